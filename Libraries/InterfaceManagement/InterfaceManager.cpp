@@ -1,0 +1,33 @@
+#include "InterfaceManagement/InterfaceManager.h"
+
+std::map<std::string, Interfaceable*>& InterfaceManager::registry()
+{
+    static std::map<std::string, Interfaceable*> interfaces;
+    return interfaces;
+}
+
+Interfaceable* InterfaceManager::getInterface(const std::string& key)
+{
+    const auto& interfaces = registry();
+    const auto found = interfaces.find(key);
+    if (found == interfaces.end())
+        Ostrel::Lib::Exception::throwOstrelException(
+            Ostrel::Lib::Exception::OstrelException(OSTREL_SOURCE_LOCATION(), "Interface not found: " + key));
+    return found->second;
+}
+
+bool InterfaceManager::isInterfaceRegistered(const char* key)
+{
+    return registry().count(key) != 0;
+}
+
+bool InterfaceManager::isInterfaceRegistered(const std::string& key)
+{
+    return registry().count(key) != 0;
+}
+
+void InterfaceManager::setRunLevel(Interfaceable::RunLevel runLevel)
+{
+    for (const auto& [key, object] : registry())
+        object->setRunLevel(runLevel);
+}

@@ -1,0 +1,58 @@
+#include "Logging/LoggerImplEasylogging.h"
+
+#include "Util/ThreadId.h"
+
+#include <easylogging++.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace Ostrel::Lib::Logging
+{
+namespace
+{
+std::optional<el::Level> toEasyloggingLevel(LogLevel level)
+{
+    switch (level)
+    {
+        case LogLevelDebug: return el::Level::Debug;
+        case LogLevelTrace: return el::Level::Trace;
+        case LogLevelInfo: return el::Level::Info;
+        case LogLevelWarning: return el::Level::Warning;
+        case LogLevelError: return el::Level::Error;
+        case LogLevelFatal: return el::Level::Fatal;
+    }
+    return std::nullopt;
+}
+
+template <typename... Args>
+void appendFormatted(Util::StringConcatCustom& text, fmt::format_string<Args...> format, Args&&... args)
+{
+    char buffer[64];
+    const auto result = fmt::format_to_n(buffer, sizeof(buffer), format, std::forward<Args>(args)...);
+    text.append(buffer, std::min(result.size, sizeof(buffer)));
+}
+} // namespace
+
+void LoggerImplEasylogging::Log(LogLevel level, std::string_view category, Util::StringConcatCustom& text)
+{
+    Util::StringConcatCustom line;
+    appendFormatted(line, "{:>5} ", Util::currentThreadId());
+    line.appendChar('[');
+    appendFormatted(line, "{:>10}", category.substr(0, std::min<std::size_t>(10, category.size())));
+    line.appendCString("] ");
+    line.appendCString(text.data());
+
+    const auto mappedLevel = toEasyloggingLevel(level);
+    if (!mappedLevel)
+        return;
+
+    el::base::Writer(*mappedLevel, __FILE__, __LINE__, ELPP_FUNC).construct(1, LoggerId) << line.data();
+}
+
+void logLibraryMessage(Util::StringConcatCustom& text)
+{
+    LoggerImplEasylogging::Log(LogLevelTrace, "General", text);
+}
+} // namespace Ostrel::Lib::Logging

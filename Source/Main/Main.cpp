@@ -1,0 +1,3 @@
+#include "Main/QuorvinApplication.h"
+
+START_JUCE_APPLICATION(VX::Main::QuorvinApplication)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace VX::Main
+{
+class MainWindow;
+
+// The application object: JUCE creates it, runs its message loop and returns its exit code.
+class QuorvinApplication : public juce::JUCEApplication
+{
+public:
+    QuorvinApplication();
+    ~QuorvinApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void systemRequestedQuit() override;
+    void anotherInstanceStarted(const juce::String& commandLine) override;
+
+private:
+    std::unique_ptr<MainWindow> m_main_window;
+};
+} // namespace VX::Main

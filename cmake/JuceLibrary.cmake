@@ -1,0 +1,55 @@
+# JUCE is compiled once into one static library that the application and every test binary link.
+# JUCE's module targets are interface libraries carrying their sources; linking them privately
+# here compiles those sources into this library, and the usage requirements they bring
+# (definitions, include folders) are handed on to whoever links it.
+
+set(QUORVIN_JUCE_MODULES
+    juce_core
+    juce_events
+    juce_data_structures
+    juce_graphics
+    juce_gui_basics
+    juce_gui_extra
+    juce_audio_basics
+    juce_audio_devices
+    juce_audio_formats
+    juce_audio_processors
+    juce_audio_utils
+    juce_cryptography
+    juce_dsp
+    juce_opengl)
+
+pkg_check_modules(QUORVIN_JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+    flac vorbis vorbisenc vorbisfile ogg libcurl libpng libjpeg zlib freetype2 alsa gl x11
+    webkit2gtk-4.0 gtk+-x11-3.0)
+
+add_library(quorvin_juce STATIC)
+
+foreach(module IN LISTS QUORVIN_JUCE_MODULES)
+    target_link_libraries(quorvin_juce PRIVATE juce::${module})
+endforeach()
+
+set(QUORVIN_JUCE_DEFINITIONS
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+    JUCE_STANDALONE_APPLICATION=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_USE_CURL=1
+    JUCE_WEB_BROWSER=1
+    JUCE_USE_MP3AUDIOFORMAT=1
+    JUCE_USE_FLAC=1
+    JUCE_USE_OGGVORBIS=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_APPLICATION_NAME_STRING="Quorvin"
+    JUCE_APPLICATION_VERSION_STRING="${PROJECT_VERSION}")
+
+target_compile_definitions(quorvin_juce PUBLIC ${QUORVIN_JUCE_DEFINITIONS})
+target_link_libraries(quorvin_juce PUBLIC PkgConfig::QUORVIN_JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS})
+
+# Hand on what JUCE's module targets give to their users: the module definitions and include folders.
+set_property(TARGET quorvin_juce APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+    $<TARGET_GENEX_EVAL:quorvin_juce,$<TARGET_PROPERTY:quorvin_juce,COMPILE_DEFINITIONS>>)
+set_property(TARGET quorvin_juce APPEND PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES
+    $<TARGET_GENEX_EVAL:quorvin_juce,$<TARGET_PROPERTY:quorvin_juce,INCLUDE_DIRECTORIES>>)
+set_property(TARGET quorvin_juce APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+    $<TARGET_GENEX_EVAL:quorvin_juce,$<TARGET_PROPERTY:quorvin_juce,INCLUDE_DIRECTORIES>>)

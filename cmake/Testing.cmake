@@ -1,0 +1,30 @@
+# Test and benchmark set-up: GoogleTest through CTest, Google Benchmark for benchmark targets.
+
+option(QUORVIN_BUILD_TESTS "Build the tests and benchmarks" ON)
+
+if(QUORVIN_BUILD_TESTS)
+    enable_testing()
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+    include(GoogleTest)
+endif()
+
+# Adds one test binary of a layer: its sources, the layer libraries it tests and the common test support.
+function(quorvin_add_test_binary name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
+    quorvin_set_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 120)
+endfunction()
+
+# Adds a benchmark binary: built with everything else, never run by CTest.
+function(quorvin_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
+    quorvin_set_warnings(${name})
+endfunction()

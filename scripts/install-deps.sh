@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Quorvin need.
+# Idempotent: only missing packages are installed, and the package lists are
+# refreshed only when something has to be installed.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config git
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    mesa-utils libgl1-mesa-dri sox
+    # JUCE and the system libraries its modules use
+    juce-modules-source juce-tools
+    libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev
+    libgl-dev libjpeg-dev libogg-dev libpng-dev libvorbis-dev zlib1g-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
+    libwebkit2gtk-4.0-dev libgtk-3-dev
+    # libraries the code is written against
+    libboost-dev libboost-thread-dev libboost-program-options-dev
+    libcereal-dev rapidjson-dev libeasyloggingpp-dev libfmt-dev libunits-cpp-dev
+    # fonts the user interface draws with
+    fonts-noto-core
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
