@@ -10,11 +10,14 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
-# ccache, with the sloppiness that lets it cache precompiled headers.
+# ccache, with the sloppiness that lets it cache precompiled headers; results are shared between
+# checkouts in different folders.
 find_program(QUORVIN_CCACHE ccache)
 if(QUORVIN_CCACHE)
     set(QUORVIN_CCACHE_LAUNCHER
-        ${CMAKE_COMMAND} -E env "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        ${CMAKE_COMMAND} -E env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1
         ${QUORVIN_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${QUORVIN_CCACHE_LAUNCHER})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${QUORVIN_CCACHE_LAUNCHER})
