@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Components/TextTranslationHandler/VxITextTranslationHandler.h"
+
+class VxSourceLocationInfo;
+
+namespace VX::Resources
+{
+class VxTextTranslationHandler : public VxITextTranslationHandler
+{
+public:
+    void setRunLevel(RunLevel runLevel) override;
+
+    juce::String translate(const juce::Identifier& textId) override;
+    juce::String translateAndReplace(const juce::Identifier& textId, VxTextReplacementList replacements,
+                                     bool strict) override;
+
+private:
+    juce::String lookUp(const juce::Identifier& textId);
+    void replaceVariables(const juce::Identifier& textId, juce::String& text,
+                          const VxTextReplacementList& replacements, bool strict);
+
+    static void reportTranslationAssertion(const VxSourceLocationInfo& location, const char* expression);
+};
+} // namespace VX::Resources
