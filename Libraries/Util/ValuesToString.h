@@ -32,7 +32,7 @@ std::string valuesToString(std::vector<std::string> names, const std::tuple<Valu
     std::size_t index = 0;
     std::apply(
         [&](const auto&... value) {
-            const auto appendOne = [&](const auto& one) {
+            [[maybe_unused]] const auto appendOne = [&](const auto& one) {
                 if (!names.empty())
                 {
                     text.append(names[index]);

@@ -15,6 +15,9 @@ namespace
 std::atomic<long> allocationCount{0};
 }
 
+// The counting allocator pairs malloc with free; the compiler cannot see that through operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size)
 {
     ++allocationCount;
