@@ -1,0 +1,6 @@
+#include "StateMachine/Guard.h"
+
+namespace Ostrel::Lib::StateMachine
+{
+Guard::~Guard() = default;
+} // namespace Ostrel::Lib::StateMachine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Utilities/VxSteadyClock.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace VX::Util
+{
+// Records named points in time and logs each point's share of the whole span. The clock is a parameter so
+// that the report can be checked against known times.
+template <typename Clock>
+class VxBasicStopwatch
+{
+public:
+    explicit VxBasicStopwatch(std::string name) : m_name(std::move(name)) { addPoint("Start"); }
+
+    void addPoint(const std::string& name)
+    {
+        const std::int64_t now = Clock::nowNanoseconds();
+        m_points.push_back(now);
+        m_point_names.emplace(now, name);
+    }
+
+    void logPoints() const
+    {
+        if (m_points.empty())
+            return;
+
+        const float total = wholeMilliseconds(m_points.back() - m_points.front());
+        std::int64_t previous = m_points.front();
+        for (const std::int64_t point : m_points)
+        {
+            const float elapsed = wholeMilliseconds(point - previous);
+            const float share = elapsed / total * 100;
+            log(fmt::format("{}, Point: {:<{}}{:>6} ms / {:>2} %", m_name, m_point_names.at(point), 40, elapsed,
+                            share));
+            previous = point;
+        }
+        log(fmt::format("{}, Duration {:>6} ms", m_name, total));
+    }
+
+private:
+    static float wholeMilliseconds(std::int64_t nanoseconds) { return static_cast<float>(nanoseconds / 1'000'000); }
+
+    static void log(const std::string& line)
+    {
+        StringConcatCustom text;
+        text.append(line);
+        logMessage(LogLevelDebug, VxLogCategory::Clock, text);
+    }
+
+    std::string m_name;
+    std::vector<std::int64_t> m_points;
+    std::map<std::int64_t, std::string> m_point_names;
+};
+
+using VxStopwatch = VxBasicStopwatch<VxSteadyClock>;
+} // namespace VX::Util
