@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/TextTranslationHandler/VxITextTranslationHandler.h"
+#include "Infrastructure/TextTranslation/VxITextTranslationHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Util/TypeName.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/TextTranslationHandler/VxITextTranslationHandler.h"
+#include "Infrastructure/TextTranslation/VxITextTranslationHandler.h"
 
 class VxSourceLocationInfo;
 
