@@ -1,6 +1,8 @@
 #include "Main/QuorvinApplication.h"
 
+#include "Infrastructure/Logging/VxLoggingSetup.h"
 #include "Main/MainWindow.h"
+#include "Main/VxStopSignalWatcher.h"
 
 namespace VX::Main
 {
@@ -25,12 +27,15 @@ bool QuorvinApplication::moreThanOneInstanceAllowed()
 
 void QuorvinApplication::initialise(const juce::String&)
 {
+    initializeLogging();
+    m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
     m_main_window = std::make_unique<MainWindow>(getApplicationName());
 }
 
 void QuorvinApplication::shutdown()
 {
     m_main_window.reset();
+    m_stop_signal_watcher.reset();
 }
 
 void QuorvinApplication::systemRequestedQuit()

@@ -7,6 +7,7 @@
 namespace VX::Main
 {
 class MainWindow;
+class VxStopSignalWatcher;
 
 // The application object: JUCE creates it, runs its message loop and returns its exit code.
 class QuorvinApplication : public juce::JUCEApplication
@@ -25,6 +26,7 @@ public:
     void anotherInstanceStarted(const juce::String& commandLine) override;
 
 private:
+    std::unique_ptr<VxStopSignalWatcher> m_stop_signal_watcher;
     std::unique_ptr<MainWindow> m_main_window;
 };
 } // namespace VX::Main

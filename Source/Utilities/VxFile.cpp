@@ -1,0 +1,251 @@
+#include "Utilities/VxFile.h"
+
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Utilities/VxSourceLocationInfo.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VX::Util
+{
+namespace
+{
+constexpr const char* applicationFolderName = "Quorvin";
+constexpr const char* startCookieName = "start_cookie";
+
+void appendText(StringConcatCustom& text, const juce::String& value)
+{
+    text.append(value.toStdString());
+}
+
+// Stands in for the assertion report until assertions exist; writes the report's first lines.
+void reportFolderAssertion(const VxSourceLocationInfo& location, std::string_view expression)
+{
+    StringConcatCustom where;
+    where.appendCString("Assertion occurred in : ");
+    where.append(location.toShortString());
+    logMessage(LogLevelError, VxLogCategory::ErrorHandling, where);
+
+    StringConcatCustom what;
+    what.appendCString("Expression failed     : ");
+    what.append(expression);
+    logMessage(LogLevelError, VxLogCategory::ErrorHandling, what);
+}
+
+// Stands in for raising the file-delete error record through the error handler, which is not there
+// yet; while the handler is off, a failed deletion answers Failed.
+VxFileDeleteResult raiseFileDeleteError(const juce::String& path, const VxSourceLocationInfo& location)
+{
+    StringConcatCustom text;
+    text.appendCString("VxErrorData_FileDelete: ");
+    appendText(text, path);
+    text.appendCString(" at ");
+    text.append(location.toShortString());
+    logMessage(LogLevelError, VxLogCategory::FileHandling, text);
+    return VxFileDeleteResult::Failed;
+}
+
+// Same for the directory-delete error record.
+VxFileDeleteResult raiseDirectoryDeleteError(const juce::String& path, const VxSourceLocationInfo& location)
+{
+    StringConcatCustom text;
+    text.appendCString("VxErrorData_DirectoryDelete: ");
+    appendText(text, path);
+    text.appendCString(" at ");
+    text.append(location.toShortString());
+    logMessage(LogLevelError, VxLogCategory::FileHandling, text);
+    return VxFileDeleteResult::Failed;
+}
+
+void logFileLine(LogLevel level, std::string_view before, std::string_view kindWord, std::string_view after,
+                 const juce::String& path)
+{
+    StringConcatCustom text;
+    text.append(before);
+    text.append(kindWord);
+    text.append(after);
+    appendText(text, path);
+    logMessage(level, VxLogCategory::FileHandling, text);
+}
+
+juce::String environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? juce::String(juce::CharPointer_UTF8(value)) : juce::String();
+}
+
+// Relative values are ignored, as the XDG base-directory rules say.
+juce::File absoluteFolderFromEnvironment(const char* name)
+{
+    const auto value = environmentValue(name);
+    return juce::File::isAbsolutePath(value) ? juce::File(value) : juce::File();
+}
+
+juce::File configHome()
+{
+    const auto folder = absoluteFolderFromEnvironment("XDG_CONFIG_HOME");
+    if (folder != juce::File())
+        return folder;
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+}
+
+juce::File privateTempFolderLocation()
+{
+    const auto runtimeFolder = absoluteFolderFromEnvironment("XDG_RUNTIME_DIR");
+    if (runtimeFolder != juce::File())
+        return runtimeFolder.getChildFile(applicationFolderName);
+
+    auto tempBase = absoluteFolderFromEnvironment("TMPDIR");
+    if (tempBase == juce::File())
+        tempBase = juce::File("/tmp");
+    return tempBase.getChildFile(juce::String(applicationFolderName) + "-" + juce::String(static_cast<int64_t>(::getuid())));
+}
+
+juce::File startCookieFile()
+{
+    const auto folder = VxFile::getTempDataDirectory();
+    return folder == juce::File() ? juce::File() : folder.getChildFile(startCookieName);
+}
+} // namespace
+
+juce::File VxFile::getApplicationPath(VxApplicationPathType kind)
+{
+    switch (kind)
+    {
+        case VxApplicationPathType::SystemApplicationData:
+        case VxApplicationPathType::ApplicationDirectory: return getApplicationDirectory();
+        case VxApplicationPathType::UserApplicationData: return getUserDataDirectory();
+        case VxApplicationPathType::UserHome: return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+        case VxApplicationPathType::UserDesktop: return juce::File::getSpecialLocation(juce::File::userDesktopDirectory);
+        case VxApplicationPathType::Help: return getApplicationDirectory().getChildFile("Help");
+        case VxApplicationPathType::UserTemporaryData: return getTempDataDirectory();
+        case VxApplicationPathType::UserPresets:
+        {
+            auto presets = getUserDataDirectory().getChildFile("UserPresets");
+            if (!presets.isDirectory())
+                presets.createDirectory();
+            return presets;
+        }
+        case VxApplicationPathType::FactoryPresets: return getApplicationDirectory().getChildFile("FactoryPresets");
+    }
+
+    reportFolderAssertion(VX_SOURCE_LOCATION(), "!\"Not handled application path type\"");
+    return {};
+}
+
+juce::String VxFile::getDefaultApplicationPathDescription(const juce::File& folder)
+{
+    struct Description
+    {
+        VxApplicationPathType kind;
+        const char* text;
+    };
+    static constexpr Description descriptions[] = {
+        {VxApplicationPathType::SystemApplicationData, "System Application Data Directory"},
+        {VxApplicationPathType::UserApplicationData, "User Application Data Directory"},
+        {VxApplicationPathType::UserTemporaryData, "User Temporary Data Directory"},
+        {VxApplicationPathType::UserHome, "User Home Directory"},
+        {VxApplicationPathType::UserDesktop, "User Desktop"},
+    };
+
+    const auto path = folder.getFullPathName();
+    for (const auto& description : descriptions)
+        if (getApplicationPath(description.kind).getFullPathName() == path)
+            return description.text;
+
+    reportFolderAssertion(VX_SOURCE_LOCATION(), "!\"Not handled application path type\"");
+    return {};
+}
+
+juce::File VxFile::getUserDataDirectory()
+{
+    auto folder = configHome().getChildFile(applicationFolderName);
+    if (folder.getFullPathName().isEmpty() || !folder.exists())
+    {
+        const auto result = folder.createDirectory();
+        if (!result.wasOk())
+            reportFolderAssertion(VX_SOURCE_LOCATION(), "result.wasOk()");
+    }
+    return folder;
+}
+
+juce::File VxFile::getTempDataDirectory()
+{
+    const auto folder = privateTempFolderLocation();
+    if (!makePrivateFolder(folder, ::getuid()))
+    {
+        reportFolderAssertion(VX_SOURCE_LOCATION(), "result.wasOk()");
+        return {};
+    }
+    return folder;
+}
+
+juce::File VxFile::getApplicationDirectory()
+{
+    char buffer[4096];
+    const auto length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return {};
+    buffer[length] = '\0';
+    return juce::File(juce::CharPointer_UTF8(buffer)).getParentDirectory();
+}
+
+bool VxFile::makePrivateFolder(const juce::File& folder, uid_t owner)
+{
+    if (folder == juce::File())
+        return false;
+
+    folder.getParentDirectory().createDirectory();
+    const auto path = folder.getFullPathName().toStdString();
+    ::mkdir(path.c_str(), 0700);
+
+    struct stat status{};
+    if (::lstat(path.c_str(), &status) != 0)
+        return false;
+    return S_ISDIR(status.st_mode) && status.st_uid == owner;
+}
+
+void VxFile::createStartCookie()
+{
+    const auto cookie = startCookieFile();
+    if (cookie != juce::File())
+        cookie.create();
+}
+
+bool VxFile::startCookieExists()
+{
+    const auto cookie = startCookieFile();
+    return cookie != juce::File() && cookie.existsAsFile();
+}
+
+void VxFile::deleteStartCookie()
+{
+    const auto cookie = startCookieFile();
+    if (cookie != juce::File())
+        cookie.deleteFile();
+}
+
+VxFileDeleteResult VxFile::deleteFile(juce::File file)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty() || !file.exists())
+    {
+        logFileLine(LogLevelWarning, "Cannot delete non-existing ", "file", ": ", path);
+        return VxFileDeleteResult::NotExisting;
+    }
+
+    const bool isDirectory = file.isDirectory();
+    const std::string_view kindWord = isDirectory ? "directory" : "file";
+    if (file.deleteFile())
+    {
+        logFileLine(LogLevelInfo, "Deleted ", kindWord, " successfully: ", path);
+        return VxFileDeleteResult::Deleted;
+    }
+
+    return isDirectory ? raiseDirectoryDeleteError(path, VX_SOURCE_LOCATION())
+                       : raiseFileDeleteError(path, VX_SOURCE_LOCATION());
+}
+} // namespace VX::Util
