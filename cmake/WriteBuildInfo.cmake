@@ -1,6 +1,6 @@
 # Run at every build (cmake -P): writes the build's version facts into a source file, touching it only
 # when they changed, so a new commit recompiles one small file and nothing else.
-# Inputs: SOURCE_DIR, TEMPLATE, OUTPUT, APP_VERSION, VERSION_COUNTER.
+# Inputs: SOURCE_DIR, TEMPLATE, OUTPUT, APP_VERSION, VERSION_COUNTER, DEVELOPMENT_STAGE.
 
 set(QUORVIN_VERSION_HASH "000000000")
 find_package(Git QUIET)
@@ -18,4 +18,5 @@ endif()
 
 set(QUORVIN_APP_VERSION "${APP_VERSION}")
 set(QUORVIN_VERSION_COUNTER "${VERSION_COUNTER}")
+set(QUORVIN_DEVELOPMENT_STAGE "${DEVELOPMENT_STAGE}")
 configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)

@@ -2,6 +2,7 @@
 
 #include "Util/StringConcatCustom.h"
 
+#include <any>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -15,7 +16,9 @@ namespace Detail
 template <typename T>
 void appendValue(StringConcatCustom& text, const T& value)
 {
-    if constexpr (std::is_floating_point_v<T>)
+    if constexpr (std::is_same_v<T, std::any>)
+        return; // a held object has no text
+    else if constexpr (std::is_floating_point_v<T>)
         text.appendDouble(static_cast<double>(value));
     else if constexpr (std::is_convertible_v<const T&, std::string_view>)
         text.append(std::string_view(value));

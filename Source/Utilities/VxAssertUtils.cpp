@@ -65,6 +65,13 @@ void VxAssertionControl::reportAssertion(VxSourceLocationInfo location, const ch
     log(LogLevelError, VxLogCategory::ErrorHandling, stackTrace);
 }
 
+void VxAssertionControl::failedCheck(const VxSourceLocationInfo& location, const char* expression)
+{
+    reportAssertion(location, expression);
+    if (getAssertionMode() != VxAssertionMode::AssertionsEnabled)
+        handleAssertion(location, expression);
+}
+
 void VxAssertionControl::handleAssertion(VxSourceLocationInfo location, const char* expression)
 {
     const auto mode = getAssertionMode();

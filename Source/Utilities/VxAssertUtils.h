@@ -36,6 +36,8 @@ public:
     static void reportAssertion(VxSourceLocationInfo location, const char* expression);
     // The reaction of the current mode; check sites call it only when the mode is not AssertionsEnabled.
     static void handleAssertion(VxSourceLocationInfo location, const char* expression);
+    // What a failed check site does: the report, then the mode's reaction unless assertions are enabled.
+    static void failedCheck(const VxSourceLocationInfo& location, const char* expression);
 
     static VxAssertionMode getAssertionMode();
     static void setAssertionMode(VxAssertionMode mode);
@@ -61,13 +63,7 @@ public:
     do                                                                                                                 \
     {                                                                                                                  \
         if (!(__VA_ARGS__))                                                                                            \
-        {                                                                                                              \
-            const ::VxSourceLocationInfo vxCheckLocation = VX_SOURCE_LOCATION();                                       \
-            ::VX::Util::VxAssertionControl::reportAssertion(vxCheckLocation, #__VA_ARGS__);                            \
-            if (::VX::Util::VxAssertionControl::getAssertionMode() !=                                                  \
-                ::VX::Util::VxAssertionMode::AssertionsEnabled)                                                        \
-                ::VX::Util::VxAssertionControl::handleAssertion(vxCheckLocation, #__VA_ARGS__);                        \
-        }                                                                                                              \
+            ::VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), #__VA_ARGS__);                           \
     } while (false)
 
 #define VX_PRECONDITION(...) VX_CHECK_CONDITION_IMPL(__VA_ARGS__)

@@ -11,4 +11,6 @@ const char* getAppVersion();
 const char* getVersionHash();
 // The build number.
 int getVersionCounter();
+// The development stage the build was configured with ("Release", "Beta", …).
+const char* getDevelopmentStage();
 } // namespace VX::Util

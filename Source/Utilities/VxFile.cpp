@@ -1,6 +1,8 @@
 #include "Utilities/VxFile.h"
 
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <cstdlib>
@@ -22,44 +24,6 @@ void appendText(StringConcatCustom& text, const juce::String& value)
 }
 
 // Stands in for the assertion report until assertions exist; writes the report's first lines.
-void reportFolderAssertion(const VxSourceLocationInfo& location, std::string_view expression)
-{
-    StringConcatCustom where;
-    where.appendCString("Assertion occurred in : ");
-    where.append(location.toShortString());
-    logMessage(LogLevelError, VxLogCategory::ErrorHandling, where);
-
-    StringConcatCustom what;
-    what.appendCString("Expression failed     : ");
-    what.append(expression);
-    logMessage(LogLevelError, VxLogCategory::ErrorHandling, what);
-}
-
-// Stands in for raising the file-delete error record through the error handler, which is not there
-// yet; while the handler is off, a failed deletion answers Failed.
-VxFileDeleteResult raiseFileDeleteError(const juce::String& path, const VxSourceLocationInfo& location)
-{
-    StringConcatCustom text;
-    text.appendCString("VxErrorData_FileDelete: ");
-    appendText(text, path);
-    text.appendCString(" at ");
-    text.append(location.toShortString());
-    logMessage(LogLevelError, VxLogCategory::FileHandling, text);
-    return VxFileDeleteResult::Failed;
-}
-
-// Same for the directory-delete error record.
-VxFileDeleteResult raiseDirectoryDeleteError(const juce::String& path, const VxSourceLocationInfo& location)
-{
-    StringConcatCustom text;
-    text.appendCString("VxErrorData_DirectoryDelete: ");
-    appendText(text, path);
-    text.appendCString(" at ");
-    text.append(location.toShortString());
-    logMessage(LogLevelError, VxLogCategory::FileHandling, text);
-    return VxFileDeleteResult::Failed;
-}
-
 void logFileLine(LogLevel level, std::string_view before, std::string_view kindWord, std::string_view after,
                  const juce::String& path)
 {
@@ -132,7 +96,7 @@ juce::File VxFile::getApplicationPath(VxApplicationPathType kind)
         case VxApplicationPathType::FactoryPresets: return getApplicationDirectory().getChildFile("FactoryPresets");
     }
 
-    reportFolderAssertion(VX_SOURCE_LOCATION(), "!\"Not handled application path type\"");
+    VX_ASSERT(!"Not handled application path type");
     return {};
 }
 
@@ -156,7 +120,7 @@ juce::String VxFile::getDefaultApplicationPathDescription(const juce::File& fold
         if (getApplicationPath(description.kind).getFullPathName() == path)
             return description.text;
 
-    reportFolderAssertion(VX_SOURCE_LOCATION(), "!\"Not handled application path type\"");
+    VX_ASSERT(!"Not handled application path type");
     return {};
 }
 
@@ -166,8 +130,7 @@ juce::File VxFile::getUserDataDirectory()
     if (folder.getFullPathName().isEmpty() || !folder.exists())
     {
         const auto result = folder.createDirectory();
-        if (!result.wasOk())
-            reportFolderAssertion(VX_SOURCE_LOCATION(), "result.wasOk()");
+        VX_ASSERT(result.wasOk());
     }
     return folder;
 }
@@ -175,9 +138,11 @@ juce::File VxFile::getUserDataDirectory()
 juce::File VxFile::getTempDataDirectory()
 {
     const auto folder = privateTempFolderLocation();
-    if (!makePrivateFolder(folder, ::getuid()))
+    const bool created = makePrivateFolder(folder, ::getuid());
+    if (!created)
     {
-        reportFolderAssertion(VX_SOURCE_LOCATION(), "result.wasOk()");
+        // An unsafe folder (a symlink, or someone else's) is not handed out.
+        VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "result.wasOk()");
         return {};
     }
     return folder;
@@ -245,7 +210,12 @@ VxFileDeleteResult VxFile::deleteFile(juce::File file)
         return VxFileDeleteResult::Deleted;
     }
 
-    return isDirectory ? raiseDirectoryDeleteError(path, VX_SOURCE_LOCATION())
-                       : raiseFileDeleteError(path, VX_SOURCE_LOCATION());
+    using ErrorHandling::VxErrorHandler;
+    const auto fullPath = path.toStdString();
+    if (isDirectory)
+        VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_DirectoryDelete>(VX_SOURCE_LOCATION(), fullPath);
+    else
+        VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileDelete>(VX_SOURCE_LOCATION(), fullPath);
+    return VxFileDeleteResult::Failed;
 }
 } // namespace VX::Util

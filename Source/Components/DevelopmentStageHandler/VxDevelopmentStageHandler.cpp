@@ -2,44 +2,31 @@
 
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Util/StringFunctions.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxBuildInfo.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 namespace VX::Util
 {
 namespace
 {
-const std::string buildStageText = QUORVIN_DEVELOPMENT_STAGE;
 
 constexpr DevelopmentStage stagesInParsingOrder[] = {
     DevelopmentStage::Unknown, DevelopmentStage::PreAlpha, DevelopmentStage::Alpha,
     DevelopmentStage::Beta,    DevelopmentStage::RC1,      DevelopmentStage::RC2,
     DevelopmentStage::RC3,     DevelopmentStage::RC4,      DevelopmentStage::Release};
-
-// Reports a failed check of this class's assumptions; execution goes on.
-void reportFailedCheck(const VxSourceLocationInfo& location, const char* expression)
-{
-    StringConcatCustom text;
-    text.appendCString("\nAssertion occurred in : ");
-    text.append(location.toString());
-    text.appendCString("\nExpression failed     : ");
-    text.appendCString(expression);
-    logMessage(LogLevelError, VxLogCategory::ErrorHandling, text);
-}
 } // namespace
 
 void VxDevelopmentStageHandler::setStage()
 {
-    setStage(buildStageText);
+    setStage(getDevelopmentStage());
 }
 
 void VxDevelopmentStageHandler::setStage(const std::string& stageText)
 {
-    if (!m_stage_as_string.empty())
-        reportFailedCheck(VX_SOURCE_LOCATION(), "m_stage_as_string.size() == 0");
+    VX_PRECONDITION(m_stage_as_string.size() == 0);
     m_stage_as_string = stageText;
-    if (!setEnumFromString())
-        reportFailedCheck(VX_SOURCE_LOCATION(),
-                          R"(setEnumFromString() && "Unknown stage set as string. Check config variable.")");
+    VX_POSTCONDITION(setEnumFromString() && "Unknown stage set as string. Check config variable.");
 }
 
 DevelopmentStage VxDevelopmentStageHandler::getInvalidStage() const
@@ -49,8 +36,7 @@ DevelopmentStage VxDevelopmentStageHandler::getInvalidStage() const
 
 bool VxDevelopmentStageHandler::isRelease() const
 {
-    if (m_stage_as_string.empty())
-        reportFailedCheck(VX_SOURCE_LOCATION(), "m_stage_as_string.size() > 0");
+    VX_PRECONDITION(m_stage_as_string.size() > 0);
     switch (m_stage)
     {
     case DevelopmentStage::RC1:

@@ -40,11 +40,6 @@ void VxComponent_TextTranslationHandler::destroy()
     delete handler;
 }
 
-int VxComponent_TextTranslationHandler::getId() const
-{
-    return ComponentId;
-}
-
 bool VxComponent_TextTranslationHandler::isEnglishTableInstalled()
 {
     return englishTableInstalled;

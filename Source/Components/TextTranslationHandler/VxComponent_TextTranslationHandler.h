@@ -1,19 +1,17 @@
 #pragma once
 
+#include "Infrastructure/Lifecycle/VxComponentBase.h"
+
 namespace VX::Lifecycle
 {
 // Lifecycle component 6: installs the English text table once per process and publishes the
 // translation handler under VxITextTranslationHandler.
-class VxComponent_TextTranslationHandler
+class VxComponent_TextTranslationHandler : public VxComponentBase
 {
 public:
-    static constexpr int ComponentId = 6;
-
-    virtual ~VxComponent_TextTranslationHandler() = default;
-
-    virtual void create();
-    virtual void destroy();
-    virtual int getId() const;
+    void create() override;
+    void destroy() override;
+    VxComponentId getId() const override { return VxComponentId::TextTranslation; }
 
     // Whether the English table has been installed as JUCE's current mappings.
     static bool isEnglishTableInstalled();

@@ -34,13 +34,6 @@ LoggingSetupState& setupState()
     return state;
 }
 
-// The development stage shown in the header. Until the development-stage handler exists this is the
-// build's stage text.
-std::string buildDevelopmentStageName()
-{
-    return "Release";
-}
-
 // Setting the global level sets every level as well (the library's setGlobally leaves the global
 // entry alone, and that entry wins when the set is merged into a logger).
 void setForAllLevels(el::Configurations& configuration, el::ConfigurationType type, const std::string& value)
@@ -157,7 +150,7 @@ void logStartupHeader()
         logHeaderLine("Use default values to logging instead.");
     }
     logHeaderLine(std::string("App version     : ") + VX::Util::getAppVersion());
-    logHeaderLine("Dev stage       : " + buildDevelopmentStageName());
+    logHeaderLine(std::string("Dev stage       : ") + VX::Util::getDevelopmentStage());
     logHeaderLine(std::string("Version hash    : ") + VX::Util::getVersionHash());
     logHeaderLine("Version counter : " + std::to_string(VX::Util::getVersionCounter()));
 }

@@ -1,4 +1,8 @@
 #include "Utilities/VxFile.h"
+#include "Source/Infrastructure/ErrorHandler/FakeTranslation.h"
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "InterfaceManagement/InterfaceManager.h"
 
 #include "Support/LogCapture.h"
 
@@ -209,7 +213,27 @@ TEST_F(VxFileTest, DeletingANonEmptyFolderFails)
     const auto folder = m_root.getChildFile("tmp/full");
     ASSERT_TRUE(folder.getChildFile("inside.txt").create().wasOk());
 
+    // While the error handler is off, the failure is only answered.
     EXPECT_EQ(VxFile::deleteFile(folder), VxFileDeleteResult::Failed);
     EXPECT_TRUE(folder.getChildFile("inside.txt").existsAsFile());
-    EXPECT_THAT(m_capture.messages(), Contains(HasSubstr("VxErrorData_DirectoryDelete: " + folder.getFullPathName().toStdString())));
+
+    // With the error handler on, the directory-delete error is raised.
+    FakeTranslation translation;
+    InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&translation);
+    VX::Lifecycle::VxComponent_ErrorHandler errorHandler;
+    errorHandler.create();
+    try
+    {
+        VxFile::deleteFile(folder);
+        ADD_FAILURE() << "the failed deletion must raise its error";
+    }
+    catch (const VX::ErrorHandling::VxError& error)
+    {
+        EXPECT_EQ(error.getErrorCode(), VX::ErrorHandling::ErrorCode::Directory::Delete);
+        EXPECT_EQ(error.getErrorData()->getValuesAsString(), "Path:" + folder.getFullPathName().toStdString() + "; ");
+        EXPECT_EQ(error.getErrorData()->getLocation().getFunction(), "VX::Util::VxFile::deleteFile");
+    }
+    errorHandler.destroy();
+    InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
+    EXPECT_TRUE(folder.getChildFile("inside.txt").existsAsFile());
 }

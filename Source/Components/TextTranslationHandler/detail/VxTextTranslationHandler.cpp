@@ -2,6 +2,7 @@
 
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Resources/VxTextIds.h"
+#include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 namespace VX::Resources
@@ -50,7 +51,7 @@ juce::String VxTextTranslationHandler::translateAndReplace(const juce::Identifie
         text.appendCString("No variables passed for replacing for key ");
         append(text, textId);
         logTranslationError(text);
-        reportTranslationAssertion(VX_SOURCE_LOCATION(), "!\"No variables passed for replacing\"");
+        Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "!\"No variables passed for replacing\"");
         return {};
     }
 
@@ -82,7 +83,7 @@ juce::String VxTextTranslationHandler::lookUp(const juce::Identifier& textId)
     text.appendChar(')');
     logTranslationError(text);
     // The lookup step reports under the name of the public call it serves.
-    reportTranslationAssertion(
+    Util::VxAssertionControl::failedCheck(
         VxSourceLocationInfo(__FILE__, __LINE__, "VX::Resources::VxTextTranslationHandler::translate"),
         "!\"Translation failed.\"");
     return {};
@@ -99,7 +100,7 @@ void VxTextTranslationHandler::replaceVariables(const juce::Identifier& textId, 
             line.appendCString("Variable key empty. Key:");
             append(line, textId);
             logTranslationError(line);
-            reportTranslationAssertion(VX_SOURCE_LOCATION(), "!\"Variable key empty\"");
+            Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "!\"Variable key empty\"");
             text.clear();
             break;
         }
@@ -111,7 +112,7 @@ void VxTextTranslationHandler::replaceVariables(const juce::Identifier& textId, 
             line.appendCString(", VarKey:");
             append(line, name);
             logTranslationError(line);
-            reportTranslationAssertion(VX_SOURCE_LOCATION(), "!\"Variable value empty.\"");
+            Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "!\"Variable value empty.\"");
             text.clear();
             break;
         }
@@ -129,7 +130,7 @@ void VxTextTranslationHandler::replaceVariables(const juce::Identifier& textId, 
             line.appendCString(", VarValue:");
             append(line, value);
             logTranslationError(line);
-            reportTranslationAssertion(VX_SOURCE_LOCATION(),
+            Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(),
                                        "!\"Replacement pair has no effect, key not found or value empty.\"");
             text.clear();
             break;
@@ -144,16 +145,8 @@ void VxTextTranslationHandler::replaceVariables(const juce::Identifier& textId, 
         line.appendCString(", TranslatedValue:");
         append(line, text);
         logTranslationError(line);
-        reportTranslationAssertion(VX_SOURCE_LOCATION(), "!\"Variable in translated string not replaced.\"");
+        Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "!\"Variable in translated string not replaced.\"");
         text.clear();
     }
-}
-
-void VxTextTranslationHandler::reportTranslationAssertion(const VxSourceLocationInfo& location,
-                                                          const char* expression)
-{
-    // Seam for the assertion report and the assertion mode's reaction.
-    (void)location;
-    (void)expression;
 }
 } // namespace VX::Resources

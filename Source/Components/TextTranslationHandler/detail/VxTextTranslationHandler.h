@@ -19,7 +19,5 @@ private:
     juce::String lookUp(const juce::Identifier& textId);
     void replaceVariables(const juce::Identifier& textId, juce::String& text,
                           const VxTextReplacementList& replacements, bool strict);
-
-    static void reportTranslationAssertion(const VxSourceLocationInfo& location, const char* expression);
 };
 } // namespace VX::Resources

@@ -30,6 +30,16 @@ protected:
     {
         return handler().translateAndReplace(id, std::move(pairs), strict);
     }
+
+    // The translation's own lines, without the assertion reports that follow each failure.
+    std::vector<std::string> translationLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto& message : m_capture.messages())
+            if (message.find("[TextTransl]") != std::string::npos)
+                lines.push_back(message);
+        return lines;
+    }
 };
 } // namespace
 
@@ -37,13 +47,13 @@ TEST_F(TextTranslationTest, EmptyIdGivesEmptyTextWithoutReport)
 {
     EXPECT_EQ(handler().translate(TextIdEmpty), "");
     EXPECT_EQ(translateText(TextIdEmpty), "");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 }
 
 TEST_F(TextTranslationTest, EmptyIdFailsWhenReplacing)
 {
     EXPECT_EQ(replace(TextIdEmpty, {}), "");
-    EXPECT_THAT(m_capture.messages(),
+    EXPECT_THAT(translationLines(),
                 ElementsAre(EndsWith("Translation failed for key TextIdEmpty (KeyEmpty:0, ValueEmpty:1, "
                                      "TranslationFailed:1, OldReplacementSign:0)")));
 }
@@ -52,17 +62,17 @@ TEST_F(TextTranslationTest, UnknownIdsFailWithTheirFlags)
 {
     EXPECT_EQ(translateText(juce::Identifier("textiddialogabouttitle")), "");
     EXPECT_EQ(translateText(juce::Identifier("TextIdDialogAboutTitleX")), "");
-    EXPECT_THAT(m_capture.messages(),
+    EXPECT_THAT(translationLines(),
                 ElementsAre(EndsWith("Translation failed for key textiddialogabouttitle (KeyEmpty:0, ValueEmpty:1, "
                                      "TranslationFailed:1, OldReplacementSign:0)"),
                             HasSubstr("Translation failed for key TextIdDialogAboutTitleX (")));
-    EXPECT_THAT(m_capture.messages()[0], HasSubstr("[TextTransl]"));
+    EXPECT_THAT(translationLines()[0], HasSubstr("[TextTransl]"));
 }
 
 TEST_F(TextTranslationTest, TranslateLeavesPlaceholders)
 {
     EXPECT_EQ(translateText(TextIdErrorFileNotFound), "File not found: ${filename}");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 }
 
 TEST_F(TextTranslationTest, SinglePlaceholderIsReplaced)
@@ -71,13 +81,13 @@ TEST_F(TextTranslationTest, SinglePlaceholderIsReplaced)
               "Are you sure you want to delete \"Warm\"?\nThis cannot be undone.");
     EXPECT_EQ(translateAndReplaceSingle(TextIdDialogAlertUseMarkersMessage, {"Filename", "a.wav"}).substring(0, 8),
               "\"a.wav\" ");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 }
 
 TEST_F(TextTranslationTest, PlaceholderNamesAreCaseSensitive)
 {
     EXPECT_EQ(translateAndReplaceSingle(TextIdErrorFileNotFound, {"Filename", "a.wav"}), "");
-    EXPECT_THAT(m_capture.messages(),
+    EXPECT_THAT(translationLines(),
                 ElementsAre(EndsWith("Variable in translated string not replaced. Key:TextIdErrorFileNotFound, "
                                      "TranslatedValue:File not found: ${filename}")));
 }
@@ -85,7 +95,7 @@ TEST_F(TextTranslationTest, PlaceholderNamesAreCaseSensitive)
 TEST_F(TextTranslationTest, EmptyListWithoutStrictFailsOnTheRemainingPlaceholder)
 {
     EXPECT_EQ(replace(TextIdErrorFileNotFound, {}), "");
-    EXPECT_THAT(m_capture.messages(), ElementsAre(HasSubstr("Variable in translated string not replaced.")));
+    EXPECT_THAT(translationLines(), ElementsAre(HasSubstr("Variable in translated string not replaced.")));
 }
 
 TEST_F(TextTranslationTest, PairsApplyInListOrder)
@@ -93,10 +103,10 @@ TEST_F(TextTranslationTest, PairsApplyInListOrder)
     // A value may bring in a placeholder that a later pair fills, never an earlier one.
     EXPECT_EQ(replace(TextIdErrorFileNotFound, {{"filename", "${directory}"}, {"directory", "x"}}),
               "File not found: x");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 
     EXPECT_EQ(replace(TextIdErrorFileNotFound, {{"directory", "x"}, {"filename", "${directory}"}}), "");
-    EXPECT_THAT(m_capture.messages(), ElementsAre(HasSubstr("TranslatedValue:File not found: ${directory}")));
+    EXPECT_THAT(translationLines(), ElementsAre(HasSubstr("TranslatedValue:File not found: ${directory}")));
 }
 
 TEST_F(TextTranslationTest, EveryOccurrenceIsReplaced)
@@ -109,7 +119,7 @@ TEST_F(TextTranslationTest, EveryOccurrenceIsReplaced)
 TEST_F(TextTranslationTest, ValueIsNotSearchedInItsOwnPass)
 {
     EXPECT_EQ(replace(TextIdErrorFileNotFound, {{"filename", "${filename}"}}), "");
-    EXPECT_THAT(m_capture.messages(), ElementsAre(HasSubstr("Variable in translated string not replaced.")));
+    EXPECT_THAT(translationLines(), ElementsAre(HasSubstr("Variable in translated string not replaced.")));
 }
 
 TEST_F(TextTranslationTest, UnusedPairIsIgnoredWithoutStrict)
@@ -117,7 +127,7 @@ TEST_F(TextTranslationTest, UnusedPairIsIgnoredWithoutStrict)
     EXPECT_EQ(replace(TextIdErrorFileNotFound, {{"Preset", "p"}, {"filename", "f"}}), "File not found: f");
     EXPECT_EQ(replace(TextIdDialogButtonsOk, {{"Preset", "p"}}), "Ok");
     EXPECT_EQ(replace(TextIdErrorFileNotFound, {{"filename", ""}}), "File not found: ");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 }
 
 TEST_F(TextTranslationTest, FailedReplacementsGiveTheEmptyText)
@@ -144,7 +154,7 @@ TEST_F(TextTranslationTest, FailedReplacementsGiveTheEmptyText)
     {
         m_capture.clear();
         EXPECT_EQ(replace(TextIdErrorFileNotFound, c.pairs, c.strict), "") << c.logLine;
-        EXPECT_THAT(m_capture.messages(), ElementsAre(EndsWith(c.logLine)));
+        EXPECT_THAT(translationLines(), ElementsAre(EndsWith(c.logLine)));
     }
 }
 
@@ -152,7 +162,7 @@ TEST_F(TextTranslationTest, StrictReplacementSucceedsWhenEveryPairApplies)
 {
     EXPECT_EQ(replace(TextIdMainSideInfoLabelUsedInfoMultipleIssue, {{"Percent", "42"}, {"IssueCount", "7"}}, true),
               "42% used\n7 issues");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 }
 
 TEST_F(TextTranslationTest, EnumerationValuesShowTheirTextOrTheirKey)
@@ -172,13 +182,13 @@ TEST_F(TextTranslationTest, EnumerationValuesShowTheirTextOrTheirKey)
     EXPECT_EQ(translateEnumValue(VX::UI::TestRaiseExceptionPoolThread),
               "TextIdEnumVxCommandIdentifierTestRaiseExceptionPoolThread");
     EXPECT_EQ(translateEnumValue(VxMarkerType::LeadOut), "Lead Out");
-    EXPECT_THAT(m_capture.messages(), IsEmpty());
+    EXPECT_THAT(translationLines(), IsEmpty());
 }
 
 TEST_F(TextTranslationTest, SecondCreationWithoutDestructionFails)
 {
     VX::Lifecycle::VxComponent_TextTranslationHandler second;
-    EXPECT_EQ(second.getId(), 6);
+    EXPECT_EQ(static_cast<int>(second.getId()), 6);
     try
     {
         second.create();
@@ -206,4 +216,11 @@ TEST(TextTranslationLifecycle, HelpersNeedARegisteredHandlerAndTheTableOutlivesI
     component.create();
     EXPECT_EQ(translateText(TextIdDialogButtonsOk), "Ok");
     component.destroy();
+}
+
+TEST_F(TextTranslationTest, EachFailureIsFollowedByItsAssertionReport)
+{
+    EXPECT_EQ(handler().translate(juce::Identifier("TextIdNoSuchText")), "");
+    EXPECT_TRUE(m_capture.contains("Expression failed     : !\"Translation failed.\""));
+    EXPECT_TRUE(m_capture.contains("VX::Resources::VxTextTranslationHandler::translate()"));
 }
