@@ -14,10 +14,13 @@ extern "C" long __fdelt_chk(long descriptor);
 
 namespace Ostrel::Lib::ExceptionHandling
 {
-namespace
+namespace PureCallTrigger
 {
-constexpr int windowsSoftErrorCode = static_cast<int>(0x800F022E);
-constexpr std::size_t newOperatorFaultSize = 0x7FFFFFFC;
+class CBase;
+void callPureOperation(CBase* object);
+// Outside an anonymous namespace, so the compiler cannot know every override and drop the call;
+// called through a pointer the compiler cannot see through.
+void (*volatile pureOperationCaller)(CBase*) = &callPureOperation;
 
 class CBase
 {
@@ -25,8 +28,8 @@ public:
     CBase() = default;
     CBase(const CBase&) = delete;
     CBase& operator=(const CBase&) = delete;
-    virtual ~CBase() { callPureOperation(); }
-    void callPureOperation() { pureOperation(); }
+    // Runs when the object is already a CBase again, whose pureOperation is pure.
+    virtual ~CBase() { pureOperationCaller(this); }
     virtual void pureOperation() = 0;
 };
 
@@ -35,6 +38,17 @@ class CDerived : public CBase
 public:
     void pureOperation() override {}
 };
+
+void callPureOperation(CBase* object)
+{
+    object->pureOperation();
+}
+} // namespace PureCallTrigger
+
+namespace
+{
+constexpr int windowsSoftErrorCode = static_cast<int>(0x800F022E);
+constexpr std::size_t newOperatorFaultSize = 0x7FFFFFFC;
 
 // Keeps the compiler from removing stores and allocations whose results nobody reads.
 int* volatile nullAddress = nullptr;
@@ -70,7 +84,7 @@ ErrorTrigger::ErrorTrigger()
     m_triggers[ErrorType::DivisionByZero] = [] { integerResult = 2 / integerZero; };
     m_triggers[ErrorType::StdTerminate] = [] { std::terminate(); };
     m_triggers[ErrorType::StdAbort] = [] { std::abort(); };
-    m_triggers[ErrorType::PureVirtualFunctionCall] = [] { delete new CDerived(); };
+    m_triggers[ErrorType::PureVirtualFunctionCall] = [] { delete new PureCallTrigger::CDerived(); };
     m_triggers[ErrorType::InvalidParameter] = [] { __fdelt_chk(-integerZero - 1); };
     m_triggers[ErrorType::NewOperatorFault] = [] {
         for (;;)
