@@ -1,5 +1,7 @@
 #include "Infrastructure/ErrorHandler/VxCrashAlert.h"
 
+#include "Infrastructure/ErrorHandler/VxCrashAlertApplication.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,12 @@ constexpr auto pollInterval = std::chrono::milliseconds(20);
 // A user may take a while to fill in the crash-log dialog; the limit only keeps a crashed process from
 // hanging forever when nobody answers.
 std::atomic<long long> alertTimeoutMilliseconds{15 * 60 * 1000};
+
+juce::String& alertProcessDescription()
+{
+    static juce::String description;
+    return description;
+}
 
 SendCrashLogDialogFactory& sendCrashLogDialogFactory()
 {
@@ -134,9 +142,11 @@ bool isCrashAlertProcessRequest(int argc, char** argv)
 
 int runCrashAlertProcess(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI userInterface;
-    const auto description = argc >= 3 ? juce::String::fromUTF8(argv[2]) : juce::String();
-    return runCrashAlert(description) ? 1 : 0;
+    alertProcessDescription() = argc >= 3 ? juce::String::fromUTF8(argv[2]) : juce::String();
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+        return new VxCrashAlertApplication(alertProcessDescription());
+    };
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }
 
 bool runCrashAlert(const juce::String& description)

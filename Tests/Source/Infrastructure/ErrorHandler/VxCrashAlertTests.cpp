@@ -4,11 +4,25 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
 constexpr const char* crashMessage = "It seems Quorvin has crashed. Sorry about that! You can help us identify and fix the "
                                      "issue by sending anonymous crash data to our development team.";
+
+// Remembers the size it was first given; the window may change it later to fit the screen.
+class SizeRecordingComponent : public juce::Component
+{
+public:
+    void resized() override
+    {
+        if (m_first_size.isEmpty())
+            m_first_size = getLocalBounds();
+    }
+
+    juce::Rectangle<int> m_first_size;
+};
 
 std::vector<juce::String> buttonTexts(juce::Component& window)
 {
@@ -27,6 +41,10 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs a display (test.sh starts Xvfb)";
+        // JUCE handles X errors (which a window manager's absence causes) only in a standalone application.
+        if (juce::JUCEApplicationBase::createInstance == nullptr)
+            juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+        m_user_interface.emplace();
     }
 
     void TearDown() override { VX::ErrorHandling::setSendCrashLogDialogFactory(nullptr); }
@@ -50,7 +68,7 @@ protected:
         });
     }
 
-    juce::ScopedJuceInitialiser_GUI m_user_interface;
+    std::optional<juce::ScopedJuceInitialiser_GUI> m_user_interface;
 };
 } // namespace
 
@@ -77,9 +95,9 @@ TEST_F(VxCrashAlertTest, CancelReturnsWithoutTheDialog)
 
 TEST_F(VxCrashAlertTest, SendShowsTheCrashLogDialogUntilItIsClosed)
 {
-    juce::Component* content = nullptr;
+    SizeRecordingComponent* content = nullptr;
     VX::ErrorHandling::setSendCrashLogDialogFactory([&] {
-        auto component = std::make_unique<juce::Component>();
+        auto component = std::make_unique<SizeRecordingComponent>();
         content = component.get();
         return component;
     });
@@ -92,7 +110,7 @@ TEST_F(VxCrashAlertTest, SendShowsTheCrashLogDialogUntilItIsClosed)
         whenModalShows([&](juce::Component& dialog) {
             dialogTitle = dialog.getName();
             if (content != nullptr)
-                contentBounds = content->getLocalBounds();
+                contentBounds = content->m_first_size;
             auto& window = dynamic_cast<juce::DocumentWindow&>(dialog);
             background = window.getBackgroundColour();
             resizable = window.isResizable();
