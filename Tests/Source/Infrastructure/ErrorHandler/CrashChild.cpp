@@ -48,13 +48,14 @@ void limitAddressSpace()
 }
 
 volatile int recursionSink = 0;
+volatile bool keepRecursing = true;
 
 int overflowStack(int depth)
 {
     volatile char frame[512];
     frame[0] = static_cast<char>(depth);
     recursionSink = recursionSink + frame[0];
-    return overflowStack(depth + 1) + frame[0];
+    return keepRecursing ? overflowStack(depth + 1) + frame[0] : 0;
 }
 
 void runOnRegisteredThread(void (*body)())
