@@ -2,6 +2,8 @@
 
 #include "ExceptionHandling/IExceptionHandlerOS.h"
 #include "Infrastructure/ErrorHandler/VxCrashAlert.h"
+#include "Infrastructure/Logging/VxLogWriter.h"
+#include "Infrastructure/Logging/VxSystemInformation.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Logging/LoggerImplEasylogging.h"
 
@@ -20,15 +22,11 @@ using Ostrel::Lib::ExceptionHandling::ExceptionPointers;
 
 namespace
 {
-// The crash information writer's layout: level error, category ExceptionHandler, name column of 40.
-constexpr int nameWidth = 40;
-constexpr std::size_t bannerWidth = 61;
-
 std::atomic<bool> crashReportStarted{false};
 
 std::function<void()>& systemInformationWriter()
 {
-    static std::function<void()> writer;
+    static std::function<void()> writer = [] { logSystemInformation(); };
     return writer;
 }
 
@@ -39,22 +37,9 @@ void writeLine(std::string_view text)
     logMessage(LogLevelError, VxLogCategory::ExceptionHandler, line);
 }
 
-void writeRow(std::string_view name, std::string_view value)
+const VxLogWriter& writer()
 {
-    writeLine(fmt::format("{:<{}}: {}", name, nameWidth, value));
-}
-
-void writeBanner(std::string_view text)
-{
-    const std::string dashes(bannerWidth, '-');
-    writeLine(dashes);
-    writeLine(std::string(static_cast<std::size_t>(std::max<int>(0, 30 - static_cast<int>(text.size()) / 2)), ' ') + std::string(text));
-    writeLine(dashes);
-}
-
-void writeSectionHeader(std::string_view text)
-{
-    writeLine(fmt::format("         -----   {}   -----", text));
+    return getCrashInformationWriter();
 }
 
 [[noreturn]] void endProcess(int exitCode)
@@ -72,13 +57,13 @@ void crashReportCallback(ExceptionPointers* pointers, ExceptionHandlerType type)
         endProcess(CrashDuringReportExitCode);
     }
 
-    writeBanner("Exception Information");
-    writeSectionHeader("Crash information");
-    writeRow("Exception handler", getExceptionHandlerTypeName(type));
+    writer().writeBanner("Exception Information");
+    writer().writeSectionHeader("Crash information");
+    writer().writeRow("Exception handler", getExceptionHandlerTypeName(type));
     logExceptionRecord(pointers);
     if (systemInformationWriter())
         systemInformationWriter()();
-    writeSectionHeader("Stack");
+    writer().writeSectionHeader("Stack");
     writeLine("\n" + juce::SystemStats::getStackBacktrace().toStdString());
     Ostrel::Lib::Logging::LoggerImplEasylogging::Flush();
     showCrashAlert({});
@@ -89,19 +74,19 @@ void logExceptionRecord(const ExceptionPointers* pointers)
 {
     if (pointers == nullptr || pointers->contextRecord == nullptr || pointers->exceptionRecord == nullptr)
     {
-        writeRow("Structure EXCEPTION_POINTERS", "nullptr");
+        writer().writeRow("Structure EXCEPTION_POINTERS", "nullptr");
         return;
     }
 
     const auto& record = *pointers->exceptionRecord;
     const auto code = record.exceptionCode;
-    writeRow("Exception ErrorCode", fmt::format("{0:#08x}{1}", code, code == CppException ? " (C++ exception)" : ""));
-    writeRow("Exception Flags", fmt::format("0x{:x}", record.exceptionFlags));
+    writer().writeRow("Exception ErrorCode", fmt::format("{0:#08x}{1}", code, code == CppException ? " (C++ exception)" : ""));
+    writer().writeRow("Exception Flags", fmt::format("0x{:x}", record.exceptionFlags));
     // As the Windows stream output writes a pointer: sixteen upper-case hexadecimal digits.
-    writeRow("Exception Address", fmt::format("0x{:016X}", reinterpret_cast<std::uintptr_t>(record.exceptionAddress)));
+    writer().writeRow("Exception Address", fmt::format("0x{:016X}", reinterpret_cast<std::uintptr_t>(record.exceptionAddress)));
     const auto count = std::min(record.numberParameters, Ostrel::Lib::ExceptionHandling::ExceptionRecord::MaximumParameters);
     for (std::uint32_t index = 0; index < count; ++index)
-        writeRow("Param", fmt::format("0x{:x}", record.exceptionInformation[index]));
+        writer().writeRow("Param", fmt::format("0x{:x}", record.exceptionInformation[index]));
 }
 
 void setCrashReportSystemInformation(std::function<void()> writeSystemInformation)

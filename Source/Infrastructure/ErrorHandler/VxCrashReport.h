@@ -22,8 +22,8 @@ constexpr int CrashDuringReportExitCode = 1;
 // Writes the exception-record rows of the crash report.
 void logExceptionRecord(const Ostrel::Lib::ExceptionHandling::ExceptionPointers* pointers);
 
-// What the crash report writes as its system-information section (the long system report). Set once at
-// start-up; without it the section is left out.
+// What the crash report writes as its system-information section; the long system report unless
+// replaced (tests replace it).
 void setCrashReportSystemInformation(std::function<void()> writeSystemInformation);
 
 // Called at the start of every application thread and thread-pool job: gives the calling thread its
