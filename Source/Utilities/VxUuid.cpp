@@ -41,7 +41,8 @@ std::string VxUuid::toStdString() const
 std::string VxUuid::getAbbreviatedString() const
 {
     // Holds by construction; the check lets the automated error tests make this site fail.
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::LogicError> verifier(VX_SOURCE_LOCATION(), true);
+    using ErrorHandling::ErrorCode;
+    ErrorHandling::VxConditionVerifier<ErrorCode::Internal::LogicError> verifier(VX_SOURCE_LOCATION(), true);
     const std::string text = toStdString();
     return text.substr(0, 4) + "..." + text.substr(text.size() - 4);
 }

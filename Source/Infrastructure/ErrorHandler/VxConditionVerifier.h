@@ -101,9 +101,10 @@ private:
     static std::shared_ptr<ErrorDataType> createWithDefaultValues()
     {
         using ValueTuple = std::decay_t<decltype(std::declval<const ErrorDataType&>().getValues())>;
-        return std::apply(
-            [](auto&&... values) { return createErrorData<ErrorDataType>(VxSourceLocationInfo(), std::move(values)...); },
-            ValueTuple());
+        const auto create = [](auto&&... values) {
+            return createErrorData<ErrorDataType>(VxSourceLocationInfo(), std::move(values)...);
+        };
+        return std::apply(create, ValueTuple());
     }
 
     bool verifyData() const

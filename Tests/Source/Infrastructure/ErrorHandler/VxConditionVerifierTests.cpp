@@ -142,14 +142,16 @@ TEST_F(VxConditionVerifierTest, TestHookCanOnlyMakeChecksFail)
                                         << " answer " << testCase.hookAnswer << " condition " << testCase.condition);
         std::vector<std::tuple<int, std::string, bool>> calls;
         VxConditionVerifierTestHook::setEnabled(testCase.enabled);
-        VxConditionVerifierTestHook::setHook(
-            testCase.installHook ? VxConditionVerifierTestHook::Hook([&](int code, VxSourceLocationInfo location, bool condition) {
+        VxConditionVerifierTestHook::Hook hook;
+        if (testCase.installHook)
+            hook = [&](int code, VxSourceLocationInfo location, bool condition) {
                 calls.emplace_back(code, location.toString(), condition);
                 return testCase.hookAnswer;
-            })
-                                 : VxConditionVerifierTestHook::Hook());
+            };
+        VxConditionVerifierTestHook::setHook(hook);
 
-        const auto raised = raisedBy([&] { VxConditionVerifier<ErrorCode::Preset::MaxPresetLimitReached>(here, testCase.condition); });
+        const auto raised = raisedBy(
+            [&] { VxConditionVerifier<ErrorCode::Preset::MaxPresetLimitReached>(here, testCase.condition); });
 
         EXPECT_EQ(raised != nullptr, testCase.expectRaised);
         if (testCase.enabled && testCase.installHook)
@@ -212,10 +214,11 @@ TEST_F(VxConditionVerifierTest, HookFailingEveryLocationOnceReachesEachSiteExact
     runUntilClean([] { EXPECT_EQ(runTwoCheckSites(), 2); });
     runUntilClean([&] { EXPECT_EQ(uuid.getAbbreviatedString().size(), 11u); });
 
-    EXPECT_THAT(raised, testing::ElementsAre(
-                            std::make_pair(ErrorCode::File::Corrupt, std::string("{anonymous}::runTwoCheckSites")),
-                            std::make_pair(ErrorCode::Internal::TryLockError, std::string("{anonymous}::runTwoCheckSites")),
-                            std::make_pair(ErrorCode::Internal::LogicError, std::string("VX::Util::VxUuid::getAbbreviatedString"))));
+    const std::string sites = "{anonymous}::runTwoCheckSites";
+    EXPECT_THAT(raised, testing::ElementsAre(std::make_pair(ErrorCode::File::Corrupt, sites),
+                                             std::make_pair(ErrorCode::Internal::TryLockError, sites),
+                                             std::make_pair(ErrorCode::Internal::LogicError,
+                                                            std::string("VX::Util::VxUuid::getAbbreviatedString"))));
     EXPECT_EQ(failedLocations.size(), 3u);
 }
 
