@@ -257,7 +257,8 @@ void VxThreadPool::handleMessage(std::shared_ptr<VxTPMessageAddJobNoParam> messa
                                        payload.getJobFunction(),
                                        [this](VxJobControlObject& control) { onJobFinished(control); });
     job->getControlObject().setCompletionFunction(payload.getFinishFunction());
-    VX_ASSERT(payload.getName().length() > 0);
+    if (payload.getName().length() <= 0)
+        VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "msg->getName().length() > 0");
     addJob(std::move(job));
 }
 
@@ -269,7 +270,8 @@ void VxThreadPool::handleMessage(std::shared_ptr<VxTPMessageAddJobWithParam> mes
                                                  payload.getJobFunction(), payload.getParams(),
                                                  [this](VxJobControlObject& control) { onJobFinished(control); });
     job->getControlObject().setCompletionFunction(payload.getFinishFunction());
-    VX_ASSERT(payload.getName().length() > 0);
+    if (payload.getName().length() <= 0)
+        VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "msg->getName().length() > 0");
     addJob(std::move(job));
 }
 
