@@ -280,7 +280,7 @@ TEST_F(VxMessageHandlerTest, MessagesThatAreNotDeliveredAreFreed)
     // Refused by JUCE's queue after quit.
     VX::Messaging::VxMessageHandlerInterface handlerInterface;
     juce::MessageManager::getInstance()->stopDispatchLoop();
-    EXPECT_FALSE(handlerInterface.isQuitMessagePosted() == false);
+    EXPECT_TRUE(handlerInterface.isQuitMessagePosted());
     EXPECT_FALSE(handlerInterface.postMessage(new CountedMessage(CountedPayload())));
     EXPECT_EQ(CountedPayload::live, 0);
 
