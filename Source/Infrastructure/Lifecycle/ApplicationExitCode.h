@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string_view>
 
 namespace VX::Lifecycle
@@ -24,6 +25,9 @@ enum class ApplicationExitCode : std::int32_t
     ErrorAtShutdown = 51
 };
 
-// The name of an exit code; the empty text for a value without a name.
-std::string_view getApplicationExitCodeName(ApplicationExitCode code);
+// The exit code's name; empty for a value without one.
+std::string_view getApplicationExitCodeName(ApplicationExitCode exitCode);
+
+// Writes the name (nothing for a value without one).
+std::ostream& operator<<(std::ostream& stream, ApplicationExitCode exitCode);
 } // namespace VX::Lifecycle
