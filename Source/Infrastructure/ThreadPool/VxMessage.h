@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessagePayloadBase.h"
 #include "Infrastructure/ThreadPool/VxMessageBase.h"
 
 #include <cstdint>
@@ -15,10 +16,10 @@ struct VxMessageFlags
 };
 
 // The payload of a thread-pool message that carries nothing.
-class VxMessageEmptyPayload
+class VxMessageEmptyPayload : public VxMessagePayloadBase
 {
 public:
-    std::string toString() const { return "Empty payload."; }
+    std::string toString() const override { return "Empty payload."; }
 };
 
 template <VxThreadPoolMessageId Id, typename Payload, typename Flags>

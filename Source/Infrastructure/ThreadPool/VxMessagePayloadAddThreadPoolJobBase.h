@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessagePayloadBase.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 
 #include <juce_core/juce_core.h>
@@ -10,7 +11,7 @@ namespace VX::ThreadPool
 {
 // What both add-job messages carry: the job's name, the id chosen by the sender, its group and the
 // optional completion function, run on the thread-pool thread when the job has ended.
-class VxMessagePayloadAddThreadPoolJobBase
+class VxMessagePayloadAddThreadPoolJobBase : public VxMessagePayloadBase
 {
 public:
     VxMessagePayloadAddThreadPoolJobBase(juce::String name, VX::Util::VxUuid jobId, VxJobGroupId group)
@@ -19,10 +20,9 @@ public:
         , m_group(group)
     {
     }
-    virtual ~VxMessagePayloadAddThreadPoolJobBase() = default;
 
     // The job's description without a state.
-    virtual std::string toString() const;
+    std::string toString() const override;
 
     const juce::String& getName() const { return m_name; }
     const VX::Util::VxUuid& getJobId() const { return m_job_id; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessagePayloadParameterTemplate.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "Utilities/VxUuid.h"
 
@@ -10,27 +11,21 @@ namespace VX::ThreadPool
 {
 // A job group has ended: the group, whether its stop was requested, and the ids of all its jobs.
 class VxMessagePayloadAllThreadPoolGroupJobsFinished
+    : public VxMessagePayloadParameterTemplate<VxJobGroupId, bool, std::vector<VX::Util::VxUuid>>
 {
 public:
     VxMessagePayloadAllThreadPoolGroupJobsFinished(VxJobGroupId group, bool wasCancelled,
                                                    std::vector<VX::Util::VxUuid> jobIds)
-        : m_group(group)
-        , m_was_cancelled(wasCancelled)
-        , m_job_ids(std::move(jobIds))
+        : VxMessagePayloadParameterTemplate<VxJobGroupId, bool, std::vector<VX::Util::VxUuid>>(group, wasCancelled,
+                                                                                              std::move(jobIds))
     {
     }
-    virtual ~VxMessagePayloadAllThreadPoolGroupJobsFinished() = default;
 
     // "WasCancelled:" 0/1 + ", GroupId:" + group name + ", JobIds:" + every abbreviated id followed by ", ".
-    virtual std::string toString() const;
+    std::string toString() const override;
 
-    VxJobGroupId getGroup() const { return m_group; }
-    bool wasCancelled() const { return m_was_cancelled; }
-    const std::vector<VX::Util::VxUuid>& getJobIds() const { return m_job_ids; }
-
-private:
-    VxJobGroupId m_group;
-    bool m_was_cancelled;
-    std::vector<VX::Util::VxUuid> m_job_ids;
+    VxJobGroupId getGroup() const { return getParameter<0>(); }
+    bool wasCancelled() const { return getParameter<1>(); }
+    std::vector<VX::Util::VxUuid> getJobIds() const { return getParameter<2>(); }
 };
 } // namespace VX::ThreadPool

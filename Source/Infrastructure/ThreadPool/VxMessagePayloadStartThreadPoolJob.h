@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessagePayloadParameterTemplate.h"
 #include "Utilities/VxUuid.h"
 
 #include <string>
@@ -7,21 +8,17 @@
 namespace VX::ThreadPool
 {
 // The id of the job to start.
-class VxMessagePayloadStartThreadPoolJob
+class VxMessagePayloadStartThreadPoolJob : public VxMessagePayloadParameterTemplate<VX::Util::VxUuid>
 {
 public:
     explicit VxMessagePayloadStartThreadPoolJob(VX::Util::VxUuid jobId)
-        : m_job_id(jobId)
+        : VxMessagePayloadParameterTemplate<VX::Util::VxUuid>(jobId)
     {
     }
-    virtual ~VxMessagePayloadStartThreadPoolJob() = default;
 
     // " JobId: " and the abbreviated id.
-    virtual std::string toString() const { return " JobId: " + m_job_id.getAbbreviatedString(); }
+    std::string toString() const override { return " JobId: " + getJobId().getAbbreviatedString(); }
 
-    const VX::Util::VxUuid& getJobId() const { return m_job_id; }
-
-private:
-    VX::Util::VxUuid m_job_id;
+    VX::Util::VxUuid getJobId() const { return getParameter<0>(); }
 };
 } // namespace VX::ThreadPool

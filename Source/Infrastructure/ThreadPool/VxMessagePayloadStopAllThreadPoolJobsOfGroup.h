@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessagePayloadParameterTemplate.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
@@ -9,23 +10,18 @@ namespace VX::ThreadPool
 {
 // The group whose jobs are to be cancelled and the location of the code that asked for it.
 class VxMessagePayloadStopAllThreadPoolJobsOfGroup
+    : public VxMessagePayloadParameterTemplate<VxJobGroupId, VxSourceLocationInfo>
 {
 public:
     VxMessagePayloadStopAllThreadPoolJobsOfGroup(VxJobGroupId group, VxSourceLocationInfo location)
-        : m_group(group)
-        , m_location(std::move(location))
+        : VxMessagePayloadParameterTemplate<VxJobGroupId, VxSourceLocationInfo>(group, std::move(location))
     {
     }
-    virtual ~VxMessagePayloadStopAllThreadPoolJobsOfGroup() = default;
 
     // " GroupId:" + group name + ", Location:" + the location's text.
-    virtual std::string toString() const;
+    std::string toString() const override;
 
-    VxJobGroupId getGroup() const { return m_group; }
-    const VxSourceLocationInfo& getLocation() const { return m_location; }
-
-private:
-    VxJobGroupId m_group;
-    VxSourceLocationInfo m_location;
+    VxJobGroupId getGroup() const { return getParameter<0>(); }
+    VxSourceLocationInfo getLocation() const { return getParameter<1>(); }
 };
 } // namespace VX::ThreadPool

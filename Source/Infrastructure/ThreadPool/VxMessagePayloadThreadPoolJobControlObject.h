@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessagePayloadParameterTemplate.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 
 #include <juce_core/juce_core.h>
@@ -11,19 +12,17 @@ namespace VX::ThreadPool
 // A copy of an ended job's control object, with the job's name and description as they were when the
 // payload was built; later changes of the job do not change them.
 class VxMessagePayloadThreadPoolJobControlObject
+    : public VxMessagePayloadParameterTemplate<VxJobControlObject, juce::String>
 {
 public:
     explicit VxMessagePayloadThreadPoolJobControlObject(const VxJobControlObject& control);
-    virtual ~VxMessagePayloadThreadPoolJobControlObject() = default;
 
-    virtual std::string toString() const { return m_description; }
+    std::string toString() const override { return m_description; }
 
-    const VxJobControlObject& getControlObject() const { return m_control; }
-    const juce::String& getName() const { return m_name; }
+    VxJobControlObject getControlObject() const { return getParameter<0>(); }
+    juce::String getName() const { return getParameter<1>(); }
 
 private:
-    VxJobControlObject m_control;
-    juce::String m_name;
     std::string m_description;
 };
 } // namespace VX::ThreadPool

@@ -1,14 +1,19 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolMessagePoster.h"
 
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
+
 namespace VX::ThreadPool
 {
-// MESSAGING SEAM: posts 43 and 44 once the message handler exists.
-void VxThreadPoolMessagePoster::announceJobFinished(const VxJobControlObject& /*control*/)
+void VxThreadPoolMessagePoster::announceJobFinished(const VxJobControlObject& control)
 {
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageThreadPoolJobFinished>(control));
 }
 
-void VxThreadPoolMessagePoster::announceGroupFinished(VxJobGroupId /*group*/, bool /*wasCancelled*/,
-                                                      std::vector<VX::Util::VxUuid> /*jobIds*/)
+void VxThreadPoolMessagePoster::announceGroupFinished(VxJobGroupId group, bool wasCancelled,
+                                                      std::vector<VX::Util::VxUuid> jobIds)
 {
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAllThreadPoolGroupJobsFinished>(
+        group, wasCancelled, std::move(jobIds)));
 }
 } // namespace VX::ThreadPool

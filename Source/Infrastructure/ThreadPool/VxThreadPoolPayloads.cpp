@@ -15,23 +15,23 @@ std::string VxMessagePayloadAddThreadPoolJobBase::toString() const
 
 VxMessagePayloadThreadPoolJobControlObject::VxMessagePayloadThreadPoolJobControlObject(
     const VxJobControlObject& control)
-    : m_control(control)
-    , m_name(control.getOwner() != nullptr ? control.getOwner()->getJobName() : juce::String())
+    : VxMessagePayloadParameterTemplate<VxJobControlObject, juce::String>(
+          control, control.getOwner() != nullptr ? control.getOwner()->getJobName() : juce::String())
     , m_description(VxThreadPoolLogging::getJobDescription(control))
 {
 }
 
 std::string VxMessagePayloadStopAllThreadPoolJobsOfGroup::toString() const
 {
-    return " GroupId:" + VxThreadPoolLogging::getJobGroupIdAsString(m_group) + ", Location:" + m_location.toString();
+    return " GroupId:" + VxThreadPoolLogging::getJobGroupIdAsString(getGroup()) + ", Location:" + getLocation().toString();
 }
 
 std::string VxMessagePayloadAllThreadPoolGroupJobsFinished::toString() const
 {
     std::string text = "WasCancelled:";
-    text += m_was_cancelled ? "1" : "0";
-    text += ", GroupId:" + VxThreadPoolLogging::getJobGroupIdAsString(m_group) + ", JobIds:";
-    for (const auto& id : m_job_ids)
+    text += wasCancelled() ? "1" : "0";
+    text += ", GroupId:" + VxThreadPoolLogging::getJobGroupIdAsString(getGroup()) + ", JobIds:";
+    for (const auto& id : getJobIds())
         text += id.getAbbreviatedString() + ", ";
     return text;
 }
