@@ -181,6 +181,7 @@ TEST_F(VxJobGroupTest, FinishedJobsAreAnnouncedBeforeTheGroupAndCompletionFuncti
     EXPECT_FALSE(deliverJobFinished());
     m_pool.addJob(second, false);
     ASSERT_TRUE(waitUntil([&] { return queuedCount() == 1; }));
+    ASSERT_TRUE(m_pool.waitForJobToFinish(second, 10000));
     EXPECT_TRUE(deliverJobFinished());
 
     EXPECT_THAT(m_announcer.events(), ElementsAre("43:" + abbreviatedName(first), "43:" + abbreviatedName(second),

@@ -77,10 +77,10 @@ TEST(VxThreadPoolMessage, TextsOfEveryKind)
     EXPECT_EQ(VxMessagePayloadStopAllThreadPoolJobsOfGroup(static_cast<VxJobGroupId>(9), location).toString(),
               " GroupId:, Location:" + location.toString());
 
-    EXPECT_EQ(VxTPMessageCancelAllJobs(VxMessageEmptyPayload()).toString(), "CancelAllJobs, Payload: Empty payload.");
+    EXPECT_EQ(VxTPMessageCancelAllJobs(VX::ThreadPool::VxMessageEmptyPayload()).toString(), "CancelAllJobs, Payload: Empty payload.");
 
-    using UnknownMessage = VxMessage<static_cast<VxThreadPoolMessageId>(9), VxMessageEmptyPayload, VxMessageFlags<0>>;
-    EXPECT_EQ(UnknownMessage(VxMessageEmptyPayload()).toString(), ", Payload: Empty payload.");
+    using UnknownMessage = VX::ThreadPool::VxMessage<static_cast<VxThreadPoolMessageId>(9), VX::ThreadPool::VxMessageEmptyPayload, VX::ThreadPool::VxMessageFlags<0>>;
+    EXPECT_EQ(UnknownMessage(VX::ThreadPool::VxMessageEmptyPayload()).toString(), ", Payload: Empty payload.");
 }
 
 TEST(VxThreadPoolMessage, FlagsOfTheFamilyAreZero)

@@ -1,3 +1,4 @@
+#include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/ThreadPool/VxThreadPool.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
@@ -29,6 +30,17 @@ bool endsInTime(Wait wait)
     auto waiting = std::async(std::launch::async, std::move(wait));
     return waiting.wait_for(timeout) == std::future_status::ready;
 }
+
+// Records the tasks reported finished.
+class ShutdownSynchronizer : public VX::Lifecycle::VxIShutdownSynchronizer
+{
+public:
+    void setRunLevel(RunLevel) override {}
+    void waitForAsynchronousTasks() override {}
+    void reportTaskFinished(VX::Lifecycle::VxAsyncTaskId taskId) override { reported.push_back(taskId); }
+
+    std::vector<VX::Lifecycle::VxAsyncTaskId> reported;
+};
 
 // A body that runs until its job is asked to exit.
 void runUntilStopped(VxJobControlObject& control)
@@ -150,7 +162,7 @@ TEST_F(VxThreadPoolTest, CancelAndWaitStopsRunningAndWaitingJobs)
     VxUuid waitingId;
     auto running = postJob("Running", GrooveProcessing, runUntilStopped, runningId);
     auto waiting = postJob("Added only", GrooveProcessing, [](VxJobControlObject&) {}, waitingId, false);
-    ASSERT_TRUE(waitUntil([&] { return m_log.contains("\"Running\"] : Job started"); }));
+    ASSERT_TRUE(waitUntil([&] { return m_log.contains("Thread pool job started. Name: Running, "); }));
 
     EXPECT_TRUE(endsInTime([this] { m_pool->cancelAndWaitForFinishedJobs({GrooveProcessing}, VX_SOURCE_LOCATION()); }));
     EXPECT_FALSE(m_pool->hasJobGroup(GrooveProcessing));
@@ -178,7 +190,7 @@ TEST_F(VxThreadPoolTest, JobAddedToAStoppingGroupIsRefusedAndStillReported)
         runUntilStopped(control);
         open.wait();
     }, runningId);
-    ASSERT_TRUE(waitUntil([&] { return m_log.contains("\"Running\"] : Job started"); }));
+    ASSERT_TRUE(waitUntil([&] { return m_log.contains("Thread pool job started. Name: Running, "); }));
     stopAllThreadPoolJobsOfGroup(SaveProjectBundle, VX_SOURCE_LOCATION());
     VxUuid lateId;
     auto late = postJob("Late", SaveProjectBundle, [](VxJobControlObject&) { FAIL() << "a refused job never runs"; },
@@ -191,10 +203,15 @@ TEST_F(VxThreadPoolTest, JobAddedToAStoppingGroupIsRefusedAndStillReported)
     EXPECT_TRUE(endsInTime([this] { m_pool->cancelAndWaitForFinishedJobs({SaveProjectBundle}, VX_SOURCE_LOCATION()); }));
 }
 
-TEST_F(VxThreadPoolTest, CancelAllWithoutGroupsReturnsAtOnce)
+TEST_F(VxThreadPoolTest, CancelAllWithoutGroupsReturnsAndReportsTheWorkersFinished)
 {
+    ShutdownSynchronizer synchronizer;
+    InterfaceManager::setInterface<VX::Lifecycle::VxIShutdownSynchronizer>(&synchronizer);
     EXPECT_TRUE(endsInTime([this] { m_pool->cancelAllAndWaitForFinishedJobs(); }));
-    EXPECT_TRUE(m_log.contains("cancelAllAndWaitForFinishedJobs(): Before while loop"));
+    InterfaceManager::removeInterface<VX::Lifecycle::VxIShutdownSynchronizer>();
+    EXPECT_THAT(synchronizer.reported, ElementsAre(VX::Lifecycle::VxAsyncTaskId::ThreadPoolWorkerThreads));
+    EXPECT_TRUE(m_log.contains("VX::ThreadPool::VxThreadPool::cancelAllAndWaitForFinishedJobs():"));
+    EXPECT_TRUE(m_log.contains(": After while loop"));
 }
 
 TEST_F(VxThreadPoolTest, JobFinishedForAVanishedGroupIsOnlyLogged)
@@ -239,7 +256,7 @@ TEST_F(VxThreadPoolTest, SetJobProgressTruncates)
     m_pool->addProgressConsumer(consumer, StandAlone);
     VxUuid id;
     auto done = postJob("Slow", StandAlone, runUntilStopped, id);
-    ASSERT_TRUE(waitUntil([&] { return m_log.contains("\"Slow\"] : Job started"); }));
+    ASSERT_TRUE(waitUntil([&] { return m_log.contains("Thread pool job started. Name: Slow, "); }));
     m_pool->setJobProgress(id, 42.9);
     EXPECT_EQ(consumer->percents().back(), 42.0);
     stopAllThreadPoolJobsOfGroup(StandAlone, VX_SOURCE_LOCATION());
@@ -269,7 +286,7 @@ TEST_F(VxThreadPoolTest, JobLockHoldsBackStartsAndCancelsWhenAsked)
 {
     VxUuid runningId;
     auto running = postJob("Thumb", PreviewThumbnailGeneration, runUntilStopped, runningId);
-    ASSERT_TRUE(waitUntil([&] { return m_log.contains("\"Thumb\"] : Job started"); }));
+    ASSERT_TRUE(waitUntil([&] { return m_log.contains("Thread pool job started. Name: Thumb, "); }));
     std::shared_future<VxJobControlObject> held;
     {
         VxThreadPoolJobLock lock(VxThreadPoolJobLock::CancelAndWait,

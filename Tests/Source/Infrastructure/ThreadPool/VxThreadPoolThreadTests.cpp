@@ -74,7 +74,7 @@ private:
     std::vector<std::string> m_handled;
 };
 
-std::shared_ptr<VxMessageBase> addJobMessage(const std::string& name, const VxUuid& id)
+std::shared_ptr<VX::ThreadPool::VxMessageBase> addJobMessage(const std::string& name, const VxUuid& id)
 {
     return std::make_shared<VxTPMessageAddJobNoParam>(VxMessagePayloadAddThreadPoolJobNoParams(name, id, StandAlone));
 }
@@ -148,7 +148,7 @@ TEST_F(VxThreadPoolThreadTest, AfterTheStopMessagesAreDismissed)
     m_thread->requestStop();
     ASSERT_TRUE(waitUntil([&] { return m_thread->isFinished(); }));
     auto message = addJobMessage("Late", VxUuid::createRandom());
-    std::weak_ptr<VxMessageBase> watcher = message;
+    std::weak_ptr<VX::ThreadPool::VxMessageBase> watcher = message;
     m_log.clear();
     queueThreadPoolMessage(std::move(message));
     EXPECT_TRUE(watcher.expired()) << "the dismissed message is released";
@@ -160,9 +160,9 @@ TEST_F(VxThreadPoolThreadTest, AfterTheStopMessagesAreDismissed)
 TEST_F(VxThreadPoolThreadTest, UnknownMessageIsAnAssertionAndTheLoopGoesOn)
 {
     VX::Util::VxTemporaryAssertionModeChanger mode(VX::Util::VxAssertionMode::AssertionsDisabled);
-    using AllJobsFinishedMessage = VxMessage<AllJobsFinished, VxMessageEmptyPayload, VxMessageFlags<0>>;
-    queueThreadPoolMessage(std::make_shared<AllJobsFinishedMessage>(VxMessageEmptyPayload()));
-    queueThreadPoolMessage(std::make_shared<VxTPMessageCancelAllJobs>(VxMessageEmptyPayload()));
+    using AllJobsFinishedMessage = VX::ThreadPool::VxMessage<AllJobsFinished, VX::ThreadPool::VxMessageEmptyPayload, VX::ThreadPool::VxMessageFlags<0>>;
+    queueThreadPoolMessage(std::make_shared<AllJobsFinishedMessage>(VX::ThreadPool::VxMessageEmptyPayload()));
+    queueThreadPoolMessage(std::make_shared<VxTPMessageCancelAllJobs>(VX::ThreadPool::VxMessageEmptyPayload()));
     ASSERT_TRUE(waitUntil([&] { return m_handler.handled().size() == 1; }));
     EXPECT_THAT(m_handler.handled(), ElementsAre("CancelAll"));
     EXPECT_TRUE(m_log.contains("!\"Unknownm thread pool message.\""));
@@ -171,7 +171,7 @@ TEST_F(VxThreadPoolThreadTest, UnknownMessageIsAnAssertionAndTheLoopGoesOn)
 TEST_F(VxThreadPoolThreadTest, AThrowingHandlerEndsOnlyItsPass)
 {
     m_handler.m_throw_on_cancel_all = true;
-    queueThreadPoolMessage(std::make_shared<VxTPMessageCancelAllJobs>(VxMessageEmptyPayload()));
+    queueThreadPoolMessage(std::make_shared<VxTPMessageCancelAllJobs>(VX::ThreadPool::VxMessageEmptyPayload()));
     startThreadPoolJob(VxUuid());
     ASSERT_TRUE(waitUntil([&] { return m_handler.handled().size() == 2; }));
     EXPECT_THAT(m_handler.handled(), ElementsAre("CancelAll", "Start:0000...0000"));
