@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Infrastructure/Threading/VxIApplicationThread.h"
+#include "Infrastructure/Threading/VxThread.h"
+
+#include <atomic>
+#include <string>
+
+namespace VX::Threading
+{
+// Base of every thread the application creates itself. Owns one detached operating-system thread: the run
+// frame around threadFunction (log lines, per-thread crash handling, error scope), the stop request, waiting
+// for the end and the end report to the shutdown synchronizer. Asks itself to stop when the application
+// shuts down.
+class VxApplicationThread : public VxThread, public VxIApplicationThread
+{
+public:
+    // Installs the crash handling of the calling thread; called first on every application thread.
+    using ThreadExceptionHandlerInstaller = void (*)(const std::string& threadName);
+
+    VxApplicationThread();
+    // Waits for a started thread to end; owners whose loop sleeps call stopAndWait first.
+    ~VxApplicationThread() override;
+
+    void setRunLevel(RunLevel runLevel) override;
+    // Starts the thread once; a thread that cannot be created throws std::system_error.
+    void start() override;
+    // Subclasses whose loop sleeps override it to wake the loop after calling the base.
+    void requestStop() override;
+    bool isFinished() const override;
+    // Requests the stop of a started thread and waits, without time-out, until it has ended.
+    void stopAndWait() override;
+    virtual void reportThreadFinished();
+
+    bool isStopRequested() const { return m_stop_requested; }
+    // Whether the new thread has begun its run.
+    bool isRunning() const { return m_running; }
+
+    // The process-wide installer of per-thread crash handling; none (nullptr) installs nothing.
+    static void setThreadExceptionHandlerInstaller(ThreadExceptionHandlerInstaller installer);
+
+private:
+    void run();
+    void beginRun();
+    void endRun();
+    void subscribeToApplicationIsShuttingDown();
+    void onApplicationIsShuttingDown();
+    static void waitUntil(const std::atomic<bool>& flag);
+
+    std::atomic<bool> m_started{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_stop_requested{false};
+};
+} // namespace VX::Threading
