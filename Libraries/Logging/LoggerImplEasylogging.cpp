@@ -51,6 +51,11 @@ void LoggerImplEasylogging::Log(LogLevel level, std::string_view category, Util:
     el::base::Writer(*mappedLevel, __FILE__, __LINE__, ELPP_FUNC).construct(1, LoggerId) << line.data();
 }
 
+void LoggerImplEasylogging::Flush()
+{
+    el::Loggers::flushAll();
+}
+
 void logLibraryMessage(Util::StringConcatCustom& text)
 {
     LoggerImplEasylogging::Log(LogLevelTrace, "General", text);

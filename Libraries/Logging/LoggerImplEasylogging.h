@@ -14,6 +14,8 @@ public:
     static constexpr const char* LoggerId = "default";
 
     static void Log(LogLevel level, std::string_view category, Util::StringConcatCustom& text);
+    // Writes out whatever the loggers still buffer; used before the process ends without shutting down.
+    static void Flush();
 };
 
 // The foundation library's own log call: level trace, category "General", never filtered, never held back.

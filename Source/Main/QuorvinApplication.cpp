@@ -1,8 +1,13 @@
 #include "Main/QuorvinApplication.h"
 
+#include "ExceptionHandling/ExceptionHandlerLinux.h"
+#include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/Logging/VxLoggingSetup.h"
 #include "Main/MainWindow.h"
 #include "Main/VxStopSignalWatcher.h"
+#include "Utilities/VxFile.h"
+
+#include <ctime>
 
 namespace VX::Main
 {
@@ -28,8 +33,19 @@ bool QuorvinApplication::moreThanOneInstanceAllowed()
 void QuorvinApplication::initialise(const juce::String&)
 {
     initializeLogging();
+    registerCrashHandlers();
     m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
     m_main_window = std::make_unique<MainWindow>(getApplicationName());
+}
+
+void QuorvinApplication::registerCrashHandlers()
+{
+    using namespace Ostrel::Lib::ExceptionHandling;
+    const auto temporaryFolder = Util::VxFile::getTempDataDirectory();
+    if (temporaryFolder != juce::File())
+        ExceptionHandlerLinux::getInstance().setCrashDumpLocation(temporaryFolder.getFullPathName().toStdString(),
+                                                                  std::time(nullptr));
+    getExceptionHandlerOS()->setProcessExceptionHandlers(&ErrorHandling::crashReportCallback);
 }
 
 void QuorvinApplication::shutdown()

@@ -26,6 +26,9 @@ public:
     void anotherInstanceStarted(const juce::String& commandLine) override;
 
 private:
+    // Crashes on any thread write a dump into the temporary data folder and the crash report into the log.
+    void registerCrashHandlers();
+
     std::unique_ptr<VxStopSignalWatcher> m_stop_signal_watcher;
     std::unique_ptr<MainWindow> m_main_window;
 };

@@ -1,5 +1,6 @@
 #include "Utilities/VxUuid.h"
 
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <juce_core/juce_core.h>
@@ -9,17 +10,6 @@
 
 namespace VX::Util
 {
-namespace
-{
-// Checks an internal invariant of this class. The condition holds by construction; the check exists so
-// that the automated error tests can make it fail through the verifiers' test hook.
-void verifyLogicCondition(bool condition, const VxSourceLocationInfo& location)
-{
-    (void)condition;
-    (void)location;
-}
-} // namespace
-
 VxUuid::VxUuid() : VxUuid(juce::String())
 {
 }
@@ -50,7 +40,9 @@ std::string VxUuid::toStdString() const
 
 std::string VxUuid::getAbbreviatedString() const
 {
-    verifyLogicCondition(true, VX_SOURCE_LOCATION());
+    // Holds by construction; the check lets the automated error tests make this site fail.
+    using ErrorHandling::ErrorCode;
+    ErrorHandling::VxConditionVerifier<ErrorCode::Internal::LogicError> verifier(VX_SOURCE_LOCATION(), true);
     const std::string text = toStdString();
     return text.substr(0, 4) + "..." + text.substr(text.size() - 4);
 }

@@ -5,6 +5,8 @@
 
 #include <any>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 // The error kinds: one class per kind with its fixed code, code name, message id and values.
 namespace VX::ErrorHandling
@@ -425,5 +427,80 @@ public:
     {
     }
 };
+
+
+// Every kind, so that the kind of a code can be found at compile time.
+using VxErrorDataKinds = std::tuple<
+    VxErrorData_VxException,
+    VxErrorData_Assert,
+    VxErrorData_BoostException,
+    VxErrorData_StdException,
+    VxErrorData_OstrelException,
+    VxErrorData_UnknownException,
+    VxErrorData_FileNotFound,
+    VxErrorData_FileCorrupt,
+    VxErrorData_FileOpen,
+    VxErrorData_FileWrite,
+    VxErrorData_FileDelete,
+    VxErrorData_InvalidFormat,
+    VxErrorData_FormatNotSupported,
+    VxErrorData_AudioFormatUnknown,
+    VxErrorData_AudioSampleRateNotSupported,
+    VxErrorData_AudioSampleRateMismatch,
+    VxErrorData_AudioTooManyChannels,
+    VxErrorData_DirectoryCreate,
+    VxErrorData_DirectoryDelete,
+    VxErrorData_DirectoryAccessDenied,
+    VxErrorData_ProjectDataParsingFailed,
+    VxErrorData_FileVersionNotSupported,
+    VxErrorData_ReadingDefaultProjectFailed,
+    VxErrorData_GeneralError,
+    VxErrorData_UndefinedEntity,
+    VxErrorData_NotInitialized,
+    VxErrorData_NotImplemented,
+    VxErrorData_LogicError,
+    VxErrorData_TryLockError,
+    VxErrorData_AudioDeviceError,
+    VxErrorData_NetworkServerResponse,
+    VxErrorData_ProcessingLayoutOverrun,
+    VxErrorData_ContainerAddingPresetFailed,
+    VxErrorData_ContainerDeletingPresetFailed,
+    VxErrorData_FileSavePresetFailed,
+    VxErrorData_FileLoadPresetFailed,
+    VxErrorData_FileDeletePresetFailed,
+    VxErrorData_MaxPresetLimitReached,
+    VxErrorData_NoFactoryPresetsFound,
+    VxErrorData_OverwritingFactoryPresetNotAllowed,
+    VxErrorData_TestsStopped,
+    VxErrorData_FunctionalityTestFailed>;
+
+namespace Detail
+{
+template <ErrorCode::Value Code, typename... Kinds>
+struct VxErrorDataKindSearch
+{
+    using Type = void;
+};
+
+template <ErrorCode::Value Code, typename First, typename... Rest>
+struct VxErrorDataKindSearch<Code, First, Rest...>
+{
+    using Type = std::conditional_t<First::Code == Code, First, typename VxErrorDataKindSearch<Code, Rest...>::Type>;
+};
+
+template <ErrorCode::Value Code, typename Kinds>
+struct VxErrorDataKindLookup;
+
+template <ErrorCode::Value Code, typename... Kinds>
+struct VxErrorDataKindLookup<Code, std::tuple<Kinds...>>
+{
+    static_assert(((Kinds::Code == Code ? 1 : 0) + ...) == 1, "Every error code belongs to exactly one kind");
+    using Type = typename VxErrorDataKindSearch<Code, Kinds...>::Type;
+};
+} // namespace Detail
+
+// The record kind of an error code: VxErrorDataKindOf<ErrorCode::File::NotFound> is VxErrorData_FileNotFound.
+template <ErrorCode::Value Code>
+using VxErrorDataKindOf = typename Detail::VxErrorDataKindLookup<Code, VxErrorDataKinds>::Type;
 
 } // namespace VX::ErrorHandling

@@ -1,5 +1,7 @@
 #include "Infrastructure/Threading/SynchronizationId.h"
 
+#include "Infrastructure/Logging/VxLogging.h"
+
 #include <array>
 
 namespace VX::Threading
@@ -16,5 +18,17 @@ std::string_view getSynchronizationIdName(SynchronizationId id)
     if (index < 0 || index >= static_cast<int>(synchronizationIdNames.size()))
         return {};
     return synchronizationIdNames[static_cast<std::size_t>(index)];
+}
+
+void logSynchronizationTrace(const char* eventClass, const char* operation, SynchronizationId id)
+{
+    StringConcatCustom text;
+    text.appendCString("Synchronization: ");
+    text.appendCString(eventClass);
+    text.appendCString("::");
+    text.appendCString(operation);
+    text.append(getSynchronizationIdName(id));
+    text.appendChar(')');
+    logMessage(LogLevelDebug, VxLogCategory::Threading, text);
 }
 } // namespace VX::Threading

@@ -15,4 +15,7 @@ enum class SynchronizationId : int
 
 // The name of a synchronization point; the empty text for a value without a name.
 std::string_view getSynchronizationIdName(SynchronizationId id);
+
+// The trace line of an event operation: "Synchronization: <eventClass>::<operation><id name>)".
+void logSynchronizationTrace(const char* eventClass, const char* operation, SynchronizationId id);
 } // namespace VX::Threading

@@ -1,6 +1,5 @@
 #include "Infrastructure/Threading/VxEvent_NamedConditionVariable.h"
 
-#include "Infrastructure/Logging/VxLogging.h"
 
 namespace VX::Threading
 {
@@ -32,11 +31,6 @@ void VxEvent_NamedConditionVariable::trace(const char* operation, Synchronizatio
 {
     if (!m_trace)
         return;
-    StringConcatCustom text;
-    text.appendCString("Synchronization: VxEvent_ConditionVariable::");
-    text.appendCString(operation);
-    text.append(getSynchronizationIdName(id));
-    text.appendChar(')');
-    logMessage(LogLevelDebug, VxLogCategory::Threading, text);
+    logSynchronizationTrace("VxEvent_ConditionVariable", operation, id);
 }
 } // namespace VX::Threading

@@ -1,6 +1,5 @@
 #include "Infrastructure/Threading/VxEvent_Promise.h"
 
-#include "Infrastructure/Logging/VxLogging.h"
 
 namespace VX::Threading
 {
@@ -25,11 +24,6 @@ void VxEvent_Promise::trace(const char* operation, SynchronizationId id) const
 {
     if (!m_trace)
         return;
-    StringConcatCustom text;
-    text.appendCString("Synchronization: VxEvent_Promise::");
-    text.appendCString(operation);
-    text.append(getSynchronizationIdName(id));
-    text.appendChar(')');
-    logMessage(LogLevelDebug, VxLogCategory::Threading, text);
+    logSynchronizationTrace("VxEvent_Promise", operation, id);
 }
 } // namespace VX::Threading

@@ -1,0 +1,174 @@
+#include "Infrastructure/ErrorHandler/VxCrashAlert.h"
+
+#include "Infrastructure/ErrorHandler/VxCrashAlertApplication.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace VX::ErrorHandling
+{
+namespace
+{
+constexpr const char* alertTitle = "Oh no!";
+constexpr const char* alertMessage = "It seems Quorvin has crashed. Sorry about that! You can help us identify and fix the "
+                                     "issue by sending anonymous crash data to our development team.";
+constexpr const char* descriptionSuffix = "\n\nThe error causing the crash has this description: ";
+constexpr const char* crashLogWindowTitle = "Quorvin Crash Log";
+constexpr int crashLogWidth = 440;
+constexpr int crashLogHeight = 400;
+constexpr juce::uint32 crashLogBackground = 0xff1c1c1c;
+constexpr auto pollInterval = std::chrono::milliseconds(20);
+
+// A user may take a while to fill in the crash-log dialog; the limit only keeps a crashed process from
+// hanging forever when nobody answers.
+std::atomic<long long> alertTimeoutMilliseconds{15 * 60 * 1000};
+
+juce::String& alertProcessDescription()
+{
+    static juce::String description;
+    return description;
+}
+
+SendCrashLogDialogFactory& sendCrashLogDialogFactory()
+{
+    static SendCrashLogDialogFactory factory;
+    return factory;
+}
+
+bool isAlertSwitchedOff()
+{
+    const char* setting = std::getenv("QUORVIN_CRASH_ALERT");
+    return setting != nullptr && std::strcmp(setting, "off") == 0;
+}
+
+bool hasDisplay()
+{
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// vfork: no fork handlers run and no memory is copied, which matters in a process whose heap and locks
+// may be broken. The child only unblocks signals and replaces itself.
+pid_t startAlertProcess(char* const* arguments)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    const pid_t child = ::vfork();
+    if (child == 0)
+    {
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execv("/proc/self/exe", arguments);
+        ::_exit(127);
+    }
+    return child;
+}
+
+void waitForAlertProcess(pid_t child)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(alertTimeoutMilliseconds.load());
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const pid_t result = ::waitpid(child, &status, WNOHANG);
+        if (result == child || (result < 0 && errno != EINTR))
+            return;
+        const timespec pause{0, static_cast<long>(std::chrono::nanoseconds(pollInterval).count())};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+}
+
+void showSendCrashLogDialog()
+{
+    auto& factory = sendCrashLogDialogFactory();
+    if (!factory)
+        return;
+    auto content = factory();
+    if (content == nullptr)
+        return;
+    content->setSize(crashLogWidth, crashLogHeight);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(content.release());
+    options.dialogTitle = crashLogWindowTitle;
+    options.dialogBackgroundColour = juce::Colour(crashLogBackground);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+    options.runModal();
+}
+} // namespace
+
+void showCrashAlert(const juce::String& description)
+{
+    if (isAlertSwitchedOff() || !hasDisplay())
+        return;
+
+    std::string program = "Quorvin";
+    std::string argument = CrashAlertArgument;
+    std::string descriptionText = description.toStdString();
+    std::vector<char*> arguments{program.data(), argument.data()};
+    if (!descriptionText.empty())
+        arguments.push_back(descriptionText.data());
+    arguments.push_back(nullptr);
+
+    const pid_t child = startAlertProcess(arguments.data());
+    if (child > 0)
+        waitForAlertProcess(child);
+}
+
+void setCrashAlertTimeout(std::chrono::milliseconds timeout)
+{
+    alertTimeoutMilliseconds.store(timeout.count());
+}
+
+bool isCrashAlertProcessRequest(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], CrashAlertArgument) == 0;
+}
+
+int runCrashAlertProcess(int argc, char** argv)
+{
+    alertProcessDescription() = argc >= 3 ? juce::String::fromUTF8(argv[2]) : juce::String();
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
+        return new VxCrashAlertApplication(alertProcessDescription());
+    };
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}
+
+bool runCrashAlert(const juce::String& description)
+{
+    const bool send = juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, alertTitle,
+        getCrashAlertMessage(description), "Send...", "Cancel", nullptr, nullptr);
+    if (!send)
+        return false;
+    showSendCrashLogDialog();
+    return true;
+}
+
+juce::String getCrashAlertMessage(const juce::String& description)
+{
+    juce::String message(alertMessage);
+    if (description.isNotEmpty())
+        message << descriptionSuffix << description;
+    return message;
+}
+
+void setSendCrashLogDialogFactory(SendCrashLogDialogFactory factory)
+{
+    sendCrashLogDialogFactory() = std::move(factory);
+}
+} // namespace VX::ErrorHandling

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace juce
+{
+class Component;
+class String;
+} // namespace juce
+
+namespace VX::ErrorHandling
+{
+// A crashed process must not run a user interface of its own, so the crash alert is shown by a new
+// process of the same executable, started with this argument (and the description, when there is one).
+// The crashed process waits for it, at most for the crash-alert time-out, then kills it.
+constexpr const char* CrashAlertArgument = "--quorvin-crash-alert";
+
+// Shows the crash alert and, on "Send...", the send-crash-log dialog; returns when the user is done or the
+// time-out has passed. Shows nothing when the environment variable QUORVIN_CRASH_ALERT is "off" or when
+// there is no display.
+void showCrashAlert(const juce::String& description);
+
+void setCrashAlertTimeout(std::chrono::milliseconds timeout);
+
+// For the program's main function: whether this process was started to show the crash alert, and the
+// function that then shows it and returns the process's exit code (1 after "Send...", else 0).
+bool isCrashAlertProcessRequest(int argc, char** argv);
+int runCrashAlertProcess(int argc, char** argv);
+
+// Shows the alert in this process on the message thread; true when the user chose "Send...".
+bool runCrashAlert(const juce::String& description);
+juce::String getCrashAlertMessage(const juce::String& description);
+
+// Creates the content of the send-crash-log dialog. Set once before the alert can be shown (in the alert
+// process); without it "Send..." shows nothing.
+using SendCrashLogDialogFactory = std::function<std::unique_ptr<juce::Component>()>;
+void setSendCrashLogDialogFactory(SendCrashLogDialogFactory factory);
+} // namespace VX::ErrorHandling
