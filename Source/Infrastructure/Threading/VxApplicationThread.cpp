@@ -1,5 +1,6 @@
 #include "Infrastructure/Threading/VxApplicationThread.h"
 
+#include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
@@ -16,7 +17,8 @@ namespace
 {
 constexpr auto pollInterval = std::chrono::milliseconds(50);
 
-std::atomic<VxApplicationThread::ThreadExceptionHandlerInstaller> threadExceptionHandlerInstaller{nullptr};
+std::atomic<VxApplicationThread::ThreadExceptionHandlerInstaller> threadExceptionHandlerInstaller{
+    &ErrorHandling::registerThreadExceptionHandler};
 
 void runInScope(const VxSourceLocationInfo& location, const std::function<void()>& work)
 {
@@ -90,9 +92,10 @@ void VxApplicationThread::reportThreadFinished()
         synchronizer->reportTaskFinished(getThreadType());
 }
 
-void VxApplicationThread::setThreadExceptionHandlerInstaller(ThreadExceptionHandlerInstaller installer)
+VxApplicationThread::ThreadExceptionHandlerInstaller VxApplicationThread::setThreadExceptionHandlerInstaller(
+    ThreadExceptionHandlerInstaller installer)
 {
-    threadExceptionHandlerInstaller = installer;
+    return threadExceptionHandlerInstaller.exchange(installer);
 }
 
 void VxApplicationThread::run()

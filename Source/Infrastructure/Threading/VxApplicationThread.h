@@ -36,8 +36,9 @@ public:
     // Whether the new thread has begun its run.
     bool isRunning() const { return m_running; }
 
-    // The process-wide installer of per-thread crash handling; none (nullptr) installs nothing.
-    static void setThreadExceptionHandlerInstaller(ThreadExceptionHandlerInstaller installer);
+    // Replaces the process-wide installer of per-thread crash handling (by default the crash handler's
+    // registerThreadExceptionHandler; nullptr installs nothing) and answers the one it replaced.
+    static ThreadExceptionHandlerInstaller setThreadExceptionHandlerInstaller(ThreadExceptionHandlerInstaller installer);
 
 private:
     void run();

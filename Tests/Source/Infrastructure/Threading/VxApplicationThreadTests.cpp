@@ -1,3 +1,4 @@
+#include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
 #include "Infrastructure/Threading/VxApplicationThread.h"
@@ -124,7 +125,7 @@ protected:
 
     void TearDown() override
     {
-        VxApplicationThread::setThreadExceptionHandlerInstaller(nullptr);
+        VxApplicationThread::setThreadExceptionHandlerInstaller(m_default_installer);
         InterfaceManager::removeInterface<VX::Lifecycle::VxIShutdownSynchronizer>();
         ErrorHandlerFixture::TearDown();
     }
@@ -139,6 +140,8 @@ protected:
     }
 
     RecordingShutdownSynchronizer m_synchronizer;
+    VxApplicationThread::ThreadExceptionHandlerInstaller m_default_installer =
+        VxApplicationThread::setThreadExceptionHandlerInstaller(nullptr);
 };
 } // namespace
 
@@ -231,6 +234,7 @@ TEST_F(VxApplicationThreadTest, TheCrashHandlingInstallerRunsOnTheNewThreadWithI
         std::lock_guard lock(installerRecord.mutex);
         installerRecord.calls.clear();
     }
+    EXPECT_EQ(m_default_installer, &VX::ErrorHandling::registerThreadExceptionHandler);
     VxApplicationThread::setThreadExceptionHandlerInstaller(&recordInstallation);
     SleepingThread thread;
     thread.start();
