@@ -31,6 +31,13 @@ public:
     void appendUnsigned(std::uint32_t value);
     void appendDouble(double value);
 
+    // The UTF-8 text of a juce::String. A template so that this library needs no JUCE of its own.
+    template <typename JuceString>
+    void appendJuceString(const JuceString& text)
+    {
+        append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
     template <typename T>
     void appendStreamed(const T& value)
     {

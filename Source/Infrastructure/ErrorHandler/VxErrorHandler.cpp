@@ -4,6 +4,8 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler_ExceptionHandlerBase.h"
 #include "Infrastructure/ErrorHandler/VxException.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Threading/MutexWrapper.h"
 #include "Threading/UniqueLock.h"
 #include "Util/ThreadId.h"
@@ -19,6 +21,19 @@ namespace VX::ErrorHandling
 {
 namespace
 {
+// The error handler's own receiver: it takes the run-level broadcast and does nothing with it.
+class VxErrorHandlerMessageReceiver : public VxMessageListener<VxErrorHandlerMessageReceiver>
+{
+public:
+    VxErrorHandlerMessageReceiver()
+    {
+        VxMessageHandler::registerMessageCallback(this, &VxErrorHandlerMessageReceiver::onRunLevelChanged);
+    }
+
+private:
+    void onRunLevelChanged(VxMessageRunLevelChanged&) {}
+};
+
 using Ostrel::Lib::Threading::MutexWrapper;
 using Ostrel::Lib::Threading::UniqueLock;
 using ErrorDataPtr = VxErrorHandler::ErrorDataPtr;
@@ -33,6 +48,7 @@ std::vector<std::shared_ptr<VxErrorHandler_ExceptionHandlerBase>> handlerChain;
 VxErrorHandler::UnhandledErrorCallback unhandledErrorCallback;
 VxErrorHandler::Announcer announcer;
 VxErrorHandler::StartupErrorSink startupErrorSink;
+std::shared_ptr<VxErrorHandlerMessageReceiver> messageReceiver;
 
 void logErrorHandling(LogLevel level, StringConcatCustom& text)
 {
@@ -227,6 +243,7 @@ void VxErrorHandler::setStartupErrorSink(StartupErrorSink sink)
 
 void VxErrorHandler::initialize()
 {
+    messageReceiver = std::make_shared<VxErrorHandlerMessageReceiver>();
     initialized = true;
     Util::VxAssertionControl::setThrowVxErrorHook([](const std::string& text, const VxSourceLocationInfo& location) {
         setErrorAndThrow<VxErrorData_Assert>(location, text);
@@ -236,6 +253,7 @@ void VxErrorHandler::initialize()
 
 void VxErrorHandler::shutdown()
 {
+    messageReceiver.reset();
     currentErrors.clear();
     handlerChain.clear();
     initialized = false;

@@ -1,6 +1,7 @@
 #include "Utilities/VxFile.h"
 #include "Source/Infrastructure/ErrorHandler/FakeTranslation.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 
@@ -220,6 +221,8 @@ TEST_F(VxFileTest, DeletingANonEmptyFolderFails)
     // With the error handler on, the directory-delete error is raised.
     FakeTranslation translation;
     InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&translation);
+    VX::Lifecycle::VxComponent_MessageHandler messageHandler;
+    messageHandler.create();
     VX::Lifecycle::VxComponent_ErrorHandler errorHandler;
     errorHandler.create();
     try
@@ -234,6 +237,7 @@ TEST_F(VxFileTest, DeletingANonEmptyFolderFails)
         EXPECT_EQ(error.getErrorData()->getLocation().getFunction(), "VX::Util::VxFile::deleteFile");
     }
     errorHandler.destroy();
+    messageHandler.destroy();
     InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
     EXPECT_TRUE(folder.getChildFile("inside.txt").existsAsFile());
 }

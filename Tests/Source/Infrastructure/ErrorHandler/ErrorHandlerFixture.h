@@ -3,6 +3,7 @@
 #include "FakeTranslation.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// The error handler switched on, with a fake translation and a record of every announcement.
+// The message handler and the error handler switched on, with a fake translation and a record of every announcement.
 class ErrorHandlerFixture : public testing::Test
 {
 protected:
@@ -27,6 +28,7 @@ protected:
     void SetUp() override
     {
         InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&m_translation);
+        m_message_handler.create();
         m_component.create();
         VX::ErrorHandling::VxErrorHandler::setAnnouncer([this](auto type, ErrorDataPtr errorData) {
             {
@@ -42,6 +44,7 @@ protected:
     {
         VX::ErrorHandling::VxErrorHandler::setAnnouncer({});
         m_component.destroy();
+        m_message_handler.destroy();
         InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
     }
 
@@ -53,6 +56,7 @@ protected:
 
     Quorvin::Test::LogCapture m_log;
     FakeTranslation m_translation;
+    VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
     VX::Lifecycle::VxComponent_ErrorHandler m_component;
     std::function<void(VX::ErrorHandling::VxErrorHandler::NotificationType)> m_on_announce;
 

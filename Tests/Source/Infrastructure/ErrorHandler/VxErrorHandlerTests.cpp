@@ -101,8 +101,11 @@ TEST_F(VxErrorHandlerTest, ClearErrorRemovesEveryEntryAndAnnouncesOnce)
 
     std::vector<std::string> clearLines;
     for (const auto& message : m_log.messages())
-        if (message.find("Clear") != std::string::npos)
-            clearLines.push_back(message.substr(message.find("] ") + 2));
+    {
+        const auto text = message.substr(message.find("] ") + 2);
+        if (text.rfind("Clear", 0) == 0)
+            clearLines.push_back(text);
+    }
     EXPECT_THAT(clearLines, ElementsAre("Clearing error. Id:" + id, "Cleared error. Error Id: " + id,
                                         "Cleared error. Error Id: " + id));
 }

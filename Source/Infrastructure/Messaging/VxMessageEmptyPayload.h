@@ -1,0 +1,6 @@
+#pragma once
+
+// The payload of every message without data.
+struct VxMessageEmptyPayload
+{
+};

@@ -1,0 +1,253 @@
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/Messaging/VxMessageHandlerInterfaceBase.h"
+#include "Threading/MutexWrapper.h"
+#include "Threading/SharedMutexWrapper.h"
+#include "Threading/UniqueLock.h"
+#include "Util/FinalAction.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <boost/thread/shared_mutex.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+using VX::Messaging::VxMessageCallbackRegistry;
+using VX::Messaging::VxMessageHandlerInterfaceBase;
+
+namespace
+{
+using Ostrel::Lib::Threading::MutexWrapper;
+using Ostrel::Lib::Threading::SharedMutexWrapper;
+using Ostrel::Lib::Threading::UniqueLock;
+
+SharedMutexWrapper<boost::shared_mutex> registryLock;
+MutexWrapper<std::mutex> sendIdMutex;
+std::int32_t sendIdCounter = 0;
+std::int32_t lastDeliveredNumber = 0;
+std::atomic<VxMessageCallbackRegistry*> m_callbacks{nullptr};
+std::atomic<VxMessageHandlerInterfaceBase*> handlerInterface{nullptr};
+std::atomic<bool> quitting{false};
+
+// Deliveries running on this thread. Only the outermost one takes the registry lock shared: a callback that
+// posts synchronously would otherwise ask again for a lock its thread holds, and a writer-preferring lock
+// blocks that second shared request for as long as another thread waits to register.
+thread_local int deliveryDepth = 0;
+
+void logMessaging(LogLevel level, const char* prefix, const std::string& messageText)
+{
+    StringConcatCustom text;
+    text.appendCString(prefix);
+    text.append(messageText);
+    logMessage(level, VxLogCategory::Messaging, text);
+}
+
+void logMessageIdList()
+{
+    StringConcatCustom heading;
+    heading.appendCString("VxMessageId list:");
+    logMessage(LogLevelInfo, VxLogCategory::Commanding, heading);
+
+    StringConcatCustom list;
+    for (std::int32_t id = 1; id < VxMessageIdCount; ++id)
+    {
+        const auto name = getMessageIdName(id);
+        list.append(name);
+        for (auto width = name.size(); width < 45; ++width)
+            list.appendChar(' ');
+        list.appendCString(" = ");
+        list.appendInt(id);
+        list.appendChar('\n');
+    }
+    logMessage(LogLevelDebug, VxLogCategory::Messaging, list);
+}
+
+// Holds the registry lock shared for the outermost delivery of the calling thread.
+class DeliveryScope
+{
+public:
+    DeliveryScope()
+    {
+        if (deliveryDepth == 0)
+            registryLock.lock_shared();
+        ++deliveryDepth;
+    }
+    ~DeliveryScope()
+    {
+        if (--deliveryDepth == 0)
+            registryLock.unlock_shared();
+    }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+};
+} // namespace
+
+std::uint32_t VxMessageHandler::postMessageSync(VxMessageBase& message)
+{
+    if (!checkIfInitialized())
+        return 0;
+    const auto sendId = nextSendId();
+    message.setSendId(sendId);
+    if (!message.isFlagSet(VxMessageFlagQuiet))
+        logMessaging(LogLevelTrace, "Post sync message ", message.toString());
+    deliverMessage(message);
+    return static_cast<std::uint32_t>(sendId);
+}
+
+std::uint32_t VxMessageHandler::postMessageAsync(VxMessageBase* rawMessage)
+{
+    // Owned here until JUCE's queue takes it; every other way out frees it.
+    std::unique_ptr<VxMessageBase> message(rawMessage);
+    if (quitting.load())
+    {
+        logMessaging(LogLevelInfo,
+                     "Message sent async but message loop not running (any more, user requested quit). "
+                     "Dispatching message sync : ",
+                     message->toString());
+        return postMessageSync(*message);
+    }
+    if (!checkIfInitialized())
+        return 0;
+
+    const auto sendId = nextSendId();
+    message->setSendId(sendId);
+    const bool quiet = message->isFlagSet(VxMessageFlagQuiet);
+    const auto text = message->toString();
+
+    auto* const target = handlerInterface.load();
+    if (target->isQuitMessagePosted())
+    {
+        logMessaging(LogLevelWarning, "Post async message failed. Dispatching message sync: ", message->toString());
+        return postMessageSync(*message);
+    }
+    if (!quiet)
+        logMessaging(LogLevelTrace, "Post async message ", text);
+    target->postMessage(message.release());
+    return static_cast<std::uint32_t>(sendId);
+}
+
+void VxMessageHandler::deliverMessage(juce::Message& juceMessage)
+{
+    DeliveryScope scope;
+    auto& message = dynamic_cast<VxMessageBase&>(juceMessage);
+    if (!checkIfInitialized())
+        return;
+
+    std::vector<VxMessageCallbackRegistry::Callback> callbacks;
+    if (m_callbacks.load()->getCallbacks(static_cast<std::int32_t>(message.getMessageId()), callbacks))
+    {
+        if (!message.isFlagSet(VxMessageFlagQuiet))
+            logMessaging(LogLevelTrace, "Delivering message ", message.toString());
+        for (const auto& callback : callbacks)
+            callback(message);
+    }
+    else if (!message.isFlagSet(VxMessageFlagReceiversOptional))
+    {
+        logMessaging(LogLevelWarning, "Message has no registered receivers. Id: ", message.toString());
+        VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "!\"Callback not registered for message\"");
+    }
+
+    UniqueLock lock(sendIdMutex);
+    lastDeliveredNumber = message.getSendId();
+}
+
+bool VxMessageHandler::checkIfInitialized()
+{
+    if (isInitialized())
+        return true;
+    VX::ErrorHandling::VxErrorHandler::setErrorAndThrow<VX::ErrorHandling::VxErrorData_NotInitialized>(
+        VX_SOURCE_LOCATION());
+    VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "!\"MessageHandler not initialized\"");
+    return false;
+}
+
+bool VxMessageHandler::isInitialized()
+{
+    return handlerInterface.load() != nullptr && m_callbacks.load() != nullptr;
+}
+
+void VxMessageHandler::setRunLevel(Interfaceable::RunLevel runLevel)
+{
+    switch (runLevel)
+    {
+        case Interfaceable::Initializing:
+        case Interfaceable::Running:
+        case Interfaceable::Shutdown:
+            return;
+        default:
+            VX_ASSERT(!"Unknown Interfaceable state");
+    }
+}
+
+void VxMessageHandler::checkAllReleased()
+{
+    bool released = true;
+    {
+        UniqueLock lock(registryLock);
+        const auto* registry = m_callbacks.load();
+        released = registry == nullptr || registry->isEmpty();
+    }
+    if (!released)
+        VX::Util::VxAssertionControl::failedCheck(VX_SOURCE_LOCATION(), "m_callbacks->isEmpty()");
+}
+
+std::int32_t VxMessageHandler::getLastDeliveredMessageNumber()
+{
+    UniqueLock lock(sendIdMutex);
+    return lastDeliveredNumber;
+}
+
+void VxMessageHandler::setQuitting(bool newQuitting)
+{
+    quitting = newQuitting;
+}
+
+void VxMessageHandler::initialize(VxMessageHandlerInterfaceBase* newInterface)
+{
+    logMessageIdList();
+    {
+        UniqueLock lock(registryLock);
+        delete m_callbacks.exchange(new VxMessageCallbackRegistry());
+    }
+    handlerInterface = newInterface;
+}
+
+void VxMessageHandler::release()
+{
+    handlerInterface = nullptr;
+    // The registry goes also when the check's reaction throws.
+    Ostrel::Lib::Util::FinalAction deleteRegistry([]() noexcept {
+        UniqueLock lock(registryLock);
+        delete m_callbacks.exchange(nullptr);
+    });
+    checkAllReleased();
+}
+
+void VxMessageHandler::addCallback(std::int32_t id, void* receiver, VxMessageCallbackRegistry::Callback callback)
+{
+    UniqueLock lock(registryLock);
+    if (!checkIfInitialized())
+        return;
+    m_callbacks.load()->addCallback(id, receiver, std::move(callback));
+}
+
+int VxMessageHandler::unregisterReceiverObject(void* receiver)
+{
+    UniqueLock lock(registryLock);
+    if (!checkIfInitialized())
+        return 0;
+    return m_callbacks.load()->removeCallbacksOfReceiver(receiver);
+}
+
+std::int32_t VxMessageHandler::nextSendId()
+{
+    UniqueLock lock(sendIdMutex);
+    return ++sendIdCounter;
+}
+
+VxSourceLocationInfo VxMessageHandler::callbackLocation()
+{
+    return VxSourceLocationInfo(__FILE__, __LINE__, "VxMessageHandler::registerMessageCallback::<lambda_1>::operator ()");
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/Messaging/VxMessage.h"
+#include "Infrastructure/Messaging/VxMessageCallbackRegistry.h"
+#include "InterfaceManagement/Interfaceable.h"
+#include "Util/TypeName.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace VX::Messaging
+{
+class VxMessageHandlerInterfaceBase;
+}
+
+// The process-wide hub of the typed messages: hands out send ids, keeps the callbacks per message id and
+// delivers each message to the callbacks of its id, at once on the posting thread (synchronous post) or on
+// the message thread through JUCE's queue (asynchronous post).
+class VxMessageHandler
+{
+public:
+    VxMessageHandler() = delete;
+
+    // A new message on the heap; the arguments build its payload (a payload object is copied).
+    template <typename Msg, typename... Args>
+    static Msg* createMessage(Args&&... arguments);
+
+    // Takes ownership of the message; answers its send id (0 when the handler is not initialised).
+    static std::uint32_t postMessageAsync(VxMessageBase* message);
+    // Delivers at once on the calling thread; the caller keeps the message. Answers its send id.
+    static std::uint32_t postMessageSync(VxMessageBase& message);
+
+    template <VxMessageId Id, std::int32_t F>
+    static std::uint32_t postEmptyMessageAsync()
+    {
+        return postMessageAsync(new VxMessage<Id, VxMessageEmptyPayload, VxMessageFlags<F>>());
+    }
+
+    // Registers a member function of the receiver for the messages of Msg's id; each call of it runs in its
+    // own try/catch/finally scope. Must not be called from a callback on the thread that delivers to it.
+    template <typename Msg, typename Receiver, typename Class>
+    static void registerMessageCallback(Receiver* receiver, void (Class::*method)(Msg&));
+    template <typename Msg, typename Receiver, typename Class>
+    static void registerMessageCallback(Receiver* receiver, void (Class::*method)(const Msg&));
+
+    // Removes every callback of the receiver; answers how many.
+    template <typename Receiver>
+    static int unregisterReceiver(Receiver* receiver)
+    {
+        return unregisterReceiverObject(static_cast<void*>(receiver));
+    }
+
+    // Delivers one message to the callbacks of its id on the calling thread.
+    static void deliverMessage(juce::Message& message);
+
+    // True when the interface and the registry exist; otherwise raises the not-initialised error and
+    // reports the failed check.
+    static bool checkIfInitialized();
+    // The same question without any report.
+    static bool isInitialized();
+
+    static void setRunLevel(Interfaceable::RunLevel runLevel);
+    static void checkAllReleased();
+    static std::int32_t getLastDeliveredMessageNumber();
+
+    // When set, asynchronous posts are delivered synchronously on the posting thread.
+    static void setQuitting(bool quitting);
+
+    // Start and end of the handler, by its component.
+    static void initialize(VX::Messaging::VxMessageHandlerInterfaceBase* handlerInterface);
+    static void release();
+
+private:
+    template <typename Msg, typename Receiver, typename Invoke>
+    static void registerCallback(Receiver* receiver, Invoke invoke);
+    static void addCallback(std::int32_t id, void* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
+    static int unregisterReceiverObject(void* receiver);
+    static std::int32_t nextSendId();
+    static VxSourceLocationInfo callbackLocation();
+};
+
+template <typename Msg, typename... Args>
+Msg* VxMessageHandler::createMessage(Args&&... arguments)
+{
+    using Payload = typename Msg::PayloadType;
+    if constexpr (sizeof...(Args) == 0 && std::is_same_v<Payload, VxMessageEmptyPayload>)
+        return new Msg();
+    else
+        return new Msg(Payload(std::forward<Args>(arguments)...));
+}
+
+template <typename Msg, typename Receiver, typename Class>
+void VxMessageHandler::registerMessageCallback(Receiver* receiver, void (Class::*method)(Msg&))
+{
+    static_assert(std::is_base_of_v<VxMessageBase, std::remove_const_t<Msg>>, "Msg must be a VxMessage");
+    registerCallback<std::remove_const_t<Msg>>(receiver,
+                                               [receiver, method](Msg& message) { (receiver->*method)(message); });
+}
+
+template <typename Msg, typename Receiver, typename Class>
+void VxMessageHandler::registerMessageCallback(Receiver* receiver, void (Class::*method)(const Msg&))
+{
+    static_assert(std::is_base_of_v<VxMessageBase, Msg>, "Msg must be a VxMessage");
+    registerCallback<Msg>(receiver, [receiver, method](Msg& message) { (receiver->*method)(message); });
+}
+
+template <typename Msg, typename Receiver, typename Invoke>
+void VxMessageHandler::registerCallback(Receiver* receiver, Invoke invoke)
+{
+    auto callback = [invoke](const juce::Message& message) {
+        auto& base = dynamic_cast<const VxMessageBase&>(message);
+        VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            callbackLocation(), [&] { invoke(const_cast<Msg&>(static_cast<const Msg&>(base))); },
+            VX::ErrorHandling::defaultCatchFunction, VX::ErrorHandling::defaultFinallyInvocationData);
+    };
+
+    StringConcatCustom text;
+    text.appendCString("Register callback for ");
+    text.append(messageIdToText(Msg::MessageId));
+    text.appendCString(", Receiver:");
+    text.append(Ostrel::Lib::Util::typeNameOf<Receiver>());
+    logMessage(LogLevelTrace, VxLogCategory::Messaging, text);
+
+    addCallback(static_cast<std::int32_t>(Msg::MessageId), static_cast<void*>(receiver), std::move(callback));
+}

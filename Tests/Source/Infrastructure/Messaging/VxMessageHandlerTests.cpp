@@ -1,0 +1,424 @@
+#include "MessageHandlerFixture.h"
+
+#include "Source/Infrastructure/ErrorHandler/FakeTranslation.h"
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/Messaging/VxMessageHandlerInterface.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Support/WaitUntil.h"
+#include "Util/ThreadId.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+using testing::ElementsAre;
+using namespace std::chrono_literals;
+
+namespace
+{
+using TestMessage = VxMessageTestMessage;
+using OptionalMessage = VxMessageEmpty<VxMessageId::UnitTestId1, 1>;
+using QuietMessage = VxMessageEmpty<VxMessageId::UnitTestId2, 2>;
+using PlainMessage = VxMessageEmpty<VxMessageId::UnitTestId4, 0>;
+
+// Records the calls of its callbacks under its tag.
+class Recorder : public VxMessageListener<Recorder>
+{
+public:
+    Recorder(std::vector<int>& calls, int tag, bool throws = false)
+        : m_calls(calls)
+        , m_tag(tag)
+        , m_throws(throws)
+    {
+    }
+
+    void onTest(TestMessage& message)
+    {
+        m_calls.push_back(m_tag);
+        m_send_id = message.getSendId();
+        m_thread = Ostrel::Lib::Util::currentThreadId();
+        m_on_message_thread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        if (m_throws)
+            throw std::runtime_error("receiver failed");
+    }
+    void onQuiet(const QuietMessage&) { m_calls.push_back(m_tag); }
+
+    std::vector<int>& m_calls;
+    int m_tag;
+    bool m_throws;
+    std::int32_t m_send_id = 0;
+    std::int64_t m_thread = 0;
+    bool m_on_message_thread = false;
+};
+
+// A payload that counts its live copies, to see that every message is freed.
+struct CountedPayload : public VxMessagePayloadBase
+{
+    CountedPayload() { ++live; }
+    CountedPayload(const CountedPayload&)
+        : VxMessagePayloadBase()
+    {
+        ++live;
+    }
+    ~CountedPayload() override { --live; }
+    std::string toString() const override { return "counted"; }
+
+    static inline std::atomic<int> live{0};
+};
+using CountedMessage = VxMessage<VxMessageId::UnitTestId3, CountedPayload, VxMessageFlags<1>>;
+
+// Whether the thread sleeps in the kernel, as one waiting for a lock does.
+bool isThreadSleeping(std::int64_t threadId)
+{
+    auto stat = juce::File("/proc/self/task/" + juce::String(threadId) + "/stat").loadFileAsString();
+    const auto afterName = stat.fromLastOccurrenceOf(") ", false, false);
+    return afterName.startsWithChar('S');
+}
+
+class VxMessageHandlerTest : public MessageHandlerFixture
+{
+};
+} // namespace
+
+TEST_F(VxMessageHandlerTest, FirstSendIdOfTheRunIsOne)
+{
+    // Checked in a process of its own, where no post came before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<int> calls;
+            Recorder recorder(calls, 1);
+            VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+            TestMessage message;
+            const auto sendId = VxMessageHandler::postMessageSync(message);
+            std::_Exit(sendId == 1 && message.getSendId() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(VxMessageHandlerTest, SendIdsRiseAndAreUniqueAcrossThreads)
+{
+    std::vector<int> calls;
+    Recorder recorder(calls, 1);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onQuiet);
+
+    QuietMessage first;
+    const auto firstId = VxMessageHandler::postMessageSync(first);
+    EXPECT_EQ(static_cast<std::int32_t>(firstId), first.getSendId());
+    QuietMessage second;
+    EXPECT_EQ(VxMessageHandler::postMessageSync(second), firstId + 1);
+
+    constexpr int postsPerThread = 500;
+    std::vector<std::uint32_t> idsA;
+    std::vector<std::uint32_t> idsB;
+    const auto poster = [](std::vector<std::uint32_t>& ids) {
+        for (int i = 0; i < postsPerThread; ++i)
+            ids.push_back(VxMessageHandler::postMessageAsync(new PlainMessage()));
+    };
+    std::thread a(poster, std::ref(idsA));
+    std::thread b(poster, std::ref(idsB));
+    a.join();
+    b.join();
+    std::set<std::uint32_t> all(idsA.begin(), idsA.end());
+    all.insert(idsB.begin(), idsB.end());
+    EXPECT_EQ(all.size(), 2u * postsPerThread);
+    EXPECT_GT(*all.begin(), firstId + 1);
+    EXPECT_TRUE(std::is_sorted(idsA.begin(), idsA.end()));
+}
+
+TEST_F(VxMessageHandlerTest, CallbacksRunInRegistrationOrderEvenWhenOneThrows)
+{
+    std::vector<int> calls;
+    Recorder first(calls, 1);
+    Recorder second(calls, 2, true);
+    Recorder third(calls, 3);
+    for (auto* recorder : {&first, &second, &third})
+        VxMessageHandler::registerMessageCallback(recorder, &Recorder::onTest);
+
+    TestMessage message;
+    EXPECT_NO_THROW(VxMessageHandler::postMessageSync(message));
+    EXPECT_THAT(calls, ElementsAre(1, 2, 3));
+    EXPECT_TRUE(m_log.contains("Delivering message <TestMessage>, SendId:" + std::to_string(message.getSendId())));
+    EXPECT_TRUE(m_log.contains("Register callback for <TestMessage>, Receiver:class `anonymous namespace'::Recorder"));
+}
+
+TEST_F(VxMessageHandlerTest, SameMethodRegisteredTwiceRunsTwiceAndUnregistersTwice)
+{
+    std::vector<int> calls;
+    Recorder recorder(calls, 7);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+    TestMessage message;
+    VxMessageHandler::postMessageSync(message);
+    EXPECT_THAT(calls, ElementsAre(7, 7));
+    EXPECT_EQ(VxMessageHandler::unregisterReceiver(&recorder), 2);
+    // Registered again so that its destruction finds something to remove.
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+}
+
+TEST_F(VxMessageHandlerTest, ListenerRemovesItsCallbacksWhenDestroyed)
+{
+    std::vector<int> calls;
+    Recorder staying(calls, 1);
+    VxMessageHandler::registerMessageCallback(&staying, &Recorder::onTest);
+    {
+        Recorder leaving(calls, 2);
+        VxMessageHandler::registerMessageCallback(&leaving, &Recorder::onTest);
+        VxMessageHandler::registerMessageCallback(&leaving, &Recorder::onQuiet);
+    }
+    EXPECT_TRUE(m_log.contains("Unregister callbacks for receiverclass `anonymous namespace'::Recorder"));
+
+    TestMessage message;
+    VxMessageHandler::postMessageSync(message);
+    QuietMessage quiet;
+    VxMessageHandler::postMessageSync(quiet);
+    EXPECT_THAT(calls, ElementsAre(1));
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+
+    // A receiver that registered nothing reports it when it goes.
+    {
+        Recorder idle(calls, 3);
+    }
+    EXPECT_TRUE(m_log.contains("Expression failed     : VxMessageHandler::unregisterReceiver(object) > 0"));
+}
+
+TEST_F(VxMessageHandlerTest, DeliveryWithoutReceiversReportsUnlessReceiversAreOptional)
+{
+    OptionalMessage optional;
+    VxMessageHandler::postMessageSync(optional);
+    EXPECT_FALSE(m_log.contains("Message has no registered receivers"));
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+
+    QuietMessage quiet;
+    VxMessageHandler::postMessageSync(quiet);
+    EXPECT_TRUE(m_log.contains("Message has no registered receivers. Id: " + quiet.toString()));
+    EXPECT_TRUE(m_log.contains("Expression failed     : !\"Callback not registered for message\""));
+    EXPECT_EQ(VxMessageHandler::getLastDeliveredMessageNumber(), quiet.getSendId());
+
+    // Once an id had a receiver, its message counts as delivered although no one is left.
+    m_log.clear();
+    {
+        std::vector<int> calls;
+        Recorder recorder(calls, 1);
+        VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+    }
+    TestMessage message;
+    VxMessageHandler::postMessageSync(message);
+    EXPECT_TRUE(m_log.contains("Delivering message " + message.toString()));
+    EXPECT_FALSE(m_log.contains("Message has no registered receivers"));
+}
+
+TEST_F(VxMessageHandlerTest, QuietMessagesWriteNoTraceLines)
+{
+    std::vector<int> calls;
+    Recorder recorder(calls, 1);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onQuiet);
+    QuietMessage quiet;
+    const auto sendId = VxMessageHandler::postMessageSync(quiet);
+    VxMessageHandler::postMessageAsync(new QuietMessage());
+    EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; }));
+    EXPECT_GT(sendId, 0u);
+    EXPECT_FALSE(m_log.contains("Post sync message"));
+    EXPECT_FALSE(m_log.contains("Post async message"));
+    EXPECT_FALSE(m_log.contains("Delivering message"));
+
+    TestMessage loud;
+    VxMessageHandler::postMessageSync(loud);
+    EXPECT_TRUE(m_log.contains("Post sync message " + loud.toString()));
+}
+
+TEST_F(VxMessageHandlerTest, AsynchronousPostsAreDeliveredOnTheMessageThreadInQueueOrder)
+{
+    std::vector<int> calls;
+    Recorder recorder(calls, 1);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+
+    std::vector<std::uint32_t> sendIds;
+    std::thread poster([&] {
+        for (int i = 0; i < 3; ++i)
+            sendIds.push_back(VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<TestMessage>()));
+    });
+    poster.join();
+    EXPECT_TRUE(calls.empty());
+    ASSERT_TRUE(pumpUntil([&] { return calls.size() == 3; }));
+    EXPECT_TRUE(recorder.m_on_message_thread);
+    EXPECT_EQ(static_cast<std::uint32_t>(recorder.m_send_id), sendIds.back());
+    EXPECT_EQ(static_cast<std::uint32_t>(VxMessageHandler::getLastDeliveredMessageNumber()), sendIds.back());
+    EXPECT_TRUE(m_log.contains("Post async message <TestMessage>, SendId:" + std::to_string(sendIds.front())));
+}
+
+TEST_F(VxMessageHandlerTest, AfterQuitAnAsynchronousPostIsDeliveredOnThePostingThread)
+{
+    std::vector<int> calls;
+    Recorder recorder(calls, 1);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+
+    std::uint32_t sendId = 0;
+    std::int64_t posterThread = 0;
+    std::thread poster([&] {
+        posterThread = Ostrel::Lib::Util::currentThreadId();
+        sendId = VxMessageHandler::postMessageAsync(new TestMessage());
+        EXPECT_THAT(calls, ElementsAre(1)); // delivered before the post returned
+    });
+    poster.join();
+    EXPECT_EQ(recorder.m_thread, posterThread);
+    EXPECT_EQ(static_cast<std::uint32_t>(recorder.m_send_id), sendId);
+    EXPECT_TRUE(m_log.contains("Post async message failed. Dispatching message sync: <TestMessage>, SendId:" +
+                               std::to_string(sendId - 1) + ", Payload: Empty payload."));
+}
+
+TEST_F(VxMessageHandlerTest, MessagesThatAreNotDeliveredAreFreed)
+{
+    // Refused by JUCE's queue after quit.
+    VX::Messaging::VxMessageHandlerInterface handlerInterface;
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+    EXPECT_TRUE(handlerInterface.isQuitMessagePosted());
+    EXPECT_FALSE(handlerInterface.postMessage(new CountedMessage(CountedPayload())));
+    EXPECT_EQ(CountedPayload::live, 0);
+
+    // Delivered synchronously in place of the refused asynchronous post.
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<CountedMessage>(CountedPayload()));
+    EXPECT_EQ(CountedPayload::live, 0);
+
+    // Abandoned because the handler is off.
+    switchHandlerOff();
+    EXPECT_EQ(VxMessageHandler::postMessageAsync(new CountedMessage(CountedPayload())), 0u);
+    EXPECT_EQ(CountedPayload::live, 0);
+    EXPECT_TRUE(m_log.contains("Expression failed     : !\"MessageHandler not initialized\""));
+}
+
+TEST_F(VxMessageHandlerTest, AsynchronouslyDeliveredMessagesAreFreed)
+{
+    struct Receiver : public VxMessageListener<Receiver>
+    {
+        void onCounted(const CountedMessage&) { ++received; }
+        int received = 0;
+    } receiver;
+    VxMessageHandler::registerMessageCallback(&receiver, &Receiver::onCounted);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<CountedMessage>());
+    ASSERT_TRUE(pumpUntil([&] { return receiver.received == 1; }));
+    EXPECT_TRUE(pumpUntil([] { return CountedPayload::live == 0; }));
+}
+
+TEST_F(VxMessageHandlerTest, CallbackMayPostSynchronouslyWhileAnotherThreadWaitsToRegister)
+{
+    struct Receiver : public VxMessageListener<Receiver>
+    {
+        void onOuter(OptionalMessage&) { onOuterDelivery(); }
+        void onInner(PlainMessage&) { ++inner; }
+        std::function<void()> onOuterDelivery;
+        std::atomic<int> inner{0};
+    };
+    Receiver receiver;
+    Receiver late;
+    VxMessageHandler::registerMessageCallback(&receiver, &Receiver::onOuter);
+    VxMessageHandler::registerMessageCallback(&receiver, &Receiver::onInner);
+
+    std::thread registrar;
+    receiver.onOuterDelivery = [&] {
+        std::promise<std::int64_t> registrarThread;
+        registrar = std::thread([&] {
+            registrarThread.set_value(Ostrel::Lib::Util::currentThreadId());
+            VxMessageHandler::registerMessageCallback(&late, &Receiver::onInner);
+        });
+        const auto registrarId = registrarThread.get_future().get();
+        // The registrar now waits for this delivery to end; give it the time to be asleep on the lock.
+        Quorvin::Test::waitUntil([&] { return isThreadSleeping(registrarId); }, 2s);
+        PlainMessage nested;
+        VxMessageHandler::postMessageSync(nested);
+    };
+
+    auto outer = std::async(std::launch::async, [] {
+        OptionalMessage message;
+        VxMessageHandler::postMessageSync(message);
+    });
+    if (outer.wait_for(20s) != std::future_status::ready)
+    {
+        std::fputs("Nested synchronous post deadlocked against a waiting registration\n", stderr);
+        std::_Exit(1);
+    }
+    registrar.join();
+    EXPECT_EQ(receiver.inner, 1);
+
+    PlainMessage after;
+    VxMessageHandler::postMessageSync(after);
+    EXPECT_EQ(receiver.inner, 2);
+    EXPECT_EQ(late.inner, 1);
+}
+
+TEST_F(VxMessageHandlerTest, StartListsTheMessageIdsAndEndReportsReceiversLeft)
+{
+    EXPECT_TRUE(m_log.contains("VxMessageId list:"));
+    std::string runLevelLine = "RunLevelChanged";
+    runLevelLine.resize(45, ' ');
+    EXPECT_TRUE(m_log.contains(runLevelLine + " = 9\n"));
+    EXPECT_FALSE(m_log.contains("MessageIdNotSet"));
+
+    std::vector<int> calls;
+    auto leftOver = std::make_unique<Recorder>(calls, 1);
+    VxMessageHandler::registerMessageCallback(leftOver.get(), &Recorder::onTest);
+    switchHandlerOff();
+    EXPECT_TRUE(m_log.contains("Expression failed     : m_callbacks->isEmpty()"));
+    EXPECT_FALSE(VxMessageHandler::isInitialized());
+    m_component.create();
+    leftOver.reset(); // unregisters from the new, empty registry and reports that nothing was there
+    m_handler_on = true;
+}
+
+TEST_F(VxMessageHandlerTest, UnknownRunLevelIsReported)
+{
+    VxMessageHandler::setRunLevel(Interfaceable::Running);
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+    VxMessageHandler::setRunLevel(Interfaceable::Unknown);
+    EXPECT_TRUE(m_log.contains("Expression failed     : !\"Unknown Interfaceable state\""));
+}
+
+TEST_F(VxMessageHandlerTest, ErrorHandlerAnnouncesErrorsAsMessagesAndHasItsOwnReceiver)
+{
+    FakeTranslation translation;
+    InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&translation);
+    VX::Lifecycle::VxComponent_ErrorHandler errorHandler;
+    errorHandler.create();
+    EXPECT_TRUE(m_log.contains("Register callback for <RunLevelChanged>, Receiver:"));
+
+    struct ErrorListener : public VxMessageListener<ErrorListener>
+    {
+        void onOccurred(VxMessageErrorOccurred& message) { seen.emplace_back(15, message.getPayload().getParameter<0>()); }
+        void onClearing(VxMessageClearingError& message) { seen.emplace_back(16, message.getPayload().getParameter<0>()); }
+        std::vector<std::pair<int, VX::ErrorHandling::VxErrorHandler::ErrorDataPtr>> seen;
+    };
+    {
+        ErrorListener listener;
+        VxMessageHandler::registerMessageCallback(&listener, &ErrorListener::onOccurred);
+        VxMessageHandler::registerMessageCallback(&listener, &ErrorListener::onClearing);
+
+        VX::ErrorHandling::VxErrorHandler::ErrorDataPtr raised;
+        VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            VX_SOURCE_LOCATION(),
+            [&] {
+                raised = VX::ErrorHandling::VxErrorHandler::setError<VX::ErrorHandling::VxErrorData_GeneralError>(
+                    VX_SOURCE_LOCATION());
+            },
+            VX::ErrorHandling::defaultCatchFunction, VX::ErrorHandling::defaultFinallyInvocationData);
+
+        ASSERT_TRUE(pumpUntil([&] { return listener.seen.size() == 2; }));
+        EXPECT_THAT(listener.seen, ElementsAre(std::make_pair(15, raised), std::make_pair(16, raised)));
+    }
+
+    VxMessageRunLevelChanged runLevel(VxMessagePayloadRunLevel(Interfaceable::Running));
+    VxMessageHandler::postMessageSync(runLevel);
+    EXPECT_TRUE(m_log.contains("Delivering message <RunLevelChanged>"));
+
+    errorHandler.destroy();
+    InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
+    switchHandlerOff();
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+}
