@@ -5,6 +5,7 @@
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -29,7 +30,7 @@ void runInScope(const VxSourceLocationInfo& location, const std::function<void()
 
 VxApplicationThread::VxApplicationThread()
 {
-    subscribeToApplicationIsShuttingDown();
+    VxMessageHandler::registerMessageCallback(this, &VxApplicationThread::onApplicationIsShuttingDown);
 }
 
 VxApplicationThread::~VxApplicationThread()
@@ -133,12 +134,7 @@ void VxApplicationThread::endRun()
     reportThreadFinished();
 }
 
-void VxApplicationThread::subscribeToApplicationIsShuttingDown()
-{
-    // Wired to the message ApplicationIsShuttingDown once typed messaging exists.
-}
-
-void VxApplicationThread::onApplicationIsShuttingDown()
+void VxApplicationThread::onApplicationIsShuttingDown(const VxMessageApplicationIsShuttingDown& /*message*/)
 {
     requestStop();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Threading/VxIApplicationThread.h"
 #include "Infrastructure/Threading/VxThread.h"
 
@@ -11,8 +12,10 @@ namespace VX::Threading
 // Base of every thread the application creates itself. Owns one detached operating-system thread: the run
 // frame around threadFunction (log lines, per-thread crash handling, error scope), the stop request, waiting
 // for the end and the end report to the shutdown synchronizer. Asks itself to stop when the application
-// shuts down.
-class VxApplicationThread : public VxThread, public VxIApplicationThread
+// shuts down (message ApplicationIsShuttingDown); the message handler must exist when one is constructed.
+class VxApplicationThread : public VxThread,
+                            public VxIApplicationThread,
+                            public VxMessageListener<VxApplicationThread>
 {
 public:
     // Installs the crash handling of the calling thread; called first on every application thread.
@@ -44,8 +47,9 @@ private:
     void run();
     void beginRun();
     void endRun();
-    void subscribeToApplicationIsShuttingDown();
-    void onApplicationIsShuttingDown();
+    // The message ApplicationIsShuttingDown (VxMessageApplicationIsShuttingDown).
+    void onApplicationIsShuttingDown(
+        const VxMessage<VxMessageId::ApplicationIsShuttingDown, VxMessageEmptyPayload, VxMessageFlags<0>>& message);
     static void waitUntil(const std::atomic<bool>& flag);
 
     std::atomic<bool> m_started{false};

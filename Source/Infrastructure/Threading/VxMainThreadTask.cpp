@@ -1,6 +1,8 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Messaging/VxMessageHandlerInterfaceBase.h"
+#include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_events/juce_events.h>
@@ -14,14 +16,26 @@ namespace VX::Threading
 {
 namespace
 {
-// The one place that talks to the message loop.
+// The message loop is reached through the message handler's interface; before the handler exists and
+// after it is gone, straight through JUCE, which is what the interface does as well.
+Messaging::VxMessageHandlerInterfaceBase* messageHandlerInterface()
+{
+    if (!InterfaceManager::isInterfaceRegistered<Messaging::VxMessageHandlerInterfaceBase>())
+        return nullptr;
+    return InterfaceManager::getTypedInterface<Messaging::VxMessageHandlerInterfaceBase>();
+}
+
 bool isOnMessageThread()
 {
+    if (auto* handlerInterface = messageHandlerInterface())
+        return handlerInterface->isThisTheMessageThread();
     return juce::MessageManager::existsAndIsCurrentThread();
 }
 
 bool postToMessageThread(std::function<void()> call)
 {
+    if (auto* handlerInterface = messageHandlerInterface())
+        return handlerInterface->callAsync(std::move(call));
     return juce::MessageManager::callAsync(std::move(call));
 }
 

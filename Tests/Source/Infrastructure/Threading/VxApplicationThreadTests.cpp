@@ -1,6 +1,8 @@
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/Threading/VxApplicationThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
@@ -9,7 +11,9 @@
 
 #include <easylogging++.h>
 #include <gmock/gmock.h>
+#include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -101,6 +105,22 @@ private:
     std::optional<VxLogBlockGuard> m_log_block;
 };
 
+// A thread whose loop polls the stop flag, without a wake-up of its own.
+class PollingThread : public VxApplicationThread
+{
+public:
+    ~PollingThread() override { stopAndWait(); }
+
+    void threadFunction() override
+    {
+        while (!isStopRequested())
+            std::this_thread::yield();
+    }
+
+    VxAsyncTaskId getThreadType() const override { return VxAsyncTaskId::ThreadPoolThread; }
+    std::string getName() const override { return "VxPollingThread"; }
+};
+
 struct InstallerRecord
 {
     std::mutex mutex;
@@ -139,6 +159,7 @@ protected:
         return lines;
     }
 
+    juce::ScopedJuceInitialiser_GUI m_juce;
     RecordingShutdownSynchronizer m_synchronizer;
     VxApplicationThread::ThreadExceptionHandlerInstaller m_default_installer =
         VxApplicationThread::setThreadExceptionHandlerInstaller(nullptr);
@@ -256,4 +277,25 @@ TEST_F(VxApplicationThreadTest, ASecondStartIsRefused)
     EXPECT_TRUE(m_log.contains("Expression failed     : !m_started"));
     EXPECT_THAT(m_synchronizer.reports(), ElementsAre(VxAsyncTaskId::Watchdog));
     EXPECT_EQ(threadLines().size(), 2u);
+}
+
+TEST_F(VxApplicationThreadTest, ApplicationIsShuttingDownStopsEveryThreadAndEachReportsOnce)
+{
+    SleepingThread sleeping;
+    PollingThread polling;
+    sleeping.start();
+    polling.start();
+    ASSERT_TRUE(waitUntil([&] { return sleeping.isRunning() && polling.isRunning(); }));
+
+    VxMessageApplicationIsShuttingDown message;
+    VxMessageHandler::postMessageSync(message);
+    ASSERT_TRUE(waitUntil([&] { return sleeping.isFinished() && polling.isFinished(); }, timeout));
+
+    auto reports = m_synchronizer.reports();
+    std::sort(reports.begin(), reports.end());
+    EXPECT_THAT(reports, ElementsAre(VxAsyncTaskId::ThreadPoolThread, VxAsyncTaskId::Watchdog));
+    const auto lines = threadLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& line) { return line.find("Thread leaving ...") != std::string::npos; }),
+              2);
 }

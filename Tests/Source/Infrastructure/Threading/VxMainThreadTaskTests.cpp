@@ -1,3 +1,4 @@
+#include "Infrastructure/Messaging/VxMessageHandlerInterfaceBase.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "MessageLoopPump.h"
 #include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
@@ -24,10 +25,12 @@ constexpr auto timeout = std::chrono::seconds(10);
 
 const VxSourceLocationInfo taskSite("/src/Source/Site.cpp", 7, "VX::Site::post");
 
-// The error handler switched on and a JUCE message loop whose thread is the test's thread.
+// The error handler and the message handler switched on, and a JUCE message loop whose thread is the test's
+// thread.
 class VxMainThreadTaskTest : public ErrorHandlerFixture
 {
 protected:
+
     // Lets the message loop run until the future is ready; answers whether it became ready in time.
     template <typename T>
     bool pumpUntilReady(std::future<T>& future)
@@ -74,6 +77,30 @@ TEST_F(VxMainThreadTaskTest, BlockingCallFromAWorkerReturnsAfterTheTaskRanOnTheM
     const auto [accepted, ranBeforeReturn] = worker.get();
     EXPECT_TRUE(accepted);
     EXPECT_TRUE(ranBeforeReturn);
+    EXPECT_EQ(ranOn, m_message_thread);
+}
+
+TEST_F(VxMainThreadTaskTest, WithoutTheMessageHandlerInterfaceTasksStillReachTheMessageThread)
+{
+    using VX::Messaging::VxMessageHandlerInterfaceBase;
+    auto* handlerInterface = InterfaceManager::getTypedInterface<VxMessageHandlerInterfaceBase>();
+    InterfaceManager::removeInterface<VxMessageHandlerInterfaceBase>();
+    struct Reregister
+    {
+        ~Reregister() { InterfaceManager::setInterface<VxMessageHandlerInterfaceBase>(object); }
+        VxMessageHandlerInterfaceBase* object;
+    } reregister{handlerInterface};
+
+    bool ranDirectly = false;
+    EXPECT_TRUE(VxMainThreadTask::callBlocking(taskSite, [&] { ranDirectly = true; }));
+    EXPECT_TRUE(ranDirectly);
+
+    std::thread::id ranOn;
+    auto worker = std::async(std::launch::async, [&] {
+        return VxMainThreadTask::callBlocking(taskSite, [&] { ranOn = std::this_thread::get_id(); });
+    });
+    ASSERT_TRUE(pumpUntilReady(worker));
+    EXPECT_TRUE(worker.get());
     EXPECT_EQ(ranOn, m_message_thread);
 }
 
