@@ -1,5 +1,7 @@
 #include "Infrastructure/Lifecycle/VxAsyncTaskId.h"
 
+#include "Util/NameTable.h"
+
 #include <array>
 
 namespace VX::Lifecycle
@@ -12,9 +14,6 @@ constexpr std::array<std::string_view, 6> asyncTaskIdNames = {
 
 std::string_view getAsyncTaskIdName(VxAsyncTaskId id)
 {
-    const auto index = static_cast<int>(id);
-    if (index < 0 || index >= static_cast<int>(asyncTaskIdNames.size()))
-        return {};
-    return asyncTaskIdNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(asyncTaskIdNames, id);
 }
 } // namespace VX::Lifecycle
