@@ -1,5 +1,7 @@
 #include "ExceptionHandling/ErrorType.h"
 
+#include "Util/NameTable.h"
+
 #include <array>
 
 namespace Ostrel::Lib::ExceptionHandling
@@ -14,9 +16,6 @@ constexpr std::array<std::string_view, 13> errorTypeNames{
 
 std::string_view getErrorTypeName(ErrorType type)
 {
-    const auto index = static_cast<int>(type);
-    if (index < 0 || index >= static_cast<int>(errorTypeNames.size()))
-        return {};
-    return errorTypeNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(errorTypeNames, type);
 }
 } // namespace Ostrel::Lib::ExceptionHandling

@@ -1,5 +1,7 @@
 #include "ExceptionHandling/ExceptionHandlerType.h"
 
+#include "Util/NameTable.h"
+
 #include <array>
 
 namespace Ostrel::Lib::ExceptionHandling
@@ -13,9 +15,6 @@ constexpr std::array<std::string_view, 13> handlerTypeNames{
 
 std::string_view getExceptionHandlerTypeName(ExceptionHandlerType type)
 {
-    const auto index = static_cast<int>(type);
-    if (index < 0 || index >= static_cast<int>(handlerTypeNames.size()))
-        return {};
-    return handlerTypeNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(handlerTypeNames, type);
 }
 } // namespace Ostrel::Lib::ExceptionHandling

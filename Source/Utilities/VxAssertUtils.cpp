@@ -1,5 +1,7 @@
 #include "Utilities/VxAssertUtils.h"
 
+#include "Util/NameTable.h"
+
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Util/DebuggerBreak.h"
 #include "Utilities/VxAssertionException.h"
@@ -42,10 +44,7 @@ void log(LogLevel level, VxLogCategory category, StringConcatCustom& text)
 
 std::string_view getAssertionModeName(VxAssertionMode mode)
 {
-    const auto index = static_cast<std::int32_t>(mode);
-    if (index < 0 || index >= static_cast<std::int32_t>(assertionModeNames.size()))
-        return {};
-    return assertionModeNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(assertionModeNames, mode);
 }
 
 void VxAssertionControl::reportAssertion(VxSourceLocationInfo location, const char* expression)

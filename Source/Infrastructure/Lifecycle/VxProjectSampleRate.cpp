@@ -1,6 +1,7 @@
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
 
 #include <atomic>
 
@@ -11,12 +12,6 @@ namespace
 constexpr double NoProjectSampleRate = -1.0;
 
 std::atomic<double> projectSampleRate{NoProjectSampleRate};
-
-ProjectSampleRateAnnouncer& announcer()
-{
-    static ProjectSampleRateAnnouncer instance;
-    return instance;
-}
 
 bool isSupportedSampleRate(double sampleRate)
 {
@@ -35,18 +30,13 @@ bool setProjectSampleRate(double sampleRate)
     if (!isSupportedSampleRate(sampleRate))
         return false;
     projectSampleRate.store(sampleRate);
-    if (announcer())
-        announcer()();
+    if (VxMessageHandler::isInitialized())
+        VxMessageHandler::postEmptyMessageAsync<VxMessageId::ProjectSampleRateChanged, 0>();
     return true;
 }
 
 void clearProjectSampleRate()
 {
     projectSampleRate.store(NoProjectSampleRate);
-}
-
-void setProjectSampleRateAnnouncer(ProjectSampleRateAnnouncer newAnnouncer)
-{
-    announcer() = std::move(newAnnouncer);
 }
 } // namespace VX::Lifecycle

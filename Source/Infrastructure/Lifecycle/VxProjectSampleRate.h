@@ -1,22 +1,15 @@
 #pragma once
 
-#include <functional>
-
 namespace VX::Lifecycle
 {
 // The process-wide project sample rate in Hz, or -1.0 while none is set. Read from any thread without a lock.
 double getProjectSampleRate();
 
-// Stores the rate when it is one of the supported sample rates of the configuration (item 11), announces the
-// change and answers true, also when the rate is unchanged; any other rate, or no configuration, changes
-// nothing and answers false.
+// Stores the rate when it is one of the supported sample rates of the configuration (item 11), posts
+// ProjectSampleRateChanged while the message handler runs and answers true, also when the rate is unchanged;
+// any other rate, or no configuration, changes nothing and answers false.
 bool setProjectSampleRate(double sampleRate);
 
 // Back to "no project sample rate" (-1.0); nothing is announced.
 void clearProjectSampleRate();
-
-// Called after every accepted setProjectSampleRate. Messaging installs the post of ProjectSampleRateChanged
-// here; until then nothing is announced.
-using ProjectSampleRateAnnouncer = std::function<void()>;
-void setProjectSampleRateAnnouncer(ProjectSampleRateAnnouncer announcer);
 } // namespace VX::Lifecycle

@@ -1,5 +1,7 @@
 #include "Infrastructure/Logging/VxLogCategory.h"
 
+#include "Util/NameTable.h"
+
 #include <array>
 
 namespace
@@ -21,8 +23,5 @@ constexpr std::array<std::string_view, 31> categoryNames = {
 
 std::string_view getLogCategoryName(VxLogCategory category)
 {
-    const auto index = static_cast<int>(category);
-    if (index < 0 || index >= static_cast<int>(categoryNames.size()))
-        return {};
-    return categoryNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(categoryNames, category);
 }

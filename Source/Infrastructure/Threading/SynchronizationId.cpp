@@ -1,5 +1,7 @@
 #include "Infrastructure/Threading/SynchronizationId.h"
 
+#include "Util/NameTable.h"
+
 #include "Infrastructure/Logging/VxLogging.h"
 
 #include <array>
@@ -14,10 +16,7 @@ constexpr std::array<std::string_view, 4> synchronizationIdNames = {
 
 std::string_view getSynchronizationIdName(SynchronizationId id)
 {
-    const auto index = static_cast<int>(id);
-    if (index < 0 || index >= static_cast<int>(synchronizationIdNames.size()))
-        return {};
-    return synchronizationIdNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(synchronizationIdNames, id);
 }
 
 void logSynchronizationTrace(const char* eventClass, const char* operation, SynchronizationId id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Util/NameTable.h"
+
 #include <array>
 #include <string_view>
 
@@ -14,8 +16,5 @@ enum class VxMarkerType : int
 inline std::string_view getEnumValueName(VxMarkerType value)
 {
     static constexpr std::array<std::string_view, 2> names{"LeadIn", "LeadOut"};
-    const auto index = static_cast<int>(value);
-    if (index < 0 || index >= static_cast<int>(names.size()))
-        return {};
-    return names[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(names, value);
 }

@@ -1,28 +1,48 @@
 #include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Source/Infrastructure/Messaging/MessageHandlerFixture.h"
 
-#include <gtest/gtest.h>
+#include <optional>
 
 using namespace VX::Lifecycle;
 
 namespace
 {
-class VxProjectSampleRateTest : public testing::Test
+class SampleRateListener : public VxMessageListener<SampleRateListener>
+{
+public:
+    SampleRateListener() { VxMessageHandler::registerMessageCallback(this, &SampleRateListener::onChanged); }
+    void onChanged(const VxMessageProjectSampleRateChanged&) { ++m_received; }
+
+    int m_received = 0;
+};
+
+class VxProjectSampleRateTest : public MessageHandlerFixture
 {
 protected:
     void SetUp() override
     {
+        MessageHandlerFixture::SetUp();
         clearProjectSampleRate();
-        setProjectSampleRateAnnouncer([this] { ++m_announcements; });
+        m_listener.emplace();
     }
 
     void TearDown() override
     {
-        setProjectSampleRateAnnouncer({});
         clearProjectSampleRate();
+        m_listener.reset();
+        MessageHandlerFixture::TearDown();
     }
 
-    int m_announcements = 0;
+    // Delivers what was posted and answers how many changes arrived.
+    int deliveredChanges()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        return m_listener->m_received;
+    }
+
+    // Registers once the message handler runs.
+    std::optional<SampleRateListener> m_listener;
 };
 } // namespace
 
@@ -39,15 +59,15 @@ TEST_F(VxProjectSampleRateTest, NoRateUntilASupportedOneIsSet)
         EXPECT_TRUE(setProjectSampleRate(rate)) << rate;
         EXPECT_EQ(getProjectSampleRate(), rate);
     }
-    EXPECT_EQ(m_announcements, 5);
+    EXPECT_TRUE(pumpUntil([this] { return m_listener->m_received == 5; }));
 
     EXPECT_TRUE(setProjectSampleRate(192000.0));
-    EXPECT_EQ(m_announcements, 6) << "an unchanged rate is announced again";
+    EXPECT_TRUE(pumpUntil([this] { return m_listener->m_received == 6; })) << "an unchanged rate is announced again";
 
     for (const double rate : {0.0, -1.0, 44000.0, 44100.5})
         EXPECT_FALSE(setProjectSampleRate(rate)) << rate;
     EXPECT_EQ(getProjectSampleRate(), 192000.0);
-    EXPECT_EQ(m_announcements, 6);
+    EXPECT_EQ(deliveredChanges(), 6);
 
     clearProjectSampleRate();
     EXPECT_EQ(getProjectSampleRate(), -1.0);
