@@ -4,7 +4,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
-#include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
+#include "ThreadPoolFixture.h"
 #include "Support/WaitUntil.h"
 #include "ThreadPoolTestSupport.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
@@ -50,12 +50,13 @@ void runUntilStopped(VxJobControlObject& control)
 }
 } // namespace
 
-class VxThreadPoolTest : public ErrorHandlerFixture
+class VxThreadPoolTest : public ThreadPoolFixture
 {
 protected:
     void SetUp() override
     {
-        ErrorHandlerFixture::SetUp();
+        ThreadPoolFixture::SetUp();
+        m_thread = std::make_unique<VxThreadPoolThread>(m_pool.get());
         m_thread->start();
         InterfaceManager::setInterface<VxIThreadPool>(m_pool.get());
         InterfaceManager::setInterface<VxIThreadPoolMessageThread>(m_thread.get());
@@ -68,7 +69,7 @@ protected:
         m_thread.reset();
         InterfaceManager::removeInterface<VxIThreadPool>();
         m_pool.reset();
-        ErrorHandlerFixture::TearDown();
+        ThreadPoolFixture::TearDown();
     }
 
     // Adds a job through the thread-pool messages; its completion function fulfils the returned future.
@@ -93,7 +94,7 @@ protected:
 
     std::shared_ptr<RecordingAnnouncer> m_announcer = std::make_shared<RecordingAnnouncer>();
     std::unique_ptr<VxThreadPool> m_pool = std::make_unique<VxThreadPool>(m_announcer);
-    std::unique_ptr<VxThreadPoolThread> m_thread = std::make_unique<VxThreadPoolThread>(m_pool.get());
+    std::unique_ptr<VxThreadPoolThread> m_thread;
 };
 
 TEST_F(VxThreadPoolTest, LaunchedJobRunsAndItsGroupEnds)

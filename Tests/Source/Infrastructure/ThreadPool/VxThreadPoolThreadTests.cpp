@@ -2,7 +2,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
-#include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
+#include "ThreadPoolFixture.h"
 #include "Support/WaitUntil.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -80,12 +80,13 @@ std::shared_ptr<VX::ThreadPool::VxMessageBase> addJobMessage(const std::string& 
 }
 } // namespace
 
-class VxThreadPoolThreadTest : public ErrorHandlerFixture
+class VxThreadPoolThreadTest : public ThreadPoolFixture
 {
 protected:
     void SetUp() override
     {
-        ErrorHandlerFixture::SetUp();
+        ThreadPoolFixture::SetUp();
+        m_thread = std::make_unique<VxThreadPoolThread>(&m_handler);
         m_thread->start();
         InterfaceManager::setInterface<VxIThreadPoolMessageThread>(m_thread.get());
     }
@@ -94,11 +95,11 @@ protected:
     {
         InterfaceManager::removeInterface<VxIThreadPoolMessageThread>();
         m_thread.reset();
-        ErrorHandlerFixture::TearDown();
+        ThreadPoolFixture::TearDown();
     }
 
     RecordingHandler m_handler;
-    std::unique_ptr<VxThreadPoolThread> m_thread = std::make_unique<VxThreadPoolThread>(&m_handler);
+    std::unique_ptr<VxThreadPoolThread> m_thread;
 };
 
 TEST_F(VxThreadPoolThreadTest, MessagesOfOneThreadAreHandedOverInQueueOrder)
@@ -191,10 +192,8 @@ TEST(VxThreadPoolPosting, WithoutThreadNothingIsQueuedAndTheCallerGetsTheExcepti
     }
 }
 
-TEST(VxThreadPoolThread, NameAndType)
+TEST_F(VxThreadPoolThreadTest, NameAndType)
 {
-    RecordingHandler handler;
-    VxThreadPoolThread thread(&handler);
-    EXPECT_EQ(thread.getName(), "VxThreadPoolThread");
-    EXPECT_EQ(thread.getThreadType(), VX::Lifecycle::VxAsyncTaskId::ThreadPoolThread);
+    EXPECT_EQ(m_thread->getName(), "VxThreadPoolThread");
+    EXPECT_EQ(m_thread->getThreadType(), VX::Lifecycle::VxAsyncTaskId::ThreadPoolThread);
 }
