@@ -2,6 +2,7 @@
 
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
+#include "Infrastructure/Logging/VxLogFilter.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/ThreadPool/VxJobWithParams.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolLogging.h"
@@ -429,6 +430,9 @@ void VxThreadPool::setJobProgress(const VX::Util::VxUuid& jobId, double value)
 
 void VxThreadPool::logStatus()
 {
+    // Lines that the filter drops are not built, and the log block is not claimed for them.
+    if (VxLogFilter::containsLevel(LogLevelDebug) || VxLogFilter::containsCategory(VxLogCategory::ThreadPool))
+        return;
     PoolLock lock(m_pool_lock);
     if (m_job_group_map.empty())
     {
