@@ -1,5 +1,7 @@
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
+#include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "Infrastructure/ThreadPool/VxThreadPool.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
@@ -148,6 +150,15 @@ TEST_F(VxThreadPoolTest, JobsRefusedWhileLockedStillEndTheirWaits)
     EXPECT_TRUE(m_log.contains("New Job not created and added because m_delete_added_jobs_while_locked is set."));
     EXPECT_EQ(m_announcer->events().front(), "43:" + id.getAbbreviatedString() + ":cancelled");
     EXPECT_FALSE(m_pool->hasJobGroup(LoadProject));
+
+    std::promise<VxJobControlObject> launchedEnd;
+    const auto launchedId = m_pool->launchJob("Launched", [] { FAIL() << "a refused job never runs"; }, LoadProject,
+                                              [&](VxJobControlObject& control) { launchedEnd.set_value(control); });
+    auto launched = launchedEnd.get_future();
+    ASSERT_EQ(launched.wait_for(timeout), std::future_status::ready);
+    EXPECT_TRUE(launched.get().isCancelled());
+    EXPECT_TRUE(m_log.contains("New Job not started because m_delete_added_jobs_while_locked is set. JobId: " +
+                               launchedId.getAbbreviatedString()));
 
     // Removing any group clears the delete-while-locked state.
     m_pool->removeJobGroupsFromInhibitStartList({SaveProjectBundle});
@@ -333,4 +344,43 @@ TEST_F(VxThreadPoolTest, StatusListsGroupsAndJobs)
     EXPECT_THAT(messages[2], testing::EndsWith("   - [" + id.getAbbreviatedString() + "|Pending|SFC:000|\"Status\"]"));
     m_pool->removeJobGroupsFromInhibitStartList({LoadProject});
     ASSERT_TRUE(isReady(done));
+}
+
+namespace
+{
+// Receives AllThreadPoolGroupJobsFinished as the groove-processing handler does.
+class GroupEndReceiver : public VxMessageListener<GroupEndReceiver>
+{
+public:
+    GroupEndReceiver() { VxMessageHandler::registerMessageCallback(this, &GroupEndReceiver::onGroupEnd); }
+    void onGroupEnd(const VxMessageAllThreadPoolGroupJobsFinished& message) { groups.push_back(message.getPayload().getGroup()); }
+
+    std::vector<VxJobGroupId> groups;
+};
+
+class VxComponent_ThreadPoolTest : public ThreadPoolFixture
+{
+};
+} // namespace
+
+TEST_F(VxComponent_ThreadPoolTest, RegistersPoolAndThreadAndAnnouncesThroughTheMessageHandler)
+{
+    GroupEndReceiver receiver;
+    VxComponent_ThreadPool component;
+    EXPECT_EQ(component.getId(), VX::Lifecycle::VxComponentId::ThreadPool);
+    component.create();
+    ASSERT_TRUE(InterfaceManager::isInterfaceRegistered<VxIThreadPool>());
+    ASSERT_TRUE(InterfaceManager::isInterfaceRegistered<VxIThreadPoolMessageThread>());
+
+    std::atomic<bool> ran{false};
+    InterfaceManager::getTypedInterface<VxIThreadPool>()->launchJob("Job", [&] { ran = true; }, ClearGroove, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (receiver.groups.empty() && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_TRUE(ran);
+    EXPECT_THAT(receiver.groups, ElementsAre(ClearGroove));
+
+    component.destroy();
+    EXPECT_FALSE(InterfaceManager::isInterfaceRegistered<VxIThreadPool>());
+    EXPECT_FALSE(InterfaceManager::isInterfaceRegistered<VxIThreadPoolMessageThread>());
 }
