@@ -175,9 +175,13 @@ TEST_F(MessageFilterTest, TheResendPassReleasesInHeldOrderOnlyWhatItsFilterNoLon
     for (const auto& line : m_log.lines())
     {
         if (line.message.find("Sending cached message: ") != std::string::npos)
+        {
             EXPECT_EQ(line.level, static_cast<int>(el::Level::Debug));
+        }
         if (line.message.find("Removing message from cache.") != std::string::npos)
+        {
             EXPECT_EQ(line.level, static_cast<int>(el::Level::Info));
+        }
     }
 }
 
