@@ -1,7 +1,11 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/Messaging/Filter/VxMessageFilterManager.h"
+#include "Infrastructure/Messaging/VxIMessaging.h"
+#include "Infrastructure/Messaging/VxMessageFilterThread.h"
 #include "Infrastructure/Messaging/VxMessageHandlerInterfaceBase.h"
+#include "InterfaceManagement/InterfaceManager.h"
 #include "Threading/MutexWrapper.h"
 #include "Threading/SharedMutexWrapper.h"
 #include "Threading/UniqueLock.h"
@@ -14,7 +18,9 @@
 #include <mutex>
 #include <vector>
 
+using VX::Messaging::VxIMessaging;
 using VX::Messaging::VxMessageCallbackRegistry;
+using VX::Messaging::VxMessageFilterThread;
 using VX::Messaging::VxMessageHandlerInterfaceBase;
 
 namespace
@@ -30,6 +36,8 @@ std::int32_t lastDeliveredNumber = 0;
 std::atomic<VxMessageCallbackRegistry*> m_callbacks{nullptr};
 std::atomic<VxMessageHandlerInterfaceBase*> handlerInterface{nullptr};
 std::atomic<bool> quitting{false};
+// Set and cleared under the registry lock held exclusively, so no delivery uses a facade that is going.
+std::atomic<VxIMessaging*> messagingFacade{nullptr};
 
 // Deliveries running on this thread. Only the outermost one takes the registry lock shared: a callback that
 // posts synchronously would otherwise ask again for a lock its thread holds, and a writer-preferring lock
@@ -135,6 +143,13 @@ void VxMessageHandler::deliverMessage(juce::Message& juceMessage)
     if (!checkIfInitialized())
         return;
 
+    if (auto* const facade = messagingFacade.load())
+    {
+        if (facade->getMessageFilterManager()->filterMessage(message))
+            return;
+        facade->getMessageFilterThread()->wakeUp(VxMessageFilterThread::WakeReason::MessageDelivered);
+    }
+
     std::vector<VxMessageCallbackRegistry::Callback> callbacks;
     if (m_callbacks.load()->getCallbacks(static_cast<std::int32_t>(message.getMessageId()), callbacks))
     {
@@ -173,12 +188,24 @@ void VxMessageHandler::setRunLevel(Interfaceable::RunLevel runLevel)
     switch (runLevel)
     {
         case Interfaceable::Initializing:
+            if (InterfaceManager::isInterfaceRegistered<VxIMessaging>())
+            {
+                UniqueLock lock(registryLock);
+                messagingFacade = InterfaceManager::getTypedInterface<VxIMessaging>();
+            }
+            return;
         case Interfaceable::Running:
         case Interfaceable::Shutdown:
             return;
         default:
             VX_ASSERT(!"Unknown Interfaceable state");
     }
+}
+
+void VxMessageHandler::forgetMessagingFacade()
+{
+    UniqueLock lock(registryLock);
+    messagingFacade = nullptr;
 }
 
 void VxMessageHandler::checkAllReleased()
@@ -217,6 +244,7 @@ void VxMessageHandler::initialize(VxMessageHandlerInterfaceBase* newInterface)
 void VxMessageHandler::release()
 {
     handlerInterface = nullptr;
+    forgetMessagingFacade();
     // The registry goes also when the check's reaction throws.
     Ostrel::Lib::Util::FinalAction deleteRegistry([]() noexcept {
         UniqueLock lock(registryLock);

@@ -13,6 +13,7 @@
 
 namespace VX::Messaging
 {
+class VxIMessaging;
 class VxMessageHandlerInterfaceBase;
 }
 
@@ -62,7 +63,12 @@ public:
     // The same question without any report.
     static bool isInitialized();
 
+    // Initializing makes the messaging facade known when it is registered: from then on delivery consults
+    // its message filters and wakes its filter thread.
     static void setRunLevel(Interfaceable::RunLevel runLevel);
+    // Called before the facade is destroyed; waits for the deliveries that use it. Must not be called from
+    // a callback on the thread that delivers to it.
+    static void forgetMessagingFacade();
     static void checkAllReleased();
     static std::int32_t getLastDeliveredMessageNumber();
 

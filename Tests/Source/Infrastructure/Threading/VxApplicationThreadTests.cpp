@@ -6,6 +6,7 @@
 #include "Infrastructure/Threading/VxApplicationThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
+#include "Source/Infrastructure/Threading/RecordingShutdownSynchronizer.h"
 #include "Support/WaitUntil.h"
 #include "Util/ThreadId.h"
 
@@ -31,28 +32,6 @@ using testing::HasSubstr;
 namespace
 {
 constexpr auto timeout = std::chrono::seconds(10);
-
-class RecordingShutdownSynchronizer : public VX::Lifecycle::VxIShutdownSynchronizer
-{
-public:
-    void setRunLevel(RunLevel) override {}
-    void waitForAsynchronousTasks() override {}
-    void reportTaskFinished(VxAsyncTaskId taskId) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_reports.push_back(taskId);
-    }
-
-    std::vector<VxAsyncTaskId> reports() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_reports;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<VxAsyncTaskId> m_reports;
-};
 
 // A thread whose loop sleeps until its stop is requested, like the application's own threads.
 class SleepingThread : public VxApplicationThread
