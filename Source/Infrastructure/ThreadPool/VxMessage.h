@@ -1,27 +1,14 @@
 #pragma once
 
-#include "Infrastructure/Messaging/VxMessagePayloadBase.h"
 #include "Infrastructure/ThreadPool/VxMessageBase.h"
+#include "Infrastructure/ThreadPool/VxMessageEmptyPayload.h"
+#include "Infrastructure/ThreadPool/VxMessageFlags.h"
 
 #include <cstdint>
 #include <utility>
 
 namespace VX::ThreadPool
 {
-// Tag naming the flags of a thread-pool message type.
-template <std::int32_t F>
-struct VxMessageFlags
-{
-    static constexpr std::int32_t value = F;
-};
-
-// The payload of a thread-pool message that carries nothing.
-class VxMessageEmptyPayload : public VxMessagePayloadBase
-{
-public:
-    std::string toString() const override { return "Empty payload."; }
-};
-
 template <VxThreadPoolMessageId Id, typename Payload, typename Flags>
 class VxMessage;
 
