@@ -1,0 +1,97 @@
+#include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
+
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <typeinfo>
+
+namespace VX::ThreadPool
+{
+namespace
+{
+void logTrace(const char* prefix, const VxMessageBase& message)
+{
+    StringConcatCustom text;
+    text.appendCString(prefix);
+    text.append(message.toString());
+    logMessage(LogLevelTrace, VxLogCategory::TPThread, text);
+}
+} // namespace
+
+VxThreadPoolThread::VxThreadPoolThread(VxIThreadPoolMessageHandler* pool)
+    : m_pool(pool)
+{
+}
+
+VxThreadPoolThread::~VxThreadPoolThread()
+{
+    // The loop uses the queue: it must have ended before the queue goes.
+    stopAndWait();
+}
+
+void VxThreadPoolThread::requestStop()
+{
+    VxApplicationThread::requestStop();
+    m_queue.stop();
+}
+
+Lifecycle::VxAsyncTaskId VxThreadPoolThread::getThreadType() const
+{
+    return Lifecycle::VxAsyncTaskId::ThreadPoolThread;
+}
+
+std::string VxThreadPoolThread::getName() const
+{
+    return "VxThreadPoolThread";
+}
+
+void VxThreadPoolThread::queueMessage(std::shared_ptr<VxMessageBase> message)
+{
+    if (isStopRequested())
+    {
+        logTrace("Received thread pool message for queueing: ", *message);
+        StringConcatCustom text;
+        text.appendCString("Program is shutting down, so message is not queued and thus dismissed.");
+        logMessage(LogLevelTrace, VxLogCategory::TPThread, text);
+        return;
+    }
+    logTrace("Queueing message ", *message);
+    m_queue.push(std::move(message));
+}
+
+void VxThreadPoolThread::threadFunction()
+{
+    while (!isStopRequested())
+    {
+        ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            VX_SOURCE_LOCATION(),
+            [this] {
+                if (auto message = m_queue.take())
+                    dispatchMessage(message);
+            },
+            ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);
+    }
+}
+
+template <typename Message>
+bool VxThreadPoolThread::dispatchAs(const std::shared_ptr<VxMessageBase>& message)
+{
+    if (typeid(*message) != typeid(Message))
+        return false;
+    logTrace("Dispatching message ", *message);
+    m_pool->handleMessage(std::static_pointer_cast<Message>(message));
+    return true;
+}
+
+void VxThreadPoolThread::dispatchMessage(const std::shared_ptr<VxMessageBase>& message)
+{
+    const bool dispatched = dispatchAs<VxTPMessageAddJobNoParam>(message) ||
+                            dispatchAs<VxTPMessageAddJobWithParam>(message) ||
+                            dispatchAs<VxTPMessageStartJob>(message) || dispatchAs<VxTPMessageJobFinished>(message) ||
+                            dispatchAs<VxTPMessageCancelAllJobsInGroup>(message) ||
+                            dispatchAs<VxTPMessageCancelAllJobs>(message);
+    if (!dispatched)
+        VX_ASSERT(!"Unknownm thread pool message.");
+}
+} // namespace VX::ThreadPool
