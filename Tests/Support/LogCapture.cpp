@@ -59,6 +59,17 @@ std::vector<std::string> LogCapture::messages() const
     return result;
 }
 
+std::vector<std::string> LogCapture::texts() const
+{
+    std::vector<std::string> result;
+    for (const auto& message : messages())
+    {
+        const auto end = message.find("] ");
+        result.push_back(end == std::string::npos ? message : message.substr(end + 2));
+    }
+    return result;
+}
+
 bool LogCapture::contains(const std::string& text) const
 {
     const auto all = messages();

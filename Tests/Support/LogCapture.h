@@ -24,6 +24,8 @@ public:
 
     std::vector<Line> lines() const;
     std::vector<std::string> messages() const;
+    // The texts of the lines: what follows the thread id and the category brackets.
+    std::vector<std::string> texts() const;
     // Whether any captured message contains the text.
     bool contains(const std::string& text) const;
     void clear();

@@ -100,12 +100,9 @@ TEST_F(VxErrorHandlerTest, ClearErrorRemovesEveryEntryAndAnnouncesOnce)
     EXPECT_EQ(clearings, 1);
 
     std::vector<std::string> clearLines;
-    for (const auto& message : m_log.messages())
-    {
-        const auto text = message.substr(message.find("] ") + 2);
+    for (const auto& text : m_log.texts())
         if (text.rfind("Clear", 0) == 0)
             clearLines.push_back(text);
-    }
     EXPECT_THAT(clearLines, ElementsAre("Clearing error. Id:" + id, "Cleared error. Error Id: " + id,
                                         "Cleared error. Error Id: " + id));
 }

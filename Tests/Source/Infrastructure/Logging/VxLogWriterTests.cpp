@@ -12,15 +12,6 @@ using testing::EndsWith;
 
 namespace
 {
-// The text of a line: what follows the category brackets.
-std::vector<std::string> texts(const LogCapture& capture)
-{
-    std::vector<std::string> result;
-    for (const auto& message : capture.messages())
-        result.push_back(message.substr(message.find("] ") + 2));
-    return result;
-}
-
 class VxLogWriterTest : public testing::Test
 {
 protected:
@@ -38,7 +29,7 @@ TEST_F(VxLogWriterTest, RowNamesArePaddedToTheNameWidthButNeverCut)
     writer.writeRow("short", juce::String("text"));
     VxLogWriter(LogLevelInfo, VxLogCategory::General, 0).writeRow("short", std::string_view("text"));
 
-    EXPECT_THAT(texts(m_capture), ElementsAre(forty + ": v", fortyOne + ": v", "short" + std::string(35, ' ') + ": text",
+    EXPECT_THAT(m_capture.texts(), ElementsAre(forty + ": v", fortyOne + ": v", "short" + std::string(35, ' ') + ": text",
                                               "short: text"));
 }
 
@@ -51,7 +42,7 @@ TEST_F(VxLogWriterTest, NumbersAreDecimalAndTheMissingPointerReadsNullptr)
     writer.writeRow("flag", static_cast<int>(true));
     writer.writeRow("pointers", nullptr);
 
-    EXPECT_THAT(texts(m_capture), ElementsAre("int: -5", "u32: 4294967295", "u64: 18446744073709551615", "flag: 1",
+    EXPECT_THAT(m_capture.texts(), ElementsAre("int: -5", "u32: 4294967295", "u64: 18446744073709551615", "flag: 1",
                                               "pointers: nullptr"));
 }
 
@@ -79,7 +70,7 @@ TEST_F(VxLogWriterTest, BannerCentresTheTextBetweenDashLines)
     writer.writeBanner(sixty);
     writer.writeBanner(std::string(61, 'l'));
 
-    EXPECT_THAT(texts(m_capture),
+    EXPECT_THAT(m_capture.texts(),
                 ElementsAre(dashes, std::string(20, ' ') + twentyOne, dashes, dashes, std::string(30, ' ') + "x", dashes,
                             dashes, sixty, dashes, dashes, std::string(61, 'l'), dashes));
 }

@@ -32,9 +32,8 @@ std::uint64_t meminfoKilobytes(const std::string& name)
 std::vector<std::pair<std::string, std::string>> rows(const LogCapture& capture)
 {
     std::vector<std::pair<std::string, std::string>> result;
-    for (const auto& message : capture.messages())
+    for (const auto& text : capture.texts())
     {
-        const auto text = message.substr(message.find("] ") + 2);
         const auto colon = text.find(": ");
         if (colon == std::string::npos)
             continue;
