@@ -44,6 +44,25 @@ enum class Answer
     SendButton
 };
 
+const char* nameOf(Answer answer)
+{
+    switch (answer)
+    {
+    case Answer::CancelButton:
+        return "CancelButton";
+    case Answer::EscapeKey:
+        return "EscapeKey";
+    case Answer::SendButton:
+        return "SendButtonWithoutDialog";
+    }
+    return "";
+}
+
+void PrintTo(Answer answer, std::ostream* stream)
+{
+    *stream << nameOf(answer);
+}
+
 std::string readFile(const fs::path& path)
 {
     std::ifstream stream(path);
@@ -370,18 +389,7 @@ TEST_P(QuorvinCrashAlertAnswerTest, EndsTheCrashedQuorvinAtOnceWithItsDumpAndRep
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswer, QuorvinCrashAlertAnswerTest,
     testing::Values(Answer::CancelButton, Answer::EscapeKey, Answer::SendButton),
-    [](const testing::TestParamInfo<Answer>& info) {
-        switch (info.param)
-        {
-        case Answer::CancelButton:
-            return "CancelButton";
-        case Answer::EscapeKey:
-            return "EscapeKey";
-        case Answer::SendButton:
-            return "SendButtonWithoutDialog";
-        }
-        return "";
-    });
+    [](const testing::TestParamInfo<Answer>& info) { return std::string(nameOf(info.param)); });
 
 TEST_F(QuorvinCrashAlertTest, AlertEndsWhenTheCrashedQuorvinIsKilled)
 {
