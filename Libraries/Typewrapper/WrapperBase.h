@@ -26,7 +26,6 @@ public:
     WrapperBase(const WrapperBase&) = default;
     WrapperBase& operator=(const WrapperBase&) = default;
     WrapperBase(WrapperBase&&) = default;
-    WrapperBase& operator=(WrapperBase&&) = default;
     virtual ~WrapperBase() = default;
 
     // set with SendNotification and the origin Assignment; the current value, changed or not.
