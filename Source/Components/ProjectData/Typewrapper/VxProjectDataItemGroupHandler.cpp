@@ -152,6 +152,7 @@ void VxProjectDataItemGroupHandler::addItemToCurrentGroup(ItemId itemId)
 
 std::shared_ptr<VxProjectDataItemIdGroup> VxProjectDataItemGroupHandler::getCurrentGroup() const
 {
+    // Named like the member it stands for: the name is part of the assertion text.
     const auto& m_current_node_ptr = currentNode();
     VX_PRECONDITION(m_current_node_ptr.operator bool());
     return m_current_node_ptr ? m_current_node_ptr->getItemIdGroup() : nullptr;
