@@ -31,8 +31,8 @@ public:
 protected:
     int indexOf(const T& value) const
     {
-        const auto found =
-            std::find_if(m_pool.begin(), m_pool.end(), [&value](const T& element) { return valuesEqual(element, value); });
+        const auto equalsValue = [&value](const T& element) { return valuesEqual(element, value); };
+        const auto found = std::find_if(m_pool.begin(), m_pool.end(), equalsValue);
         return found == m_pool.end() ? -1 : static_cast<int>(found - m_pool.begin());
     }
 

@@ -22,10 +22,10 @@ namespace VX::Data
 // own range or pool, notified with this item's id); then a pool item takes the other's pool, and a ranged item
 // takes the other's bounds, default and value whether or not the value was accepted.
 template <typename T, template <typename> class... Mixins>
-class VxProjectDataType : public Ostrel::Typewrapper::Flags<ItemFlags>, public Ostrel::Typewrapper::Wrapper<T, Mixins...>
+class VxProjectDataType : public Ostrel::Typewrapper::Flags<ItemFlags>,
+                          public Ostrel::Typewrapper::Wrapper<T, Mixins...>
 {
     using WrapperType = Ostrel::Typewrapper::Wrapper<T, Mixins...>;
-    using FlagsType = Ostrel::Typewrapper::Flags<ItemFlags>;
 
 public:
     using ValueType = T;

@@ -133,7 +133,8 @@ TEST_F(VxProjectDataItemGroupHandlerTest, FirstConstructionBuildsTheNestingAndRe
     const auto layout = m_handler->getGroupNode(ItemGroupId::LayoutSettings);
     EXPECT_EQ(layout->getParent(), root);
     EXPECT_FALSE(layout->getTopLevelNode());
-    EXPECT_THAT(childGroups(layout), ElementsAre(ItemGroupId::ProjectLatheSettings, ItemGroupId::ProjectGrooveSettings));
+    EXPECT_THAT(childGroups(layout),
+                ElementsAre(ItemGroupId::ProjectLatheSettings, ItemGroupId::ProjectGrooveSettings));
     EXPECT_THAT(itemsOf(*m_handler, ItemGroupId::ProjectLatheSettings),
                 ElementsAre(ItemId::PeakVelocity, ItemId::AutomationEnabled));
     EXPECT_THAT(m_handler->getKnownGroups(),

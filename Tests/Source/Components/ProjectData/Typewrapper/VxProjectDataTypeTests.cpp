@@ -196,9 +196,9 @@ TEST_F(VxProjectDataTypeTest, CopiesAreIndependentSilentAndUnregistered)
 
 TEST_F(VxProjectDataTypeTest, ItemIdNames)
 {
-    const std::pair<int, const char*> cases[] = {{0, "NotSet"},          {2, "AudioGain"},     {98, "DefaultAudioDataDirectory"},
-                                                 {99, ""},               {100, ""},            {101, "RecentProjects"},
-                                                 {118, "DebugGrooveCount"}, {119, ""},         {-1, ""}};
+    const std::pair<int, const char*> cases[] = {
+        {0, "NotSet"}, {2, "AudioGain"},       {98, "DefaultAudioDataDirectory"}, {99, ""}, {100, ""},
+        {101, "RecentProjects"}, {118, "DebugGrooveCount"}, {119, ""}, {-1, ""}};
     for (const auto& [value, name] : cases)
         EXPECT_EQ(getEnumValueName(static_cast<ItemId>(value)), name) << value;
 }
