@@ -19,6 +19,7 @@ public:
 
     Wrapper(const Wrapper&) = default;
     Wrapper& operator=(const Wrapper&) = default;
+    Wrapper(Wrapper&&) = default;
 
     // A handle that refers to this wrapper.
     virtual std::reference_wrapper<Wrapper> getHandle() { return std::ref(*this); }

@@ -5,6 +5,14 @@
 
 namespace Ostrel::Typewrapper
 {
+// The value and default of a typed value constructed without an initial value. Specialise it for types whose
+// default-constructed value is not the one wanted.
+template <typename T>
+struct DefaultValue
+{
+    static T make() { return T{}; }
+};
+
 // The polymorphic root of every typed value: the current value, the default it was initialised with, and
 // whether it has been initialised. Every write is validated and bracketed by the write hooks, every read
 // through get by the read hooks; a write asked to notify calls notifyChange after the bracket is closed.
@@ -17,6 +25,7 @@ public:
     WrapperBase() = default;
     WrapperBase(const WrapperBase&) = default;
     WrapperBase& operator=(const WrapperBase&) = default;
+    WrapperBase(WrapperBase&&) = default;
     virtual ~WrapperBase() = default;
 
     // set with SendNotification and the origin Assignment; the current value, changed or not.
@@ -79,7 +88,7 @@ public:
 
 protected:
     bool m_initialised = false;
-    T m_default_value{};
-    T m_value{};
+    T m_default_value = DefaultValue<T>::make();
+    T m_value = DefaultValue<T>::make();
 };
 } // namespace Ostrel::Typewrapper

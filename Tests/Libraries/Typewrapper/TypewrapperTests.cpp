@@ -1,7 +1,9 @@
 #include "Typewrapper/Const.h"
 #include "Typewrapper/Flags.h"
 #include "Typewrapper/JuceArray.h"
+#include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/Unit.h"
+#include "Typewrapper/ValuePool.h"
 #include "Typewrapper/ValueRange.h"
 #include "Typewrapper/Wrapper.h"
 
@@ -239,4 +241,75 @@ TEST(TypewrapperTest, FlagsStartAtZero)
     flags.setFlags(2);
     EXPECT_TRUE(flags.hasFlag(SomeFlags::Second));
     EXPECT_FALSE(flags.hasFlag(SomeFlags::First));
+}
+
+TEST(TypewrapperTest, TolerantEqualityOfDoubles)
+{
+    struct Case
+    {
+        double a;
+        double b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {24.0, 24.000000000000004, true},          // a rounding in the last bit
+        {1.0, 1.0 + DBL_EPSILON, true},
+        {1.0, 1.0 + 4 * DBL_EPSILON, false},
+        {0.0, DBL_MIN / 2, true},                  // closer than the smallest normal value
+        {1e-300, 2e-300, false},                   // tiny but far apart relative to their size
+        {-5.0, 5.0, false},
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(tolerantlyEqual(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(tolerantlyEqual(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+}
+
+TEST(TypewrapperTest, FloatingPoolAcceptsTolerantlyEqualMembersOnly)
+{
+    Wrapper<double, ValuePool> value;
+    value.setPool({12.0, 24.0, 36.0, 48.0}, 12.0);
+    EXPECT_EQ(value.indexOfCurrentValue(), 0);
+
+    const std::pair<double, bool> cases[] = {
+        {24.0, true}, {24.000000000000004, true}, {48.0, true}, {25.0, false}, {48.0000001, false}, {0.0, false}};
+    for (const auto& [candidate, accepted] : cases)
+        EXPECT_EQ(value.set(candidate, 0, 0), accepted) << candidate;
+    EXPECT_EQ(value.get(), 48.0);
+    EXPECT_EQ(value.indexOfCurrentValue(), 3);
+}
+
+TEST(TypewrapperTest, EmptyPoolAcceptsAnythingAndIntegerPoolsCompareExactly)
+{
+    Wrapper<int, ValuePool> unrestricted(1);
+    EXPECT_TRUE(unrestricted.set(-123456, 0, 0));
+    EXPECT_EQ(unrestricted.indexOfCurrentValue(), -1);
+
+    enum class Colour
+    {
+        Red,
+        Green,
+        Blue
+    };
+    Wrapper<Colour, ValuePool> colour;
+    colour.setPool({Colour::Blue, Colour::Red}, Colour::Red);
+    EXPECT_EQ(colour.indexOfCurrentValue(), 1);
+    EXPECT_FALSE(colour.set(Colour::Green, 0, 0));
+    EXPECT_TRUE(colour.set(Colour::Blue, 0, 0));
+    EXPECT_EQ(colour.indexOfCurrentValue(), 0);
+}
+
+TEST(TypewrapperTest, NewPoolOnInitialisedValueKeepsTheValueEvenOutsideIt)
+{
+    Wrapper<int, ValuePool> value;
+    value.setPool({1, 2, 3}, 2);
+    value.setPool({7, 8}, 7);
+    EXPECT_EQ(value.get(), 2);
+    EXPECT_EQ(value.getDefaultValue(), 2);
+    EXPECT_EQ(value.indexOfCurrentValue(), -1);
+    EXPECT_THAT(value.getPool(), testing::ElementsAre(7, 8));
+    EXPECT_FALSE(value.set(3, 0, 0));
+    EXPECT_TRUE(value.set(8, 0, 0));
 }

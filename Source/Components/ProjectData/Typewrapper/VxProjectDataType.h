@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Components/ProjectData/Typewrapper/ItemFlags.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataItemChangeReport.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataItemGroupHandler.h"
+#include "Components/ProjectData/VxItemId.h"
+#include "Typewrapper/Flags.h"
+#include "Typewrapper/ValuePool.h"
+#include "Typewrapper/ValueRange.h"
+#include "Typewrapper/Wrapper.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace VX::Data
+{
+// A value of the project data or the settings: a typed value with an item id (its JSON key) and a flag word.
+// Constructing an item registers its id with the item group open on this thread; every change written with
+// SendNotification reaches the project-data change notification, an equal value included.
+//
+// Item assignment is a change with origin Assignment: the other's value is set (validated by this item's
+// own range or pool, notified with this item's id); then a pool item takes the other's pool, and a ranged item
+// takes the other's bounds, default and value whether or not the value was accepted.
+template <typename T, template <typename> class... Mixins>
+class VxProjectDataType : public Ostrel::Typewrapper::Flags<ItemFlags>,
+                          public Ostrel::Typewrapper::Wrapper<T, Mixins...>
+{
+    using WrapperType = Ostrel::Typewrapper::Wrapper<T, Mixins...>;
+
+public:
+    using ValueType = T;
+
+    // Uninitialised: the data class gives range, pool or initial value afterwards.
+    explicit VxProjectDataType(ItemId itemId)
+        : m_item_id(itemId)
+    {
+        VxProjectDataItemGroupHandler::getInstance().addItemToCurrentGroup(itemId);
+    }
+
+    VxProjectDataType(ItemId itemId, const T& initialValue)
+        : WrapperType(initialValue),
+          m_item_id(itemId)
+    {
+        VxProjectDataItemGroupHandler::getInstance().addItemToCurrentGroup(itemId);
+    }
+
+    // An independent item with the same id, value, default and mixin data; neither registered nor notified.
+    VxProjectDataType(const VxProjectDataType&) = default;
+    VxProjectDataType(VxProjectDataType&&) = default;
+
+    VxProjectDataType& operator=(const VxProjectDataType& other)
+    {
+        assignFrom(other, other.poolOf());
+        return *this;
+    }
+
+    VxProjectDataType& operator=(VxProjectDataType&& other)
+    {
+        if (this != &other)
+            assignFrom(other, std::move(other.poolOf()));
+        return *this;
+    }
+
+    ~VxProjectDataType() override = default;
+
+    ItemId getItemId() const { return m_item_id; }
+
+    void notifyChange(int flags, int origin) override { reportProjectDataItemChange(m_item_id, flags, origin); }
+
+private:
+    static constexpr bool hasPool = std::is_base_of_v<Ostrel::Typewrapper::ValuePool<T>, WrapperType>;
+    static constexpr bool hasRange = std::is_base_of_v<Ostrel::Typewrapper::ValueRange<T>, WrapperType>;
+
+    struct NoPool
+    {
+    };
+
+    // The pool of a pool item, an empty tag otherwise, so that both assignments share one body.
+    decltype(auto) poolOf() const
+    {
+        if constexpr (hasPool)
+            return (this->m_pool);
+        else
+            return NoPool{};
+    }
+    decltype(auto) poolOf()
+    {
+        if constexpr (hasPool)
+            return (this->m_pool);
+        else
+            return NoPool{};
+    }
+
+    template <typename Pool>
+    void assignFrom(const VxProjectDataType& other, Pool&& pool)
+    {
+        this->m_flags = other.m_flags;
+        this->set(other.valueAccessor(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                  Ostrel::Typewrapper::ChangeOrigin::Assignment);
+        if constexpr (hasPool)
+            this->m_pool = std::forward<Pool>(pool);
+        if constexpr (hasRange)
+        {
+            this->m_minimum = other.m_minimum;
+            this->m_maximum = other.m_maximum;
+            T value = other.get();
+            this->lockWrite();
+            Ostrel::Typewrapper::TypewrapperLockGuard closeWrite([this] { this->unlockWrite(); });
+            this->m_default_value = other.m_default_value;
+            this->m_value = std::move(value);
+        }
+        m_item_id = other.m_item_id;
+    }
+
+    ItemId m_item_id;
+};
+} // namespace VX::Data
