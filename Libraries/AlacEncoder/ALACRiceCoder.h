@@ -63,19 +63,28 @@ private:
 
     static int limited(int k, int limit) { return k < limit ? k : limit; }
 
+    // value / (2^k - 1) for a quotient below 9, without a division: value >> k is at most a few short of it.
+    static std::uint32_t quotientOf(std::uint32_t value, int k, std::uint32_t divisor)
+    {
+        std::uint32_t quotient = value >> k;
+        while ((quotient + 1) * divisor <= value)
+            ++quotient;
+        return quotient;
+    }
+
     // Quotient by 2^k - 1 in unary (ones closed by a zero), then the remainder: 0 as k - 1 zero bits, any
     // other r as r + 1 in k bits. k == 1 has no remainder.
     template <typename Sink>
     static void encodeValue(std::uint32_t value, int k, int escapeBitCount, Sink& sink)
     {
         const std::uint32_t divisor = (std::uint32_t{1} << k) - 1;
-        const std::uint32_t quotient = value / divisor;
-        if (quotient > 8)
+        if (value >= 9 * divisor)
         {
             sink.write(0x1ff, 9);
             sink.write(value, escapeBitCount);
             return;
         }
+        const std::uint32_t quotient = quotientOf(value, k, divisor);
         const std::uint32_t prefix = ((std::uint32_t{1} << quotient) - 1) << 1;
         const int prefixBits = static_cast<int>(quotient) + 1;
         if (k == 1)
