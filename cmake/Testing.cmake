@@ -10,15 +10,16 @@ if(QUORVIN_BUILD_TESTS)
 endif()
 
 # Adds one test binary of a layer: its sources, the layer libraries it tests and the common test support.
+# TEST_PROPERTIES are further CTest properties for every test of the binary.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
     quorvin_set_warnings(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120)
+        PROPERTIES TIMEOUT 120 ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # Adds a benchmark binary: built with everything else, never run by CTest.

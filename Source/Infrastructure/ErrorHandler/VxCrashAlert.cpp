@@ -3,6 +3,7 @@
 #include "Infrastructure/ErrorHandler/VxCrashAlertApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,14 +60,19 @@ bool hasDisplay()
 }
 
 // vfork: no fork handlers run and no memory is copied, which matters in a process whose heap and locks
-// may be broken. The child only unblocks signals and replaces itself.
+// may be broken. The child only makes sure it dies with the crashed process (the parent-death signal
+// survives execv; the parent check covers a parent that died before the signal was armed), unblocks
+// signals and replaces itself.
 pid_t startAlertProcess(char* const* arguments)
 {
     sigset_t none;
     sigemptyset(&none);
+    const pid_t parent = ::getpid();
     const pid_t child = ::vfork();
     if (child == 0)
     {
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
+            ::_exit(127);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::execv("/proc/self/exe", arguments);
         ::_exit(127);

@@ -14,7 +14,8 @@ namespace VX::ErrorHandling
 {
 // A crashed process must not run a user interface of its own, so the crash alert is shown by a new
 // process of the same executable, started with this argument (and the description, when there is one).
-// The crashed process waits for it, at most for the crash-alert time-out, then kills it.
+// The crashed process waits for it, at most for the crash-alert time-out, then kills it; the alert process
+// is killed as well when the crashed process ends before it (parent-death signal).
 constexpr const char* CrashAlertArgument = "--quorvin-crash-alert";
 
 // Shows the crash alert and, on "Send...", the send-crash-log dialog; returns when the user is done or the

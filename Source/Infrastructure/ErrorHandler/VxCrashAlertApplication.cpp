@@ -23,12 +23,15 @@ bool VxCrashAlertApplication::moreThanOneInstanceAllowed()
     return true;
 }
 
+// The alert's modal loops run here, before JUCE's dispatch loop starts, and never inside a message
+// callback: on Linux a modal loop nested in a message callback leaves the outer dispatch step believing
+// it dispatched nothing, so once the quit message has been handled by the nested loop the outer one
+// waits for a next event that never comes. Quitting during initialise ends the application without
+// entering the dispatch loop at all.
 void VxCrashAlertApplication::initialise(const juce::String& /*commandLine*/)
 {
-    juce::MessageManager::callAsync([this] {
-        setApplicationReturnValue(runCrashAlert(m_description) ? 1 : 0);
-        quit();
-    });
+    setApplicationReturnValue(runCrashAlert(m_description) ? 1 : 0);
+    quit();
 }
 
 void VxCrashAlertApplication::shutdown()

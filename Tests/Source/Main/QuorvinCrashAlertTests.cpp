@@ -1,0 +1,410 @@
+// The built application crashed for real: the crash alert of a crashed Quorvin, answered through the X
+// server or left behind by a killed Quorvin, must not keep anything running.
+
+#include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Support/WaitUntil.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+using Quorvin::Test::pollUntil;
+
+// Bounds for what other processes do, generous for a loaded machine. Before the alert process ended on
+// its own, a crashed Quorvin waited a quarter of an hour for it.
+constexpr std::chrono::milliseconds startTimeout{20000};
+constexpr std::chrono::milliseconds endTimeout{10000};
+
+enum class Answer
+{
+    CancelButton,
+    EscapeKey,
+    SendButton
+};
+
+const char* nameOf(Answer answer)
+{
+    switch (answer)
+    {
+    case Answer::CancelButton:
+        return "CancelButton";
+    case Answer::EscapeKey:
+        return "EscapeKey";
+    case Answer::SendButton:
+        return "SendButtonWithoutDialog";
+    }
+    return "";
+}
+
+void PrintTo(Answer answer, std::ostream* stream)
+{
+    *stream << nameOf(answer);
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream stream(path);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+struct ToolResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a program found on the search path to its end and collects its standard output.
+ToolResult runTool(std::vector<std::string> arguments)
+{
+    ToolResult result;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    auto argv = pointersTo(arguments);
+    pid_t tool = 0;
+    const int spawnResult = ::posix_spawnp(&tool, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawnResult == 0)
+    {
+        char buffer[256];
+        for (;;)
+        {
+            const auto count = ::read(pipeEnds[0], buffer, sizeof(buffer));
+            if (count > 0)
+                result.output.append(buffer, static_cast<std::size_t>(count));
+            else if (count == 0 || errno != EINTR)
+                break;
+        }
+        int status = 0;
+        ::waitpid(tool, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(pipeEnds[0]);
+    return result;
+}
+
+// The first visible window of the process whose name matches the pattern; empty while there is none.
+std::string findWindow(pid_t process, const std::string& namePattern)
+{
+    const auto result = runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern});
+    std::istringstream lines(result.output);
+    std::string window;
+    std::getline(lines, window);
+    return window;
+}
+
+std::map<std::string, int> windowGeometry(const std::string& window)
+{
+    std::map<std::string, int> values;
+    std::istringstream lines(runTool({"xdotool", "getwindowgeometry", "--shell", window}).output);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    return values;
+}
+
+// Answers through the X server, with events sent to the alert window itself so that other windows on the
+// same display cannot take them.
+void answerAlert(const std::string& window, Answer answer)
+{
+    if (answer == Answer::EscapeKey)
+    {
+        ASSERT_EQ(runTool({"xdotool", "key", "--window", window, "Escape"}).exitCode, 0);
+        return;
+    }
+    // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between
+    // them at the centre: 30 pixels to the left or the right of the centre lie inside the one or the other.
+    auto geometry = windowGeometry(window);
+    ASSERT_GT(geometry["WIDTH"], 0);
+    const int x = geometry["WIDTH"] / 2 + (answer == Answer::CancelButton ? 30 : -30);
+    const int y = geometry["HEIGHT"] * 95 / 100 - 20;
+    ASSERT_EQ(runTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
+                  "--window", window, "1"})
+                  .exitCode,
+        0);
+}
+
+pid_t parentOf(pid_t process)
+{
+    const auto stat = readFile("/proc/" + std::to_string(process) + "/stat");
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    char state = 0;
+    pid_t parent = -1;
+    fields >> state >> parent;
+    return parent;
+}
+
+std::optional<pid_t> findCrashAlertProcess(pid_t crashedProcess)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error))
+    {
+        const auto name = entry->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto process = static_cast<pid_t>(std::stol(name));
+        if (parentOf(process) == crashedProcess
+            && readFile(entry->path() / "cmdline").find("--quorvin-crash-alert") != std::string::npos)
+            return process;
+    }
+    return std::nullopt;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder, const std::string& prefix, const std::string& extension)
+{
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+    {
+        const auto name = entry->path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && entry->path().extension() == extension)
+            files.push_back(entry->path());
+    }
+    return files;
+}
+
+std::string row(const std::string& name, const std::string& value)
+{
+    return name + std::string(40 - name.size(), ' ') + ": " + value;
+}
+
+// While it lives, this process receives the orphans of its descendants, so it can wait for them.
+class ScopedChildSubreaper
+{
+public:
+    ScopedChildSubreaper()
+    {
+        ::prctl(PR_GET_CHILD_SUBREAPER, &m_previous);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    }
+    ~ScopedChildSubreaper() { ::prctl(PR_SET_CHILD_SUBREAPER, m_previous); }
+
+    ScopedChildSubreaper(const ScopedChildSubreaper&) = delete;
+    ScopedChildSubreaper& operator=(const ScopedChildSubreaper&) = delete;
+
+private:
+    int m_previous = 0;
+};
+
+// Starts the built Quorvin with home, configuration and temporary folders of its own, crashes it with
+// SIGSEGV once its window is up, and finds its crash alert.
+class QuorvinCrashAlertTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            GTEST_SKIP() << "needs a display (test.sh starts Xvfb)";
+        const auto base = fs::temp_directory_path() / "quorvin-run-XXXXXX";
+        std::string pattern = base.string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+
+    void TearDown() override
+    {
+        if (m_alert > 0 && (parentOf(m_alert) == m_quorvin || parentOf(m_alert) == ::getpid()))
+        {
+            ::kill(m_alert, SIGKILL);
+            ::waitpid(m_alert, nullptr, 0);
+        }
+        if (m_quorvin > 0)
+        {
+            ::kill(m_quorvin, SIGKILL);
+            ::waitpid(m_quorvin, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    void startQuorvin()
+    {
+        auto environment = quorvinEnvironment();
+        auto envp = pointersTo(environment);
+        std::vector<std::string> arguments{QUORVIN_PATH};
+        auto argv = pointersTo(arguments);
+        const auto output = (m_folder / "output.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const int spawnResult = ::posix_spawn(&m_quorvin, QUORVIN_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawnResult, 0) << std::strerror(spawnResult);
+
+        std::optional<int> earlyEnd;
+        const bool windowShows = pollUntil([&] {
+            if (earlyEnd = endStatus(); earlyEnd)
+                return true;
+            return !findWindow(m_quorvin, "Quorvin").empty();
+        }, startTimeout);
+        ASSERT_FALSE(earlyEnd.has_value()) << "Quorvin ended before its window showed (another instance running?), status "
+                                           << *earlyEnd << ", output:\n" << readFile(output);
+        ASSERT_TRUE(windowShows) << "Quorvin's window did not show";
+    }
+
+    // Crashes Quorvin and gives the crash alert's window once it shows.
+    std::string crashAndWaitForTheAlert()
+    {
+        EXPECT_EQ(::kill(m_quorvin, SIGSEGV), 0);
+        std::string window;
+        const bool alertShows = pollUntil([&] {
+            if (m_alert <= 0)
+                m_alert = findCrashAlertProcess(m_quorvin).value_or(-1);
+            if (m_alert > 0)
+                window = findWindow(m_alert, "^Oh no!$");
+            return !window.empty();
+        }, startTimeout);
+        EXPECT_TRUE(alertShows) << "no crash alert showed; alert process " << m_alert;
+        return window;
+    }
+
+    // The wait status of Quorvin once it has ended, reaped; nothing while it runs.
+    std::optional<int> endStatus()
+    {
+        int status = 0;
+        if (m_quorvin <= 0 || ::waitpid(m_quorvin, &status, WNOHANG) != m_quorvin)
+            return std::nullopt;
+        m_quorvin = -1;
+        return status;
+    }
+
+    std::optional<int> waitForQuorvinEnd()
+    {
+        std::optional<int> status;
+        pollUntil([&] { return (status = endStatus()).has_value(); }, endTimeout);
+        return status;
+    }
+
+    void expectDumpAndCrashReport()
+    {
+        const auto dumps = filesIn(m_folder / "runtime/Quorvin", "Quorvin_CrashDump_", ".dmp");
+        ASSERT_EQ(dumps.size(), 1U);
+        const auto dump = readFile(dumps[0]);
+        EXPECT_THAT(dump, testing::StartsWith("Quorvin crash dump\nformat: 1\n"));
+        EXPECT_THAT(dump, testing::HasSubstr("handler: SignalSEGV"));
+
+        const auto logs = filesIn(m_folder / "home/.config/Quorvin/log", "quorvin_", ".log");
+        ASSERT_EQ(logs.size(), 1U);
+        const auto log = readFile(logs[0]);
+        std::size_t position = 0;
+        for (const auto& text : {std::string("Exception Information"), row("Exception handler", "SignalSEGV"),
+                 row("Exception ErrorCode", "0x"), std::string("-----   Stack   -----")})
+        {
+            position = log.find(text, position);
+            ASSERT_NE(position, std::string::npos) << "missing in order: " << text << "\nlog:\n" << log;
+        }
+    }
+
+    std::vector<std::string> quorvinEnvironment() const
+    {
+        const std::map<std::string, fs::path> folders{{"HOME", m_folder / "home"},
+            {"XDG_CONFIG_HOME", m_folder / "home/.config"}, {"XDG_DATA_HOME", m_folder / "home/.local/share"},
+            {"XDG_CACHE_HOME", m_folder / "home/.cache"}, {"XDG_RUNTIME_DIR", m_folder / "runtime"},
+            {"TMPDIR", m_folder / "tmp"}};
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string variable(*entry);
+            const auto name = variable.substr(0, variable.find('='));
+            if (folders.count(name) == 0 && name != "QUORVIN_CRASH_ALERT")
+                environment.push_back(variable);
+        }
+        for (const auto& [name, folder] : folders)
+        {
+            fs::create_directories(folder);
+            ::chmod(folder.c_str(), 0700);
+            environment.push_back(name + "=" + folder.string());
+        }
+        return environment;
+    }
+
+    fs::path m_folder;
+    pid_t m_quorvin = -1;
+    pid_t m_alert = -1;
+};
+
+class QuorvinCrashAlertAnswerTest : public QuorvinCrashAlertTest, public testing::WithParamInterface<Answer>
+{
+};
+} // namespace
+
+TEST_P(QuorvinCrashAlertAnswerTest, EndsTheCrashedQuorvinAtOnceWithItsDumpAndReport)
+{
+    ASSERT_NO_FATAL_FAILURE(startQuorvin());
+    const auto alertWindow = crashAndWaitForTheAlert();
+    ASSERT_FALSE(alertWindow.empty());
+
+    ASSERT_NO_FATAL_FAILURE(answerAlert(alertWindow, GetParam()));
+
+    const auto status = waitForQuorvinEnd();
+    ASSERT_TRUE(status.has_value()) << "the crashed Quorvin still waits for its answered alert";
+    m_alert = -1; // reaped by the crashed Quorvin
+    EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), VX::ErrorHandling::CrashExitCode);
+    expectDumpAndCrashReport();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAnswer, QuorvinCrashAlertAnswerTest,
+    testing::Values(Answer::CancelButton, Answer::EscapeKey, Answer::SendButton),
+    [](const testing::TestParamInfo<Answer>& info) { return std::string(nameOf(info.param)); });
+
+TEST_F(QuorvinCrashAlertTest, AlertEndsWhenTheCrashedQuorvinIsKilled)
+{
+    ScopedChildSubreaper subreaper;
+    ASSERT_NO_FATAL_FAILURE(startQuorvin());
+    ASSERT_FALSE(crashAndWaitForTheAlert().empty());
+
+    ASSERT_EQ(::kill(m_quorvin, SIGKILL), 0);
+    const auto status = waitForQuorvinEnd();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL) << "status " << *status;
+
+    int alertStatus = 0;
+    const bool alertEnded = pollUntil([&] { return ::waitpid(m_alert, &alertStatus, WNOHANG) == m_alert; }, endTimeout);
+    ASSERT_TRUE(alertEnded) << "the crash alert outlived the crashed Quorvin";
+    m_alert = -1;
+    EXPECT_TRUE(WIFSIGNALED(alertStatus) && WTERMSIG(alertStatus) == SIGKILL) << "status " << alertStatus;
+}
