@@ -7,8 +7,9 @@ set -euo pipefail
 packages=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git
-    # tests and benchmarks
+    # tests and benchmarks (libavcodec: an independent Apple Lossless decoder for the encoder tests)
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    libavcodec-dev libavutil-dev
     mesa-utils libgl1-mesa-dri sox xdotool
     # JUCE and the system libraries its modules use
     juce-modules-source juce-tools
