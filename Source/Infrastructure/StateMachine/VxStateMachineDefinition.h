@@ -35,9 +35,10 @@ public:
 
     void defineStates(Machine& machine) override
     {
+        Table& table = machine.getStateTable();
         for (const StateId state : {StateId::DiscLayout, StateId::ProjectProcessing, StateId::GrooveProcessing,
                                     StateId::TracksProcessing})
-            machine.getStateTable().setStateCallbacks(state, &Machine::StateEntry, &Machine::StateExit, nullptr);
+            table.setStateCallbacks(state, &Machine::StateEntry, &Machine::StateExit, nullptr);
     }
 
     void defineTransitions(Machine& machine) override
@@ -76,7 +77,8 @@ private:
                       void (Target::*action)(std::shared_ptr<E>))
     {
         machine.getGatekeeper().registerTransition(from, to, static_cast<EventId>(E::Id));
-        return machine.getStateTable().template addTransition<E>(
+        Table& table = machine.getStateTable();
+        return table.template addTransition<E>(
             from, to, &machine, static_cast<bool (Machine::*)(std::shared_ptr<E>)>(&Machine::checkEvent), target,
             action);
     }
@@ -86,7 +88,8 @@ private:
     static Guard* addDefault(Machine& machine, StateId from, StateId to)
     {
         machine.getGatekeeper().registerTransition(from, to, static_cast<EventId>(E::Id));
-        return machine.getStateTable().template addTransition<E>(from, to);
+        Table& table = machine.getStateTable();
+        return table.template addTransition<E>(from, to);
     }
 };
 } // namespace VX::StateMachine
