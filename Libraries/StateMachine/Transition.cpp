@@ -46,7 +46,7 @@ bool Transition::selectGuard(const std::shared_ptr<StateEvent>& event)
     }
     for (Guard* guard = m_first_guard; guard != nullptr; guard = guard->getNextGuard())
     {
-        if (guard->testCondition(event))
+        if (guard->check(event))
         {
             m_selected_guard = guard;
             break;
@@ -62,7 +62,7 @@ std::int32_t Transition::getTargetState() const
 
 std::int32_t Transition::getSelectedGuardInfo() const
 {
-    return m_selected_guard != nullptr ? m_selected_guard->getInfo() : NoSelectedGuardInfo;
+    return m_selected_guard != nullptr ? m_selected_guard->getTiming() : NoSelectedGuardInfo;
 }
 
 std::int32_t Transition::execute(const std::shared_ptr<StateEvent>& event)
@@ -71,7 +71,7 @@ std::int32_t Transition::execute(const std::shared_ptr<StateEvent>& event)
     m_selected_guard = nullptr;
     if (guard == nullptr)
         return NoTargetState;
-    guard->runAction(event);
+    guard->executeAction(event);
     return guard->getTargetStateId();
 }
 } // namespace Ostrel::Lib::StateMachine

@@ -31,6 +31,9 @@ public:
     // fallback guard is. Answers whether a guard is selected.
     bool selectGuard(const std::shared_ptr<StateEvent>& event);
     std::int32_t getTargetState() const;
+    // Whether at least one conditional guard was added.
+    bool hasGuards() const { return m_first_guard != nullptr; }
+    // The timing bits of the selected guard; NoSelectedGuardInfo without a selection.
     std::int32_t getSelectedGuardInfo() const;
     // Runs the selected guard's action and clears the selection; -1 when nothing was selected.
     std::int32_t execute(const std::shared_ptr<StateEvent>& event);

@@ -17,7 +17,7 @@ class TestEvent : public StateEvent
 {
 public:
     explicit TestEvent(std::int32_t id) : m_id(id) {}
-    std::int32_t getEventId() const override { return m_id; }
+    std::int32_t getId() const override { return m_id; }
 
 private:
     std::int32_t m_id;
@@ -33,22 +33,23 @@ public:
     }
     ~TestGuard() override { m_journal.push_back("delete " + m_name); }
 
-    void runAction(const std::shared_ptr<StateEvent>& event) override
+    void executeAction(const std::shared_ptr<StateEvent>& event) override
     {
-        m_journal.push_back("run " + m_name + " " + std::to_string(event->getEventId()));
+        m_journal.push_back("run " + m_name + " " + std::to_string(event->getId()));
     }
-    bool testCondition(const std::shared_ptr<StateEvent>& event) override
+    bool check(const std::shared_ptr<StateEvent>& event) override
     {
-        return event->getEventId() == m_accepted_event_id;
+        return event->getId() == m_accepted_event_id;
     }
     int getEventId() const override { return m_accepted_event_id; }
-    std::int32_t getInfo() const override { return m_info; }
-    void setInfo(std::int32_t info) override { m_info = info; }
+    std::int32_t getTiming() const override { return m_timing; }
+    void setTiming(std::int32_t timing) override { m_timing = timing; }
+    void setThreadMode(std::int32_t) override {}
 
 private:
     std::string m_name;
     std::int32_t m_accepted_event_id;
-    std::int32_t m_info = 0;
+    std::int32_t m_timing = 0;
     std::vector<std::string>& m_journal;
 };
 
@@ -72,6 +73,7 @@ protected:
 TEST_F(TransitionTest, EmptyCellSelectsNothingAndExecutesNothing)
 {
     Transition cell;
+    EXPECT_FALSE(cell.hasGuards());
     EXPECT_FALSE(cell.selectGuard(event(1)));
     EXPECT_EQ(cell.getTargetState(), -1);
     EXPECT_EQ(cell.getSelectedGuardInfo(), 256);
@@ -105,7 +107,7 @@ TEST_F(TransitionTest, NoAcceptingGuardKeepsTheSelectionAsItWas)
 {
     Transition cell;
     TestGuard* first = guard("a", 10, 1);
-    first->setInfo(7);
+    first->setTiming(7);
     cell.addGuard(first);
     cell.addGuard(guard("b", 20, 2));
 
@@ -125,11 +127,13 @@ TEST_F(TransitionTest, FallbackGuardServesOnlyACellWithoutConditionalGuards)
     {
         Transition cell;
         cell.setFallbackGuard(guard("fallback", 5, 99));
+        EXPECT_FALSE(cell.hasGuards()) << "the fallback guard is not a transition of the cell";
         EXPECT_TRUE(cell.selectGuard(event(1))) << "the fallback's own condition is not asked";
         EXPECT_EQ(cell.getTargetState(), 5);
         EXPECT_EQ(cell.execute(event(1)), 5);
 
         cell.addGuard(guard("a", 10, 2));
+        EXPECT_TRUE(cell.hasGuards());
         EXPECT_FALSE(cell.selectGuard(event(1)));
         EXPECT_EQ(cell.execute(event(1)), -1);
     }

@@ -1,23 +1,12 @@
 #include "Infrastructure/Messaging/Payloads/VxMessagePayloadStateMachineEvent.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<VxMessagePayloadStateMachineEvent::EventNameFunction> eventNameFunction{nullptr};
-}
+#include "Infrastructure/StateMachine/StateMachineClient.h"
 
 std::string VxMessagePayloadStateMachineEvent::toString() const
 {
     std::string text("Event:<");
-    const auto nameOf = eventNameFunction.load();
-    if (m_event && nameOf != nullptr)
-        text.append(nameOf(m_event->getEventId()));
+    if (m_event)
+        text.append(StateMachineClient::getEventNameText(m_event->getId()));
     text.append(">. ");
     return text;
-}
-
-void VxMessagePayloadStateMachineEvent::setEventNameFunction(EventNameFunction function)
-{
-    eventNameFunction = function;
 }

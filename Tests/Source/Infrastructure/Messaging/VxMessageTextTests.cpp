@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace VX::ErrorHandling;
 
@@ -18,16 +21,11 @@ public:
         : m_id(id)
     {
     }
-    std::int32_t getEventId() const override { return m_id; }
+    std::int32_t getId() const override { return m_id; }
 
 private:
     std::int32_t m_id;
 };
-
-std::string_view testEventName(std::int32_t id)
-{
-    return id == 1 ? "SetInitalState" : "";
-}
 
 struct Opaque
 {
@@ -125,13 +123,13 @@ TEST(VxMessageText, PayloadTexts)
 
 TEST(VxMessageText, StateMachineEventNamesComeFromTheStateMachine)
 {
-    VxMessagePayloadStateMachineEvent payload(std::make_shared<TestEvent>(1));
-    VxMessagePayloadStateMachineEvent::setEventNameFunction(nullptr);
-    EXPECT_EQ(payload.toString(), "Event:<>. ");
-    VxMessagePayloadStateMachineEvent::setEventNameFunction(&testEventName);
-    EXPECT_EQ(payload.toString(), "Event:<SetInitalState>. ");
-    EXPECT_EQ(VxMessagePayloadStateMachineEvent(std::make_shared<TestEvent>(40)).toString(), "Event:<>. ");
-    VxMessagePayloadStateMachineEvent::setEventNameFunction(nullptr);
+    const std::vector<std::pair<std::int32_t, std::string>> cases = {
+        {-2, "Event:<Invalid>. "},       {-1, "Event:<SetInitalState>. "}, {2, "Event:<AddTracks>. "},
+        {20, "Event:<NumElements>. "},   {21, "Event:<>. "},               {-3, "Event:<>. "},
+    };
+    for (const auto& [id, expected] : cases)
+        EXPECT_EQ(VxMessagePayloadStateMachineEvent(std::make_shared<TestEvent>(id)).toString(), expected) << id;
+    EXPECT_EQ(VxMessagePayloadStateMachineEvent(nullptr).toString(), "Event:<>. ");
 }
 
 TEST(VxMessageText, ParametersAreCopiesAndSharedPointersShareTheObject)
