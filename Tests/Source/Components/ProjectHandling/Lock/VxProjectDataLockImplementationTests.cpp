@@ -65,9 +65,13 @@ TEST_F(VxProjectDataLockImplementationTest, AWaitingWriterIsServedBeforeReadersT
     std::vector<std::string> order;
     std::mutex order_mutex;
 
+    // Declared before the holder, so that on a failure the holder lets go before these threads are joined.
+    std::optional<RequestingThread> writer;
+    std::optional<RequestingThread> late_reader;
     HoldingThread first_reader(AccessType::Read);
-    RequestingThread writer(AccessType::Write, "writer", order, order_mutex);
-    ASSERT_TRUE(waitUntil([&] { return writer.isWaiting(); }));
+
+    writer.emplace(AccessType::Write, "writer", order, order_mutex);
+    ASSERT_TRUE(waitUntil([&] { return writer->isWaiting(); }));
 
     // Nothing else touches the mutex now, so a failed try can only mean that the waiting writer goes first.
     EXPECT_FALSE(onWorker([] {
@@ -75,14 +79,14 @@ TEST_F(VxProjectDataLockImplementationTest, AWaitingWriterIsServedBeforeReadersT
         return lock.tryLock(AccessType::Read);
     }));
 
-    RequestingThread late_reader(AccessType::Read, "late reader", order, order_mutex);
-    ASSERT_TRUE(waitUntil([&] { return late_reader.isWaiting(); }));
+    late_reader.emplace(AccessType::Read, "late reader", order, order_mutex);
+    ASSERT_TRUE(waitUntil([&] { return late_reader->isWaiting(); }));
     EXPECT_EQ(VxReaderWriterData::instance().getReadCounter(), 1);
     EXPECT_EQ(VxProjectDataLock::getCurrentAccessType(), AccessType::Read);
 
     first_reader.release();
-    writer.join();
-    late_reader.join();
+    writer->join();
+    late_reader->join();
     EXPECT_THAT(order, ElementsAre("writer", "late reader"));
     EXPECT_THAT(reports(), IsEmpty());
 }
