@@ -1,7 +1,6 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 
 #include "Components/ProjectHandling/Lock/VxReaderWriterData.h"
-#include "Infrastructure/Logging/VxLogFilter.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Util/ThreadId.h"
 #include "Utilities/VxAssertUtils.h"
@@ -13,14 +12,9 @@ thread_local std::int64_t VxProjectDataLock::m_thread_number = 0;
 
 namespace
 {
-bool isThreadTracing()
-{
-    return !VxLogFilter::containsLevel(LogLevelDebug) && !VxLogFilter::containsCategory(VxLogCategory::DataLock);
-}
-
 void traceThreadId(const char* text, std::int64_t thread_number)
 {
-    if (!isThreadTracing())
+    if (!VxProjectDataLockImplementation::isTracing())
         return;
     StringConcatCustom line;
     line.appendCString(text);

@@ -179,9 +179,7 @@ void VxProjectDataLockImplementation::unlock_shared()
     traceAfter(unlockSharedName);
 }
 
-// Checked before any text is built: the DataLock lines are filtered in ordinary runs, and then a lock
-// costs no formatting.
-bool VxProjectDataLockImplementation::isTracing() const
+bool VxProjectDataLockImplementation::isTracing()
 {
     return !VxLogFilter::containsLevel(LogLevelDebug) && !VxLogFilter::containsCategory(VxLogCategory::DataLock);
 }

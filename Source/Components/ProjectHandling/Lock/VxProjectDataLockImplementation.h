@@ -36,11 +36,14 @@ public:
     bool isTry() const { return m_try; }
     bool isExempt() const { return m_exempt; }
 
+    // Whether DataLock trace lines are written; checked before any text is built, so that a lock costs no
+    // formatting in ordinary runs, where these lines are filtered.
+    static bool isTracing();
+
 private:
     static void initReaderWriterData();
     Ostrel::Lib::Threading::ISharedMutex& mutex() const;
 
-    bool isTracing() const;
     void traceBefore(const char* operation) const;
     void traceAfter(const char* operation) const;
     void traceSummary(const char* text, bool with_result) const;

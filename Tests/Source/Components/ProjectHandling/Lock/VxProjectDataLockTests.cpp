@@ -250,3 +250,27 @@ TEST_F(VxProjectDataLockTest, ExemptHoldsAreInvisibleToTheBookkeepingAndTheirAcc
     writer.release();
     EXPECT_THAT(reports(), IsEmpty());
 }
+
+// User-interface code on the message thread: a blocking request that meets a writer leaves the object unheld,
+// which its access reports; the thread's owner record stays clear, so its next try works.
+TEST_F(VxProjectDataLockTest, FailedRequestOnTheMessageThreadLeavesTheObjectUnheld)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ASSERT_TRUE(juce::MessageManager::existsAndIsCurrentThread());
+    {
+        HoldingThread writer(AccessType::Write);
+        VxProjectDataLock blocked(LockFlags::AccessWrite, jobSite);
+        blocked.getAccess();
+        EXPECT_THAT(reports(),
+                    ElementsAre("(\"Message thread must not be locked more than once\" && "
+                                "(reader_writer_data.getWriteCounter() == 0))",
+                                "m_lock_implementation.isInstanceLocked()"));
+
+        VxProjectDataLock update(LockFlags::DeferLock, jobSite);
+        EXPECT_FALSE(update.tryLock(AccessType::Read));
+    }
+    VxProjectDataLock update(LockFlags::DeferLock, jobSite);
+    EXPECT_TRUE(update.tryLock(AccessType::Read));
+    EXPECT_EQ(update.getAccess().getAccessType(), AccessType::Read);
+    EXPECT_THAT(traceLines(m_log), Contains(HasSubstr("Thread-id. Set thread id to ")));
+}
