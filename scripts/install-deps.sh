@@ -9,7 +9,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config git
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-    mesa-utils libgl1-mesa-dri sox
+    mesa-utils libgl1-mesa-dri sox flac
     # JUCE and the system libraries its modules use
     juce-modules-source juce-tools
     libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev
