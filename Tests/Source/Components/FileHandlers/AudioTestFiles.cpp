@@ -6,10 +6,11 @@
 
 namespace AudioTestFiles
 {
-ToolResult runTool(const juce::StringArray& arguments)
+ToolResult runTool(const juce::StringArray& arguments, bool withErrorOutput)
 {
     juce::ChildProcess process;
-    if (!process.start(arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    const int streams = juce::ChildProcess::wantStdOut | (withErrorOutput ? juce::ChildProcess::wantStdErr : 0);
+    if (!process.start(arguments, streams))
         return {};
     ToolResult result;
     result.output = process.readAllProcessOutput().toStdString();
@@ -33,7 +34,7 @@ void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, i
 std::vector<float> samplesBySox(const juce::File& file)
 {
     const auto raw = file.getSiblingFile(file.getFileName() + ".f32");
-    const auto result = runTool({"sox", file.getFullPathName(), "-t", "f32", raw.getFullPathName()});
+    const auto result = runTool({"sox", "-D", file.getFullPathName(), "-t", "f32", raw.getFullPathName()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     const auto bytes = bytesOf(raw);
     raw.deleteFile();
@@ -44,7 +45,7 @@ std::vector<float> samplesBySox(const juce::File& file)
 
 std::string soxInfo(const juce::File& file, const char* field)
 {
-    const auto result = runTool({"soxi", field, file.getFullPathName()});
+    const auto result = runTool({"soxi", field, file.getFullPathName()}, false);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     return juce::String(result.output).trim().toStdString();
 }

@@ -25,8 +25,8 @@ struct ToolResult
     std::string output;
 };
 
-// Runs a tool directly (no shell) and collects its standard output and error.
-ToolResult runTool(const juce::StringArray& arguments);
+// Runs a tool directly (no shell) and collects its standard output, and its error output when asked.
+ToolResult runTool(const juce::StringArray& arguments, bool withErrorOutput = true);
 
 // Writes sox's repeatable white noise (fixed seed) of the given shape; extra sox output options
 // (for example "-e", "floating-point") come before the file name.
