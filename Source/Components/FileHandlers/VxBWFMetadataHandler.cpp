@@ -31,6 +31,12 @@ int intValue(const juce::StringPairArray& metadata, const juce::String& name, co
     return metadata.getValue(name, fallback).getIntValue();
 }
 
+// A count read from a file; no more entries can exist than the set holds keys, whatever the file claims.
+int entryCount(const juce::StringPairArray& metadata, const char* name)
+{
+    return std::min(intValue(metadata, name, "0"), metadata.size());
+}
+
 void setCuePoint(juce::StringPairArray& metadata, int index, int identifier, int offset)
 {
     metadata.set(key("Cue", index, "Identifier"), juce::String(identifier));
@@ -70,7 +76,7 @@ bool removeMarkers(std::vector<VxBWFMarker>& markers, Predicate remove)
 std::vector<VxBWFMarker> cuePointsByIdentifier(const juce::StringPairArray& metadata)
 {
     std::map<int, VxBWFMarker> byIdentifier;
-    const int cuePoints = intValue(metadata, "NumCuePoints", "0");
+    const int cuePoints = entryCount(metadata, "NumCuePoints");
     for (int i = 0; i < cuePoints; ++i)
     {
         const int identifier = intValue(metadata, key("Cue", i, "Identifier"), "-1");
@@ -79,7 +85,7 @@ std::vector<VxBWFMarker> cuePointsByIdentifier(const juce::StringPairArray& meta
             byIdentifier.emplace(identifier, VxBWFMarker{{}, offset, 0});
     }
 
-    const int labels = intValue(metadata, "NumCueLabels", "0");
+    const int labels = entryCount(metadata, "NumCueLabels");
     for (int j = 0; j < labels; ++j)
     {
         const auto found = byIdentifier.find(intValue(metadata, key("CueLabel", j, "Identifier"), "-1"));
@@ -87,7 +93,7 @@ std::vector<VxBWFMarker> cuePointsByIdentifier(const juce::StringPairArray& meta
             found->second.title = metadata.getValue(key("CueLabel", j, "Text"), {});
     }
 
-    const int regions = intValue(metadata, "NumCueRegions", "0");
+    const int regions = entryCount(metadata, "NumCueRegions");
     for (int k = 0; k < regions; ++k)
     {
         const auto found = byIdentifier.find(intValue(metadata, key("CueRegion", k, "Identifier"), "-1"));

@@ -20,13 +20,13 @@ ToolResult runTool(const juce::StringArray& arguments, bool withErrorOutput)
 }
 
 void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, int samples,
-               const juce::StringArray& encoding)
+               const juce::StringArray& encoding, const char* volume)
 {
     juce::StringArray arguments{"sox", "-R", "-r", juce::String(sampleRate), "-c", juce::String(channels), "-n",
                                 "-b", juce::String(bits)};
     arguments.addArray(encoding);
     arguments.addArray(juce::StringArray{file.getFullPathName(), "synth", juce::String(samples) + "s", "whitenoise",
-                                         "vol", "0.7"});
+                                         "vol", volume});
     const auto result = runTool(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 }

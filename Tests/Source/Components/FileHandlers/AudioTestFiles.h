@@ -28,10 +28,10 @@ struct ToolResult
 // Runs a tool directly (no shell) and collects its standard output, and its error output when asked.
 ToolResult runTool(const juce::StringArray& arguments, bool withErrorOutput = true);
 
-// Writes sox's repeatable white noise (fixed seed) of the given shape; extra sox output options
-// (for example "-e", "floating-point") come before the file name.
+// Writes sox's repeatable white noise (fixed seed) of the given shape and volume; extra sox output
+// options (for example "-e", "floating-point") come before the file name.
 void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, int samples,
-               const juce::StringArray& encoding = {});
+               const juce::StringArray& encoding = {}, const char* volume = "0.7");
 
 // The samples of a file as sox decodes them, interleaved, as 32-bit floats.
 std::vector<float> samplesBySox(const juce::File& file);

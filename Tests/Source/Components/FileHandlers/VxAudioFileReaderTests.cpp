@@ -30,7 +30,7 @@ protected:
 
     // Buffer samples 0..count-1 against sox's samples from fileStart on; a mono file in both channels.
     static void expectSoxSamples(const juce::AudioBuffer<float>& buffer, const std::vector<float>& sox, int channels,
-                                 int fileStart, int count)
+                                 int fileStart, int count, float tolerance = sampleTolerance)
     {
         ASSERT_EQ(buffer.getNumChannels(), 2);
         ASSERT_GE(buffer.getNumSamples(), count);
@@ -39,7 +39,7 @@ protected:
             for (int channel = 0; channel < 2; ++channel)
             {
                 const auto expected = sox[static_cast<size_t>((fileStart + i) * channels + std::min(channel, channels - 1))];
-                if (std::abs(buffer.getSample(channel, i) - expected) > sampleTolerance && ++mismatches < 5)
+                if (std::abs(buffer.getSample(channel, i) - expected) > tolerance && ++mismatches < 5)
                     ADD_FAILURE() << "sample " << i << " channel " << channel << ": " << buffer.getSample(channel, i)
                                   << " instead of " << expected;
             }
@@ -60,6 +60,8 @@ struct FormatCase
     int channels;
     int bits;
     juce::StringArray encoding;
+    float tolerance = sampleTolerance;
+    const char* volume = "0.7";
 };
 } // namespace
 
@@ -72,12 +74,14 @@ TEST_F(VxAudioFileReaderTest, ReadsEachFormatAsSoxDecodesItWholeAndInRanges)
         {"stereo24.flac", 44100, 2, 24, {}},
         {"mono16.flac", 88200, 1, 16, {}},
         {"stereo24.aiff", 44100, 2, 24, {}},
+        // sox decodes Vorbis to 16 bits and clips it, so the lossy noise stays well below full scale.
+        {"stereo.ogg", 44100, 2, 16, {}, 1.0f / (1 << 15), "0.3"},
     };
     for (const auto& format : cases)
     {
         SCOPED_TRACE(format.name);
         const auto audio = file(format.name);
-        makeNoise(audio, format.sampleRate, format.channels, format.bits, noiseLength, format.encoding);
+        makeNoise(audio, format.sampleRate, format.channels, format.bits, noiseLength, format.encoding, format.volume);
         const auto sox = samplesBySox(audio);
         ASSERT_EQ(sox.size(), static_cast<size_t>(noiseLength * format.channels));
 
@@ -88,12 +92,12 @@ TEST_F(VxAudioFileReaderTest, ReadsEachFormatAsSoxDecodesItWholeAndInRanges)
         juce::AudioBuffer<float> whole;
         reader.read(whole, 0, 0);
         EXPECT_EQ(whole.getNumSamples(), noiseLength);
-        expectSoxSamples(whole, sox, format.channels, 0, noiseLength);
+        expectSoxSamples(whole, sox, format.channels, 0, noiseLength, format.tolerance);
 
         juce::AudioBuffer<float> range;
         reader.read(range, 1234, 700);
         EXPECT_EQ(range.getNumSamples(), 700);
-        expectSoxSamples(range, sox, format.channels, 1234, 700);
+        expectSoxSamples(range, sox, format.channels, 1234, 700, format.tolerance);
     }
 }
 

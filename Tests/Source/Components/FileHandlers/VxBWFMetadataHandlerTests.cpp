@@ -243,6 +243,10 @@ TEST_F(VxBWFMetadataHandlerTest, MarkerSetsThatGiveNoTracksOrOneTrack)
           {"NumCueLabels", "2"}, {"CueLabel0Identifier", "3"}, {"CueLabel0Text", "first"},
           {"CueLabel1Identifier", "3"}, {"CueLabel1Text", "second"}},
          {{"<No Title>", 0, 20}, {"second", 20, 980}}},
+        {"counts far beyond the entries a file holds",
+         {{"NumCuePoints", "2000000000"}, {"Cue0Identifier", "1"}, {"Cue0Offset", "0"}, {"NumCueLabels", "2147483647"},
+          {"CueLabel0Identifier", "1"}, {"CueLabel0Text", "Only"}, {"NumCueRegions", "1999999999"}},
+         {{"Only", 0, 1000}}},
     };
     for (const auto& importCase : cases)
     {
