@@ -61,7 +61,7 @@ VxAudioFileWriter::~VxAudioFileWriter()
 {
     if (!m_closed && m_writer != nullptr && !completeFile() && ErrorHandling::VxErrorHandler::isInitialized())
         ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FileWrite>(VX_SOURCE_LOCATION(),
-                                                                                     m_file_name.toStdString());
+                                                                                      m_file_name.toStdString());
     giveUpFile();
     m_format_manager.clearFormats();
 }

@@ -20,7 +20,7 @@ struct VxBWFIssueMarker
     Data::VxAnalysisParameter parameter = Data::VxAnalysisParameter::Width;
     Data::VxIssueLevel level = Data::VxIssueLevel::Undefined;
     int startSample = 0;
-    int stopSample = 0; // the last sample of the issue, included
+    int stopSample = 0;     // the last sample of the issue, included
     double peakValue = 0.0; // millimetres for width, depth and land, cm/s for velocity
 };
 } // namespace VX::FileHandling

@@ -128,6 +128,7 @@ juce::String withOneDecimal(double value)
     std::snprintf(text, sizeof(text), "%.1f", value);
     return text;
 }
+
 juce::String createIssueLabel(const VxBWFIssueMarker& issue, bool metric)
 {
     const bool isVelocity = issue.parameter == VxAnalysisParameter::Velocity;
@@ -160,8 +161,8 @@ juce::StringPairArray VxBWFMetadataHandler::createTrackMarkers(const juce::Array
 }
 
 juce::StringPairArray VxBWFMetadataHandler::createTrackAndIssueMarkers(const juce::Array<VxBWFMarker>& tracks,
-                                                                      const std::vector<VxBWFIssueMarker>& issues,
-                                                                      bool metric)
+                                                                       const std::vector<VxBWFIssueMarker>& issues,
+                                                                       bool metric)
 {
     auto metadata = createTrackMarkers(tracks);
     const int trackCuePoints = metadata.getValue("NumCuePoints", "0").getIntValue();
@@ -199,9 +200,10 @@ juce::Array<VxBWFMarker> VxBWFMetadataHandler::findTrackMarkers(const juce::Stri
     // Regions mark spans, not places to split.
     if (!removeMarkers(markers, [](const auto& marker) { return marker.sampleCount > 0; }))
         return {};
-    if (!removeMarkers(markers, [length](const auto& marker) {
-            return static_cast<juce::int64>(marker.startSample) >= static_cast<juce::int64>(length) - endMargin;
-        }))
+    const auto tooCloseToTheEnd = [length](const auto& marker) {
+        return static_cast<juce::int64>(marker.startSample) >= static_cast<juce::int64>(length) - endMargin;
+    };
+    if (!removeMarkers(markers, tooCloseToTheEnd))
         return {};
     markers.erase(std::unique(markers.begin(), markers.end(),
                               [](const auto& a, const auto& b) { return a.startSample == b.startSample; }),

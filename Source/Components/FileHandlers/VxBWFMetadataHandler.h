@@ -22,7 +22,7 @@ public:
     // The track markers, then a cue point, label and region per issue, in the order given (the side's
     // issues: velocity, width, depth, land, each by time). Lengths in micrometres when metric, else mils.
     static juce::StringPairArray createTrackAndIssueMarkers(const juce::Array<VxBWFMarker>& tracks,
-                                                           const std::vector<VxBWFIssueMarker>& issues, bool metric);
+                                                            const std::vector<VxBWFIssueMarker>& issues, bool metric);
 
     // The tracks that the cue markers of an imported file of the given length divide it into, in position
     // order, the first from sample 0 and the last to the end; empty when the file has no usable marker.

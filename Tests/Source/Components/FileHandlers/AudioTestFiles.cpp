@@ -22,11 +22,11 @@ ToolResult runTool(const juce::StringArray& arguments, bool withErrorOutput)
 void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, int samples,
                const juce::StringArray& encoding, const char* volume)
 {
-    juce::StringArray arguments{"sox", "-R", "-r", juce::String(sampleRate), "-c", juce::String(channels), "-n",
-                                "-b", juce::String(bits)};
+    juce::StringArray arguments{
+        "sox", "-R", "-r", juce::String(sampleRate), "-c", juce::String(channels), "-n", "-b", juce::String(bits)};
     arguments.addArray(encoding);
-    arguments.addArray(juce::StringArray{file.getFullPathName(), "synth", juce::String(samples) + "s", "whitenoise",
-                                         "vol", volume});
+    arguments.addArray(
+        juce::StringArray{file.getFullPathName(), "synth", juce::String(samples) + "s", "whitenoise", "vol", volume});
     const auto result = runTool(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 }
@@ -74,7 +74,8 @@ juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body)
 }
 
 juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::MemoryBlock& data,
-                         const std::vector<juce::MemoryBlock>& extraChunks, std::optional<juce::uint32> declaredDataSize)
+                         const std::vector<juce::MemoryBlock>& extraChunks,
+                         std::optional<juce::uint32> declaredDataSize)
 {
     juce::MemoryOutputStream format;
     const int blockAlign = channels * bits / 8;

@@ -38,7 +38,8 @@ protected:
         for (int i = 0; i < count; ++i)
             for (int channel = 0; channel < 2; ++channel)
             {
-                const auto expected = sox[static_cast<size_t>((fileStart + i) * channels + std::min(channel, channels - 1))];
+                const auto expected =
+                    sox[static_cast<size_t>((fileStart + i) * channels + std::min(channel, channels - 1))];
                 if (std::abs(buffer.getSample(channel, i) - expected) > tolerance && ++mismatches < 5)
                     ADD_FAILURE() << "sample " << i << " channel " << channel << ": " << buffer.getSample(channel, i)
                                   << " instead of " << expected;

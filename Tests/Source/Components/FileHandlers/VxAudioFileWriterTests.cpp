@@ -78,7 +78,8 @@ protected:
     void expectFolderHolds(const juce::StringArray& names)
     {
         juce::StringArray found;
-        for (const auto& entry : m_folder.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+        for (const auto& entry :
+             m_folder.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
             found.add(entry.getFileName());
         for (const auto& entry : m_folder.findChildFiles(juce::File::findFilesAndDirectories, false, ".*"))
             found.add(entry.getFileName());
@@ -271,7 +272,8 @@ TEST_F(VxAudioFileWriterTest, CalibrationToneIsA1kHzSineWithHalfSecondBlackmanFa
     {
         SCOPED_TRACE(tone.what);
         const auto target = file("Calibration.wav");
-        VxAudioFileWriter(target, tone.sampleRate, VxExportAudioFormat::WAV32).writeCalibrationTone(tone.levelDb, tone.seconds);
+        VxAudioFileWriter(target, tone.sampleRate, VxExportAudioFormat::WAV32)
+            .writeCalibrationTone(tone.levelDb, tone.seconds);
         const auto samples = samplesBySox(target);
         const auto count = static_cast<int>(tone.sampleRate * tone.seconds);
         ASSERT_EQ(samples.size(), static_cast<size_t>(2 * count));

@@ -41,7 +41,8 @@ const std::string micro = "\xc2\xb5"; // U+00B5
 juce::Array<VxBWFMarker> threeTracks()
 {
     juce::Array<VxBWFMarker> tracks;
-    for (const auto& track : {VxBWFMarker{"Opening", 0, 100}, VxBWFMarker{"Second Song", 0, 200}, VxBWFMarker{"Last", 0, 300}})
+    for (const auto& track :
+         {VxBWFMarker{"Opening", 0, 100}, VxBWFMarker{"Second Song", 0, 200}, VxBWFMarker{"Last", 0, 300}})
         tracks.add(track);
     return tracks;
 }
@@ -91,12 +92,14 @@ TEST_F(VxBWFMetadataHandlerTest, TracksAndIssuesAreWrittenAsCuePointsLabelsAndRe
     };
     const auto metadata = VxBWFMetadataHandler::createTrackAndIssueMarkers(threeTracks(), issues, true);
     const auto target = file("side.wav");
-    VxAudioFileWriter(target, 44100, VxExportAudioFormat::WAV24, metadata).write(juce::AudioBuffer<float>(2, 600), 0, 0);
+    VxAudioFileWriter(target, 44100, VxExportAudioFormat::WAV24, metadata)
+        .write(juce::AudioBuffer<float>(2, 600), 0, 0);
 
     const auto chunks = RiffChunks::read(bytesOf(target));
     ASSERT_TRUE(chunks.isRiffWave);
     ASSERT_EQ(chunks.cuePoints.size(), 5u);
-    const std::vector<std::pair<unsigned, unsigned>> identifiersAndOffsets{{1, 0}, {2, 100}, {3, 300}, {4, 40}, {5, 250}};
+    const std::vector<std::pair<unsigned, unsigned>> identifiersAndOffsets{
+        {1, 0}, {2, 100}, {3, 300}, {4, 40}, {5, 250}};
     for (size_t i = 0; i < identifiersAndOffsets.size(); ++i)
     {
         const auto& point = chunks.cuePoints[i];
@@ -138,10 +141,14 @@ TEST_F(VxBWFMetadataHandlerTest, IssueLabelsShowLevelParameterValueAndUnit)
         std::string label;
     };
     const std::vector<LabelCase> cases{
-        {{VxAnalysisParameter::Width, VxIssueLevel::Warning, 0, 0, 0.0185}, true, "Warning: Width < 18.5 " + micro + "m"},
+        {{VxAnalysisParameter::Width, VxIssueLevel::Warning, 0, 0, 0.0185},
+         true,
+         "Warning: Width < 18.5 " + micro + "m"},
         {{VxAnalysisParameter::Width, VxIssueLevel::Warning, 0, 0, 0.0185}, false, "Warning: Width < 0.7 mil"},
         {{VxAnalysisParameter::Land, VxIssueLevel::Error, 0, 0, 0.0076}, false, "Error: Land < 0.3 mil"},
-        {{VxAnalysisParameter::Depth, VxIssueLevel::Notice, 0, 0, 0.0412}, true, "Warning: Depth > 41.2 " + micro + "m"},
+        {{VxAnalysisParameter::Depth, VxIssueLevel::Notice, 0, 0, 0.0412},
+         true,
+         "Warning: Depth > 41.2 " + micro + "m"},
         {{VxAnalysisParameter::Velocity, VxIssueLevel::Warning, 0, 0, 31.24}, false, "Warning: Velocity >31.2 cm/s"},
         {{static_cast<VxAnalysisParameter>(7), VxIssueLevel::Error, 0, 0, 0.25}, false, "Error: Unknown0.2 mil"},
     };
@@ -182,7 +189,8 @@ TEST_F(VxBWFMetadataHandlerTest, HandBuiltWaveWithCueLabelAndRegionChunksImports
         {1, "Intro"}, {2, "Verse"}, {3, "Chorus"}, {4, "Same place"}, {5, "Error: Width < 18.5"}, {6, "Too late"}};
     const std::vector<RiffChunks::LabelledText> regions{{5, 500, "rgn ", "Error: Width < 18.5"}};
 
-    const auto tracks = importMarkers({RiffChunks::cueChunk(points), RiffChunks::associatedDataList(labels, regions)}, 10000);
+    const auto tracks =
+        importMarkers({RiffChunks::cueChunk(points), RiffChunks::associatedDataList(labels, regions)}, 10000);
 
     EXPECT_THAT(tracks, testing::ElementsAre(VxBWFMarker{"Intro", 0, 2000}, VxBWFMarker{"Verse", 2000, 3000},
                                              VxBWFMarker{"Chorus", 5000, 4899}, VxBWFMarker{"", 9899, 101}));
@@ -195,7 +203,8 @@ TEST_F(VxBWFMetadataHandlerTest, HandBuiltWaveWithCueLabelAndRegionChunksImports
 TEST_F(VxBWFMetadataHandlerTest, TempoMarkersOfLogicFilesAreDropped)
 {
     using RiffChunks::CuePoint;
-    const auto cues = RiffChunks::cueChunk({{1, 0, "data", 0, 0, 0}, {2, 400, "data", 0, 0, 400}, {3, 800, "data", 0, 0, 800}});
+    const auto cues =
+        RiffChunks::cueChunk({{1, 0, "data", 0, 0, 0}, {2, 400, "data", 0, 0, 400}, {3, 800, "data", 0, 0, 800}});
     const auto names = RiffChunks::associatedDataList({{1, "Start"}, {2, "Tempo: 120"}, {3, "Bridge"}}, {});
 
     EXPECT_THAT(importMarkers({bextChunk("Logic Pro X"), cues, names}, 1000),
@@ -223,29 +232,54 @@ TEST_F(VxBWFMetadataHandlerTest, MarkerSetsThatGiveNoTracksOrOneTrack)
          {{"NumCuePoints", "1"}, {"Cue0Identifier", "9"}, {"Cue0Offset", "0"}},
          {{"", 0, 1000}}},
         {"a later marker gets an untitled track before it",
-         {{"NumCuePoints", "1"}, {"Cue0Identifier", "1"}, {"Cue0Offset", "250"}, {"NumCueLabels", "1"},
-          {"CueLabel0Identifier", "1"}, {"CueLabel0Text", "B"}},
+         {{"NumCuePoints", "1"},
+          {"Cue0Identifier", "1"},
+          {"Cue0Offset", "250"},
+          {"NumCueLabels", "1"},
+          {"CueLabel0Identifier", "1"},
+          {"CueLabel0Text", "B"}},
          {{"<No Title>", 0, 250}, {"B", 250, 750}}},
-        {"only regions", 
-         {{"NumCuePoints", "1"}, {"Cue0Identifier", "1"}, {"Cue0Offset", "0"}, {"NumCueRegions", "1"},
-          {"CueRegion0Identifier", "1"}, {"CueRegion0SampleLength", "10"}},
+        {"only regions",
+         {{"NumCuePoints", "1"},
+          {"Cue0Identifier", "1"},
+          {"Cue0Offset", "0"},
+          {"NumCueRegions", "1"},
+          {"CueRegion0Identifier", "1"},
+          {"CueRegion0SampleLength", "10"}},
          {}},
         {"a region without a length stays a marker",
-         {{"NumCuePoints", "1"}, {"Cue0Identifier", "1"}, {"Cue0Offset", "0"}, {"NumCueRegions", "1"},
+         {{"NumCuePoints", "1"},
+          {"Cue0Identifier", "1"},
+          {"Cue0Offset", "0"},
+          {"NumCueRegions", "1"},
           {"CueRegion0Identifier", "1"}},
          {{"", 0, 1000}}},
-        {"only markers within the last 100 samples", 
+        {"only markers within the last 100 samples",
          {{"NumCuePoints", "1"}, {"Cue0Identifier", "1"}, {"Cue0Offset", "900"}},
          {}},
         {"negative and missing values are skipped, the first identifier wins, the last label",
-         {{"NumCuePoints", "4"}, {"Cue0Identifier", "-2"}, {"Cue0Offset", "10"}, {"Cue1Identifier", "3"},
-          {"Cue2Identifier", "3"}, {"Cue2Offset", "20"}, {"Cue3Identifier", "3"}, {"Cue3Offset", "40"},
-          {"NumCueLabels", "2"}, {"CueLabel0Identifier", "3"}, {"CueLabel0Text", "first"},
-          {"CueLabel1Identifier", "3"}, {"CueLabel1Text", "second"}},
+         {{"NumCuePoints", "4"},
+          {"Cue0Identifier", "-2"},
+          {"Cue0Offset", "10"},
+          {"Cue1Identifier", "3"},
+          {"Cue2Identifier", "3"},
+          {"Cue2Offset", "20"},
+          {"Cue3Identifier", "3"},
+          {"Cue3Offset", "40"},
+          {"NumCueLabels", "2"},
+          {"CueLabel0Identifier", "3"},
+          {"CueLabel0Text", "first"},
+          {"CueLabel1Identifier", "3"},
+          {"CueLabel1Text", "second"}},
          {{"<No Title>", 0, 20}, {"second", 20, 980}}},
         {"counts far beyond the entries a file holds",
-         {{"NumCuePoints", "2000000000"}, {"Cue0Identifier", "1"}, {"Cue0Offset", "0"}, {"NumCueLabels", "2147483647"},
-          {"CueLabel0Identifier", "1"}, {"CueLabel0Text", "Only"}, {"NumCueRegions", "1999999999"}},
+         {{"NumCuePoints", "2000000000"},
+          {"Cue0Identifier", "1"},
+          {"Cue0Offset", "0"},
+          {"NumCueLabels", "2147483647"},
+          {"CueLabel0Identifier", "1"},
+          {"CueLabel0Text", "Only"},
+          {"NumCueRegions", "1999999999"}},
          {{"Only", 0, 1000}}},
     };
     for (const auto& importCase : cases)
