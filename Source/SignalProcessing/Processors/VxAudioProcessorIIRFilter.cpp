@@ -45,8 +45,7 @@ void VxAudioProcessorIIRFilter::processBlock(juce::AudioBuffer<float>& buffer, j
     const std::size_t stageCount = std::min(m_stages[0].size(), m_stages[1].size());
     for (std::size_t stage = 0; stage < stageCount; ++stage)
         for (int channel = 0; channel < channels; ++channel)
-            m_stages[static_cast<std::size_t>(channel)][stage].processSamples(buffer.getWritePointer(channel),
-                                                                              samples);
+            m_stages[static_cast<std::size_t>(channel)][stage].processSamples(buffer.getWritePointer(channel), samples);
 }
 
 void VxAudioProcessorIIRFilter::processMagnitudes(double sample_rate, const juce::Array<double>& frequencies,
@@ -110,24 +109,16 @@ void VxAudioProcessorIIRFilter::designShelf(double sampleRate)
     const double omega = juce::MathConstants<double>::twoPi * std::max(m_frequency, 2.0f) / sampleRate;
     const double cosOmega = std::cos(omega);
     const double beta = std::sqrt(a) * std::sin(omega) / m_q;
-    if (m_type == FilterType::LowShelf)
-    {
-        const double a0 = (a + 1.0) + (a - 1.0) * cosOmega + beta;
-        m_coefficients.emplace_back(a * ((a + 1.0) - (a - 1.0) * cosOmega + beta) / a0,
-                                    2.0 * a * ((a - 1.0) - (a + 1.0) * cosOmega) / a0,
-                                    a * ((a + 1.0) - (a - 1.0) * cosOmega - beta) / a0, 1.0,
-                                    -2.0 * ((a - 1.0) + (a + 1.0) * cosOmega) / a0,
-                                    ((a + 1.0) + (a - 1.0) * cosOmega - beta) / a0);
-    }
-    else
-    {
-        const double a0 = (a + 1.0) - (a - 1.0) * cosOmega + beta;
-        m_coefficients.emplace_back(a * ((a + 1.0) + (a - 1.0) * cosOmega + beta) / a0,
-                                    -2.0 * a * ((a - 1.0) + (a + 1.0) * cosOmega) / a0,
-                                    a * ((a + 1.0) + (a - 1.0) * cosOmega - beta) / a0, 1.0,
-                                    2.0 * ((a - 1.0) - (a + 1.0) * cosOmega) / a0,
-                                    ((a + 1.0) - (a - 1.0) * cosOmega - beta) / a0);
-    }
+    // The low shelf's terms; the high shelf flips the sign of every cos(omega) term and of b1 and a1.
+    const double sign = m_type == FilterType::LowShelf ? 1.0 : -1.0;
+    const double c = sign * cosOmega;
+    const double a0 = (a + 1.0) + (a - 1.0) * c + beta;
+    const double b0 = a * ((a + 1.0) - (a - 1.0) * c + beta) / a0;
+    const double b1 = sign * 2.0 * a * ((a - 1.0) - (a + 1.0) * c) / a0;
+    const double b2 = a * ((a + 1.0) - (a - 1.0) * c - beta) / a0;
+    const double a1 = sign * -2.0 * ((a - 1.0) + (a + 1.0) * c) / a0;
+    const double a2 = ((a + 1.0) + (a - 1.0) * c - beta) / a0;
+    m_coefficients.emplace_back(b0, b1, b2, 1.0, a1, a2);
 }
 
 // H(z) = (1 - z^-1) / (1 - 0.9995 z^-1): independent of frequency and sample rate.
@@ -141,9 +132,8 @@ void VxAudioProcessorIIRFilter::designDCBlocker()
 void VxAudioProcessorIIRFilter::designDCBlocker2(double sampleRate)
 {
     VX_ASSERT(!"DCBlocker2 should not be used. Higher order filters are not suitable for DC blocking.");
-    const auto coeff =
-        juce::dsp::FilterDesign<float>::designIIRHighpassHighOrderButterworthMethod(m_frequency, sampleRate,
-                                                                                     2 * m_order);
+    const auto coeff = juce::dsp::FilterDesign<float>::designIIRHighpassHighOrderButterworthMethod(
+        m_frequency, sampleRate, 2 * m_order);
     VX_ASSERT(coeff.size() == m_order);
     for (const auto* section : coeff)
     {

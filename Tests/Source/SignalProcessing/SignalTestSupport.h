@@ -34,8 +34,9 @@ inline double reportedMagnitude(VX::SignalProcessing::VxAudioProcessor& processo
 
 // A buffer of `channels` channels holding `seconds` of a sine of amplitude 1; channel c is scaled by
 // channelSigns(c) (for example -1 to build a pure difference signal).
-inline juce::AudioBuffer<float> makeSine(double sampleRate, double frequency, double seconds, int channels = 2,
-                                         const std::function<float(int)>& channelSigns = [](int) { return 1.0f; })
+inline juce::AudioBuffer<float> makeSine(
+    double sampleRate, double frequency, double seconds, int channels = 2,
+    const std::function<float(int)>& channelSigns = [](int) { return 1.0f; })
 {
     const int length = static_cast<int>(sampleRate * seconds);
     juce::AudioBuffer<float> buffer(channels, length);
@@ -64,8 +65,8 @@ inline void processInBlocks(VX::SignalProcessing::VxAudioProcessor& processor, j
 
 // The amplitude of the frequency's component in the last `seconds` of one channel (a single DFT bin; exact
 // for a whole number of periods in the window).
-inline double measureAmplitude(const juce::AudioBuffer<float>& buffer, int channel, double sampleRate,
-                               double frequency, double seconds)
+inline double measureAmplitude(const juce::AudioBuffer<float>& buffer, int channel, double sampleRate, double frequency,
+                               double seconds)
 {
     const int length = static_cast<int>(sampleRate * seconds);
     const int start = buffer.getNumSamples() - length;

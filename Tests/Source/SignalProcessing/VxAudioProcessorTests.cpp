@@ -97,10 +97,8 @@ TEST_F(VxAudioProcessorTest, SupportsEqualInputAndOutputLayoutsWithChannels)
         bool supported;
     };
     const std::vector<Case> cases = {
-        {Set::mono(), Set::mono(), true},
-        {Set::stereo(), Set::stereo(), true},
-        {Set::mono(), Set::stereo(), false},
-        {Set::stereo(), Set::mono(), false},
+        {Set::mono(), Set::mono(), true},          {Set::stereo(), Set::stereo(), true},
+        {Set::mono(), Set::stereo(), false},       {Set::stereo(), Set::mono(), false},
         {Set::disabled(), Set::disabled(), false},
     };
     VxAudioProcessorGain processor(0.0f);
@@ -133,8 +131,8 @@ TEST_F(VxAudioProcessorTest, BiquadResponseOfAKnownSection)
     // H(z) = (1 + z^-1) / 2 is 1 at 0 Hz, cos(pi f / fs) in between and 0 at half the sample rate.
     const juce::IIRCoefficients average(0.5, 0.5, 0.0, 1.0, 0.0, 0.0);
     EXPECT_NEAR(VxBiquadResponse(average, 0.0, 48000.0).getMagnitude(), 1.0, 1e-15);
-    EXPECT_NEAR(VxBiquadResponse(average, 8000.0, 48000.0).getMagnitude(), std::cos(juce::MathConstants<double>::pi / 6),
-                1e-15);
+    EXPECT_NEAR(VxBiquadResponse(average, 8000.0, 48000.0).getMagnitude(),
+                std::cos(juce::MathConstants<double>::pi / 6), 1e-15);
     EXPECT_NEAR(VxBiquadResponse(average, 24000.0, 48000.0).getMagnitude(), 0.0, 1e-15);
 
     // A pole pair on the unit circle at a quarter of the sample rate: 1 + z^-2 vanishes there exactly.
@@ -161,7 +159,8 @@ TEST_F(VxAudioProcessorTest, EmptyChainLeavesTheBufferUnchanged)
 TEST_F(VxAudioProcessorTest, ChainRunsItsProcessorsInInsertionOrder)
 {
     // +6 dB then a 4 dB limiter silences a full-scale sample; the limiter first lets it through amplified.
-    const auto run = [](bool gainFirst) {
+    const auto run = [](bool gainFirst)
+    {
         VxAudioProcessorChain chain;
         auto gain = std::make_unique<VxAudioProcessorGain>(6.0f);
         auto limiter = std::make_unique<VxAudioProcessorSafetyLimiter>(4.0f);
@@ -203,7 +202,8 @@ TEST_F(VxAudioProcessorTest, ChainPreparesEveryProcessor)
 TEST_F(VxAudioProcessorTest, ChainMagnitudesAreTheProductWhateverTheOrder)
 {
     const juce::Array<double> frequencies{20.0, 100.0, 1000.0, 5000.0, 15000.0};
-    const auto chainMagnitudes = [&](bool gainFirst) {
+    const auto chainMagnitudes = [&](bool gainFirst)
+    {
         VxAudioProcessorChain chain;
         auto gain = std::make_unique<VxAudioProcessorGain>(6.0f);
         auto filter = std::make_unique<VxAudioProcessorIIRFilter>(IIRType::HighShelf, 3000.0f, 0.7f, 0.25f);
@@ -242,27 +242,51 @@ TEST_F(VxAudioProcessorTest, MagnitudesAgreeWithTheLevelOfAProcessedSine)
         float rightSign; // -1: a pure difference signal
     };
     const std::vector<Case> cases = {
-        {"default DC blocker", [] { return std::make_unique<VxAudioProcessorIIRFilter>(); }, 48000.0,
-         {4.0, 20.0, 1000.0}, 1.0f},
-        {"low pass 24 dB/oct", [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::LowPass, 2000.0f, 2); },
-         44100.0, {500.0, 2000.0, 4000.0}, 1.0f},
-        {"high pass 36 dB/oct", [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::HighPass, 100.0f, 3); },
-         96000.0, {50.0, 100.0, 1000.0}, 1.0f},
+        {"default DC blocker",
+         [] { return std::make_unique<VxAudioProcessorIIRFilter>(); },
+         48000.0,
+         {4.0, 20.0, 1000.0},
+         1.0f},
+        {"low pass 24 dB/oct",
+         [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::LowPass, 2000.0f, 2); },
+         44100.0,
+         {500.0, 2000.0, 4000.0},
+         1.0f},
+        {"high pass 36 dB/oct",
+         [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::HighPass, 100.0f, 3); },
+         96000.0,
+         {50.0, 100.0, 1000.0},
+         1.0f},
         {"low shelf +6 dB",
-         [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::LowShelf, 300.0f, 0.7f, 2.0f); }, 48000.0,
-         {50.0, 300.0, 3000.0}, 1.0f},
+         [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::LowShelf, 300.0f, 0.7f, 2.0f); },
+         48000.0,
+         {50.0, 300.0, 3000.0},
+         1.0f},
         {"high shelf -12 dB",
          [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::HighShelf, 4000.0f, 1.0f, 0.25f); },
-         88200.0, {400.0, 4000.0, 16000.0}, 1.0f},
+         88200.0,
+         {400.0, 4000.0, 16000.0},
+         1.0f},
         {"DC blocker of the effect",
-         [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::DCBlocker2, 30.0f, 2); }, 48000.0,
-         {15.0, 30.0, 200.0}, 1.0f},
-        {"RIAA pre", [] { return std::make_unique<VxAudioProcessorRIAAFilter>(RIAAType::RIAAPre); }, 44100.0,
-         {30.0, 1000.0, 12000.0}, 1.0f},
-        {"RIAA post", [] { return std::make_unique<VxAudioProcessorRIAAFilter>(RIAAType::RIAAPost); }, 192000.0,
-         {30.0, 1000.0, 12000.0}, 1.0f},
-        {"elliptic, difference signal", [] { return std::make_unique<VxAudioProcessorElliptic>(100.0f); }, 48000.0,
-         {20.0, 100.0, 5000.0}, -1.0f},
+         [] { return std::make_unique<VxAudioProcessorIIRFilter>(IIRType::DCBlocker2, 30.0f, 2); },
+         48000.0,
+         {15.0, 30.0, 200.0},
+         1.0f},
+        {"RIAA pre",
+         [] { return std::make_unique<VxAudioProcessorRIAAFilter>(RIAAType::RIAAPre); },
+         44100.0,
+         {30.0, 1000.0, 12000.0},
+         1.0f},
+        {"RIAA post",
+         [] { return std::make_unique<VxAudioProcessorRIAAFilter>(RIAAType::RIAAPost); },
+         192000.0,
+         {30.0, 1000.0, 12000.0},
+         1.0f},
+        {"elliptic, difference signal",
+         [] { return std::make_unique<VxAudioProcessorElliptic>(100.0f); },
+         48000.0,
+         {20.0, 100.0, 5000.0},
+         -1.0f},
         {"gain -6 dB", [] { return std::make_unique<VxAudioProcessorGain>(-6.0f); }, 48000.0, {1000.0}, 1.0f},
     };
     for (const auto& c : cases)
@@ -270,9 +294,8 @@ TEST_F(VxAudioProcessorTest, MagnitudesAgreeWithTheLevelOfAProcessedSine)
         {
             const auto processor = c.make();
             processor->prepareToPlay(c.sampleRate, 512);
-            auto buffer = makeSine(c.sampleRate, frequency, 2.0, 2, [&](int channel) {
-                return channel == 0 ? 1.0f : c.rightSign;
-            });
+            auto buffer = makeSine(c.sampleRate, frequency, 2.0, 2,
+                                   [&](int channel) { return channel == 0 ? 1.0f : c.rightSign; });
             processInBlocks(*processor, buffer, 512);
             const double expected = reportedMagnitude(*processor, c.sampleRate, frequency);
             for (int channel = 0; channel < 2; ++channel)
@@ -313,7 +336,8 @@ TEST_F(VxAudioProcessorTest, EllipticReallocatesOnlyForALongerBlock)
     auto block100 = makeSine(48000.0, 440.0, 100.0 / 48000.0);
     juce::MidiBuffer midi;
 
-    const auto allocationsOf = [&](VxAudioProcessorElliptic& processor, juce::AudioBuffer<float>& block) {
+    const auto allocationsOf = [&](VxAudioProcessorElliptic& processor, juce::AudioBuffer<float>& block)
+    {
         AllocationCounter counter;
         processor.processBlock(block, midi);
         return counter.count();
