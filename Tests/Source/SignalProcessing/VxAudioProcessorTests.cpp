@@ -126,6 +126,30 @@ TEST_F(VxAudioProcessorTest, ProcessorsWithoutAResponseReportItAndLeaveTheMagnit
     }
 }
 
+TEST_F(VxAudioProcessorTest, FiltersTouchNoMagnitudeBeyondTheShorterArray)
+{
+    std::vector<std::unique_ptr<VxAudioProcessor>> filters;
+    filters.push_back(std::make_unique<VxAudioProcessorIIRFilter>(IIRType::HighPass, 500.0f, 2));
+    filters.push_back(std::make_unique<VxAudioProcessorRIAAFilter>(RIAAType::RIAAPre));
+    filters.push_back(std::make_unique<VxAudioProcessorElliptic>(500.0f));
+    for (const auto& filter : filters)
+    {
+        filter->prepareToPlay(48000.0, -1);
+        const double at100Hz = reportedMagnitude(*filter, 48000.0, 100.0);
+
+        const juce::Array<double> twoFrequencies{100.0, 100.0};
+        juce::Array<double> threeMagnitudes{1.0, 1.0, 7.0};
+        filter->processMagnitudes(48000.0, twoFrequencies, threeMagnitudes);
+        EXPECT_THAT(toVector(threeMagnitudes), ElementsAre(at100Hz, at100Hz, 7.0));
+
+        const juce::Array<double> threeFrequencies{100.0, 100.0, 100.0};
+        juce::Array<double> twoMagnitudes{1.0, 1.0};
+        twoMagnitudes.ensureStorageAllocated(3);
+        filter->processMagnitudes(48000.0, threeFrequencies, twoMagnitudes);
+        EXPECT_THAT(toVector(twoMagnitudes), ElementsAre(at100Hz, at100Hz));
+    }
+}
+
 TEST_F(VxAudioProcessorTest, BiquadResponseOfAKnownSection)
 {
     // H(z) = (1 + z^-1) / 2 is 1 at 0 Hz, cos(pi f / fs) in between and 0 at half the sample rate.
