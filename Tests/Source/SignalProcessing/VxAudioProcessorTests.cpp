@@ -169,6 +169,8 @@ TEST_F(VxAudioProcessorTest, BiquadResponseOfAKnownSection)
 TEST_F(VxAudioProcessorTest, EmptyChainLeavesTheBufferUnchanged)
 {
     VxAudioProcessorChain chain;
+    chain.add(nullptr);
+    EXPECT_TRUE(m_capture.contains("Expression failed     : processor != nullptr"));
     chain.prepareToPlay(48000.0, 64);
     auto buffer = makeSine(48000.0, 440.0, 0.01);
     const juce::AudioBuffer<float> original(buffer);
