@@ -41,7 +41,7 @@ class VxAudioEffectsTest : public Quorvin::Test::EffectsFixture
 };
 
 template <typename Item>
-void expectRange(const Item& item, double minimum, double maximum, double initial, const char* what)
+void expectEffectRange(const Item& item, double minimum, double maximum, double initial, const char* what)
 {
     SCOPED_TRACE(what);
     EXPECT_DOUBLE_EQ(item.getMinimum().value(), minimum);
@@ -50,7 +50,7 @@ void expectRange(const Item& item, double minimum, double maximum, double initia
     EXPECT_DOUBLE_EQ(item.getDefaultValue().value(), initial);
 }
 
-void expectSlopePool(const VxProjectDataDecibelPool& slope)
+void expectEffectSlopePool(const VxProjectDataDecibelPool& slope)
 {
     std::vector<double> pool;
     for (const auto value : slope.getPool())
@@ -59,7 +59,7 @@ void expectSlopePool(const VxProjectDataDecibelPool& slope)
     EXPECT_DOUBLE_EQ(slope.get().value(), 12.0);
 }
 
-bool setSilently(VxProjectDataHertzRange& item, double value)
+bool setFrequencySilently(VxProjectDataHertzRange& item, double value)
 {
     return item.set(hertz_t(value), NotificationOptions::None, ChangeOrigin::Setter);
 }
@@ -72,29 +72,29 @@ TEST_F(VxAudioEffectsTest, NewEffectsHoldTheirRangesPoolsAndInitialValues)
     EXPECT_TRUE(client.records().empty()) << "building a Gain enables it silently";
     EXPECT_TRUE(gain.getEffectEnabled().get());
     EXPECT_FALSE(gain.getEffectEnabled().getDefaultValue());
-    expectRange(gain.getAudioGain(), -24.0, 24.0, 0.0, "Gain");
+    expectEffectRange(gain.getAudioGain(), -24.0, 24.0, 0.0, "Gain");
 
     const VxAudioEffectHighPass highPass;
-    expectRange(highPass.getFrequency(), 10.0, 1000.0, 100.0, "HighPass");
-    expectSlopePool(highPass.getFilterSlope());
+    expectEffectRange(highPass.getFrequency(), 10.0, 1000.0, 100.0, "HighPass");
+    expectEffectSlopePool(highPass.getFilterSlope());
     const VxAudioEffectLowPass lowPass;
-    expectRange(lowPass.getFrequency(), 1000.0, 20000.0, 16000.0, "LowPass");
-    expectSlopePool(lowPass.getFilterSlope());
+    expectEffectRange(lowPass.getFrequency(), 1000.0, 20000.0, 16000.0, "LowPass");
+    expectEffectSlopePool(lowPass.getFilterSlope());
     const VxAudioEffectDCBlocker dcBlocker;
-    expectRange(dcBlocker.getFrequency(), 5.0, 50.0, 10.0, "DCBlocker");
-    expectSlopePool(dcBlocker.getFilterSlope());
+    expectEffectRange(dcBlocker.getFrequency(), 5.0, 50.0, 10.0, "DCBlocker");
+    expectEffectSlopePool(dcBlocker.getFilterSlope());
 
     const VxAudioEffectLowShelf lowShelf;
-    expectRange(lowShelf.getFrequency(), 20.0, 1000.0, 200.0, "LowShelf");
-    expectRange(lowShelf.getFilterQ(), 0.2, 0.7, 0.5, "LowShelf Q");
-    expectRange(lowShelf.getAudioGain(), -12.0, 12.0, -6.0, "LowShelf gain");
+    expectEffectRange(lowShelf.getFrequency(), 20.0, 1000.0, 200.0, "LowShelf");
+    expectEffectRange(lowShelf.getFilterQ(), 0.2, 0.7, 0.5, "LowShelf Q");
+    expectEffectRange(lowShelf.getAudioGain(), -12.0, 12.0, -6.0, "LowShelf gain");
     const VxAudioEffectHighShelf highShelf;
-    expectRange(highShelf.getFrequency(), 1000.0, 20000.0, 16000.0, "HighShelf");
-    expectRange(highShelf.getFilterQ(), 0.2, 0.7, 0.5, "HighShelf Q");
-    expectRange(highShelf.getAudioGain(), -12.0, 12.0, -6.0, "HighShelf gain");
+    expectEffectRange(highShelf.getFrequency(), 1000.0, 20000.0, 16000.0, "HighShelf");
+    expectEffectRange(highShelf.getFilterQ(), 0.2, 0.7, 0.5, "HighShelf Q");
+    expectEffectRange(highShelf.getAudioGain(), -12.0, 12.0, -6.0, "HighShelf gain");
 
     const VxAudioEffectElliptic elliptic;
-    expectRange(elliptic.getFrequency(), 20.0, 300.0, 200.0, "Elliptic");
+    expectEffectRange(elliptic.getFrequency(), 20.0, 300.0, 200.0, "Elliptic");
     EXPECT_FALSE(elliptic.getEffectShowCurve().get());
 
     const VxAudioEffectRIAAPre riaaPre;
@@ -131,7 +131,7 @@ TEST_F(VxAudioEffectsTest, ParametersAreValidatedAndNotified)
     };
     for (const auto& [frequency, accepted] : {Case{999.0, false}, Case{1000.0, true}, Case{20000.0, true},
                                               Case{20000.5, false}, Case{std::nan(""), false}})
-        EXPECT_EQ(setSilently(lowPass.getFrequency(), frequency), accepted) << frequency;
+        EXPECT_EQ(setFrequencySilently(lowPass.getFrequency(), frequency), accepted) << frequency;
     EXPECT_DOUBLE_EQ(lowPass.getFrequency().get().value(), 20000.0);
 
     RecordingClient client;

@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationDispatcher.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationTypes.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "ScopedItemGroupHandler.h"
 
@@ -54,6 +55,13 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<VX::Data::VxNotificationData>> m_records;
 };
+
+// Sets the item with notification, as code changing project data does.
+inline void setNotified(VX::Data::VxProjectDataInt& item, int value)
+{
+    ASSERT_TRUE(item.set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                         Ostrel::Typewrapper::ChangeOrigin::Setter));
+}
 
 // The dispatcher component created for each test and destroyed after it, with a hierarchy of the test's own.
 class ChangeNotificationFixture : public testing::Test

@@ -20,6 +20,7 @@ using namespace VX::Data;
 using Quorvin::Test::ChangeNotificationFixture;
 using Quorvin::Test::LogCapture;
 using Quorvin::Test::RecordingClient;
+using Quorvin::Test::setNotified;
 namespace ChangeOrigin = Ostrel::Typewrapper::ChangeOrigin;
 namespace NotificationOptions = Ostrel::Typewrapper::NotificationOptions;
 using testing::ElementsAre;
@@ -40,11 +41,6 @@ struct NotifiedLayoutSettings
     NotifiedLatheSettings lathe;
     VX_DATA_CLASS_END(ItemGroupId::LayoutSettings);
 };
-
-void setNotified(VxProjectDataInt& item, int value)
-{
-    ASSERT_TRUE(item.set(value, NotificationOptions::SendNotification, ChangeOrigin::Setter));
-}
 
 class VxProjectDataChangeNotificationTest : public ChangeNotificationFixture
 {

@@ -17,6 +17,7 @@ using namespace VX::Data;
 using Quorvin::Test::ChangeNotificationFixture;
 using Quorvin::Test::LogCapture;
 using Quorvin::Test::RecordingClient;
+using Quorvin::Test::setNotified;
 namespace ChangeOrigin = Ostrel::Typewrapper::ChangeOrigin;
 namespace NotificationOptions = Ostrel::Typewrapper::NotificationOptions;
 using Inhibitor = VX::Data::VxProjectDataChangePropagationInhibitor;
@@ -38,11 +39,6 @@ struct ContextLayoutSettings
     ContextGrooveSettings groove;
     VX_DATA_CLASS_END(ItemGroupId::LayoutSettings);
 };
-
-void setNotified(VxProjectDataInt& item, int value)
-{
-    ASSERT_TRUE(item.set(value, NotificationOptions::SendNotification, ChangeOrigin::Setter));
-}
 
 class VxProjectDataChangePropagationControlTest : public ChangeNotificationFixture
 {
