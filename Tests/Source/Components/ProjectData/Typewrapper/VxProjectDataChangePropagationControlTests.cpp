@@ -2,9 +2,7 @@
 
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
-#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
-#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
-#include "Components/ProjectData/Typewrapper/VxProjectDataNotifyByMessage.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationControl.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Support/LogCapture.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
