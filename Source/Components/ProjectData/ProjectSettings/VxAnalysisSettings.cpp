@@ -1,9 +1,13 @@
 #include "Components/ProjectData/ProjectSettings/VxAnalysisSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Utilities/VxAssertUtils.h"
 
 namespace VX::Data
 {
@@ -39,10 +43,17 @@ VxAnalysisSettings::VxAnalysisSettings()
     initialiseAnalysisRange(m_land_width_warning_threshold, analysisLandWidthRow);
     m_stylus_velocity_warning_threshold.setRangeAndInitialValue(
         centimeters_per_second_t(5.0), centimeters_per_second_t(30.0), centimeters_per_second_t(10.0));
+    registerWithDispatcher();
+}
+
+VxAnalysisSettings::~VxAnalysisSettings()
+{
+    unregisterFromDispatcher();
 }
 
 void VxAnalysisSettings::assign(const VxAnalysisSettings& other, SettingsChangeOrigin origin)
 {
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectAnalysisSettings);
     *this = other;
     if (origin != SettingsChangeOrigin::Unknown)
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAnalysisSettingsChanged>(origin));
@@ -60,5 +71,27 @@ void VxAnalysisSettings::applyDisplayUnits(bool metric)
     DisplayUnitAdaptation::adaptItem(m_groove_width_warning_threshold, analysisGrooveWidthRow, metric);
     DisplayUnitAdaptation::adaptItem(m_groove_depth_warning_threshold, analysisGrooveDepthRow, metric);
     DisplayUnitAdaptation::adaptItem(m_land_width_warning_threshold, analysisLandWidthRow, metric);
+}
+
+void VxAnalysisSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
+{
+    if (data->getDomain() != NotificationDomain::ProjectData)
+        return;
+    if (data->containsItem(ItemId::DisplayUnits))
+    {
+        applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        return;
+    }
+    if (data->getCheckFlag())
+        VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+}
+
+VxNotificationProfile VxAnalysisSettings::getNotificationProfile()
+{
+    VxNotificationProfile profile;
+    const auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    entry->m_item_ids = {ItemId::DisplayUnits};
+    return profile;
 }
 } // namespace VX::Data

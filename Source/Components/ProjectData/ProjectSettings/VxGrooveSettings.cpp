@@ -1,7 +1,11 @@
 #include "Components/ProjectData/ProjectSettings/VxGrooveSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
+#include "Utilities/VxAssertUtils.h"
 
 namespace VX::Data
 {
@@ -60,10 +64,17 @@ VxGrooveSettings::VxGrooveSettings()
     m_marker_time.setPool(
         {second_t(0.3), second_t(0.6), second_t(0.9), second_t(1.2), second_t(1.8), second_t(3.6)}, second_t(0.9));
     initialiseGrooveRange(m_lead_out_pitch, grooveLeadOutPitchRow, grooveLeadOutPitchRow.metricDefault);
+    registerWithDispatcher();
+}
+
+VxGrooveSettings::~VxGrooveSettings()
+{
+    unregisterFromDispatcher();
 }
 
 void VxGrooveSettings::assign(const VxGrooveSettings& other)
 {
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectGrooveSettings);
     *this = other;
 }
 
@@ -82,5 +93,27 @@ void VxGrooveSettings::applyDisplayUnits(bool metric)
     DisplayUnitAdaptation::adaptItem(m_lead_in_pitch, grooveLeadInMarkerPitchRow, metric);
     DisplayUnitAdaptation::adaptItem(m_marker_pitch, grooveLeadInMarkerPitchRow, metric);
     DisplayUnitAdaptation::adaptItem(m_lead_out_pitch, grooveLeadOutPitchRow, metric);
+}
+
+void VxGrooveSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
+{
+    if (data->getDomain() != NotificationDomain::ProjectData)
+        return;
+    if (data->containsItem(ItemId::DisplayUnits))
+    {
+        applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        return;
+    }
+    if (data->getCheckFlag())
+        VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+}
+
+VxNotificationProfile VxGrooveSettings::getNotificationProfile()
+{
+    VxNotificationProfile profile;
+    const auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    entry->m_item_ids = {ItemId::DisplayUnits};
+    return profile;
 }
 } // namespace VX::Data

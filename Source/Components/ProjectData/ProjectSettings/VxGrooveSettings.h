@@ -1,27 +1,33 @@
 #pragma once
 
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace VX::Data
 {
 // The groove geometry: widths, safety groove, and the pitches and second-width options of lead-in, markers
 // and lead-out. Widths and pitches follow the display units; imperial pitches are whole lines per inch.
-class VxGrooveSettings
+class VxGrooveSettings : public VxProjectDataChangeNotificationClient<VxGrooveSettings>
 {
 public:
     VxGrooveSettings();
+    // A copy is not registered: it hears of no change.
     VxGrooveSettings(const VxGrooveSettings& other) = default;
     VxGrooveSettings& operator=(const VxGrooveSettings& other) = default;
-    ~VxGrooveSettings() = default;
+    ~VxGrooveSettings() override;
 
     // Copy assignment as one change of the group.
     void assign(const VxGrooveSettings& other);
 
     // The lead-in revolutions do not take part.
     std::size_t getHash() const;
+
+    void projectDataItemChanged(std::shared_ptr<VxNotificationData> data) override;
+    VxNotificationProfile getNotificationProfile() override;
     void applyDisplayUnits(bool metric);
 
 private:

@@ -1,6 +1,7 @@
 #include "Components/ProjectData/ProjectSettings/VxLayoutSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 
@@ -10,6 +11,7 @@ VxLayoutSettings::VxLayoutSettings() = default;
 
 void VxLayoutSettings::assign(const VxLayoutSettings& other, SettingsChangeOrigin origin)
 {
+    VxProjectDataGroupChangeContext context(ItemGroupId::LayoutSettings);
     m_lathe.assign(other.m_lathe);
     m_pitch_control.assign(other.m_pitch_control);
     m_record.assign(other.m_record);

@@ -1,7 +1,11 @@
 #include "Components/ProjectData/ProjectSettings/VxPitchControlSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
+#include "Utilities/VxAssertUtils.h"
 
 namespace VX::Data
 {
@@ -29,10 +33,17 @@ VxPitchControlSettings::VxPitchControlSettings()
     m_pitch_control_algorithm.setPool({VxPitchControlAlgorithm::Fast, VxPitchControlAlgorithm::Slow},
                                       VxPitchControlAlgorithm::Fast);
     m_pitch_control_mode.setPool({VxPitchControlMode::Eco, VxPitchControlMode::Norm}, VxPitchControlMode::Eco);
+    registerWithDispatcher();
+}
+
+VxPitchControlSettings::~VxPitchControlSettings()
+{
+    unregisterFromDispatcher();
 }
 
 void VxPitchControlSettings::assign(const VxPitchControlSettings& other)
 {
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectPitchControlSettings);
     *this = other;
 }
 
@@ -46,5 +57,27 @@ std::size_t VxPitchControlSettings::getHash() const
 void VxPitchControlSettings::applyDisplayUnits(bool metric)
 {
     DisplayUnitAdaptation::adaptItem(m_min_land, pitchControlMinLandRow, metric);
+}
+
+void VxPitchControlSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
+{
+    if (data->getDomain() != NotificationDomain::ProjectData)
+        return;
+    if (data->containsItem(ItemId::DisplayUnits))
+    {
+        applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        return;
+    }
+    if (data->getCheckFlag())
+        VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+}
+
+VxNotificationProfile VxPitchControlSettings::getNotificationProfile()
+{
+    VxNotificationProfile profile;
+    const auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    entry->m_item_ids = {ItemId::DisplayUnits};
+    return profile;
 }
 } // namespace VX::Data

@@ -1,27 +1,33 @@
 #pragma once
 
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace VX::Data
 {
 // The automatic pitch and depth control of the emulated pitch computer. The minimum land follows the
 // display units.
-class VxPitchControlSettings
+class VxPitchControlSettings : public VxProjectDataChangeNotificationClient<VxPitchControlSettings>
 {
 public:
     VxPitchControlSettings();
+    // A copy is not registered: it hears of no change.
     VxPitchControlSettings(const VxPitchControlSettings& other) = default;
     VxPitchControlSettings& operator=(const VxPitchControlSettings& other) = default;
-    ~VxPitchControlSettings() = default;
+    ~VxPitchControlSettings() override;
 
     // Copy assignment as one change of the group.
     void assign(const VxPitchControlSettings& other);
 
     std::size_t getHash() const;
+
+    void projectDataItemChanged(std::shared_ptr<VxNotificationData> data) override;
+    VxNotificationProfile getNotificationProfile() override;
     void applyDisplayUnits(bool metric);
 
 private:

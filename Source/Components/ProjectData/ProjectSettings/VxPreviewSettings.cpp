@@ -1,6 +1,7 @@
 #include "Components/ProjectData/ProjectSettings/VxPreviewSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 
@@ -18,6 +19,7 @@ VxPreviewSettings::VxPreviewSettings()
 
 void VxPreviewSettings::assign(const VxPreviewSettings& other, SettingsChangeOrigin origin)
 {
+    VxProjectDataChangePropagationInhibitor inhibitor;
     // Pool items take the other's flags, value, pool and id and keep their own default.
     m_preview_stylus = other.m_preview_stylus;
     m_preview_cartridge = other.m_preview_cartridge;

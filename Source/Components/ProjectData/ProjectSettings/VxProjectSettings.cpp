@@ -1,6 +1,7 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
 
 namespace VX::Data
 {
@@ -8,6 +9,7 @@ VxProjectSettings::VxProjectSettings() = default;
 
 void VxProjectSettings::assign(const VxProjectSettings& other, SettingsChangeOrigin origin)
 {
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectSettings);
     m_layout.assign(other.m_layout, origin);
     m_analysis.assign(other.m_analysis, origin);
     m_preview.assign(other.m_preview, origin);

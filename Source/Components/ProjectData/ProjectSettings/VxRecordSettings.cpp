@@ -1,6 +1,10 @@
 #include "Components/ProjectData/ProjectSettings/VxRecordSettings.h"
 
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
+#include "Utilities/VxAssertUtils.h"
 
 #include <array>
 
@@ -75,10 +79,17 @@ VxRecordSettings::VxRecordSettings()
     m_lock_out_diameter.setRangeAndInitialValue(millimeter_t(ranges.lockOut.minimum),
                                                 millimeter_t(ranges.lockOut.maximum),
                                                 millimeter_t(twelveInch.lockOut));
+    registerWithDispatcher();
+}
+
+VxRecordSettings::~VxRecordSettings()
+{
+    unregisterFromDispatcher();
 }
 
 void VxRecordSettings::assign(const VxRecordSettings& other)
 {
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectRecordSettings);
     *this = other;
 }
 
@@ -117,5 +128,36 @@ void VxRecordSettings::applyRecordLayoutDiameters()
     m_lead_in_end_diameter.set(millimeter_t(diameters.leadInEnd), SendNotification, Setter);
     m_audio_end_diameter.set(millimeter_t(diameters.audioEnd), SendNotification, Setter);
     m_lock_out_diameter.set(millimeter_t(diameters.lockOut), SendNotification, Setter);
+}
+
+void VxRecordSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
+{
+    const auto domain = data->getDomain();
+    if (domain == NotificationDomain::LayoutSettingsDialog)
+    {
+        if (data->containsItem(ItemId::RecordLayout))
+            applyRecordLayoutDiameters();
+        else if (data->getCheckFlag())
+            VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+    }
+    else if (domain == NotificationDomain::ProjectData)
+    {
+        if (data->containsItem(ItemId::DisplayUnits))
+            applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        else if (data->getCheckFlag())
+            VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+    }
+}
+
+VxNotificationProfile VxRecordSettings::getNotificationProfile()
+{
+    VxNotificationProfile profile;
+    const auto displayUnits = profile.createEntry();
+    displayUnits->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    displayUnits->m_item_ids = {ItemId::DisplayUnits};
+    const auto recordLayout = profile.createEntry();
+    recordLayout->m_action = static_cast<int>(NotificationAction::LayoutSettingsDialog_General);
+    recordLayout->m_item_ids = {ItemId::RecordLayout};
+    return profile;
 }
 } // namespace VX::Data

@@ -1,28 +1,34 @@
 #pragma once
 
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace VX::Data
 {
 // Record size, playback speed and the four diameters that bound the cut side. Choosing a standard size in
 // the layout settings dialog fills in its standard diameters in the figures of the current display units.
-class VxRecordSettings
+class VxRecordSettings : public VxProjectDataChangeNotificationClient<VxRecordSettings>
 {
 public:
     VxRecordSettings();
+    // A copy is not registered: it hears of no change.
     VxRecordSettings(const VxRecordSettings& other) = default;
     VxRecordSettings& operator=(const VxRecordSettings& other) = default;
-    ~VxRecordSettings() = default;
+    ~VxRecordSettings() override;
 
     // Copy assignment as one change of the group.
     void assign(const VxRecordSettings& other);
 
     // The metric flag does not take part.
     std::size_t getHash() const;
+
+    void projectDataItemChanged(std::shared_ptr<VxNotificationData> data) override;
+    VxNotificationProfile getNotificationProfile() override;
 
     // Sets the ranges of the unit system, remembers it and re-applies the standard diameters.
     void applyDisplayUnits(bool metric);
