@@ -46,10 +46,13 @@ TEST_F(VxLatheSettingsTest, StartsAtTheNeumannDefaultsAndOffersNeitherKestraneNo
     EXPECT_EQ(valueOf(m_lathe.m_peak_velocity), 8.0);
 
     EXPECT_FALSE(m_lathe.m_lathe_model.set(VxLatheModel::Kestrane, NotificationOptions::None, ChangeOrigin::Setter));
-    for (auto refused : {VxPitchComputer::VMS70, VxPitchComputer::Zuma, VxPitchComputer::DJR, VxPitchComputer::Kestrane})
-        EXPECT_FALSE(m_lathe.m_pitch_computer.set(refused, NotificationOptions::None, ChangeOrigin::Setter))
+    auto& computer = m_lathe.m_pitch_computer;
+    const auto notOffered = {VxPitchComputer::VMS70, VxPitchComputer::Zuma, VxPitchComputer::DJR,
+                             VxPitchComputer::Kestrane};
+    for (auto refused : notOffered)
+        EXPECT_FALSE(computer.set(refused, NotificationOptions::None, ChangeOrigin::Setter))
             << getEnumValueName(refused);
-    EXPECT_TRUE(m_lathe.m_pitch_computer.set(VxPitchComputer::Pitch18, NotificationOptions::None, ChangeOrigin::Setter));
+    EXPECT_TRUE(computer.set(VxPitchComputer::Pitch18, NotificationOptions::None, ChangeOrigin::Setter));
 
     auto& sensitivity = m_lathe.m_input_sensitivity;
     EXPECT_TRUE(sensitivity.set(decibel_t(-36.0), NotificationOptions::None, ChangeOrigin::Setter));

@@ -388,7 +388,10 @@ public:
 
     void onLayout(const VxMessageLayoutSettingsChanged& message) { keep(message); }
     void onAnalysis(const VxMessageAnalysisSettingsChanged& message) { keep(message); }
-    void onPreview(const VxMessagePreviewSettingsChanged& message) { m_received.emplace_back(message.getMessageId(), -1); }
+    void onPreview(const VxMessagePreviewSettingsChanged& message)
+    {
+        m_received.emplace_back(message.getMessageId(), -1);
+    }
     void onSentinel(const SettingsSentinelMessage&) { m_sentinel_received = true; }
 
     // Posts a message behind everything posted so far and runs the message loop until it has arrived.
