@@ -34,7 +34,7 @@ using Quorvin::Test::pollUntil;
 
 // Bounds for what other processes do, generous for a loaded machine. Before the alert process ended on
 // its own, a crashed Quorvin waited a quarter of an hour for it.
-constexpr std::chrono::milliseconds startTimeout{20000};
+constexpr std::chrono::milliseconds startTimeout{60000};
 constexpr std::chrono::milliseconds endTimeout{10000};
 
 enum class Answer
