@@ -295,7 +295,8 @@ protected:
                 m_alert = findCrashAlertProcess(m_quorvin).value_or(-1);
             if (m_alert > 0)
                 window = findWindow(m_alert, "^Oh no!$");
-            return !window.empty();
+            // A window can be listed before it has its size; clicks need the laid-out window.
+            return !window.empty() && windowGeometry(window)["WIDTH"] > 0;
         }, startTimeout);
         EXPECT_TRUE(alertShows) << "no crash alert showed; alert process " << m_alert;
         return window;
