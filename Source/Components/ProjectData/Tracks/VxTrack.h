@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Utilities/VxUuid.h"
 
@@ -16,7 +17,8 @@ class VxIProjectHandler;
 namespace VX::Data
 {
 // One track of a side: a stretch of a master audio file in the project's working folder, given by its first
-// sample and its number of samples, with a title and the samples of that stretch in memory (two channels).
+// sample and its number of samples, with a title, an effect chain and the samples of that stretch in memory
+// (two channels).
 // A track declares no item group of its own; its items belong to the group open where it is built.
 class VxTrack
 {
@@ -46,6 +48,11 @@ public:
     juce::AudioBuffer<float>& getMasterAudio() { return m_master_audio; }
     const juce::AudioBuffer<float>& getMasterAudio() const { return m_master_audio; }
 
+    // The track's chain becomes a copy of the given one, sharing its effects.
+    void setEffects(const VxAudioEffectsContainer& effects) { m_effects = effects; }
+    VxAudioEffectsContainer& getEffects() { return m_effects; }
+    const VxAudioEffectsContainer& getEffects() const { return m_effects; }
+
     const Util::VxUuid& getId() const { return m_id; }
 
     // The order number with which a side's tracks are reordered as a block.
@@ -65,5 +72,6 @@ private:
     void clearAfterFailedRead();
 
     juce::AudioBuffer<float> m_master_audio{2, 0};
+    VxAudioEffectsContainer m_effects;
 };
 } // namespace VX::Data

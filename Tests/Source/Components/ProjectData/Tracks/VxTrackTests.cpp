@@ -1,4 +1,8 @@
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
+#include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
@@ -6,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <any>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -28,10 +33,14 @@ protected:
         m_work = m_folder.getChildFile("work");
         ASSERT_TRUE(m_work.createDirectory());
         m_handler.emplace(m_work);
+        m_dispatcher.create();
+        m_config.create();
     }
 
     void TearDown() override
     {
+        m_config.destroy();
+        m_dispatcher.destroy();
         m_handler.reset();
         FileHandlerFixture::TearDown();
     }
@@ -57,6 +66,8 @@ protected:
     }
 
     Quorvin::Test::ScopedItemGroupHandler m_groups;
+    VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher m_dispatcher;
+    VX::Lifecycle::VxComponent_ConfigManager m_config;
     juce::File m_work;
     std::optional<Quorvin::Test::WorkingFolderProjectHandler> m_handler;
 };
@@ -177,4 +188,100 @@ TEST_F(VxTrackTest, ANegativeStartOrCountIsACorruptFileBeforeAnythingIsRead)
         EXPECT_EQ(track.getStartSample(), start);
         EXPECT_EQ(track.getSampleCount(), count);
     }
+}
+
+TEST_F(VxTrackTest, AFileTooShortForTheStretchIsCorruptAndResetsStartAndCount)
+{
+    AudioTestFiles::makeNoise(workFile("short.wav"), 44100, 2, 16, 1000);
+    AudioTestFiles::writeBytes(workFile("empty.wav"), AudioTestFiles::pcmWav(2, 44100, 16, {}));
+
+    struct Case
+    {
+        const char* file;
+        int start;
+        int count;
+        const char* additionalText;
+    };
+    const std::vector<Case> cases{
+        {"short.wav", 500, 600, "Master file has not enough samples. Expected:1100, Got:1000"},
+        {"empty.wav", 0, 0, "Master file has not enough samples. Expected:0, Got:0"},
+        {"short.wav", 2147483647, 2, "Master file has not enough samples. Expected:2147483649, Got:1000"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.additionalText);
+        VxTrack track("short.wav", "Short", 0, 100);
+        track.readMasterFile();
+        const auto samplesBefore = track.getMasterAudio().getSample(1, 99);
+        track.m_master_file.set(testCase.file, 0, 0);
+        track.m_start_sample.set(testCase.start, 0, 0);
+        track.m_sample_count.set(testCase.count, 0, 0);
+
+        Quorvin::Test::RecordingClient client;
+        const auto record = raisedBy([&] { track.readMasterFile(); });
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(fileNameOf(record), "Short") << "the user sees the track's title as the file name";
+        EXPECT_EQ(record->getAdditionalText(), testCase.additionalText);
+        EXPECT_EQ(track.getStartSample(), 0);
+        EXPECT_EQ(track.getSampleCount(), 0);
+        EXPECT_EQ(track.getMasterAudio().getNumSamples(), 100) << "the audio is left as it was";
+        EXPECT_EQ(track.getMasterAudio().getSample(1, 99), samplesBefore);
+
+        std::vector<ItemId> changed;
+        for (const auto& change : client.records())
+            if (const auto* item = dynamic_cast<const VxNotificationData_Item*>(change.get()))
+            {
+                changed.push_back(item->getItemId());
+                EXPECT_EQ(item->getSource(), 2) << "assigned";
+            }
+        EXPECT_THAT(changed, testing::ElementsAre(ItemId::SampleCount, ItemId::StartSample));
+    }
+}
+
+TEST_F(VxTrackTest, AFailedReadEmptiesTheTrackAndPassesTheErrorToTheCallersScope)
+{
+    using VX::ErrorHandling::VxErrorHandler;
+    AudioTestFiles::makeNoise(workFile("three.wav"), 44100, 3, 16, 200);
+
+    VxTrack track("three.wav", "Three", 0, 100);
+    VxErrorHandler::ErrorDataPtr reachedCaller;
+    VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [&] { track.readMasterFile(); },
+        [&](VX::ErrorHandling::CatchData& catchData) {
+            if (const auto* error = std::any_cast<VX::ErrorHandling::VxError>(&catchData.m_exception))
+                reachedCaller = error->getErrorData();
+            catchData.m_actions = 0;
+        },
+        VX::ErrorHandling::defaultFinallyInvocationData);
+
+    ASSERT_TRUE(reachedCaller) << "the reader's error reaches the enclosing scope";
+    EXPECT_EQ(reachedCaller->getErrorCode(), ErrorCode::File::AudioTooManyChannels);
+    EXPECT_EQ(track.getTitle(), "");
+    EXPECT_EQ(track.getMasterFilePath(), "");
+    EXPECT_EQ(track.getSampleCount(), 0);
+    EXPECT_EQ(track.getMasterAudio().getNumChannels(), 2);
+    EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0);
+}
+
+TEST_F(VxTrackTest, ACopyHoldsTheSamplesAndChangesApartFromItsSource)
+{
+    AudioTestFiles::makeNoise(workFile("a.flac"), 44100, 2, 16, 300);
+    VxTrack source("a.flac", "Source", 10, 200);
+    source.readMasterFile();
+
+    VxTrack copy(source);
+    copy.setTitle("Copy");
+    EXPECT_EQ(source.getTitle(), "Source");
+    EXPECT_EQ(copy.getTitle(), "Copy");
+    EXPECT_EQ(copy.getId(), source.getId());
+    ASSERT_EQ(copy.getMasterAudio().getNumSamples(), 200);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int sample = 0; sample < 200; ++sample)
+            ASSERT_EQ(copy.getMasterAudio().getSample(channel, sample), source.getMasterAudio().getSample(channel, sample));
+    copy.getMasterAudio().clear();
+    EXPECT_NE(source.getMasterAudio().getMagnitude(0, 200), 0.0f);
+    EXPECT_EQ(copy.getEffects().getEffect<VxAudioEffectGain>(), source.getEffects().getEffect<VxAudioEffectGain>())
+        << "a copied track shares its effects";
+    EXPECT_NE(VxTrack().getEffects().getEffect<VxAudioEffectGain>(), nullptr) << "a new track has its chain";
 }
