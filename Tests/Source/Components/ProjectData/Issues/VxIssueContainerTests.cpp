@@ -1,8 +1,6 @@
 #include "Components/ProjectData/Issues/VxIssueContainer.h"
-#include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
+#include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
 #include "Support/LogCapture.h"
-
-#include "Exception/OstrelException.h"
 
 #include <gmock/gmock.h>
 
@@ -134,24 +132,27 @@ TEST_F(VxIssueContainerTest, AllIssuesComeVelocityWidthDepthLandEachPartSortedBy
     EXPECT_EQ(container.getIssueCount(), 7u);
 }
 
-// No change-notification dispatcher is registered here, so any notified item change would throw.
 TEST_F(VxIssueContainerTest, FilteringAndSortingChangeNoItemAndNotifyNobody)
 {
+    VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher dispatcher;
+    dispatcher.create();
     VxIssueContainer container;
     appendIssues(container, VxAnalysisParameter::Depth, {{3, 1.0, Warning}, {1, 3.0, Error}, {2, 2.0, Warning}});
-    VxIssue probe;
-    ASSERT_THROW(probe.m_issue_weight.assign(1.0), Ostrel::Lib::Exception::OstrelException)
-        << "without a dispatcher a notified change fails";
+    {
+        Quorvin::Test::RecordingClient client;
+        const auto sorted = container.getIssues(VxAnalysisParameter::Depth, VxIssueSorting::Timestamp,
+                                                VxIssueFilter::WarningsAndErrors);
+        EXPECT_THAT(startSamplesOf(sorted), ElementsAre(1, 2, 3));
+        container.getAllIssues(VxIssueSorting::Relevance, VxIssueFilter::WarningsOnly);
+        EXPECT_TRUE(client.records().empty());
 
-    VxIssueList sorted;
-    EXPECT_NO_THROW(sorted = container.getIssues(VxAnalysisParameter::Depth, VxIssueSorting::Timestamp,
-                                                 VxIssueFilter::WarningsAndErrors));
-    EXPECT_THAT(startSamplesOf(sorted), ElementsAre(1, 2, 3));
-    EXPECT_NO_THROW(container.getAllIssues(VxIssueSorting::Relevance, VxIssueFilter::WarningsOnly));
-
-    sorted.front().m_start_sample.set(99, 0, 0);
-    EXPECT_EQ(container.getIssueMap().at(VxAnalysisParameter::Depth)[1].m_start_sample.get(), 1)
-        << "the copies are independent of the stored issues";
+        auto copy = sorted;
+        copy.front().m_start_sample.assign(99);
+        EXPECT_EQ(client.records().size(), 1u) << "the client hears changes made outside the getters";
+        EXPECT_EQ(container.getIssueMap().at(VxAnalysisParameter::Depth)[1].m_start_sample.get(), 1)
+            << "the copies are independent of the stored issues";
+    }
+    dispatcher.destroy();
 }
 
 TEST_F(VxIssueContainerTest, AnUnknownParameterIsReportedAndFailsOutOfRange)
