@@ -197,6 +197,22 @@ inline std::string_view getEnumValueName(VxAnalysisParameter value)
     return detail::enumValueName(names, value);
 }
 
+// The remedy suggested for an issue.
+enum class VxIssueFix : int
+{
+    Undefined = 0,
+    ReduceBass = 1,
+    ReduceTreble = 2,
+    ReduceStereoWidth = 3,
+    IncreaseLand = 4,
+};
+
+inline std::string_view getEnumValueName(VxIssueFix value)
+{
+    static constexpr std::array<std::string_view, 5> names{"Undefined", "ReduceBass", "ReduceTreble", "ReduceStereoWidth", "IncreaseLand"};
+    return detail::enumValueName(names, value);
+}
+
 enum class VxExportIssueFormat : int
 {
     Html = 0,
