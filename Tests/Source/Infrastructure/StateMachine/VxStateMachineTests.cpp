@@ -134,16 +134,15 @@ TEST_F(VxStateMachineTest, ExitNotificationsPrecedeTheSwitchAndEntryNotification
 TEST_F(VxStateMachineTest, AListenerRemovedWhileItsNotificationWaitsIsNeverCalled)
 {
     JournalListener first("first", m_journal);
-    auto doomed = std::make_unique<JournalListener>("doomed", m_journal);
+    JournalListener doomed("doomed", m_journal);
     JournalListener twice("twice", m_journal);
     m_machine->addListener(&twice);
-    // The exit pass has posted every notification before the first one runs; destroying the second
-    // listener there unregisters it with its notification still waiting.
-    first.m_on_exit = [&doomed] { doomed.reset(); };
+    // The exit pass has posted every notification before the first one runs; removing the second
+    // listener there leaves its notification waiting.
+    first.m_on_exit = [this, &doomed] { m_machine->removeListener(&doomed); };
     enterInitialState();
 
     ASSERT_TRUE(pumpUntilProcessed(post(EventId::SwitchCurrentSide)));
-    EXPECT_EQ(doomed, nullptr);
     m_machine->removeListener(&twice);
     JournalListener absent("absent", m_journal);
     m_machine->removeListener(&absent); // its only entry
