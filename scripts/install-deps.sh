@@ -10,7 +10,7 @@ packages=(
     # tests and benchmarks (libavcodec: an independent Apple Lossless decoder for the encoder tests)
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     libavcodec-dev libavutil-dev
-    mesa-utils libgl1-mesa-dri sox xdotool
+    mesa-utils libgl1-mesa-dri sox flac xdotool
     # JUCE and the system libraries its modules use
     juce-modules-source juce-tools
     libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev

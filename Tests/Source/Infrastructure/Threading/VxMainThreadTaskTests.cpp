@@ -2,6 +2,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "MessageLoopPump.h"
 #include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
+#include "Support/ThreadState.h"
 #include "Support/WaitUntil.h"
 #include "Util/ThreadId.h"
 
@@ -17,6 +18,7 @@
 
 using namespace VX::Threading;
 using Quorvin::Test::pumpMessagesUntil;
+using Quorvin::Test::threadState;
 using Quorvin::Test::waitUntil;
 
 namespace
@@ -52,14 +54,6 @@ protected:
     const std::thread::id m_message_thread = std::this_thread::get_id();
 };
 
-// The kernel's scheduling state of a thread of this process ('S' while it sleeps).
-char threadState(std::int64_t tid)
-{
-    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-    std::string content((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto end = content.rfind(')');
-    return end == std::string::npos || end + 2 >= content.size() ? '?' : content[end + 2];
-}
 } // namespace
 
 TEST_F(VxMainThreadTaskTest, BlockingCallFromAWorkerReturnsAfterTheTaskRanOnTheMessageThread)

@@ -1,0 +1,128 @@
+#include "Components/FileHandlers/VxAudioFileReader.h"
+
+#include "Components/FileHandlers/VxReadShortfallRecorder.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Utilities/VxSourceLocationInfo.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace VX::FileHandling
+{
+namespace
+{
+using ErrorHandling::ErrorCode;
+using ErrorHandling::VxConditionVerifier;
+
+constexpr juce::int64 largestReadableLength = std::numeric_limits<int>::max();
+
+// Records and raises the error of code N when the condition does not hold; answers the condition, so
+// that the caller stops also while the error handler is off and nothing is thrown.
+template <ErrorCode::Value N, typename... Values>
+bool verify(const VxSourceLocationInfo& location, bool condition, Values&&... values)
+{
+    VxConditionVerifier<N>(location, condition, std::forward<Values>(values)...);
+    return condition;
+}
+
+// Whether the data of the samples just read was missing from the file. Uncompressed formats ask for
+// exactly the bytes of the samples they read, so a short read means the file ends early. The FLAC
+// decoder reads ahead and comes back short at every file end, but asks whether the data is exhausted
+// only when it needs more for a frame of the declared length.
+bool sampleDataWasMissing(const juce::AudioFormatReader& reader, int shortReads, int exhaustedAnswers)
+{
+    const auto& format = reader.getFormatName();
+    if (format == "WAV file" || format == "AIFF file")
+        return shortReads > 0;
+    if (format == "FLAC file")
+        return exhaustedAnswers > 0;
+    return false;
+}
+} // namespace
+
+VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
+{
+    m_format_manager.registerBasicFormats();
+    openReader(file);
+}
+
+VxAudioFileReader::~VxAudioFileReader()
+{
+    m_reader.reset();
+    m_format_manager.clearFormats();
+}
+
+// The first format whose extensions fit the file and whose reader accepts its content wins.
+void VxAudioFileReader::openReader(const juce::File& file)
+{
+    for (int index = 0; index < m_format_manager.getNumKnownFormats(); ++index)
+    {
+        auto* format = m_format_manager.getKnownFormat(index);
+        if (!format->canHandleFile(file))
+            continue;
+        auto fileStream = file.createInputStream();
+        if (fileStream == nullptr)
+            return;
+        auto stream = std::make_unique<VxReadShortfallRecorder>(std::move(fileStream));
+        if (auto* reader = format->createReaderFor(stream.get(), false))
+        {
+            m_shortfall = stream.release();
+            m_reader.reset(reader);
+            return;
+        }
+    }
+}
+
+void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 startSample, juce::int64 numSamples)
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const auto fileName = m_file_name.toStdString();
+
+    if (!verify<ErrorCode::File::InvalidFormat>(location, m_reader != nullptr, fileName))
+        return;
+    const juce::int64 length = m_reader->lengthInSamples;
+    if (!verify<ErrorCode::File::AudioFormatUnknown>(location, length <= largestReadableLength, fileName))
+        return;
+    if (!verify<ErrorCode::File::AudioTooManyChannels>(location, m_reader->numChannels <= 2))
+        return;
+
+    const juce::int64 count = numSamples > 0 ? numSamples : length;
+    // A range that can never fit is refused before the buffer grows to a size the file cannot fill.
+    if (!verify<ErrorCode::File::Corrupt>(location, startSample >= 0 && count <= length, fileName))
+        return;
+    if (count == 0)
+        return;
+
+    const int samples = static_cast<int>(count);
+    if (buffer.getNumSamples() < samples || buffer.getNumChannels() != 2)
+        buffer.setSize(2, std::max(samples, buffer.getNumSamples()), true, true, false);
+
+    if (!verify<ErrorCode::File::Corrupt>(location, startSample + count <= length, fileName))
+        return;
+
+    const int shortReadsBefore = m_shortfall->getShortReadCount();
+    const int exhaustedAnswersBefore = m_shortfall->getExhaustedAnswerCount();
+    const bool readOk = m_reader->read(&buffer, 0, samples, startSample, true, true);
+    const bool dataMissing = sampleDataWasMissing(*m_reader, m_shortfall->getShortReadCount() - shortReadsBefore,
+                                                  m_shortfall->getExhaustedAnswerCount() - exhaustedAnswersBefore);
+    verify<ErrorCode::File::Corrupt>(location, readOk && !dataMissing, fileName);
+}
+
+double VxAudioFileReader::getSampleRate() const
+{
+    return m_reader != nullptr ? m_reader->sampleRate : -1.0;
+}
+
+juce::int64 VxAudioFileReader::getLengthInSamples() const
+{
+    if (m_reader == nullptr || m_reader->lengthInSamples > largestReadableLength)
+        return 0;
+    return m_reader->lengthInSamples;
+}
+
+juce::StringPairArray VxAudioFileReader::getMetadata() const
+{
+    return m_reader != nullptr ? m_reader->metadataValues : juce::StringPairArray();
+}
+} // namespace VX::FileHandling

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace VX::FileHandling
+{
+class VxReadShortfallRecorder;
+
+// Opens one audio file with the basic formats and reads ranges of it into two-channel float buffers.
+// One instance belongs to one thread; it keeps the file open until it is destroyed.
+class VxAudioFileReader
+{
+public:
+    explicit VxAudioFileReader(const juce::File& file);
+    ~VxAudioFileReader();
+
+    VxAudioFileReader(const VxAudioFileReader&) = delete;
+    VxAudioFileReader& operator=(const VxAudioFileReader&) = delete;
+
+    // Reads numSamples samples from file position startSample into buffer positions 0 to numSamples - 1;
+    // numSamples <= 0 reads the whole file. A mono file fills both channels. Raises InvalidFormat,
+    // AudioFormatUnknown, AudioTooManyChannels or FileCorrupt (a range outside the file, a negative start,
+    // or a file whose data ends before its header says).
+    void read(juce::AudioBuffer<float>& buffer, juce::int64 startSample, juce::int64 numSamples);
+
+    // -1.0 when no format could open the file.
+    double getSampleRate() const;
+    // 0 when no format could open the file or when it holds 2^31 samples or more.
+    juce::int64 getLengthInSamples() const;
+    juce::StringPairArray getMetadata() const;
+
+private:
+    void openReader(const juce::File& file);
+
+    juce::AudioFormatManager m_format_manager;
+    std::unique_ptr<juce::AudioFormatReader> m_reader;
+    VxReadShortfallRecorder* m_shortfall = nullptr; // owned by m_reader through its input stream
+    juce::String m_file_name;
+};
+} // namespace VX::FileHandling

@@ -1,0 +1,171 @@
+#include "Components/FileHandlers/VxAudioFileWriter.h"
+
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxSourceLocationInfo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace VX::FileHandling
+{
+namespace
+{
+using Data::VxExportAudioFormat;
+using ErrorHandling::ErrorCode;
+using ErrorHandling::VxConditionVerifier;
+
+constexpr size_t streamBufferSize = 32768;
+constexpr int flacCompressionLevel = 3;
+
+bool verifyWritable(const VxSourceLocationInfo& location, bool condition, const juce::String& fileName)
+{
+    VxConditionVerifier<ErrorCode::File::Write>(location, condition, fileName.toStdString());
+    return condition;
+}
+
+double blackman(int index, int length)
+{
+    const double phase = juce::MathConstants<double>::twoPi * index / (length - 1);
+    return 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase);
+}
+} // namespace
+
+VxAudioFileWriter::VxAudioFileWriter(const juce::File& file, double sampleRate, VxExportAudioFormat format,
+                                     const juce::StringPairArray& metadata)
+    : m_file_name(file.getFullPathName()), m_target(file), m_sample_rate(sampleRate),
+      m_temporary(file, juce::TemporaryFile::useHiddenFile)
+{
+    m_format_manager.registerBasicFormats();
+    const auto location = VX_SOURCE_LOCATION();
+    if (!verifyWritable(location, !m_target.isDirectory(), m_file_name))
+        return;
+    m_target.getParentDirectory().createDirectory();
+    m_file_stream = std::make_unique<juce::FileOutputStream>(m_temporary.getFile(), streamBufferSize);
+    if (!verifyWritable(location, m_file_stream->openedOk(), m_file_name))
+    {
+        m_file_stream.reset();
+        return;
+    }
+    createWriter(format, metadata);
+}
+
+VxAudioFileWriter::VxAudioFileWriter(const juce::File& file, double sampleRate, VxExportAudioFormat format)
+    : VxAudioFileWriter(file, sampleRate, format, juce::StringPairArray(true))
+{
+}
+
+VxAudioFileWriter::~VxAudioFileWriter()
+{
+    if (!m_closed && m_writer != nullptr && !completeFile() && ErrorHandling::VxErrorHandler::isInitialized())
+        ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FileWrite>(VX_SOURCE_LOCATION(),
+                                                                                      m_file_name.toStdString());
+    giveUpFile();
+    m_format_manager.clearFormats();
+}
+
+void VxAudioFileWriter::createWriter(VxExportAudioFormat format, const juce::StringPairArray& metadata)
+{
+    auto monitor = std::make_unique<VxOutputStreamMonitor>(*m_file_stream, m_stream_record);
+    switch (format)
+    {
+        case VxExportAudioFormat::WAV32:
+        case VxExportAudioFormat::WAV24:
+        {
+            const int bits = format == VxExportAudioFormat::WAV32 ? 32 : 24;
+            juce::WavAudioFormat wav;
+            m_writer.reset(wav.createWriterFor(monitor.get(), m_sample_rate, 2, bits, metadata, 0));
+            break;
+        }
+        case VxExportAudioFormat::FLAC:
+        {
+            juce::FlacAudioFormat flac;
+            if (flac.getPossibleBitDepths().contains(24))
+                m_writer.reset(flac.createWriterFor(monitor.get(), m_sample_rate, 2, 24, {}, flacCompressionLevel));
+            break;
+        }
+        default: VX_ASSERT(!"Unhandled Audio Format"); break;
+    }
+    if (m_writer != nullptr)
+        monitor.release();
+}
+
+void VxAudioFileWriter::write(const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    const auto location = VX_SOURCE_LOCATION();
+    if (!verifyWritable(location, m_writer != nullptr, m_file_name))
+        return;
+    const int count = numSamples > 0 ? numSamples : buffer.getNumSamples();
+    const bool written = m_writer->writeFromAudioSampleBuffer(buffer, startSample, count) && !m_stream_record.failed;
+    if (!written)
+        giveUpFile();
+    verifyWritable(location, written, m_file_name);
+}
+
+void VxAudioFileWriter::writeCalibrationTone(double levelDb, double seconds)
+{
+    const double rate = m_writer != nullptr ? m_writer->getSampleRate() : m_sample_rate;
+    const int count = static_cast<int>(rate * seconds);
+    if (count <= 0)
+        return;
+
+    const double amplitude = levelDb > -100.0 ? std::pow(10.0, levelDb * 0.05) : 0.0;
+    juce::AudioBuffer<float> tone(2, count);
+    for (int m = 0; m < count; ++m)
+    {
+        const auto value = static_cast<float>(amplitude * std::sin(m * 6283.185307179586 / rate));
+        tone.setSample(0, m, value);
+        tone.setSample(1, m, value);
+    }
+
+    // One second of window, half of it for each fade; a tone too short for two such fades is faded
+    // with a window as long as itself, so the fades meet in its middle.
+    int windowLength = static_cast<int>(std::nearbyint(rate));
+    if (2 * (windowLength / 2) > count)
+        windowLength = count;
+    for (int j = 0; j < windowLength / 2; ++j)
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto* samples = tone.getWritePointer(channel);
+            samples[j] = static_cast<float>(samples[j] * blackman(j, windowLength));
+            samples[count - 1 - j] =
+                static_cast<float>(samples[count - 1 - j] * blackman(windowLength - 1 - j, windowLength));
+        }
+
+    write(tone, 0, 0);
+}
+
+void VxAudioFileWriter::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    const bool completed = m_writer != nullptr && completeFile();
+    giveUpFile();
+    verifyWritable(VX_SOURCE_LOCATION(), completed, m_file_name);
+}
+
+// Deleting the format writer writes the final header; the data counts as written only when every
+// byte reached the disk and the temporary file could take the target's place.
+bool VxAudioFileWriter::completeFile()
+{
+    m_closed = true;
+    m_writer.reset();
+    m_file_stream->flush();
+    bool completed = !m_stream_record.failed && m_file_stream->getStatus().wasOk();
+    m_file_stream.reset();
+    const auto temporary = m_temporary.getFile();
+    completed = completed && temporary.getSize() == m_stream_record.end;
+    return completed
+           && std::rename(temporary.getFullPathName().toRawUTF8(), m_target.getFullPathName().toRawUTF8()) == 0;
+}
+
+void VxAudioFileWriter::giveUpFile()
+{
+    m_writer.reset();
+    m_file_stream.reset();
+    m_temporary.getFile().deleteFile();
+}
+} // namespace VX::FileHandling

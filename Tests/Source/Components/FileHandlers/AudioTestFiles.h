@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
+#include "Infrastructure/ErrorHandler/VxErrorData.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
+#include "Support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace AudioTestFiles
+{
+struct ToolResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a tool directly (no shell) and collects its standard output, and its error output when asked.
+ToolResult runTool(const juce::StringArray& arguments, bool withErrorOutput = true);
+
+// Writes sox's repeatable white noise (fixed seed) of the given shape and volume; extra sox output
+// options (for example "-e", "floating-point") come before the file name.
+void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, int samples,
+               const juce::StringArray& encoding = {}, const char* volume = "0.7");
+
+// The samples of a file as sox decodes them, interleaved, as 32-bit floats.
+std::vector<float> samplesBySox(const juce::File& file);
+
+// One field of soxi: "-r" sample rate, "-b" bits, "-c" channels, "-s" samples.
+std::string soxInfo(const juce::File& file, const char* field);
+
+// Raw bytes of a file, and writing bytes to one.
+juce::MemoryBlock bytesOf(const juce::File& file);
+void writeBytes(const juce::File& file, const juce::MemoryBlock& bytes);
+
+// A RIFF chunk: four-character id, little-endian size, body padded to an even length.
+juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body);
+// A PCM WAV file built byte by byte: format chunk, the extra chunks, then the data chunk, whose size
+// field says declaredDataSize when given and the data's size otherwise.
+juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::MemoryBlock& data,
+                         const std::vector<juce::MemoryBlock>& extraChunks = {},
+                         std::optional<juce::uint32> declaredDataSize = {});
+} // namespace AudioTestFiles
+
+// Error handling and translation switched on as the components factory would; a private folder per test.
+class FileHandlerFixture : public testing::Test
+{
+protected:
+    using ErrorDataPtr = std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    juce::File file(const juce::String& name) const { return m_folder.getChildFile(name); }
+
+    // The record of the VxError the action raised; none when it raised nothing.
+    static ErrorDataPtr raisedBy(const std::function<void()>& action);
+    // The file-name value of a record of a kind that carries one.
+    static std::string fileNameOf(const ErrorDataPtr& record);
+
+    juce::File m_folder;
+    Quorvin::Test::LogCapture m_log;
+
+private:
+    VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
+    VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
+    VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
+};

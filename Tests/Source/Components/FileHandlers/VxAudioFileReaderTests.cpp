@@ -1,0 +1,285 @@
+#include "AudioTestFiles.h"
+
+#include "Components/FileHandlers/VxAudioFileReader.h"
+#include "Infrastructure/ErrorHandler/ErrorCode.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace AudioTestFiles;
+using VX::ErrorHandling::ErrorCode;
+using VX::FileHandling::VxAudioFileReader;
+
+namespace
+{
+constexpr float sampleTolerance = 1.0f / (1 << 23);
+constexpr int noiseLength = 5000;
+
+class VxAudioFileReaderTest : public FileHandlerFixture
+{
+protected:
+    juce::File stereoNoise()
+    {
+        const auto noise = file("noise.wav");
+        makeNoise(noise, 44100, 2, 16, noiseLength);
+        return noise;
+    }
+
+    // Buffer samples 0..count-1 against sox's samples from fileStart on; a mono file in both channels.
+    static void expectSoxSamples(const juce::AudioBuffer<float>& buffer, const std::vector<float>& sox, int channels,
+                                 int fileStart, int count, float tolerance = sampleTolerance)
+    {
+        ASSERT_EQ(buffer.getNumChannels(), 2);
+        ASSERT_GE(buffer.getNumSamples(), count);
+        int mismatches = 0;
+        for (int i = 0; i < count; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto expected =
+                    sox[static_cast<size_t>((fileStart + i) * channels + std::min(channel, channels - 1))];
+                if (std::abs(buffer.getSample(channel, i) - expected) > tolerance && ++mismatches < 5)
+                    ADD_FAILURE() << "sample " << i << " channel " << channel << ": " << buffer.getSample(channel, i)
+                                  << " instead of " << expected;
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    static ErrorDataPtr readError(VxAudioFileReader& reader, juce::AudioBuffer<float>& buffer, juce::int64 start,
+                                  juce::int64 count)
+    {
+        return raisedBy([&] { reader.read(buffer, start, count); });
+    }
+};
+
+struct FormatCase
+{
+    const char* name;
+    int sampleRate;
+    int channels;
+    int bits;
+    juce::StringArray encoding;
+    float tolerance = sampleTolerance;
+    const char* volume = "0.7";
+};
+} // namespace
+
+TEST_F(VxAudioFileReaderTest, ReadsEachFormatAsSoxDecodesItWholeAndInRanges)
+{
+    const std::vector<FormatCase> cases{
+        {"stereo16.wav", 44100, 2, 16, {}},
+        {"mono24.wav", 48000, 1, 24, {}},
+        {"float32.wav", 96000, 2, 32, {"-e", "floating-point"}},
+        {"stereo24.flac", 44100, 2, 24, {}},
+        {"mono16.flac", 88200, 1, 16, {}},
+        {"stereo24.aiff", 44100, 2, 24, {}},
+        // sox decodes Vorbis to 16 bits and clips it, so the lossy noise stays well below full scale.
+        {"stereo.ogg", 44100, 2, 16, {}, 1.0f / (1 << 15), "0.3"},
+    };
+    for (const auto& format : cases)
+    {
+        SCOPED_TRACE(format.name);
+        const auto audio = file(format.name);
+        makeNoise(audio, format.sampleRate, format.channels, format.bits, noiseLength, format.encoding, format.volume);
+        const auto sox = samplesBySox(audio);
+        ASSERT_EQ(sox.size(), static_cast<size_t>(noiseLength * format.channels));
+
+        VxAudioFileReader reader(audio);
+        EXPECT_EQ(reader.getSampleRate(), format.sampleRate);
+        EXPECT_EQ(reader.getLengthInSamples(), noiseLength);
+
+        juce::AudioBuffer<float> whole;
+        reader.read(whole, 0, 0);
+        EXPECT_EQ(whole.getNumSamples(), noiseLength);
+        expectSoxSamples(whole, sox, format.channels, 0, noiseLength, format.tolerance);
+
+        juce::AudioBuffer<float> range;
+        reader.read(range, 1234, 700);
+        EXPECT_EQ(range.getNumSamples(), 700);
+        expectSoxSamples(range, sox, format.channels, 1234, 700, format.tolerance);
+    }
+}
+
+TEST_F(VxAudioFileReaderTest, RangeAtTheFileEndFitsAndALongerBufferKeepsItsTail)
+{
+    const auto noise = stereoNoise();
+    const auto sox = samplesBySox(noise);
+    VxAudioFileReader reader(noise);
+
+    juce::AudioBuffer<float> longer(2, noiseLength);
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::fill(longer.getWritePointer(channel), 9.0f, noiseLength);
+    reader.read(longer, noiseLength - 100, 100);
+
+    EXPECT_EQ(longer.getNumSamples(), noiseLength);
+    expectSoxSamples(longer, sox, 2, noiseLength - 100, 100);
+    EXPECT_EQ(longer.getSample(0, 100), 9.0f);
+    EXPECT_EQ(longer.getSample(1, noiseLength - 1), 9.0f);
+
+    // Always two channels out, whatever the buffer held before.
+    juce::AudioBuffer<float> single(1, noiseLength);
+    reader.read(single, 0, 10);
+    EXPECT_EQ(single.getNumChannels(), 2);
+    expectSoxSamples(single, sox, 2, 0, 10);
+}
+
+TEST_F(VxAudioFileReaderTest, RangesOutsideTheFileAreRefusedAsCorrupt)
+{
+    const auto noise = stereoNoise();
+    VxAudioFileReader reader(noise);
+    const auto path = noise.getFullPathName().toStdString();
+
+    struct RangeCase
+    {
+        const char* what;
+        juce::int64 start;
+        juce::int64 count;
+        int bufferSamplesAfter; // the buffer starts with 10 samples
+    };
+    const std::vector<RangeCase> cases{
+        {"one sample past the end, after the buffer grew", 1, noiseLength, noiseLength},
+        {"the whole length from a later start", 1, 0, noiseLength},
+        {"a negative start", -1, 10, 10},
+        {"more samples than the file holds", 0, noiseLength + 1, 10},
+        {"a count beyond 32 bits", 0, juce::int64(1) << 33, 10},
+        {"a start whose 32-bit sum would wrap", (juce::int64(1) << 32) - 10, 20, 20},
+    };
+    for (const auto& range : cases)
+    {
+        SCOPED_TRACE(range.what);
+        juce::AudioBuffer<float> buffer(2, 10);
+        const auto error = readError(reader, buffer, range.start, range.count);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(fileNameOf(error), path);
+        EXPECT_EQ(error->getPublicText(), "File appears to be corrupt: " + path);
+        EXPECT_EQ(buffer.getNumSamples(), range.bufferSamplesAfter);
+    }
+
+    // The reader stays usable after its errors.
+    juce::AudioBuffer<float> buffer;
+    EXPECT_EQ(readError(reader, buffer, 0, 0), nullptr);
+    EXPECT_EQ(buffer.getNumSamples(), noiseLength);
+}
+
+TEST_F(VxAudioFileReaderTest, FilesNoFormatOpensGiveNoRateNoLengthAndInvalidFormat)
+{
+    const auto noise = stereoNoise();
+    const auto noiseBytes = bytesOf(noise);
+    juce::MemoryBlock text;
+    text.append("This is not audio at all, just a line of text.\n", 48);
+    juce::MemoryBlock headerOnly(noiseBytes.getData(), 20);
+
+    const std::vector<std::pair<const char*, juce::MemoryBlock>> cases{
+        {"text.wav", text},
+        {"text.flac", text},
+        {"text.mp3", text},
+        {"wave-named-otherwise.txt", noiseBytes},
+        {"cut-inside-header.wav", headerOnly},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto broken = file(name);
+        writeBytes(broken, bytes);
+        VxAudioFileReader reader(broken);
+        EXPECT_EQ(reader.getSampleRate(), -1.0);
+        EXPECT_EQ(reader.getLengthInSamples(), 0);
+        EXPECT_EQ(reader.getMetadata().size(), 0);
+
+        juce::AudioBuffer<float> buffer(2, 3);
+        const auto error = readError(reader, buffer, 0, 0);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+        EXPECT_EQ(fileNameOf(error), broken.getFullPathName().toStdString());
+        EXPECT_EQ(error->getPublicText(), "Invalid file format : " + broken.getFullPathName().toStdString());
+        EXPECT_EQ(buffer.getNumSamples(), 3);
+    }
+
+    VxAudioFileReader missing(file("missing.wav"));
+    juce::AudioBuffer<float> buffer;
+    const auto error = readError(missing, buffer, 0, 0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+}
+
+TEST_F(VxAudioFileReaderTest, FilesWhoseDataEndsEarlyAreCorrupt)
+{
+    const auto wav = stereoNoise();
+    const auto flac = file("noise.flac");
+    makeNoise(flac, 44100, 2, 24, 40000);
+
+    for (const auto& [audio, keptShare] : std::vector<std::pair<juce::File, double>>{{wav, 0.5}, {flac, 0.6}})
+    {
+        SCOPED_TRACE(audio.getFileName());
+        const auto bytes = bytesOf(audio);
+        const auto truncated = file("truncated-" + audio.getFileName());
+        writeBytes(truncated, juce::MemoryBlock(bytes.getData(), static_cast<size_t>(bytes.getSize() * keptShare)));
+
+        VxAudioFileReader reader(truncated);
+        const auto declaredLength = reader.getLengthInSamples();
+        EXPECT_GT(declaredLength, 0);
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, 0, 0);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(fileNameOf(error), truncated.getFullPathName().toStdString());
+
+        // What the file still holds reads without complaint.
+        EXPECT_EQ(readError(reader, buffer, 0, declaredLength / 10), nullptr);
+    }
+}
+
+TEST_F(VxAudioFileReaderTest, ThreeChannelFileOpensButReadingItIsRefused)
+{
+    const auto surround = file("three.wav");
+    makeNoise(surround, 48000, 3, 16, 1000);
+    VxAudioFileReader reader(surround);
+    EXPECT_EQ(reader.getSampleRate(), 48000.0);
+    EXPECT_EQ(reader.getLengthInSamples(), 1000);
+
+    juce::AudioBuffer<float> buffer(2, 5);
+    const auto error = readError(reader, buffer, 0, 0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getErrorCode(), ErrorCode::File::AudioTooManyChannels);
+    EXPECT_EQ(error->getPublicText(), "Error reading audio file. Too many channels.");
+    EXPECT_EQ(buffer.getNumSamples(), 5);
+}
+
+TEST_F(VxAudioFileReaderTest, LengthsFrom2To31SamplesOnAreUnknownFormat)
+{
+    const juce::MemoryBlock fewBytes(64, true);
+    const auto huge = file("huge.wav");
+    writeBytes(huge, pcmWav(1, 8000, 8, fewBytes, {}, 0x80000000u));
+    const auto largest = file("largest.wav");
+    writeBytes(largest, pcmWav(1, 8000, 8, fewBytes, {}, 0x7fffffffu));
+
+    VxAudioFileReader hugeReader(huge);
+    EXPECT_EQ(hugeReader.getSampleRate(), 8000.0);
+    EXPECT_EQ(hugeReader.getLengthInSamples(), 0);
+    juce::AudioBuffer<float> buffer;
+    const auto error = readError(hugeReader, buffer, 0, 10);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getErrorCode(), ErrorCode::File::AudioFormatUnknown);
+    EXPECT_EQ(fileNameOf(error), huge.getFullPathName().toStdString());
+
+    EXPECT_EQ(VxAudioFileReader(largest).getLengthInSamples(), 0x7fffffff);
+}
+
+TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)
+{
+    const auto empty = file("empty.wav");
+    writeBytes(empty, pcmWav(2, 44100, 16, {}));
+    VxAudioFileReader reader(empty);
+    EXPECT_EQ(reader.getSampleRate(), 44100.0);
+    EXPECT_EQ(reader.getLengthInSamples(), 0);
+
+    juce::AudioBuffer<float> buffer(1, 3);
+    buffer.setSample(0, 2, 0.25f);
+    EXPECT_EQ(readError(reader, buffer, 0, 0), nullptr);
+    EXPECT_EQ(buffer.getNumChannels(), 1);
+    EXPECT_EQ(buffer.getNumSamples(), 3);
+    EXPECT_EQ(buffer.getSample(0, 2), 0.25f);
+}

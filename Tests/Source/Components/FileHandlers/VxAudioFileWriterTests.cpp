@@ -1,0 +1,313 @@
+#include "AudioTestFiles.h"
+#include "RiffChunks.h"
+
+#include "Components/FileHandlers/VxAudioFileWriter.h"
+#include "Infrastructure/ErrorHandler/ErrorCode.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Utilities/VxTemporaryAssertionModeChanger.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <csignal>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace AudioTestFiles;
+using VX::Data::VxExportAudioFormat;
+using VX::ErrorHandling::ErrorCode;
+using VX::FileHandling::VxAudioFileWriter;
+
+namespace
+{
+// Makes every file of this process end at the given size, as a full disk would, and restores the limit
+// and the signal a larger write raises when it goes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_previous;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previous_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previous_handler)(int) = SIG_DFL;
+};
+
+juce::AudioBuffer<float> noiseBuffer(int samples)
+{
+    juce::Random random(34);
+    juce::AudioBuffer<float> buffer(2, samples);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample(channel, i, random.nextFloat() * 1.6f - 0.8f);
+    return buffer;
+}
+
+class VxAudioFileWriterTest : public FileHandlerFixture
+{
+protected:
+    static ErrorDataPtr writeError(VxAudioFileWriter& writer, const juce::AudioBuffer<float>& buffer)
+    {
+        return raisedBy([&] { writer.write(buffer, 0, 0); });
+    }
+
+    void expectWriteError(const ErrorDataPtr& error, const juce::File& target)
+    {
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Write);
+        EXPECT_EQ(fileNameOf(error), target.getFullPathName().toStdString());
+        EXPECT_EQ(error->getPublicText(), "Error writing file: " + target.getFullPathName().toStdString());
+    }
+
+    // Only the given files are left in the folder: no temporary file stays behind.
+    void expectFolderHolds(const juce::StringArray& names)
+    {
+        juce::StringArray found;
+        for (const auto& entry :
+             m_folder.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false))
+            found.add(entry.getFileName());
+        for (const auto& entry : m_folder.findChildFiles(juce::File::findFilesAndDirectories, false, ".*"))
+            found.add(entry.getFileName());
+        found.sort(false);
+        auto expected = names;
+        expected.sort(false);
+        EXPECT_EQ(found.joinIntoString(","), expected.joinIntoString(","));
+    }
+};
+
+struct WriterCase
+{
+    VxExportAudioFormat format;
+    const char* name;
+    int sampleRate;
+    const char* bits;
+    float tolerance;
+};
+} // namespace
+
+TEST_F(VxAudioFileWriterTest, WritesTwoChannelFilesThatSoxAndFlacReadBack)
+{
+    const float step24 = 1.0f / (1 << 23);
+    const std::vector<WriterCase> cases{
+        {VxExportAudioFormat::WAV32, "float.wav", 44100, "32", step24},
+        {VxExportAudioFormat::WAV24, "fixed.wav", 48000, "24", step24},
+        {VxExportAudioFormat::FLAC, "lossless.flac", 96000, "24", step24},
+    };
+    const auto source = noiseBuffer(3000);
+    for (const auto& format : cases)
+    {
+        SCOPED_TRACE(format.name);
+        const auto target = file(format.name);
+        {
+            VxAudioFileWriter writer(target, format.sampleRate, format.format);
+            writer.write(source, 0, 1000);
+            writer.write(source, 1000, 2000);
+            EXPECT_FALSE(target.exists()); // complete files only
+            writer.close();
+        }
+        EXPECT_EQ(soxInfo(target, "-r"), std::to_string(format.sampleRate));
+        EXPECT_EQ(soxInfo(target, "-b"), format.bits);
+        EXPECT_EQ(soxInfo(target, "-c"), "2");
+        EXPECT_EQ(soxInfo(target, "-s"), "3000");
+        if (format.format == VxExportAudioFormat::FLAC)
+        {
+            EXPECT_EQ(runTool({"flac", "-t", "-s", target.getFullPathName()}).exitCode, 0);
+        }
+
+        const auto decoded = samplesBySox(target);
+        ASSERT_EQ(decoded.size(), 6000u);
+        int mismatches = 0;
+        for (int i = 0; i < 3000; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                if (std::abs(decoded[static_cast<size_t>(i * 2 + channel)] - source.getSample(channel, i))
+                        > format.tolerance
+                    && ++mismatches < 5)
+                    ADD_FAILURE() << "sample " << i << " channel " << channel;
+        EXPECT_EQ(mismatches, 0);
+    }
+    expectFolderHolds({"float.wav", "fixed.wav", "lossless.flac"});
+}
+
+TEST_F(VxAudioFileWriterTest, ReplacesAnExistingFileAndCreatesMissingFolders)
+{
+    const auto existing = file("take.wav");
+    ASSERT_TRUE(existing.replaceWithText(juce::String::repeatedString("old ", 100000)));
+    const auto nested = file("a/b/take.wav");
+    for (const auto& target : {existing, nested})
+    {
+        VxAudioFileWriter writer(target, 44100, VxExportAudioFormat::WAV24);
+        writer.write(noiseBuffer(100), 0, 0);
+    } // destroying the writer completes the file
+    for (const auto& target : {existing, nested})
+    {
+        EXPECT_EQ(soxInfo(target, "-s"), "100");
+        EXPECT_LT(target.getSize(), 1000);
+    }
+}
+
+TEST_F(VxAudioFileWriterTest, AFolderAtThePathIsNotTouchedAndTheOpenFails)
+{
+    const auto folder = file("taken.wav");
+    ASSERT_TRUE(folder.getChildFile("inside").create().wasOk());
+    const auto error = raisedBy([&] { VxAudioFileWriter(folder, 44100, VxExportAudioFormat::WAV32); });
+    expectWriteError(error, folder);
+    EXPECT_TRUE(folder.getChildFile("inside").existsAsFile());
+    expectFolderHolds({"taken.wav"});
+}
+
+TEST_F(VxAudioFileWriterTest, UnknownFormatValueAssertsAndEveryWriteFails)
+{
+    std::vector<std::string> assertions;
+    VX::Util::VxTemporaryAssertionModeChanger mode(VX::Util::VxAssertionMode::UserAction);
+    VX::Util::VxAssertionControl::pushUserAction(
+        [&](VxSourceLocationInfo, const char* expression) { assertions.push_back(expression); });
+    const auto target = file("unknown.wav");
+    {
+        VxAudioFileWriter writer(target, 44100, static_cast<VxExportAudioFormat>(3));
+        EXPECT_THAT(assertions, testing::ElementsAre("!\"Unhandled Audio Format\""));
+        expectWriteError(writeError(writer, noiseBuffer(10)), target);
+        expectWriteError(raisedBy([&] { writer.close(); }), target);
+    }
+    expectFolderHolds({});
+}
+
+TEST_F(VxAudioFileWriterTest, AFullDiskFailsTheWriteOrTheCloseAndKeepsTheOldFile)
+{
+    const auto target = file("master.wav");
+    ASSERT_TRUE(target.replaceWithText("the previous master"));
+    const auto large = noiseBuffer(48000);
+
+    {
+        // Fails while writing: later writes fail at once, and nothing replaces the old file.
+        VxAudioFileWriter writer(target, 48000, VxExportAudioFormat::WAV32);
+        FileSizeLimit limit(100000);
+        expectWriteError(writeError(writer, large), target);
+        expectWriteError(writeError(writer, noiseBuffer(1)), target);
+    }
+    EXPECT_EQ(target.loadFileAsString(), "the previous master");
+
+    {
+        // Fits the stream buffer, so the shortage shows only when the file is completed.
+        VxAudioFileWriter writer(target, 48000, VxExportAudioFormat::WAV32);
+        FileSizeLimit limit(1000);
+        writer.write(large, 0, 2000);
+        expectWriteError(raisedBy([&] { writer.close(); }), target);
+    }
+    EXPECT_EQ(target.loadFileAsString(), "the previous master");
+
+    // A writer destroyed without close reports the failure instead of throwing it.
+    std::vector<ErrorDataPtr> reported;
+    VX::ErrorHandling::VxErrorHandler::setAnnouncer([&](auto, ErrorDataPtr record) { reported.push_back(record); });
+    {
+        std::optional<VxAudioFileWriter> writer;
+        writer.emplace(target, 48000, VxExportAudioFormat::WAV24);
+        writer->write(large, 0, 2000);
+        FileSizeLimit limit(1000);
+        EXPECT_NO_THROW(writer.reset());
+    }
+    VX::ErrorHandling::VxErrorHandler::setAnnouncer({});
+    ASSERT_EQ(reported.size(), 1u);
+    expectWriteError(reported[0], target);
+    EXPECT_EQ(target.loadFileAsString(), "the previous master");
+    expectFolderHolds({"master.wav"});
+}
+
+TEST_F(VxAudioFileWriterTest, WavKeepsCueMetadataAndFlacLeavesItOut)
+{
+    juce::StringPairArray metadata(true);
+    metadata.set("NumCuePoints", "1");
+    metadata.set("Cue0Identifier", "1");
+    metadata.set("Cue0Offset", "42");
+    metadata.set("NumCueLabels", "1");
+    metadata.set("CueLabel0Identifier", "1");
+    metadata.set("CueLabel0Text", "Intro");
+    for (const auto format : {VxExportAudioFormat::WAV32, VxExportAudioFormat::WAV24})
+    {
+        const auto target = file("marked" + juce::String(static_cast<int>(format)) + ".wav");
+        VxAudioFileWriter(target, 44100, format, metadata).write(noiseBuffer(100), 0, 0);
+        const auto chunks = RiffChunks::read(bytesOf(target));
+        ASSERT_EQ(chunks.cuePoints.size(), 1u);
+        EXPECT_EQ(chunks.cuePoints[0].sampleOffset, 42u);
+        EXPECT_EQ(chunks.labels.at(1), "Intro");
+    }
+    const auto flac = file("marked.flac");
+    VxAudioFileWriter(flac, 44100, VxExportAudioFormat::FLAC, metadata).write(noiseBuffer(100), 0, 0);
+    EXPECT_EQ(runTool({"flac", "-t", "-s", flac.getFullPathName()}).exitCode, 0);
+    EXPECT_EQ(soxInfo(flac, "-s"), "100");
+}
+
+TEST_F(VxAudioFileWriterTest, CalibrationToneIsA1kHzSineWithHalfSecondBlackmanFades)
+{
+    struct ToneCase
+    {
+        const char* what;
+        int sampleRate;
+        double seconds;
+        double levelDb;
+        int fadeWindow; // samples of the window whose halves fade in and out
+        bool samplesHitThePeak;
+    };
+    const std::vector<ToneCase> cases{
+        {"the lathe master's tone", 48000, 30.0, 0.0, 48000, true},
+        {"a quieter tone at 44.1 kHz", 44100, 2.0, -6.0, 44100, false},
+        {"a tone too short for two fades", 48000, 0.3, 0.0, 14400, false},
+        {"silence", 44100, 1.5, -100.0, 44100, true},
+    };
+    for (const auto& tone : cases)
+    {
+        SCOPED_TRACE(tone.what);
+        const auto target = file("Calibration.wav");
+        VxAudioFileWriter(target, tone.sampleRate, VxExportAudioFormat::WAV32)
+            .writeCalibrationTone(tone.levelDb, tone.seconds);
+        const auto samples = samplesBySox(target);
+        const auto count = static_cast<int>(tone.sampleRate * tone.seconds);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(2 * count));
+
+        const double amplitude = tone.levelDb > -100.0 ? std::pow(10.0, tone.levelDb / 20.0) : 0.0;
+        const int window = tone.fadeWindow;
+        const auto blackman = [window](int i) {
+            const double phase = 2.0 * juce::MathConstants<double>::pi * i / (window - 1);
+            return 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase);
+        };
+        const auto expected = [&](int m) {
+            double value = amplitude * std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * m / tone.sampleRate);
+            if (m < window / 2)
+                value *= blackman(m);
+            else if (m >= count - window / 2)
+                value *= blackman(window - (count - m));
+            return value;
+        };
+        int mismatches = 0;
+        float peak = 0.0f;
+        for (int m = 0; m < count; ++m)
+        {
+            peak = std::max(peak, std::abs(samples[static_cast<size_t>(2 * m)]));
+            for (int channel = 0; channel < 2; ++channel)
+                if (std::abs(samples[static_cast<size_t>(2 * m + channel)] - expected(m)) > 1e-6 && ++mismatches < 5)
+                    ADD_FAILURE() << "sample " << m << " channel " << channel;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(samples.front(), 0.0f);
+        EXPECT_NEAR(samples.back(), 0.0f, 1e-6f);
+        EXPECT_LE(peak, amplitude + 1e-6);
+        if (tone.samplesHitThePeak)
+        {
+            EXPECT_NEAR(peak, amplitude, 1e-6);
+        }
+    }
+}
