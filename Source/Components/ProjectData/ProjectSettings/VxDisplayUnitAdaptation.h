@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationProfile.h"
 #include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/TypewrapperTypes.h"
 
@@ -37,5 +41,30 @@ void adaptItem(Item& item, const UnitTableRow<Value>& row, bool metric)
         adaptItem(item, row.metricMinimum, row.metricMaximum, row.metricDefault);
     else
         adaptItem(item, row.imperialMinimum, row.imperialMaximum, row.imperialDefault);
+}
+
+// The reaction of a group that only follows the display units: applies the units the application settings
+// now hold. Answers false for a record the group never asked for, which the group reports.
+template <typename ApplyUnits>
+bool followDisplayUnits(const VxNotificationData& data, ApplyUnits&& applyUnits)
+{
+    if (data.getDomain() != NotificationDomain::ProjectData)
+        return true;
+    if (data.containsItem(ItemId::DisplayUnits))
+    {
+        applyUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        return true;
+    }
+    return !data.getCheckFlag();
+}
+
+// The notification profile of such a group: the display units of the project data.
+inline VxNotificationProfile displayUnitsProfile()
+{
+    VxNotificationProfile profile;
+    const auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    entry->m_item_ids = {ItemId::DisplayUnits};
+    return profile;
 }
 } // namespace VX::Data::DisplayUnitAdaptation

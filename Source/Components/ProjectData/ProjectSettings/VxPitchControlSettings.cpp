@@ -61,23 +61,12 @@ void VxPitchControlSettings::applyDisplayUnits(bool metric)
 
 void VxPitchControlSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
 {
-    if (data->getDomain() != NotificationDomain::ProjectData)
-        return;
-    if (data->containsItem(ItemId::DisplayUnits))
-    {
-        applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
-        return;
-    }
-    if (data->getCheckFlag())
+    if (!DisplayUnitAdaptation::followDisplayUnits(*data, [this](bool metric) { applyDisplayUnits(metric); }))
         VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
 }
 
 VxNotificationProfile VxPitchControlSettings::getNotificationProfile()
 {
-    VxNotificationProfile profile;
-    const auto entry = profile.createEntry();
-    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
-    entry->m_item_ids = {ItemId::DisplayUnits};
-    return profile;
+    return DisplayUnitAdaptation::displayUnitsProfile();
 }
 } // namespace VX::Data
