@@ -20,6 +20,10 @@ function(quorvin_add_test_binary name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 ${ARG_TEST_PROPERTIES})
+    # The whole binary in one process, twice, in a random order (the output names the seed): a test that
+    # depends on what another leaves behind fails here, while one process per test hides it.
+    add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+    set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 600 ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # Adds a benchmark binary: built with everything else, never run by CTest.

@@ -19,7 +19,7 @@ namespace
 {
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
-IExceptionHandlerOS* processExceptionHandler = &ExceptionHandlerLinux::getInstance();
+std::atomic<IExceptionHandlerOS*> processExceptionHandler{&ExceptionHandlerLinux::getInstance()};
 std::atomic<bool> processHandlersInstalled{false};
 // Kernel thread id of the thread writing the dump; 0 while nobody writes.
 std::atomic<long> dumpWriterThread{0};
@@ -107,7 +107,30 @@ void installSignalHandlers()
 
 IExceptionHandlerOS* getExceptionHandlerOS()
 {
-    return processExceptionHandler;
+    return processExceptionHandler.load();
+}
+
+IExceptionHandlerOS* setExceptionHandlerOS(IExceptionHandlerOS* handler)
+{
+    return processExceptionHandler.exchange(handler);
+}
+
+void setProcessExceptionHandlers(CrashCallback callback)
+{
+    if (auto* handler = getExceptionHandlerOS())
+        handler->setProcessExceptionHandlers(callback);
+}
+
+void setThreadExceptionHandlers(CrashCallback callback)
+{
+    if (auto* handler = getExceptionHandlerOS())
+        handler->setThreadExceptionHandlers(callback);
+}
+
+std::string getCrashDumpFilePath()
+{
+    auto* handler = getExceptionHandlerOS();
+    return handler != nullptr ? handler->getCrashDumpFilePath() : std::string();
 }
 
 ExceptionHandlerLinux& ExceptionHandlerLinux::getInstance()

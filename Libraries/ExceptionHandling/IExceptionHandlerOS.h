@@ -21,4 +21,11 @@ public:
 
 // The process-wide crash handler, set during static initialisation.
 IExceptionHandlerOS* getExceptionHandlerOS();
+// Puts another handler (or none) in its place; answers the one it replaces.
+IExceptionHandlerOS* setExceptionHandlerOS(IExceptionHandlerOS* handler);
+
+// The operations of the process-wide crash handler; without one they do nothing and the path is empty.
+void setProcessExceptionHandlers(CrashCallback callback);
+void setThreadExceptionHandlers(CrashCallback callback);
+std::string getCrashDumpFilePath();
 } // namespace Ostrel::Lib::ExceptionHandling

@@ -15,6 +15,8 @@ template <typename IdType>
 class Event_Promise : public EventBase
 {
 public:
+    OSTREL_PRINTED_TEMPLATE_ARGUMENTS(IdType)
+
     explicit Event_Promise(IdType id)
         : m_id(id)
     {

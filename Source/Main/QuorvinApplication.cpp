@@ -45,7 +45,7 @@ void QuorvinApplication::registerCrashHandlers()
     if (temporaryFolder != juce::File())
         ExceptionHandlerLinux::getInstance().setCrashDumpLocation(temporaryFolder.getFullPathName().toStdString(),
                                                                   std::time(nullptr));
-    getExceptionHandlerOS()->setProcessExceptionHandlers(&ErrorHandling::crashReportCallback);
+    setProcessExceptionHandlers(&ErrorHandling::crashReportCallback);
 }
 
 void QuorvinApplication::shutdown()

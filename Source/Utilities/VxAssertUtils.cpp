@@ -103,15 +103,9 @@ void VxAssertionControl::throwVxError(VxSourceLocationInfo location)
 {
     const auto ownLocation = VX_SOURCE_LOCATION();
     const std::string text = "Assert in " + location.toString();
+    // Without the error handler nothing is raised, as the error handler itself does while it is off.
     if (const auto hook = throwVxErrorHook.load())
-    {
         hook(text, ownLocation);
-        return;
-    }
-    StringConcatCustom line;
-    line.appendCString("No error handler installed to raise the error: ");
-    line.append(text);
-    log(LogLevelError, VxLogCategory::ErrorHandling, line);
 }
 
 void VxAssertionControl::setThrowVxErrorHook(ThrowVxErrorHook hook)

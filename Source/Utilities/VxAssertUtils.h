@@ -43,7 +43,7 @@ public:
     static void setAssertionMode(VxAssertionMode mode);
 
     // Calls the installed hook with "Assert in <location>" and this function's own location; without a hook
-    // it logs an error line and returns.
+    // (no error handler running) it returns.
     static void throwVxError(VxSourceLocationInfo location);
     static void setThrowVxErrorHook(ThrowVxErrorHook hook);
 

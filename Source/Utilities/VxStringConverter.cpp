@@ -3,6 +3,7 @@
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxRounding.h"
 
 #include <algorithm>
 #include <array>
@@ -124,7 +125,7 @@ int VxStringConverter::timeStringToSamples(const juce::String& timeText)
         break;
     }
     const double rate = Lifecycle::getProjectSampleRate();
-    return static_cast<int>(std::nearbyint(rate * (minutes * 60.0 + seconds + fraction)));
+    return roundHalfToEvenToInt(rate * (minutes * 60.0 + seconds + fraction));
 }
 
 juce::String VxStringConverter::samplesToTimeString(int samples, bool shortForm)

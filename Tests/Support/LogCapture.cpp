@@ -30,13 +30,15 @@ LogCapture::LogCapture()
     el::Loggers::reconfigureAllLoggers(el::ConfigurationType::ToStandardOutput, "false");
     el::Loggers::getLogger("default");
     el::Helpers::installLogDispatchCallback<CaptureCallback>(callbackId);
-    activeCapture.store(this);
+    m_previous = activeCapture.exchange(this);
 }
 
+// A capture made inside another (a test's own inside its fixture's) hands the lines back when it ends.
 LogCapture::~LogCapture()
 {
-    activeCapture.store(nullptr);
-    el::Helpers::uninstallLogDispatchCallback<CaptureCallback>(callbackId);
+    activeCapture.store(m_previous);
+    if (m_previous == nullptr)
+        el::Helpers::uninstallLogDispatchCallback<CaptureCallback>(callbackId);
 }
 
 void LogCapture::add(int level, std::string message)

@@ -35,5 +35,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<Line> m_lines;
+    LogCapture* m_previous = nullptr;
 };
 } // namespace Quorvin::Test

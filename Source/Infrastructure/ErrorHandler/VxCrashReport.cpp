@@ -96,7 +96,6 @@ void setCrashReportSystemInformation(std::function<void()> writeSystemInformatio
 
 void registerThreadExceptionHandler(const std::string& /*threadName*/)
 {
-    if (auto* handler = Ostrel::Lib::ExceptionHandling::getExceptionHandlerOS())
-        handler->setThreadExceptionHandlers(&crashReportCallback);
+    Ostrel::Lib::ExceptionHandling::setThreadExceptionHandlers(&crashReportCallback);
 }
 } // namespace VX::ErrorHandling

@@ -253,6 +253,7 @@ void VxErrorHandler::initialize()
 
 void VxErrorHandler::shutdown()
 {
+    Util::VxAssertionControl::setThrowVxErrorHook(nullptr);
     messageReceiver.reset();
     currentErrors.clear();
     handlerChain.clear();

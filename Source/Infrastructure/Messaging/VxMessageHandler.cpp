@@ -275,7 +275,3 @@ std::int32_t VxMessageHandler::nextSendId()
     return ++sendIdCounter;
 }
 
-VxSourceLocationInfo VxMessageHandler::callbackLocation()
-{
-    return VxSourceLocationInfo(__FILE__, __LINE__, "VxMessageHandler::registerMessageCallback::<lambda_1>::operator ()");
-}

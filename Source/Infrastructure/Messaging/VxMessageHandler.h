@@ -40,12 +40,11 @@ public:
         return postMessageAsync(new VxMessage<Id, VxMessageEmptyPayload, VxMessageFlags<F>>());
     }
 
-    // Registers a member function of the receiver for the messages of Msg's id; each call of it runs in its
-    // own try/catch/finally scope. Must not be called from a callback on the thread that delivers to it.
+    // Registers a member function of the receiver for the messages of Msg's id (Msg may be const); each call
+    // of it runs in its own try/catch/finally scope. Must not be called from a callback on the thread that
+    // delivers to it.
     template <typename Msg, typename Receiver, typename Class>
     static void registerMessageCallback(Receiver* receiver, void (Class::*method)(Msg&));
-    template <typename Msg, typename Receiver, typename Class>
-    static void registerMessageCallback(Receiver* receiver, void (Class::*method)(const Msg&));
 
     // Removes every callback of the receiver; answers how many.
     template <typename Receiver>
@@ -80,12 +79,11 @@ public:
     static void release();
 
 private:
-    template <typename Msg, typename Receiver, typename Invoke>
-    static void registerCallback(Receiver* receiver, Invoke invoke);
+    template <typename Msg, typename Receiver>
+    static void registerCallback(Receiver* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
     static void addCallback(std::int32_t id, void* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
     static int unregisterReceiverObject(void* receiver);
     static std::int32_t nextSendId();
-    static VxSourceLocationInfo callbackLocation();
 };
 
 template <typename Msg, typename... Args>
@@ -101,28 +99,19 @@ Msg* VxMessageHandler::createMessage(Args&&... arguments)
 template <typename Msg, typename Receiver, typename Class>
 void VxMessageHandler::registerMessageCallback(Receiver* receiver, void (Class::*method)(Msg&))
 {
-    static_assert(std::is_base_of_v<VxMessageBase, std::remove_const_t<Msg>>, "Msg must be a VxMessage");
-    registerCallback<std::remove_const_t<Msg>>(receiver,
-                                               [receiver, method](Msg& message) { (receiver->*method)(message); });
-}
-
-template <typename Msg, typename Receiver, typename Class>
-void VxMessageHandler::registerMessageCallback(Receiver* receiver, void (Class::*method)(const Msg&))
-{
-    static_assert(std::is_base_of_v<VxMessageBase, Msg>, "Msg must be a VxMessage");
-    registerCallback<Msg>(receiver, [receiver, method](Msg& message) { (receiver->*method)(message); });
-}
-
-template <typename Msg, typename Receiver, typename Invoke>
-void VxMessageHandler::registerCallback(Receiver* receiver, Invoke invoke)
-{
-    auto callback = [invoke](const juce::Message& message) {
-        auto& base = dynamic_cast<const VxMessageBase&>(message);
+    using Message = std::remove_const_t<Msg>;
+    static_assert(std::is_base_of_v<VxMessageBase, Message>, "Msg must be a VxMessage");
+    registerCallback<Message>(receiver, [receiver, method](const juce::Message& message) {
+        auto& typed = const_cast<Message&>(static_cast<const Message&>(dynamic_cast<const VxMessageBase&>(message)));
         VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-            callbackLocation(), [&] { invoke(const_cast<Msg&>(static_cast<const Msg&>(base))); },
-            VX::ErrorHandling::defaultCatchFunction, VX::ErrorHandling::defaultFinallyInvocationData);
-    };
+            VX_SOURCE_LOCATION(), [&] { (receiver->*method)(typed); }, VX::ErrorHandling::defaultCatchFunction,
+            VX::ErrorHandling::defaultFinallyInvocationData);
+    });
+}
 
+template <typename Msg, typename Receiver>
+void VxMessageHandler::registerCallback(Receiver* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback)
+{
     StringConcatCustom text;
     text.appendCString("Register callback for ");
     text.append(messageIdToText(Msg::MessageId));

@@ -1,7 +1,10 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/ThreadPool/VxJob.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolLogging.h"
+
+#include <ostream>
 
 namespace VX::ThreadPool
 {
@@ -73,5 +76,14 @@ double VxJobControlObject::getCompletedFraction() const
     if (maximum <= 0)
         return 1.0;
     return static_cast<double>(m_value) / static_cast<double>(maximum);
+}
+
+std::ostream& operator<<(std::ostream& stream, const VxJobControlObject& control)
+{
+    const auto* owner = control.getOwner();
+    const bool running = owner != nullptr && owner->isRunning();
+    return stream << "VxJobControlObject(JobId:" << control.getJobId() << ", GroupId:" << control.getGroup()
+                  << ", R/F/C" << (running ? 1 : 0) << '/' << (control.isFinished() ? 1 : 0) << '/'
+                  << (control.isCancelled() ? 1 : 0);
 }
 } // namespace VX::ThreadPool

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 
 namespace VX::ThreadPool
 {
@@ -66,4 +67,8 @@ private:
     std::atomic<bool> m_cancelled{false};
     std::int32_t m_reserved_2 = 0;
 };
+
+// Writes "VxJobControlObject(JobId:<short id>, GroupId:<group>, R/F/C" followed by the running, finished and
+// cancelled flags as 1/0/0 and so on (no closing parenthesis).
+std::ostream& operator<<(std::ostream& stream, const VxJobControlObject& control);
 } // namespace VX::ThreadPool

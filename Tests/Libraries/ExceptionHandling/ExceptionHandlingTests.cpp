@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Ostrel::Lib::ExceptionHandling;
 
@@ -107,4 +109,62 @@ TEST(ExceptionHandlerLinuxTest, DumpPathIsNamedAfterTheStartTimeInTheTemporaryFo
 
     EXPECT_FALSE(handler.setCrashDumpLocation(std::string(ExceptionHandlerLinux::MaximumPathLength, 'a'), start));
     EXPECT_EQ(handler.getCrashDumpFilePath(), "");
+}
+
+namespace
+{
+// Records what the free functions hand on, instead of installing real handlers.
+class RecordingExceptionHandler final : public IExceptionHandlerOS
+{
+public:
+    void setProcessExceptionHandlers(const CrashCallback& callback) override { processCallbacks.push_back(callback); }
+    void setThreadExceptionHandlers(const CrashCallback& callback) override { threadCallbacks.push_back(callback); }
+    std::string getCrashDumpFilePath() override { return "/tmp/Quorvin-1000/Quorvin_CrashDump_20261213-161905.dmp"; }
+
+    std::vector<CrashCallback> processCallbacks;
+    std::vector<CrashCallback> threadCallbacks;
+};
+
+// Puts a handler in place of the process-wide one for the lifetime of the object.
+class ScopedExceptionHandlerOS
+{
+public:
+    explicit ScopedExceptionHandlerOS(IExceptionHandlerOS* handler)
+        : m_previous(setExceptionHandlerOS(handler))
+    {
+    }
+    ~ScopedExceptionHandlerOS() { setExceptionHandlerOS(m_previous); }
+
+private:
+    IExceptionHandlerOS* m_previous;
+};
+} // namespace
+
+TEST(ExceptionHandlerFunctionsTest, GoToTheProcessWideHandlerAndDoNothingWithoutOne)
+{
+    RecordingExceptionHandler recorder;
+    ExceptionHandlerType reported = ExceptionHandlerType::SEH;
+    const CrashCallback callback = [&](ExceptionPointers*, ExceptionHandlerType type) { reported = type; };
+    {
+        ScopedExceptionHandlerOS scope(&recorder);
+        EXPECT_EQ(getExceptionHandlerOS(), &recorder);
+        setProcessExceptionHandlers(callback);
+        setThreadExceptionHandlers(callback);
+        setThreadExceptionHandlers(callback);
+        EXPECT_EQ(getCrashDumpFilePath(), "/tmp/Quorvin-1000/Quorvin_CrashDump_20261213-161905.dmp");
+    }
+    EXPECT_EQ(getExceptionHandlerOS(), &ExceptionHandlerLinux::getInstance());
+    ASSERT_EQ(recorder.processCallbacks.size(), 1U);
+    ASSERT_EQ(recorder.threadCallbacks.size(), 2U);
+    recorder.processCallbacks[0](nullptr, ExceptionHandlerType::SignalSEGV);
+    EXPECT_EQ(reported, ExceptionHandlerType::SignalSEGV);
+
+    {
+        ScopedExceptionHandlerOS scope(nullptr);
+        EXPECT_EQ(getCrashDumpFilePath(), "");
+        setProcessExceptionHandlers(callback);
+        setThreadExceptionHandlers(callback);
+    }
+    EXPECT_EQ(recorder.processCallbacks.size(), 1U);
+    EXPECT_EQ(recorder.threadCallbacks.size(), 2U);
 }

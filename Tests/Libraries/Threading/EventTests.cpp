@@ -98,8 +98,8 @@ TEST(Event_Promise, RearmIsRefused)
     catch (const OstrelException& exception)
     {
         EXPECT_EQ(exception.getDescription(), "Rearm() not allowed for std::promise");
-        EXPECT_THAT(exception.getLocation().getFunction(),
-                    testing::EndsWith("Ostrel::Lib::Threading::Event_Promise<{anonymous}::TestId>::rearm"));
+        EXPECT_EQ(exception.getLocation().getFunction(),
+                  "Ostrel::Lib::Threading::Event_Promise<enum `anonymous namespace'::TestId>::rearm");
         EXPECT_THAT(exception.getLocation().getFile(), testing::EndsWith("Event_Promise.h"));
     }
 }

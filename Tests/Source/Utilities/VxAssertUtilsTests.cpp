@@ -219,17 +219,11 @@ TEST_F(VxAssertUtilsTest, ThrowViaErrorHandlerCallsTheInstalledHook)
     EXPECT_THAT(linesAfterReport(), ElementsAre(EndsWith("Assert mode set to ThrowVxErrorViaEH")));
 }
 
-TEST_F(VxAssertUtilsTest, ThrowViaErrorHandlerWithoutHookLogsAndGoesOn)
+TEST_F(VxAssertUtilsTest, ThrowViaErrorHandlerWithoutHookWritesOnlyTheModeLineAndGoesOn)
 {
     VxAssertionControl::setAssertionMode(VxAssertionMode::ThrowVxErrorViaEH);
     EXPECT_TRUE(AssertTestSites::assertionSite(0));
-    EXPECT_THAT(linesAfterReport(),
-                ElementsAre(EndsWith("Assert mode set to ThrowVxErrorViaEH"),
-                            EndsWith("[ErrorHandl] No error handler installed to raise the error: Assert in "
-                                     "VxAssertUtilsTests.cpp:" +
-                                     std::to_string(AssertTestSites::lineOfCheck) +
-                                     " --- AssertTestSites::assertionSite()")));
-    EXPECT_EQ(m_capture.lines().back().level, static_cast<int>(el::Level::Error));
+    EXPECT_THAT(linesAfterReport(), ElementsAre(EndsWith("[   General] Assert mode set to ThrowVxErrorViaEH")));
 }
 
 TEST_F(VxAssertUtilsTest, UserActionModeRunsTheInnermostAction)

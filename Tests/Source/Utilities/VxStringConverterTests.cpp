@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -134,6 +135,23 @@ TEST_F(VxStringConverterTest, WithoutProjectSampleRateTheRateCountsAsMinusOne)
     EXPECT_EQ(VxStringConverter::timeStringToSamples("1:30"), -90);
     EXPECT_EQ(VxStringConverter::samplesToTimeString(90, true).toStdString(), "0-1:0-30");
     EXPECT_EQ(VxStringConverter::samplesToTimeString(0, false).toStdString(), "00:00.000");
+}
+
+TEST_F(VxStringConverterTest, TimeStringToSamplesRoundsHalvesToEvenAndStaysInRange)
+{
+    // Without a project the rate is -1, so a half second gives an exact tie.
+    struct Case
+    {
+        const char* text;
+        int samples;
+    };
+    for (const auto& [text, samples] : {Case{"0.5", 0}, Case{"2.5", -2}, Case{"3.5", -4}, Case{"1:2:5", -62},
+                                        Case{"1:3.5", -64}, Case{"0.75", -1}, Case{"0.25", 0}})
+        EXPECT_EQ(VxStringConverter::timeStringToSamples(text), samples) << text;
+
+    useRate(192000.0);
+    EXPECT_EQ(VxStringConverter::timeStringToSamples("99999999"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(VxStringConverter::timeStringToSamples("-99999999"), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(VxStringConverterTest, VersionStringToNumber)

@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     if (argc >= 4)
         VX::ErrorHandling::setCrashAlertTimeout(std::chrono::milliseconds(std::stoi(argv[3])));
     ExceptionHandlerLinux::getInstance().setCrashDumpLocation(folder, std::time(nullptr));
-    getExceptionHandlerOS()->setProcessExceptionHandlers(&VX::ErrorHandling::crashReportCallback);
+    setProcessExceptionHandlers(&VX::ErrorHandling::crashReportCallback);
 
     runScenario(argv[1]);
     return 0;

@@ -38,6 +38,12 @@ protected:
     {
         VxConditionVerifierTestHook::setHook({});
         VxConditionVerifierTestHook::setEnabled(false);
+        // The action refers to this fixture: it must not outlive the test.
+        if (m_mode)
+        {
+            VX::Util::VxAssertionControl::popUserAction();
+            m_mode.reset();
+        }
         ErrorHandlerFixture::TearDown();
     }
 

@@ -194,7 +194,7 @@ TEST_F(VxErrorHandlerTest, AnnouncementThatClearsAtOnceDoesNotDeadlock)
     EXPECT_TRUE(m_log.contains("Cleared error. Error Id: "));
 }
 
-TEST_F(VxErrorHandlerTest, FailedAssertionRaisesThroughTheHandlerInThrowMode)
+TEST_F(VxErrorHandlerTest, FailedAssertionRaisesThroughTheHandlerInThrowModeUntilTheHandlerIsOff)
 {
     VX::Util::VxTemporaryAssertionModeChanger mode(VX::Util::VxAssertionMode::ThrowVxErrorViaEH);
     ErrorDataPtr raised;
@@ -214,4 +214,12 @@ TEST_F(VxErrorHandlerTest, FailedAssertionRaisesThroughTheHandlerInThrowMode)
     EXPECT_EQ(raised->getErrorCode(), ErrorCode::Exception::Assert);
     EXPECT_THAT(raised->getValuesAsString(), testing::StartsWith("Description:Assert in VxErrorHandlerTests.cpp:"));
     EXPECT_EQ(raised->getLocation().getFunction(), "VX::Util::VxAssertionControl::throwVxError");
+
+    m_component.destroy();
+    bool wentOn = false;
+    EXPECT_NO_THROW([&] {
+        VX_ASSERT(1 + 1 == 3);
+        wentOn = true;
+    }());
+    EXPECT_TRUE(wentOn);
 }

@@ -1,5 +1,7 @@
 #include "ErrorHandlerFixture.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Utilities/VxAssertionException.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -254,4 +256,25 @@ TEST_F(VxTryCatchTest, OperationObjectsAndWrappedCallables)
     });
     EXPECT_NO_THROW(wrapped(2, 3));
     EXPECT_EQ(sum, 5);
+}
+
+TEST_F(VxTryCatchTest, WrappedCallablesAndMessageCallbacksNameTheirClosureAsScope)
+{
+    struct ThrowingReceiver : public VxMessageListener<ThrowingReceiver>
+    {
+        void onMessage(const VxMessageEmpty<VxMessageId::UnitTestId4, 0>&) { throw std::runtime_error("receiver"); }
+    };
+    ThrowingReceiver receiver;
+    VxMessageHandler::registerMessageCallback(&receiver, &ThrowingReceiver::onMessage);
+    VxMessageEmpty<VxMessageId::UnitTestId4, 0> message;
+    VxMessageHandler::postMessageSync(message);
+
+    VxTryCatchWrappedCallable([] { throw std::runtime_error("wrapped"); })();
+
+    std::vector<std::string> scopes;
+    for (const auto& announcement : announcements())
+        if (announcement.type == VxErrorHandler::ErrorOccurred)
+            scopes.push_back(announcement.errorData->getLocation().getFunction());
+    EXPECT_THAT(scopes, ElementsAre("VxMessageHandler::registerMessageCallback::<lambda_1>::operator ()",
+                                    "VX::ErrorHandling::VxTryCatchWrappedCallable::<lambda_1>::operator ()"));
 }

@@ -10,7 +10,12 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <map>
 #include <regex>
+#include <set>
+#include <string>
+#include <vector>
 
 using Quorvin::Test::LogCapture;
 using testing::HasSubstr;
@@ -44,6 +49,64 @@ juce::File currentLogFile()
     return files.isEmpty() ? juce::File() : files.getLast();
 }
 
+// The process-wide logging state that setting up the logging changes: the loggers' configurations, the
+// files they share, the fatal-line flag and the log filter. Restored when the object ends, so a later
+// set-up in the same second does not find this test's file still open in a folder deleted meanwhile.
+class LoggingStateRestorer
+{
+public:
+    LoggingStateRestorer()
+        : m_abort_disabled(el::Loggers::hasFlag(el::LoggingFlag::DisableApplicationAbortOnFatalLog))
+    {
+        std::vector<std::string> ids;
+        for (const auto& id : *el::Loggers::populateAllLoggerIds(&ids))
+            m_configurations.emplace(id, *el::Loggers::getLogger(id)->configurations());
+        for (const auto& entry : *el::Loggers::logStreamsReference())
+            m_files.insert(entry.first);
+        // The filter holds up to 64 values of each kind.
+        for (int value = 0; value < 64; ++value)
+        {
+            if (VxLogFilter::containsLevel(static_cast<LogLevel>(value)))
+                m_filtered_levels.push_back(static_cast<LogLevel>(value));
+            if (VxLogFilter::containsCategory(static_cast<VxLogCategory>(value)))
+                m_filtered_categories.push_back(static_cast<VxLogCategory>(value));
+        }
+    }
+
+    ~LoggingStateRestorer()
+    {
+        el::Loggers::flushAll();
+        for (const auto& [id, configuration] : m_configurations)
+            el::Loggers::reconfigureLogger(id, configuration);
+        closeFilesOpenedSince();
+        if (!m_abort_disabled)
+            el::Loggers::removeFlag(el::LoggingFlag::DisableApplicationAbortOnFatalLog);
+        VxLogFilter::clear();
+        for (const auto level : m_filtered_levels)
+            VxLogFilter::addLevel(level);
+        for (const auto category : m_filtered_categories)
+            VxLogFilter::addCategory(category);
+    }
+
+private:
+    // The loggers share one stream per file name and keep it open for good; dropping the shared entry
+    // closes the file once no logger writes to it any more.
+    void closeFilesOpenedSince()
+    {
+        auto& registry = *el::Helpers::storage()->registeredLoggers();
+        el::base::threading::ScopedLock lock(registry.lock());
+        auto& files = *registry.logStreamsReference();
+        for (auto entry = files.begin(); entry != files.end();)
+            entry = m_files.count(entry->first) == 0 ? files.erase(entry) : std::next(entry);
+    }
+
+    bool m_abort_disabled;
+    std::map<std::string, el::Configurations> m_configurations;
+    std::set<std::string> m_files;
+    std::vector<LogLevel> m_filtered_levels;
+    std::vector<VxLogCategory> m_filtered_categories;
+};
+
 class VxLoggingSetupTest : public testing::Test
 {
 protected:
@@ -52,7 +115,8 @@ protected:
         getLogDirectory().deleteRecursively();
         VxLogFilter::clear();
     }
-    void TearDown() override { VxLogFilter::clear(); }
+
+    LoggingStateRestorer m_restorer;
 };
 } // namespace
 
@@ -179,11 +243,12 @@ TEST_F(VxLoggingSetupTest, ConfigurationFileBesideTheExecutableIsUsedButNotItsFi
     ASSERT_TRUE(configuration.replaceWithText("* GLOBAL:\n   FORMAT = \"CONF %level %msg\"\n   FILENAME = \""
                                               + ownFile.getFullPathName() + "\"\n   TO_STANDARD_OUTPUT = false\n"));
 
-    ::setenv(childVariable, "1", 1);
     juce::ChildProcess child;
-    ASSERT_TRUE(child.start(juce::StringArray{copy.getFullPathName(), "--gtest_filter=VxLoggingSetupChild.*"}));
-    const auto output = child.readAllProcessOutput();
+    ::setenv(childVariable, "1", 1);
+    const bool started = child.start(juce::StringArray{copy.getFullPathName(), "--gtest_filter=VxLoggingSetupChild.*"});
     ::unsetenv(childVariable);
+    ASSERT_TRUE(started);
+    const auto output = child.readAllProcessOutput();
     ASSERT_EQ(child.getExitCode(), 0u) << output;
 
     EXPECT_THAT(output.toStdString(), HasSubstr("[  PASSED  ] 1 test"));

@@ -90,6 +90,7 @@ class VxMessageHandlerTest : public MessageHandlerFixture
 TEST_F(VxMessageHandlerTest, FirstSendIdOfTheRunIsOne)
 {
     // Checked in a process of its own, where no post came before.
+    const auto style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -101,6 +102,7 @@ TEST_F(VxMessageHandlerTest, FirstSendIdOfTheRunIsOne)
             std::_Exit(sendId == 1 && message.getSendId() == 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(VxMessageHandlerTest, SendIdsRiseAndAreUniqueAcrossThreads)

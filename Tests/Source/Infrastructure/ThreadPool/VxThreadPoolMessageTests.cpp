@@ -3,6 +3,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolLogging.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolMessages.h"
 #include "Support/LogCapture.h"
+#include "Util/StringConcatCustom.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -49,6 +50,34 @@ TEST(VxJobGroupId, NamesAndStreamOutput)
     std::ostringstream stream;
     stream << GrooveProcessing;
     EXPECT_EQ(stream.str(), "VxJobGroupId:GrooveProcessing");
+}
+
+TEST(VxJobControlObject, StreamOutputShowsIdGroupAndFlags)
+{
+    const auto streamed = [](const VxJobControlObject& control) {
+        Ostrel::Lib::Util::StringConcatCustom text;
+        text.appendStreamed(control);
+        return text.toStdString();
+    };
+    const std::string prefix = "VxJobControlObject(JobId:" + abbreviated + ", GroupId:VxJobGroupId:";
+
+    auto pending = makeJob("Pending", SaveProjectBundle);
+    EXPECT_EQ(streamed(pending->getControlObject()), prefix + "SaveProjectBundle, R/F/C0/0/0");
+
+    auto& ended = pending->getControlObject();
+    ended.setFinished(true);
+    ended.setCancelled(true);
+    EXPECT_EQ(streamed(ended), prefix + "SaveProjectBundle, R/F/C0/1/1");
+    ended.setCancelled(false);
+    EXPECT_EQ(streamed(VxJobControlObject(ended)), prefix + "SaveProjectBundle, R/F/C0/1/0");
+
+    std::string whileRunning;
+    VxJob running("Running", jobId, LoadProject,
+                  [&](VxJobControlObject& control) { whileRunning = streamed(control); }, nullptr);
+    juce::ThreadPool pool(1);
+    pool.addJob(&running, false);
+    ASSERT_TRUE(pool.waitForJobToFinish(&running, 10000));
+    EXPECT_EQ(whileRunning, prefix + "LoadProject, R/F/C1/0/0");
 }
 
 TEST(VxThreadPoolMessage, TextsOfEveryKind)

@@ -76,3 +76,19 @@ TEST(VxEvent_Promise, TracesWaitAndSignalWhenSwitchedOn)
                             EndsWith("[ Threading] Synchronization: VxEvent_Promise::signal(SaveProject)")));
     EXPECT_THROW(event.signal(SynchronizationId::SaveProject), std::future_error);
 }
+
+TEST(VxEvent_Promise, RearmIsRefusedWithTheLocationOfTheTemplateMember)
+{
+    VxEvent_Promise event(SynchronizationId::LoadProject);
+    try
+    {
+        event.rearm();
+        FAIL() << "rearm must throw";
+    }
+    catch (const Ostrel::Lib::Exception::OstrelException& exception)
+    {
+        EXPECT_EQ(exception.getDescription(), "Rearm() not allowed for std::promise");
+        EXPECT_EQ(exception.getLocation().getFunction(),
+                  "Ostrel::Lib::Threading::Event_Promise<enum VX::Threading::SynchronizationId>::rearm");
+    }
+}
