@@ -9,10 +9,17 @@
 
 namespace VX::Util
 {
-// Measures one span in nanoseconds and logs it in seconds. The owner may set the fields directly; a stop
-// time below the start time means the timer is still running. The clock is a parameter so that the
-// report can be checked against known times.
-template <typename Clock>
+// The unit to which a duration timer truncates the elapsed time before giving it in seconds.
+enum class VxDurationResolution
+{
+    Milliseconds,
+    Seconds
+};
+
+// Measures one span in nanoseconds and logs it in seconds, truncated to whole units of its resolution. The
+// owner may set the fields directly; a stop time below the start time means the timer is still running. The
+// clock is a parameter so that the report can be checked against known times.
+template <typename Clock, VxDurationResolution Resolution = VxDurationResolution::Milliseconds>
 class VxBasicDurationTimer
 {
 public:
@@ -41,7 +48,10 @@ public:
     float getElapsedSeconds() const
     {
         const std::int64_t span = m_stop < m_start ? Clock::nowNanoseconds() - m_start : m_stop - m_start;
-        return static_cast<float>(span / 1'000'000) / 1000;
+        if constexpr (Resolution == VxDurationResolution::Seconds)
+            return static_cast<float>(span / 1'000'000'000);
+        else
+            return static_cast<float>(span / 1'000'000) / 1000.0f;
     }
 
     void log(const std::string& text) const
@@ -58,4 +68,5 @@ public:
 };
 
 using VxDurationTimer = VxBasicDurationTimer<VxSteadyClock>;
+using VxDurationTimerSeconds = VxBasicDurationTimer<VxSteadyClock, VxDurationResolution::Seconds>;
 } // namespace VX::Util

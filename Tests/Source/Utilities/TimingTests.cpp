@@ -117,3 +117,61 @@ TEST_F(TimingTest, SteadyClockTimerMeasuresForwards)
     timer.stop();
     EXPECT_GE(timer.m_stop, timer.m_start);
 }
+
+TEST_F(TimingTest, DurationTimerTruncatesToItsResolution)
+{
+    using SecondsTimer = VX::Util::VxBasicDurationTimer<ManualClock, VX::Util::VxDurationResolution::Seconds>;
+    DurationTimer milliseconds(ManualClock::now, 0, true);
+    SecondsTimer seconds(ManualClock::now, 0, true);
+    ManualClock::now += 1'499'999'999;
+    EXPECT_FLOAT_EQ(milliseconds.getElapsedSeconds(), 1.499f);
+    EXPECT_EQ(seconds.getElapsedSeconds(), 1.0f);
+    ManualClock::now += 1;
+    EXPECT_EQ(seconds.getElapsedSeconds(), 1.0f);
+    ManualClock::now += 500'000'000;
+    EXPECT_EQ(seconds.getElapsedSeconds(), 2.0f);
+
+    seconds.stop();
+    seconds.log("Duration: ");
+    EXPECT_THAT(m_capture.messages(), ElementsAre(EndsWith("[     Clock] Duration: 2")));
+}
+
+TEST_F(TimingTest, DurationTimerStartedAgainRunsUntilStoppedAgain)
+{
+    DurationTimer timer(ManualClock::now, 0, true);
+    ManualClock::now += 2'000'000'000;
+    timer.stop();
+    ManualClock::now += 1'000'000'000;
+    timer.m_start = ManualClock::now;
+    ManualClock::now += 250'000'000;
+    EXPECT_FLOAT_EQ(timer.getElapsedSeconds(), 0.25f) << "the old stop lies before the new start";
+    ManualClock::now += 250'000'000;
+    EXPECT_FLOAT_EQ(timer.getElapsedSeconds(), 0.5f);
+}
+
+TEST_F(TimingTest, StopwatchReportLinesUpItsTotalWithTheIntervals)
+{
+    Stopwatch stopwatch("Create Layout");
+    ManualClock::now += 20'000'000;
+    stopwatch.addPoint("Layout");
+    ManualClock::now += 30'000'000;
+    stopwatch.addPoint("end");
+    stopwatch.report();
+
+    EXPECT_THAT(m_capture.messages(),
+                ElementsAre(EndsWith("[     Clock] Create Layout, Point: " + padded("Start") + "     0 ms /  0 %"),
+                            EndsWith("Create Layout, Point: " + padded("Layout") + "    20 ms / 40 %"),
+                            EndsWith("Create Layout, Point: " + padded("end") + "    30 ms / 60 %"),
+                            EndsWith("Create Layout, Duration " + std::string(49 - 11, ' ') + "    50 ms")));
+}
+
+TEST_F(TimingTest, StopwatchReportWithOnlyItsStartPoint)
+{
+    Stopwatch stopwatch("Analyse Groove");
+    stopwatch.report();
+    const auto messages = m_capture.messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_THAT(messages[0], MatchesRegex(".*Analyse Groove, Point: " + padded("Start") + "     0 ms / -?nan %"));
+    EXPECT_THAT(messages[1], EndsWith("Analyse Groove, Duration " + std::string(38, ' ') + "     0 ms"));
+    EXPECT_EQ(messages[0].find(" ms /"), messages[1].find(" ms")) << "the numbers line up";
+}

@@ -1,19 +1,15 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemChangeReport.h"
 
-#include "InterfaceManagement/InterfaceManager.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeReporter.h"
+
+#include <memory>
 
 namespace VX::Data
 {
-namespace
+void reportProjectDataItemChange(ItemId itemId, int flags, int origin)
 {
-// The registry key of the project-data change-notification dispatcher.
-const std::string dispatcherInterfaceKey = "class VX::Data::VxIProjectDataChangeNotificationDispatcher";
-} // namespace
-
-void reportProjectDataItemChange(ItemId /*itemId*/, int /*flags*/, int /*origin*/)
-{
-    // The item record for the dispatcher is made here once the dispatcher exists; until then a notified
-    // change finds no dispatcher, as with an application that has none registered.
-    InterfaceManager::getInterface(dispatcherInterfaceKey);
+    VxProjectDataChangeReporter reporter;
+    reporter.report(std::make_shared<VxNotificationData_Item>(itemId, origin, flags));
 }
 } // namespace VX::Data

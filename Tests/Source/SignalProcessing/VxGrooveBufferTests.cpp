@@ -1,4 +1,4 @@
-#include "Components/ProjectData/VxGrooveBuffer.h"
+#include "SignalProcessing/Common/VxGrooveBuffer.h"
 
 #include "Support/LogCapture.h"
 #include "Utilities/VxAssertUtils.h"
