@@ -114,6 +114,33 @@ inline std::string_view getEnumValueName(VxPitchControlMode value)
     return detail::enumValueName(names, value);
 }
 
+enum class VxPreviewStylus : int
+{
+    Spherical = 0,
+    Elliptical = 1,
+    SuperFine = 2,
+};
+
+inline std::string_view getEnumValueName(VxPreviewStylus value)
+{
+    static constexpr std::array<std::string_view, 3> names{"Spherical", "Elliptical", "SuperFine"};
+    return detail::enumValueName(names, value);
+}
+
+enum class VxPreviewCartridge : int
+{
+    MovingMagnet = 0,
+    MovingIron = 1,
+    MovingCoil = 2,
+    StrainGauge = 3,
+};
+
+inline std::string_view getEnumValueName(VxPreviewCartridge value)
+{
+    static constexpr std::array<std::string_view, 4> names{"MovingMagnet", "MovingIron", "MovingCoil", "StrainGauge"};
+    return detail::enumValueName(names, value);
+}
+
 enum class VxIssueFilter : int
 {
     WarningsAndErrors = 0,
