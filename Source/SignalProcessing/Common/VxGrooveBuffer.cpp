@@ -13,6 +13,19 @@ VxGrooveBuffer::VxGrooveBuffer(int num_samples)
     setSize(std::max(num_samples, 0), false);
 }
 
+VxGrooveBuffer::VxGrooveBuffer(const VxGrooveBuffer& other)
+    : m_samples(other.m_samples)
+    , m_start_radius(other.m_start_radius)
+    , m_sample_rate(other.m_sample_rate)
+    , m_samples_per_revolution(other.m_samples_per_revolution)
+    , m_audio_start_sample(other.m_audio_start_sample)
+    , m_audio_sample_count(other.m_audio_sample_count)
+    , m_lead_out_sample_count(other.m_lead_out_sample_count)
+    , m_radius(other.m_radius)
+{
+    cachePointers();
+}
+
 VxGrooveBuffer::VxGrooveBuffer(VxGrooveBuffer&& other) noexcept
 {
     moveFrom(other);

@@ -12,8 +12,9 @@ namespace VX::Data
 // centre radius in double precision. Lengths in mm, pitch in mm per revolution, velocities in cm/s. The groove
 // spirals inwards: the radius falls as the sample index grows.
 //
-// A side's buffer can be larger than a gigabyte, so it is never copied: it is moved, and emptied by moving an
-// empty buffer in (or setSize(0, false)), which frees its storage.
+// A side's buffer can be larger than a gigabyte, so it is never copied by accident: copying is explicit
+// (direct initialisation, as a copied side does), never by assignment, by value or by copy-initialisation.
+// Layouts move a new buffer in; moving an empty buffer in (or setSize(0, false)) frees the storage.
 //
 // Getters check their sample index first; after a failed check they return 0 and read nothing.
 class VxGrooveBuffer
@@ -31,7 +32,7 @@ public:
     explicit VxGrooveBuffer(int num_samples = 0);
     ~VxGrooveBuffer() = default;
 
-    VxGrooveBuffer(const VxGrooveBuffer&) = delete;
+    explicit VxGrooveBuffer(const VxGrooveBuffer& other);
     VxGrooveBuffer& operator=(const VxGrooveBuffer&) = delete;
     // The source is left empty; its scalar fields keep their values.
     VxGrooveBuffer(VxGrooveBuffer&& other) noexcept;
@@ -70,6 +71,8 @@ public:
     const float* getReadPointer(Channel channel) const;
     // Bytes of the float channels.
     std::int64_t getMemorySize() const;
+    // The four float channels; read only, so that nothing resizes them behind the cached pointers.
+    const juce::AudioBuffer<float>& getSampleBuffer() const { return m_samples; }
 
     float getStartRadius() const { return m_start_radius; }
     void setStartRadius(float radius) { m_start_radius = radius; }

@@ -18,7 +18,7 @@ using VX::Util::VxAssertionMode;
 using VX::Util::VxTemporaryAssertionModeChanger;
 using testing::ElementsAre;
 
-static_assert(!std::is_copy_constructible_v<VxGrooveBuffer> && !std::is_copy_assignable_v<VxGrooveBuffer>,
+static_assert(!std::is_convertible_v<const VxGrooveBuffer&, VxGrooveBuffer> && !std::is_copy_assignable_v<VxGrooveBuffer>,
               "a side's groove is far too large to be copied by accident");
 static_assert(std::is_nothrow_move_constructible_v<VxGrooveBuffer> && std::is_nothrow_move_assignable_v<VxGrooveBuffer>);
 
@@ -289,6 +289,24 @@ TEST(VxGrooveBuffer, MoveHandsOverStorageAndLeavesTheSourceEmpty)
     // Clearing a side's groove is moving an empty buffer in.
     side = VxGrooveBuffer();
     EXPECT_EQ(side.getNumSamples(), 0);
+}
+
+TEST(VxGrooveBuffer, AnExplicitCopyOwnsItsOwnStorage)
+{
+    auto original = makeSpiral(6, 3, 0.3f);
+    original.setAudioStartSample(2);
+    VxGrooveBuffer copy(original);
+    EXPECT_NE(copy.getRadiusData(), original.getRadiusData());
+    EXPECT_NE(copy.getReadPointer(VxGrooveBuffer::Pitch), original.getReadPointer(VxGrooveBuffer::Pitch));
+    EXPECT_EQ(copy.getAudioStartSample(), 2);
+    EXPECT_EQ(copy.getSamplesPerRevolution(), 3);
+    EXPECT_EQ(copy.getRadius(5), original.getRadius(5));
+    EXPECT_EQ(copy.getPitch(5), original.getPitch(5));
+
+    copy.getWritePointer(VxGrooveBuffer::Depth)[1] = 0.5f;
+    copy.getRadiusData()[1] = 1.0;
+    EXPECT_EQ(original.getDepth(1), 0.0f);
+    EXPECT_NE(original.getRadius(1), 1.0f);
 }
 
 TEST(VxGrooveBuffer, FailedPreconditionsAreReportedAndReadNothing)

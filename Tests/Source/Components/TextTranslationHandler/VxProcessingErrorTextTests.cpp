@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
-using namespace VX::ErrorHandling;
+using VX::ErrorHandling::ErrorCode;
+using VX::ErrorHandling::VxConditionVerifier;
+using VX::ErrorHandling::VxError;
+using VX::ErrorHandling::VxErrorData_NotImplemented;
+using VX::ErrorHandling::VxErrorHandler;
 
 namespace
 {
