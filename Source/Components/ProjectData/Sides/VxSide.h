@@ -3,10 +3,10 @@
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Issues/VxIssueContainer.h"
 #include "Components/ProjectData/Sides/VxGrooveAnalysisWindow.h"
-#include "Components/ProjectData/Sides/VxGrooveBuffer.h"
 #include "Components/ProjectData/Sides/VxSideMetadata.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
+#include "SignalProcessing/Common/VxGrooveBuffer.h"
 #include "Utilities/VxUuid.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

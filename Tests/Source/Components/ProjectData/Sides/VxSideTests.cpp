@@ -168,7 +168,7 @@ TEST_F(VxSideTest, LabelMemoryAndIssuesBelongToTheSide)
     EXPECT_THAT(itemChanges(client), ElementsAre(std::make_pair(ItemId::SideLabel, Setter)));
 
     side.getTrackRef(0).getMasterAudio().setSize(2, 100);
-    side.getGrooveBuffer().getSampleBuffer().setSize(4, 10);
+    side.getGrooveBuffer().setSize(10, false);
     side.getPreviewAudio().setSize(2, 5);
     side.getGrooveStatistics().add(VxGrooveAnalysisWindow{}, VxGrooveAnalysisWindow{});
     EXPECT_EQ(side.getMemorySize(), 4 * (11 * 2 + 4 * 10 + 2 * 5) + 8 * 100);
