@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/ProjectData/Effects/VxEffectId.h"
+
 #include <array>
 #include <string_view>
 
@@ -165,26 +167,6 @@ enum class VxAnalysisParameter : int
 inline std::string_view getEnumValueName(VxAnalysisParameter value)
 {
     static constexpr std::array<std::string_view, 4> names{"Width", "Depth", "Land", "Velocity"};
-    return detail::enumValueName(names, value);
-}
-
-enum class VxEffectId : int
-{
-    Unknown = 0,
-    Gain = 1,
-    HighPass = 2,
-    LowPass = 3,
-    LowShelf = 4,
-    HighShelf = 5,
-    Elliptic = 6,
-    DCBlocker = 7,
-    RIAAPre = 8,
-    RIAAPost = 9,
-};
-
-inline std::string_view getEnumValueName(VxEffectId value)
-{
-    static constexpr std::array<std::string_view, 10> names{"Unknown", "Gain", "HighPass", "LowPass", "LowShelf", "HighShelf", "Elliptic", "DCBlocker", "RIAAPre", "RIAAPost"};
     return detail::enumValueName(names, value);
 }
 
