@@ -20,7 +20,7 @@ using VX::Util::Units::hertz_t;
 namespace
 {
 // Stands in for the device handler: its manager never opens a device, so nothing but the test renders.
-class RecordingDeviceHandler : public VX::Audio::VxIAudioDeviceHandler
+class GeneratorRecordingDeviceHandler : public VX::Audio::VxIAudioDeviceHandler
 {
 public:
     void setRunLevel(Interfaceable::RunLevel) override {}
@@ -83,10 +83,10 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI m_juce;
-    RecordingDeviceHandler m_device_handler;
+    GeneratorRecordingDeviceHandler m_device_handler;
 };
 
-double expectedSine(int n, double frequency, double rate, double gain, double phase = 0.0)
+double expectedGeneratorSine(int n, double frequency, double rate, double gain, double phase = 0.0)
 {
     return static_cast<float>(std::sin(phase + 2.0 * M_PI * frequency * n / rate)) * gain;
 }
@@ -162,7 +162,7 @@ TEST_F(VxAudioGeneratorTest, SineIsContinuousAcrossBlocksAndOnlyAdvancesWhilePla
     const auto sine = render(generator, {1, 47, 512, 100, 3, 97});
     const double gain = std::pow(10.0, -0.15);
     for (int n = 0; n < sine.getNumSamples(); ++n)
-        ASSERT_NEAR(sine.getSample(0, n), expectedSine(n, 1000.0, 48000.0, gain), 1e-6) << n;
+        ASSERT_NEAR(sine.getSample(0, n), expectedGeneratorSine(n, 1000.0, 48000.0, gain), 1e-6) << n;
     EXPECT_NEAR(peak(sine, 0), 0.7079f, 1e-4f) << "-3 dB";
     for (int n = 0; n + 12 < sine.getNumSamples(); ++n)
         ASSERT_NEAR(sine.getSample(1, n), sine.getSample(0, n + 12), 1e-5) << "90 degrees lead a quarter period";
@@ -173,7 +173,7 @@ TEST_F(VxAudioGeneratorTest, SineIsContinuousAcrossBlocksAndOnlyAdvancesWhilePla
     setGeneratorItem(generator.getGeneratorMode(), VxGeneratorMode::Sine);
     const auto resumed = render(generator, {64});
     for (int n = 0; n < 64; ++n)
-        ASSERT_NEAR(resumed.getSample(0, n), expectedSine(760 + n, 1000.0, 48000.0, gain), 1e-6) << n;
+        ASSERT_NEAR(resumed.getSample(0, n), expectedGeneratorSine(760 + n, 1000.0, 48000.0, gain), 1e-6) << n;
 }
 
 TEST_F(VxAudioGeneratorTest, LevelsSetTheGainOfEachChannel)
@@ -273,7 +273,7 @@ TEST_F(VxAudioGeneratorTest, OffSkipsTheProcessorsAndSweepRunsThemOnSilence)
     setGeneratorItem(generator.getGeneratorMode(), VxGeneratorMode::Sine);
     const auto sine = render(generator, {64});
     for (int n = 0; n < 64; ++n)
-        ASSERT_NEAR(sine.getSample(0, n), expectedSine(n, 1000.0, 48000.0, std::pow(10.0, -0.15)) + 0.25, 1e-6);
+        ASSERT_NEAR(sine.getSample(0, n), expectedGeneratorSine(n, 1000.0, 48000.0, std::pow(10.0, -0.15)) + 0.25, 1e-6);
 
     generator.prepareToPlay(256, 44100.0);
     EXPECT_EQ(log->preparations.back(), std::make_pair(44100.0, 256)) << "the device's values reach the chain";
@@ -284,7 +284,7 @@ TEST_F(VxAudioGeneratorTest, OffSkipsTheProcessorsAndSweepRunsThemOnSilence)
     EXPECT_TRUE(log->liveProbes.empty());
     const auto plain = render(generator, {64});
     for (int n = 0; n < 64; ++n)
-        ASSERT_NEAR(plain.getSample(0, n), expectedSine(64 + n, 1000.0, 48000.0, std::pow(10.0, -0.15)), 1e-6);
+        ASSERT_NEAR(plain.getSample(0, n), expectedGeneratorSine(64 + n, 1000.0, 48000.0, std::pow(10.0, -0.15)), 1e-6);
 }
 
 TEST_F(VxAudioGeneratorTest, BlocksWithFewerThanTwoChannelsKeepBothChannelsInStep)
@@ -298,12 +298,12 @@ TEST_F(VxAudioGeneratorTest, BlocksWithFewerThanTwoChannelsKeepBothChannelsInSte
 
     const auto mono = render(generator, {100}, 1);
     for (int n = 0; n < 100; ++n)
-        ASSERT_NEAR(mono.getSample(0, n), expectedSine(n, 1000.0, 48000.0, gain) + 0.5, 1e-6);
+        ASSERT_NEAR(mono.getSample(0, n), expectedGeneratorSine(n, 1000.0, 48000.0, gain) + 0.5, 1e-6);
     render(generator, {50}, 0);
 
     const auto stereo = render(generator, {20});
     for (int n = 0; n < 20; ++n)
-        ASSERT_NEAR(stereo.getSample(1, n), expectedSine(150 + n, 1000.0, 48000.0, gain) + 0.5, 1e-6);
+        ASSERT_NEAR(stereo.getSample(1, n), expectedGeneratorSine(150 + n, 1000.0, 48000.0, gain) + 0.5, 1e-6);
     EXPECT_EQ(log->processedUnprepared, 0);
 }
 
@@ -336,8 +336,11 @@ TEST_F(VxAudioGeneratorTest, ChainReplacementNeverExposesADyingProcessor)
     {
         const int before = blocks;
         generator.setAudioEffects(probeEffects(log, i % 2 == 0 ? 2.0f : 1.0f));
+        // Now and then the audio thread must get through, so that swaps and blocks really interleave.
         if (i % 50 == 0)
-            ASSERT_TRUE(waitUntil([&] { return blocks > before + 2; }));
+        {
+            EXPECT_TRUE(waitUntil([&] { return blocks > before + 2; }));
+        }
     }
     stop = true;
     audio.join();

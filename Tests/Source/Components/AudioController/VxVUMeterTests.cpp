@@ -34,7 +34,7 @@ private:
 };
 
 // The readings of a meter fed the sine and read after every millisecond of audio.
-std::vector<float> readEachMillisecond(double amplitude, int milliseconds)
+std::vector<float> vuReadEachMillisecond(double amplitude, int milliseconds)
 {
     VxVUMeter meter;
     meter.init(vuTestRate);
@@ -49,13 +49,13 @@ std::vector<float> readEachMillisecond(double amplitude, int milliseconds)
     return readings;
 }
 
-float settledReading(const std::vector<float>& readings)
+float vuSettledReading(const std::vector<float>& readings)
 {
     const auto tail = readings.end() - 500;
     return static_cast<float>(std::accumulate(tail, readings.end(), 0.0) / 500.0);
 }
 
-void processSilence(VxVUMeter& meter, int blockSize, int blocks)
+void vuProcessSilence(VxVUMeter& meter, int blockSize, int blocks)
 {
     const std::vector<float> silence(static_cast<std::size_t>(blockSize), 0.0f);
     for (int i = 0; i < blocks; ++i)
@@ -63,7 +63,7 @@ void processSilence(VxVUMeter& meter, int blockSize, int blocks)
 }
 
 // A meter whose peak hold was just taken from two seconds of a full-scale sine; the needle has settled.
-VxVUMeter meterWithFreshPeak()
+VxVUMeter vuMeterWithFreshPeak()
 {
     VxVUMeter meter;
     meter.init(vuTestRate);
@@ -76,8 +76,8 @@ VxVUMeter meterWithFreshPeak()
 
 TEST(VxVUMeterTest, SineStepHasVuBallistics)
 {
-    const auto readings = readEachMillisecond(1.0, 2000);
-    const float settled = settledReading(readings);
+    const auto readings = vuReadEachMillisecond(1.0, 2000);
+    const float settled = vuSettledReading(readings);
     EXPECT_NEAR(settled, 0.999f, 0.002f) << "a steady sine of amplitude 1 reads about 1";
 
     const auto reached = std::find_if(readings.begin(), readings.end(),
@@ -90,8 +90,8 @@ TEST(VxVUMeterTest, SineStepHasVuBallistics)
     EXPECT_GT(highest / settled - 1.0f, 0.005f) << "the needle overshoots";
     EXPECT_LT(highest / settled - 1.0f, 0.015f);
 
-    const auto half = readEachMillisecond(0.5, 2000);
-    EXPECT_NEAR(settledReading(half), 0.5f * settled, 1e-3f) << "the reading is linear in the amplitude";
+    const auto half = vuReadEachMillisecond(0.5, 2000);
+    EXPECT_NEAR(vuSettledReading(half), 0.5f * settled, 1e-3f) << "the reading is linear in the amplitude";
 }
 
 TEST(VxVUMeterTest, OnlyWholeGroupsOfFourAreIntegrated)
@@ -101,7 +101,7 @@ TEST(VxVUMeterTest, OnlyWholeGroupsOfFourAreIntegrated)
     auto tenSamples = sine.next(10);
     auto nextBlock = sine.next(480);
 
-    VxVUMeter withTail = meterWithFreshPeak();
+    VxVUMeter withTail = vuMeterWithFreshPeak();
     VxVUMeter withoutTail = withTail;
     withTail.process(start.data(), 4800);
     withoutTail.process(start.data(), 4800);
@@ -135,7 +135,7 @@ TEST(VxVUMeterTest, PeakHoldLastsTwoSecondsOfSamplesThenFallsPerBlock)
     for (const int blockSize : {480, 3, 10})
     {
         SCOPED_TRACE(blockSize);
-        VxVUMeter meter = meterWithFreshPeak();
+        VxVUMeter meter = vuMeterWithFreshPeak();
         meter.readVU();
         const float held = meter.readPeakHold();
         ASSERT_GT(held, 1.0f);
@@ -151,17 +151,17 @@ TEST(VxVUMeterTest, PeakHoldLastsTwoSecondsOfSamplesThenFallsPerBlock)
         EXPECT_EQ(meter.readPeakHold(), held) << "held for two seconds of processed samples";
 
         meter.readVU();
-        processSilence(meter, blockSize, 1);
+        vuProcessSilence(meter, blockSize, 1);
         EXPECT_FLOAT_EQ(meter.readPeakHold(), held * 0.97f);
         meter.readVU();
-        processSilence(meter, blockSize, 1);
+        vuProcessSilence(meter, blockSize, 1);
         EXPECT_FLOAT_EQ(meter.readPeakHold(), held * 0.97f * 0.97f) << "one fall per block, not per second";
     }
 }
 
 TEST(VxVUMeterTest, EqualMaximumKeepsTheHoldRunningAndAGreaterOneRestartsIt)
 {
-    VxVUMeter meter = meterWithFreshPeak();
+    VxVUMeter meter = vuMeterWithFreshPeak();
     const float held = meter.readPeakHold();
 
     // Without a reading, a block too short to integrate keeps the last maximum, which equals the held value.
@@ -200,7 +200,7 @@ TEST(VxVUMeterTest, MeterWithoutValidRateStaysAtRestAndResetClearsEverything)
     neverInitialised.process(block.data(), 4800);
     EXPECT_LT(neverInitialised.readVU(), 1e-8f);
 
-    VxVUMeter meter = meterWithFreshPeak();
+    VxVUMeter meter = vuMeterWithFreshPeak();
     meter.reset();
     EXPECT_EQ(meter.readVU(), 0.0f);
     EXPECT_EQ(meter.readPeakHold(), 0.0f);
