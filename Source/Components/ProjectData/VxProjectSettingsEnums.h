@@ -116,6 +116,33 @@ inline std::string_view getEnumValueName(VxPitchControlMode value)
     return detail::enumValueName(names, value);
 }
 
+enum class VxPreviewStylus : int
+{
+    Spherical = 0,
+    Elliptical = 1,
+    SuperFine = 2,
+};
+
+inline std::string_view getEnumValueName(VxPreviewStylus value)
+{
+    static constexpr std::array<std::string_view, 3> names{"Spherical", "Elliptical", "SuperFine"};
+    return detail::enumValueName(names, value);
+}
+
+enum class VxPreviewCartridge : int
+{
+    MovingMagnet = 0,
+    MovingIron = 1,
+    MovingCoil = 2,
+    StrainGauge = 3,
+};
+
+inline std::string_view getEnumValueName(VxPreviewCartridge value)
+{
+    static constexpr std::array<std::string_view, 4> names{"MovingMagnet", "MovingIron", "MovingCoil", "StrainGauge"};
+    return detail::enumValueName(names, value);
+}
+
 enum class VxIssueFilter : int
 {
     WarningsAndErrors = 0,
@@ -167,6 +194,22 @@ enum class VxAnalysisParameter : int
 inline std::string_view getEnumValueName(VxAnalysisParameter value)
 {
     static constexpr std::array<std::string_view, 4> names{"Width", "Depth", "Land", "Velocity"};
+    return detail::enumValueName(names, value);
+}
+
+// The remedy suggested for an issue.
+enum class VxIssueFix : int
+{
+    Undefined = 0,
+    ReduceBass = 1,
+    ReduceTreble = 2,
+    ReduceStereoWidth = 3,
+    IncreaseLand = 4,
+};
+
+inline std::string_view getEnumValueName(VxIssueFix value)
+{
+    static constexpr std::array<std::string_view, 5> names{"Undefined", "ReduceBass", "ReduceTreble", "ReduceStereoWidth", "IncreaseLand"};
     return detail::enumValueName(names, value);
 }
 
