@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the lock, its stress tester and the threading tests under ThreadSanitizer in a build folder of
+# their own (build-tsan, or $QUORVIN_TSAN_BUILD_DIR) and runs them. Not part of the CI run: it builds
+# the components a second time. Exits non-zero when a test fails or ThreadSanitizer reports anything.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${QUORVIN_TSAN_BUILD_DIR:-$root/build-tsan}"
+jobs="${QUORVIN_TSAN_JOBS:-$(nproc)}"
+
+if [ ! -f "$build_dir/build.ninja" ]; then
+    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVIN_DEBUG_INFO=ON \
+        -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
+fi
+cmake --build "$build_dir" -j "$jobs" --target LibrariesTests InfrastructureTests ComponentsTests
+
+# Windows and message loops of some tests need a display.
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+}
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ]; then
+    display_number=99
+    while [ -e "/tmp/.X${display_number}-lock" ]; do
+        display_number=$((display_number + 1))
+    done
+    Xvfb ":${display_number}" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":${display_number}"
+    for _ in $(seq 1 50); do
+        [ -e "/tmp/.X11-unix/X${display_number}" ] && break
+        sleep 0.1
+    done
+fi
+
+report_dir="$build_dir/tsan-reports"
+rm -rf "$report_dir"
+mkdir -p "$report_dir"
+# One report file per process; halt_on_error=0 lets a run list every race it meets.
+export TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 history_size=4 log_path=$report_dir/tsan"
+
+status=0
+run() {
+    local binary="$1" filter="$2"
+    echo "== $binary --gtest_filter=$filter"
+    "$build_dir/bin/$binary" --gtest_filter="$filter" --gtest_shuffle || status=1
+}
+
+run LibrariesTests '*Mutex*:*Event*:*Lock*:PollingWaitLoop*:*Thread*'
+run InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*'
+run ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*'
+
+reports=$(cat "$report_dir"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
+echo "ThreadSanitizer reports: $reports (in $report_dir)"
+if [ "$reports" -ne 0 ]; then
+    grep -h -A3 '^WARNING: ThreadSanitizer' "$report_dir"/tsan.* | head -100
+    status=1
+fi
+exit $status
