@@ -16,6 +16,7 @@ function(quorvin_add_test_binary name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
     quorvin_set_warnings(${name})
+    quorvin_compile_in_batches(${name})
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
@@ -32,4 +33,5 @@ function(quorvin_add_benchmark name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} benchmark::benchmark)
     quorvin_set_warnings(${name})
+    quorvin_compile_in_batches(${name})
 endfunction()

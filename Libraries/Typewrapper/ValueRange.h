@@ -16,10 +16,16 @@ public:
     // The range is stored even when the value is already initialised; the value then stays.
     void setRangeAndInitialValue(const T& minimum, const T& maximum, const T& initialValue)
     {
+        setRange(minimum, maximum);
+        this->setInitialValue(initialValue);
+    }
+
+    // A new range alone; the value stays even when it now lies outside.
+    void setRange(const T& minimum, const T& maximum)
+    {
         m_minimum = minimum;
         m_maximum = maximum;
         m_range_set = true;
-        this->setInitialValue(initialValue);
     }
 
     bool isValid(const T& value) const override

@@ -83,6 +83,14 @@ public:
         return true;
     }
 
+    // Replaces the default alone: the value and the initialised flag stay. No validation, no notification.
+    void setDefaultValue(const T& value)
+    {
+        lockWrite();
+        TypewrapperLockGuard closeWrite([this] { unlockWrite(); });
+        m_default_value = value;
+    }
+
     const T& getDefaultValue() const { return m_default_value; }
     bool isInitialised() const { return m_initialised; }
 

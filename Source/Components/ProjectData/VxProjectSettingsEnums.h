@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/ProjectData/Effects/VxEffectId.h"
+
 #include <array>
 #include <string_view>
 
@@ -114,6 +116,33 @@ inline std::string_view getEnumValueName(VxPitchControlMode value)
     return detail::enumValueName(names, value);
 }
 
+enum class VxPreviewStylus : int
+{
+    Spherical = 0,
+    Elliptical = 1,
+    SuperFine = 2,
+};
+
+inline std::string_view getEnumValueName(VxPreviewStylus value)
+{
+    static constexpr std::array<std::string_view, 3> names{"Spherical", "Elliptical", "SuperFine"};
+    return detail::enumValueName(names, value);
+}
+
+enum class VxPreviewCartridge : int
+{
+    MovingMagnet = 0,
+    MovingIron = 1,
+    MovingCoil = 2,
+    StrainGauge = 3,
+};
+
+inline std::string_view getEnumValueName(VxPreviewCartridge value)
+{
+    static constexpr std::array<std::string_view, 4> names{"MovingMagnet", "MovingIron", "MovingCoil", "StrainGauge"};
+    return detail::enumValueName(names, value);
+}
+
 enum class VxIssueFilter : int
 {
     WarningsAndErrors = 0,
@@ -168,23 +197,19 @@ inline std::string_view getEnumValueName(VxAnalysisParameter value)
     return detail::enumValueName(names, value);
 }
 
-enum class VxEffectId : int
+// The remedy suggested for an issue.
+enum class VxIssueFix : int
 {
-    Unknown = 0,
-    Gain = 1,
-    HighPass = 2,
-    LowPass = 3,
-    LowShelf = 4,
-    HighShelf = 5,
-    Elliptic = 6,
-    DCBlocker = 7,
-    RIAAPre = 8,
-    RIAAPost = 9,
+    Undefined = 0,
+    ReduceBass = 1,
+    ReduceTreble = 2,
+    ReduceStereoWidth = 3,
+    IncreaseLand = 4,
 };
 
-inline std::string_view getEnumValueName(VxEffectId value)
+inline std::string_view getEnumValueName(VxIssueFix value)
 {
-    static constexpr std::array<std::string_view, 10> names{"Unknown", "Gain", "HighPass", "LowPass", "LowShelf", "HighShelf", "Elliptic", "DCBlocker", "RIAAPre", "RIAAPost"};
+    static constexpr std::array<std::string_view, 5> names{"Undefined", "ReduceBass", "ReduceTreble", "ReduceStereoWidth", "IncreaseLand"};
     return detail::enumValueName(names, value);
 }
 

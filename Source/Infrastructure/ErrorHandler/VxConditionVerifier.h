@@ -21,6 +21,11 @@ enum class CheckAction : std::int32_t
     ReportAndRaiseError = 1
 };
 
+// Tag of the verifier form that only makes the record.
+struct PreparedRecord
+{
+};
+
 // States a condition that must hold together with the error its failure means. The record of code N is
 // made first; a failing check records it with the error handler and, where asked, raises it as VxError.
 template <ErrorCode::Value N>
@@ -60,6 +65,14 @@ public:
         check(location, false);
     }
 
+    // Prepared form: the record is made with its values; the owner may complete it through getErrorData and
+    // then calls check and raiseError.
+    template <typename... Values, std::enable_if_t<std::is_constructible_v<ErrorDataType, Values...>, int> = 0>
+    VxConditionVerifier(PreparedRecord, const VxSourceLocationInfo& location, Values&&... values)
+        : m_error_data(createErrorData<ErrorDataType>(location, std::forward<Values>(values)...))
+    {
+    }
+
     // Default form: an empty location and default values; the owner calls check and raiseError later.
     VxConditionVerifier() : m_error_data(createWithDefaultValues()) {}
 
@@ -89,6 +102,8 @@ public:
         VxErrorHandler::registerError(m_error_data);
         VxErrorHandler::raiseError(m_error_data);
     }
+
+    const std::shared_ptr<ErrorDataType>& getErrorData() const { return m_error_data; }
 
     static bool isTestHookActive() { return VxConditionVerifierTestHook::isActive(); }
 

@@ -13,6 +13,8 @@ class VxIStateMachineListenerTesting;
 
 // The processing state machine, registered under this interface. The transition table hands it the verdict
 // on every dispatched event (setAcceptInfo); the other operations serve listeners, shutdown and tests.
+// A transition waits for the message thread to run its listeners, so code on the message thread never
+// waits for a transition to complete (see VxStateMachine).
 class VxIStateMachine : public Interfaceable, public InterfaceClass<VxIStateMachine>
 {
 public:

@@ -13,7 +13,7 @@ using Ostrel::Lib::Exception::OstrelException;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto eventTimeout = std::chrono::seconds(10);
 
 enum class TestId
 {
@@ -21,7 +21,7 @@ enum class TestId
     Second
 };
 
-bool isReady(std::future<void>& future, std::chrono::milliseconds wait = timeout)
+bool isReady(std::future<void>& future, std::chrono::milliseconds wait = eventTimeout)
 {
     return future.wait_for(wait) == std::future_status::ready;
 }

@@ -17,13 +17,13 @@ using namespace Ostrel::Lib::Threading;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto lockTimeout = std::chrono::seconds(10);
 
 template <typename Function>
 auto onOtherThread(Function function)
 {
     auto future = std::async(std::launch::async, std::move(function));
-    EXPECT_EQ(future.wait_for(timeout), std::future_status::ready);
+    EXPECT_EQ(future.wait_for(lockTimeout), std::future_status::ready);
     return future.get();
 }
 } // namespace
@@ -111,7 +111,7 @@ TEST(DummyMutex, TwoThreadsHoldExclusivelyAtOnce)
     auto first = std::async(std::launch::async, holdUntilReleased);
     auto second = std::async(std::launch::async, holdUntilReleased);
 
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + lockTimeout;
     while (mutex.getExclusiveLockCount() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(mutex.getExclusiveLockCount(), 2);
@@ -120,8 +120,8 @@ TEST(DummyMutex, TwoThreadsHoldExclusivelyAtOnce)
     EXPECT_FALSE(mutex.isLockedShared());
 
     release.set_value();
-    ASSERT_EQ(first.wait_for(timeout), std::future_status::ready);
-    ASSERT_EQ(second.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(first.wait_for(lockTimeout), std::future_status::ready);
+    ASSERT_EQ(second.wait_for(lockTimeout), std::future_status::ready);
     EXPECT_EQ(mutex.getExclusiveLockCount(), 0);
     EXPECT_FALSE(mutex.isLocked());
 }

@@ -16,7 +16,7 @@ using testing::ElementsAre;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto sharedMutexTimeout = std::chrono::seconds(10);
 
 template <typename Function>
 std::future<void> runOnOtherThread(Function function)
@@ -26,7 +26,7 @@ std::future<void> runOnOtherThread(Function function)
 
 bool finishes(std::future<void>& future)
 {
-    return future.wait_for(timeout) == std::future_status::ready;
+    return future.wait_for(sharedMutexTimeout) == std::future_status::ready;
 }
 
 // A blocked thread gives no sign; give a wrongly admitted one a moment to show itself. Never fails when right.
@@ -132,7 +132,7 @@ TEST_F(SharedMutexAlternativeImplementation1Test, TriesFailWhileAnotherThreadIsI
     });
 
     auto reader = runOnOtherThread([this] { m_mutex.lock_shared(); });
-    ASSERT_EQ(entered.get_future().wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(entered.get_future().wait_for(sharedMutexTimeout), std::future_status::ready);
 
     EXPECT_FALSE(m_mutex.try_lock());
     EXPECT_FALSE(m_mutex.try_lock_shared());

@@ -184,6 +184,29 @@ TEST(TypewrapperTest, NewRangeOnInitialisedValueKeepsTheValueEvenOutsideIt)
     EXPECT_TRUE(value.set(1.0, 0, 0));
 }
 
+TEST(TypewrapperTest, RangeOrDefaultAloneLeaveTheValueAndAreNeitherValidatedNorNotified)
+{
+    RangedDouble range;
+    range.setRange(0.0, 1.0);
+    EXPECT_FALSE(range.isInitialised());
+    EXPECT_TRUE(range.set(1.0, 0, 0)) << "a range set alone validates";
+    range.setInitialValue(0.5);
+    range.setRange(2.0, 3.0);
+    EXPECT_EQ(range.get(), 0.5);
+    EXPECT_EQ(range.getDefaultValue(), 0.5);
+    EXPECT_FALSE(range.set(1.5, 0, 0));
+
+    RecordingInt value(1);
+    value.events.clear();
+    value.setDefaultValue(4);
+    EXPECT_THAT(value.events, testing::ElementsAre("lockWrite", "unlockWrite"));
+    EXPECT_EQ(value.getDefaultValue(), 4);
+    EXPECT_EQ(value.get(), 1);
+    EXPECT_TRUE(value.isInitialised());
+    EXPECT_FALSE(value.setInitialValue(9)) << "a new default does not make the value uninitialised";
+    EXPECT_TRUE(value.notifications.empty());
+}
+
 TEST(TypewrapperTest, UnitValuesUseTheRangeOfTheirUnderlyingDouble)
 {
     ScalarUnit value;

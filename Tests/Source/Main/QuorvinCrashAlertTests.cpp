@@ -34,7 +34,7 @@ using Quorvin::Test::pollUntil;
 
 // Bounds for what other processes do, generous for a loaded machine. Before the alert process ended on
 // its own, a crashed Quorvin waited a quarter of an hour for it.
-constexpr std::chrono::milliseconds startTimeout{20000};
+constexpr std::chrono::milliseconds startTimeout{60000};
 constexpr std::chrono::milliseconds endTimeout{10000};
 
 enum class Answer
@@ -295,7 +295,8 @@ protected:
                 m_alert = findCrashAlertProcess(m_quorvin).value_or(-1);
             if (m_alert > 0)
                 window = findWindow(m_alert, "^Oh no!$");
-            return !window.empty();
+            // A window can be listed before it has its size; clicks need the laid-out window.
+            return !window.empty() && windowGeometry(window)["WIDTH"] > 0;
         }, startTimeout);
         EXPECT_TRUE(alertShows) << "no crash alert showed; alert process " << m_alert;
         return window;

@@ -23,7 +23,7 @@ static_assert(std::is_same_v<VxErrorDataKindOf<ErrorCode::Preset::OverwritingFac
 
 namespace
 {
-const VxSourceLocationInfo here("/src/Source/Loader.cpp", 42, "VX::Loader::load");
+const VxSourceLocationInfo loaderLocation("/src/Source/Loader.cpp", 42, "VX::Loader::load");
 
 struct ReportedAssertion
 {
@@ -88,8 +88,8 @@ private:
 
 TEST_F(VxConditionVerifierTest, HoldingConditionRecordsAndRaisesNothing)
 {
-    EXPECT_NO_THROW((VxConditionVerifier<ErrorCode::File::NotFound>(here, true, std::string("a.wav"))));
-    EXPECT_NO_THROW((VxConditionVerifier<ErrorCode::Internal::LogicError>(here, true)));
+    EXPECT_NO_THROW((VxConditionVerifier<ErrorCode::File::NotFound>(loaderLocation, true, std::string("a.wav"))));
+    EXPECT_NO_THROW((VxConditionVerifier<ErrorCode::Internal::LogicError>(loaderLocation, true)));
 
     EXPECT_TRUE(announcedRecords().empty());
     EXPECT_EQ(VxErrorHandler::getError(ErrorIdUndefined), nullptr);
@@ -98,7 +98,7 @@ TEST_F(VxConditionVerifierTest, HoldingConditionRecordsAndRaisesNothing)
 TEST_F(VxConditionVerifierTest, FailingConditionRecordsOnceAndRaisesTheRecordOfItsCode)
 {
     const auto raised = raisedBy([] {
-        VxConditionVerifier<ErrorCode::File::AudioSampleRateMismatch>(here, false, std::string("b.wav"), 44100.0,
+        VxConditionVerifier<ErrorCode::File::AudioSampleRateMismatch>(loaderLocation, false, std::string("b.wav"), 44100.0,
                                                                       48000.0);
     });
 
@@ -106,7 +106,7 @@ TEST_F(VxConditionVerifierTest, FailingConditionRecordsOnceAndRaisesTheRecordOfI
     const auto record = std::dynamic_pointer_cast<VxErrorData_AudioSampleRateMismatch>(raised);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getErrorCode(), ErrorCode::File::AudioSampleRateMismatch);
-    EXPECT_EQ(record->getLocation().toString(), here.toString());
+    EXPECT_EQ(record->getLocation().toString(), loaderLocation.toString());
     EXPECT_EQ(record->getValues(), std::make_tuple(std::string("b.wav"), 44100.0, 48000.0));
     EXPECT_EQ(VxErrorHandler::getError(record->getId()), raised);
     EXPECT_THAT(announcedRecords(), testing::ElementsAre(raised));
@@ -118,7 +118,7 @@ TEST(VxConditionVerifierWithoutHandlerTest, FailingConditionDoesNotThrowWhileThe
     InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&translation);
     ASSERT_FALSE(VxErrorHandler::isInitialized());
 
-    EXPECT_NO_THROW((VxConditionVerifier<ErrorCode::Directory::Create>(here, false, std::string("/x"))));
+    EXPECT_NO_THROW((VxConditionVerifier<ErrorCode::Directory::Create>(loaderLocation, false, std::string("/x"))));
 
     InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
 }
@@ -157,12 +157,12 @@ TEST_F(VxConditionVerifierTest, TestHookCanOnlyMakeChecksFail)
         VxConditionVerifierTestHook::setHook(hook);
 
         const auto raised = raisedBy(
-            [&] { VxConditionVerifier<ErrorCode::Preset::MaxPresetLimitReached>(here, testCase.condition); });
+            [&] { VxConditionVerifier<ErrorCode::Preset::MaxPresetLimitReached>(loaderLocation, testCase.condition); });
 
         EXPECT_EQ(raised != nullptr, testCase.expectRaised);
         if (testCase.enabled && testCase.installHook)
             EXPECT_THAT(calls, testing::ElementsAre(std::make_tuple(int(ErrorCode::Preset::MaxPresetLimitReached),
-                                                                    here.toString(), testCase.condition)));
+                                                                    loaderLocation.toString(), testCase.condition)));
         else
             EXPECT_TRUE(calls.empty());
     }
@@ -171,16 +171,16 @@ TEST_F(VxConditionVerifierTest, TestHookCanOnlyMakeChecksFail)
 TEST_F(VxConditionVerifierTest, HookStateIsReportedAndAppliedWithoutAHook)
 {
     EXPECT_FALSE(VxConditionVerifier<ErrorCode::Internal::GeneralError>::isTestHookActive());
-    EXPECT_TRUE(VxConditionVerifier<ErrorCode::Internal::GeneralError>::applyTestHook(201, here, true));
+    EXPECT_TRUE(VxConditionVerifier<ErrorCode::Internal::GeneralError>::applyTestHook(201, loaderLocation, true));
 
     VxConditionVerifierTestHook::setEnabled(true);
     EXPECT_FALSE(VxConditionVerifier<ErrorCode::Internal::GeneralError>::isTestHookActive());
-    EXPECT_FALSE(VxConditionVerifier<ErrorCode::Internal::GeneralError>::applyTestHook(201, here, true));
+    EXPECT_FALSE(VxConditionVerifier<ErrorCode::Internal::GeneralError>::applyTestHook(201, loaderLocation, true));
 
     VxConditionVerifierTestHook::setHook([](int, VxSourceLocationInfo, bool condition) { return condition; });
     // The hook is one for all codes.
     EXPECT_TRUE(VxConditionVerifier<ErrorCode::File::Open>::isTestHookActive());
-    EXPECT_FALSE(VxConditionVerifier<ErrorCode::File::Open>::applyTestHook(53, here, false));
+    EXPECT_FALSE(VxConditionVerifier<ErrorCode::File::Open>::applyTestHook(53, loaderLocation, false));
 }
 
 namespace
@@ -233,14 +233,14 @@ TEST_F(VxConditionVerifierTest, DefaultFormChecksLaterAndRaisesTheSameRecord)
     VxConditionVerifier<ErrorCode::File::Write> verifier;
     EXPECT_TRUE(announcedRecords().empty());
 
-    EXPECT_TRUE(verifier.check(here, true));
+    EXPECT_TRUE(verifier.check(loaderLocation, true));
     EXPECT_TRUE(announcedRecords().empty());
 
-    EXPECT_FALSE(verifier.check(here, false));
+    EXPECT_FALSE(verifier.check(loaderLocation, false));
     const auto recorded = announcedRecords();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded.front()->getErrorCode(), ErrorCode::File::Write);
-    EXPECT_EQ(recorded.front()->getLocation().toString(), here.toString());
+    EXPECT_EQ(recorded.front()->getLocation().toString(), loaderLocation.toString());
 
     const auto raised = raisedBy([&] { verifier.raiseError(); });
     EXPECT_EQ(raised, recorded.front());
@@ -270,7 +270,7 @@ TEST_F(VxConditionVerifierTest, ActionFormsRecordAlwaysAndRaiseOnlyWhenAsked)
     auto& assertions = collectAssertions();
     const auto presetRecord = [](CheckAction action) {
         return raisedBy([action] {
-            VxConditionVerifier<ErrorCode::Preset::ContainerAddingPresetFailed>(action, here, std::string("Warm"));
+            VxConditionVerifier<ErrorCode::Preset::ContainerAddingPresetFailed>(action, loaderLocation, std::string("Warm"));
         });
     };
 
@@ -290,7 +290,7 @@ TEST_F(VxConditionVerifierTest, ActionFormsRecordAlwaysAndRaiseOnlyWhenAsked)
     EXPECT_EQ(assertions[0].function, "VX::ErrorHandling::VxConditionVerifier<400>::VxConditionVerifier");
     EXPECT_EQ(assertions[0].expression, "!\"Unknown CheckAction value\"");
 
-    EXPECT_EQ(raisedBy([] { VxConditionVerifier<ErrorCode::Audio::DeviceError>(here, std::string("no device")); }),
+    EXPECT_EQ(raisedBy([] { VxConditionVerifier<ErrorCode::Audio::DeviceError>(loaderLocation, std::string("no device")); }),
               nullptr);
     const auto recorded = announcedRecords();
     ASSERT_EQ(recorded.size(), 4u);

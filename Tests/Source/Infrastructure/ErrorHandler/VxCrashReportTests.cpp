@@ -11,7 +11,7 @@ using testing::EndsWith;
 
 namespace
 {
-std::string row(const std::string& name, const std::string& value)
+std::string prefixedRow(const std::string& name, const std::string& value)
 {
     return "[ExceptionH] " + name + std::string(40 - name.size(), ' ') + ": " + value;
 }
@@ -30,7 +30,7 @@ TEST(VxCrashReportTest, MissingPointersGiveTheNullptrRow)
         VX::ErrorHandling::logExceptionRecord(pointers);
         ASSERT_EQ(capture.lines().size(), 1U);
         EXPECT_EQ(capture.lines()[0].level, static_cast<int>(el::Level::Error));
-        EXPECT_THAT(capture.messages()[0], EndsWith(row("Structure EXCEPTION_POINTERS", "nullptr")));
+        EXPECT_THAT(capture.messages()[0], EndsWith(prefixedRow("Structure EXCEPTION_POINTERS", "nullptr")));
     }
 }
 
@@ -50,9 +50,9 @@ TEST(VxCrashReportTest, RecordRowsShowCodeFlagsAddressAndParameters)
     VX::ErrorHandling::logExceptionRecord(&pointers);
 
     EXPECT_THAT(capture.messages(),
-        ElementsAre(EndsWith(row("Exception ErrorCode", "0xc0000005")), EndsWith(row("Exception Flags", "0x1a")),
-            EndsWith(row("Exception Address", "0x00007FF6A1B2C3D4")), EndsWith(row("Param", "0x1")),
-            EndsWith(row("Param", "0xdeadbeef"))));
+        ElementsAre(EndsWith(prefixedRow("Exception ErrorCode", "0xc0000005")), EndsWith(prefixedRow("Exception Flags", "0x1a")),
+            EndsWith(prefixedRow("Exception Address", "0x00007FF6A1B2C3D4")), EndsWith(prefixedRow("Param", "0x1")),
+            EndsWith(prefixedRow("Param", "0xdeadbeef"))));
 }
 
 TEST(VxCrashReportTest, ErrorCodeIsFilledToEightCharactersAndNamesCppExceptions)
@@ -71,6 +71,6 @@ TEST(VxCrashReportTest, ErrorCodeIsFilledToEightCharactersAndNamesCppExceptions)
         LogCapture capture;
         VX::ErrorHandling::logExceptionRecord(&pointers);
         ASSERT_EQ(capture.lines().size(), 3U);
-        EXPECT_THAT(capture.messages()[0], EndsWith(row("Exception ErrorCode", text)));
+        EXPECT_THAT(capture.messages()[0], EndsWith(prefixedRow("Exception ErrorCode", text)));
     }
 }

@@ -13,11 +13,11 @@ using testing::ElementsAre;
 
 namespace
 {
-const VxSourceLocationInfo here("/src/Source/Raiser.cpp", 30, "VX::Raiser::raise");
+const VxSourceLocationInfo raiserLocation("/src/Source/Raiser.cpp", 30, "VX::Raiser::raise");
 
 void runScope(const std::function<void()>& work)
 {
-    VxTryCatchWrapper::tryCatchFinally(here, work, defaultCatchFunction, defaultFinallyInvocationData);
+    VxTryCatchWrapper::tryCatchFinally(raiserLocation, work, defaultCatchFunction, defaultFinallyInvocationData);
 }
 
 class VxErrorHandlerTest : public ErrorHandlerFixture
@@ -29,13 +29,13 @@ TEST_F(VxErrorHandlerTest, RaisedRecordIsListedLoggedAnnouncedAndClosedAtScopeEn
 {
     // A record of another thread stays listed while this thread's scope ends.
     ErrorDataPtr otherThreadRecord;
-    std::thread([&] { otherThreadRecord = VxErrorHandler::setError<VxErrorData_LogicError>(here); }).join();
+    std::thread([&] { otherThreadRecord = VxErrorHandler::setError<VxErrorData_LogicError>(raiserLocation); }).join();
 
     ErrorDataPtr raised;
     runScope([&] {
         try
         {
-            VxErrorHandler::setErrorAndThrow<VxErrorData_FileNotFound>(here, std::string("a.wav"));
+            VxErrorHandler::setErrorAndThrow<VxErrorData_FileNotFound>(raiserLocation, std::string("a.wav"));
         }
         catch (const VxError& error)
         {
@@ -61,7 +61,7 @@ TEST_F(VxErrorHandlerTest, RaisedRecordIsListedLoggedAnnouncedAndClosedAtScopeEn
 
 TEST_F(VxErrorHandlerTest, RecordWithoutAnnounceIsLoggedButNotPosted)
 {
-    auto record = createErrorData<VxErrorData_GeneralError>(here);
+    auto record = createErrorData<VxErrorData_GeneralError>(raiserLocation);
     record->getFlags() &= ~VxErrorData_Base::Announce;
     VxErrorHandler::registerError(record);
     VxErrorHandler::clearErrors(VxError());
@@ -73,8 +73,8 @@ TEST_F(VxErrorHandlerTest, RecordWithoutAnnounceIsLoggedButNotPosted)
 TEST_F(VxErrorHandlerTest, ListQueries)
 {
     EXPECT_EQ(VxErrorHandler::getError(ErrorIdUndefined), nullptr);
-    auto first = VxErrorHandler::setError<VxErrorData_GeneralError>(here);
-    auto second = VxErrorHandler::setError<VxErrorData_LogicError>(here);
+    auto first = VxErrorHandler::setError<VxErrorData_GeneralError>(raiserLocation);
+    auto second = VxErrorHandler::setError<VxErrorData_LogicError>(raiserLocation);
     EXPECT_EQ(VxErrorHandler::getError(ErrorIdUndefined), first);
     EXPECT_EQ(VxErrorHandler::getError(second->getId()), second);
     EXPECT_EQ(VxErrorHandler::getError(999999), nullptr);
@@ -86,7 +86,7 @@ TEST_F(VxErrorHandlerTest, ListQueries)
 
 TEST_F(VxErrorHandlerTest, ClearErrorRemovesEveryEntryAndAnnouncesOnce)
 {
-    auto record = VxErrorHandler::setError<VxErrorData_GeneralError>(here);
+    auto record = VxErrorHandler::setError<VxErrorData_GeneralError>(raiserLocation);
     VxErrorHandler::addError(record);
     const auto id = std::to_string(record->getId());
 
@@ -113,18 +113,18 @@ TEST_F(VxErrorHandlerTest, ChecksOfTheHandler)
     EXPECT_TRUE(m_log.contains("Expression failed     : error_data_ptr.operator bool()"));
 
     VxErrorHandler::notify(static_cast<VxErrorHandler::NotificationType>(3),
-                           createErrorData<VxErrorData_GeneralError>(here));
+                           createErrorData<VxErrorData_GeneralError>(raiserLocation));
     EXPECT_TRUE(m_log.contains("Expression failed     : !\"Unknown NotificationType\""));
 
     // The check needs a listed record, of another thread.
-    std::thread([] { VxErrorHandler::setError<VxErrorData_LogicError>(here); }).join();
-    VxErrorHandler::clearErrors(VxError(createErrorData<VxErrorData_GeneralError>(here), ""));
+    std::thread([] { VxErrorHandler::setError<VxErrorData_LogicError>(raiserLocation); }).join();
+    VxErrorHandler::clearErrors(VxError(createErrorData<VxErrorData_GeneralError>(raiserLocation), ""));
     EXPECT_TRUE(m_log.contains("Lonely VxError exception."));
 }
 
 TEST_F(VxErrorHandlerTest, ChainDecidesAndUnhandledErrorsReachTheCallback)
 {
-    auto handled = VxErrorHandler::makeExceptionErrorData(here, std::runtime_error("x"));
+    auto handled = VxErrorHandler::makeExceptionErrorData(raiserLocation, std::runtime_error("x"));
     VxErrorHandler::handleError(handled);
     EXPECT_EQ(VxErrorHandler::getError(handled->getId()), handled);
 
@@ -138,7 +138,7 @@ TEST_F(VxErrorHandlerTest, ChainDecidesAndUnhandledErrorsReachTheCallback)
     VxErrorHandler::shutdown();
     VxErrorHandler::addExceptionHandler(std::make_shared<Refuses>());
     VxErrorHandler::initialize();
-    auto refused = VxErrorHandler::makeExceptionErrorData(here, std::runtime_error("y"));
+    auto refused = VxErrorHandler::makeExceptionErrorData(raiserLocation, std::runtime_error("y"));
     VxErrorHandler::handleError(refused);
     VxErrorHandler::setUnhandledErrorCallback({});
     EXPECT_THAT(unhandled, ElementsAre(refused));
@@ -150,9 +150,9 @@ TEST(VxErrorHandlerSwitchedOff, DoesNothingButMakeRecords)
     FakeTranslation translation;
     InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&translation);
 
-    EXPECT_NO_THROW(VxErrorHandler::setErrorAndThrow<VxErrorData_GeneralError>(here));
+    EXPECT_NO_THROW(VxErrorHandler::setErrorAndThrow<VxErrorData_GeneralError>(raiserLocation));
     const auto before = VxErrorHandler::getNextErrorId();
-    auto record = VxErrorHandler::setError<VxErrorData_GeneralError>(here);
+    auto record = VxErrorHandler::setError<VxErrorData_GeneralError>(raiserLocation);
     EXPECT_EQ(record->getId(), before + 1);
     EXPECT_TRUE(log.contains("Expression failed     : m_initialized"));
     EXPECT_TRUE(log.contains("VX::ErrorHandling::VxErrorHandler::setError()"));
@@ -172,8 +172,8 @@ TEST_F(VxErrorHandlerTest, StartupSinkKeepsEveryRaisedRecord)
 {
     std::vector<ErrorDataPtr> kept;
     VxErrorHandler::setStartupErrorSink([&](ErrorDataPtr errorData) { kept.push_back(errorData); });
-    auto first = VxErrorHandler::setError<VxErrorData_GeneralError>(here);
-    auto second = VxErrorHandler::setError<VxErrorData_LogicError>(here);
+    auto first = VxErrorHandler::setError<VxErrorData_GeneralError>(raiserLocation);
+    auto second = VxErrorHandler::setError<VxErrorData_LogicError>(raiserLocation);
     VxErrorHandler::setStartupErrorSink({});
     EXPECT_THAT(kept, ElementsAre(first, second));
 }
@@ -187,7 +187,7 @@ TEST_F(VxErrorHandlerTest, AnnouncementThatClearsAtOnceDoesNotDeadlock)
             VxErrorHandler::clearError(announcements().back().errorData);
     };
     auto finished = std::async(std::launch::async, [] {
-        runScope([] { VxErrorHandler::setErrorAndThrow<VxErrorData_GeneralError>(here); });
+        runScope([] { VxErrorHandler::setErrorAndThrow<VxErrorData_GeneralError>(raiserLocation); });
     });
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     m_on_announce = {};

@@ -26,7 +26,7 @@ namespace
 {
 constexpr const char* childVariable = "QUORVIN_LOGGING_CHILD";
 
-void log(LogLevel level, VxLogCategory category, const char* message)
+void logLine(LogLevel level, VxLogCategory category, const char* message)
 {
     StringConcatCustom text;
     text.appendCString(message);
@@ -123,11 +123,11 @@ protected:
 TEST_F(VxLoggingSetupTest, EveryLineOfARunFollowsTheDefaultLayout)
 {
     initializeLogging();
-    log(LogLevelDebug, VxLogCategory::General, "debug line");
-    log(LogLevelTrace, VxLogCategory::Commanding, "trace line");
-    log(LogLevelWarning, VxLogCategory::FileHandling, "warning line");
-    log(LogLevelError, VxLogCategory::ExceptionHandler, "error line");
-    log(LogLevelFatal, VxLogCategory::Test, "fatal line does not end the program");
+    logLine(LogLevelDebug, VxLogCategory::General, "debug line");
+    logLine(LogLevelTrace, VxLogCategory::Commanding, "trace line");
+    logLine(LogLevelWarning, VxLogCategory::FileHandling, "warning line");
+    logLine(LogLevelError, VxLogCategory::ExceptionHandler, "error line");
+    logLine(LogLevelFatal, VxLogCategory::Test, "fatal line does not end the program");
 
     const auto file = currentLogFile();
     EXPECT_TRUE(std::regex_match(file.getFileName().toStdString(), std::regex(R"(quorvin_\d{8}-\d{6}\.log)")));
@@ -209,7 +209,7 @@ TEST_F(VxLoggingSetupTest, NothingGoesToStandardOutput)
     el::Loggers::reconfigureAllLoggers(el::ConfigurationType::ToStandardOutput, "true");
     testing::internal::CaptureStdout();
     initializeLogging();
-    log(LogLevelInfo, VxLogCategory::General, "a line");
+    logLine(LogLevelInfo, VxLogCategory::General, "a line");
     el::Loggers::flushAll();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_THAT(linesOf(currentLogFile()).joinIntoString("\n").toStdString(), HasSubstr("a line"));
@@ -218,10 +218,10 @@ TEST_F(VxLoggingSetupTest, NothingGoesToStandardOutput)
 TEST_F(VxLoggingSetupTest, DataLockLinesAreDroppedUntilAllLoggingIsEnabled)
 {
     initializeLogging();
-    log(LogLevelInfo, VxLogCategory::DataLock, "lock taken");
-    log(LogLevelInfo, VxLogCategory::General, "general line");
+    logLine(LogLevelInfo, VxLogCategory::DataLock, "lock taken");
+    logLine(LogLevelInfo, VxLogCategory::General, "general line");
     enableAllLogging();
-    log(LogLevelInfo, VxLogCategory::DataLock, "lock released");
+    logLine(LogLevelInfo, VxLogCategory::DataLock, "lock released");
 
     const auto text = linesOf(currentLogFile()).joinIntoString("\n").toStdString();
     EXPECT_THAT(text, Not(HasSubstr("lock taken")));
@@ -262,7 +262,7 @@ TEST(VxLoggingSetupChild, LogsWithTheConfigurationBesideIt)
     if (std::getenv(childVariable) == nullptr)
         GTEST_SKIP() << "runs only as the child of the configuration test";
     initializeLogging();
-    log(LogLevelInfo, VxLogCategory::General, "line of the child");
+    logLine(LogLevelInfo, VxLogCategory::General, "line of the child");
 
     const auto configuration = VxFile::getApplicationDirectory().getChildFile("logging.conf");
     const auto text = linesOf(currentLogFile()).joinIntoString("\n").toStdString();

@@ -24,7 +24,7 @@ namespace
 using NumberedMessage = VxMessage<VxMessageId::TestMessage, VxMessagePayloadParameterTemplate<int>, VxMessageFlags<0>>;
 using OtherMessage = VxMessageTrackTitlesChanged;
 
-constexpr auto NumberedId = static_cast<std::int32_t>(VxMessageId::TestMessage);
+constexpr auto NumberedMessageId = static_cast<std::int32_t>(VxMessageId::TestMessage);
 constexpr auto OtherId = static_cast<std::int32_t>(VxMessageId::TrackTitlesChanged);
 
 class MessageFilterTest : public testing::Test
@@ -112,7 +112,7 @@ TEST_F(MessageFilterTest, AFilterTakesMessagesOfItsIdOnlyWhenEveryConditionHolds
     {
         int firstCalls = 0;
         int secondCalls = 0;
-        auto filters = manager({{NumberedId, holdingFilter(NumberedId, {[&, first = first] { ++firstCalls; return first; },
+        auto filters = manager({{NumberedMessageId, holdingFilter(NumberedMessageId, {[&, first = first] { ++firstCalls; return first; },
                                                                        [&, second = second] { ++secondCalls; return second; }})}});
         NumberedMessage message(VxMessagePayloadParameterTemplate<int>(1));
         EXPECT_EQ(filters.filterMessage(message), taken) << first << second;
@@ -132,7 +132,7 @@ TEST_F(MessageFilterTest, AFilterTakesMessagesOfItsIdOnlyWhenEveryConditionHolds
 
 TEST_F(MessageFilterTest, AFilterWithoutConditionsTakesEveryMessageOfItsIdAndNeverReleasesIt)
 {
-    auto filters = manager({{NumberedId, holdingFilter(NumberedId, {})}});
+    auto filters = manager({{NumberedMessageId, holdingFilter(NumberedMessageId, {})}});
     NumberedMessage first(VxMessagePayloadParameterTemplate<int>(1));
     NumberedMessage second(VxMessagePayloadParameterTemplate<int>(2));
     EXPECT_TRUE(filters.filterMessage(first));
@@ -148,7 +148,7 @@ TEST_F(MessageFilterTest, AFilterWithoutConditionsTakesEveryMessageOfItsIdAndNev
 TEST_F(MessageFilterTest, TheResendPassReleasesInHeldOrderOnlyWhatItsFilterNoLongerHolds)
 {
     bool holdNumbered = true;
-    auto filters = manager({{NumberedId, holdingFilter(NumberedId, {[&] { return holdNumbered; }})},
+    auto filters = manager({{NumberedMessageId, holdingFilter(NumberedMessageId, {[&] { return holdNumbered; }})},
                             {OtherId, holdingFilter(OtherId, {[] { return true; }})}});
     NumberedMessage first(VxMessagePayloadParameterTemplate<int>(1));
     OtherMessage other;
@@ -190,15 +190,15 @@ TEST_F(MessageFilterTest, TheCacheIsUnlockedWhenAResendActionFails)
     NumberedMessage message(VxMessagePayloadParameterTemplate<int>(1));
     hold(&message);
     auto throwing = std::make_shared<VxMessageFilter>(
-        VxMessageFilter::Conditions{[] { return false; }}, [](VxMessageBase&) {}, NumberedId,
+        VxMessageFilter::Conditions{[] { return false; }}, [](VxMessageBase&) {}, NumberedMessageId,
         [](VxMessageBase*) { throw std::runtime_error("resend failed"); });
-    EXPECT_THROW(manager({{NumberedId, throwing}}).resendCachedMessages(), std::runtime_error);
+    EXPECT_THROW(manager({{NumberedMessageId, throwing}}).resendCachedMessages(), std::runtime_error);
     EXPECT_TRUE(cacheIsUnlocked());
 
     auto empty = std::make_shared<VxMessageFilter>(VxMessageFilter::Conditions{[] { return false; }},
-                                                   VxMessageFilter::Action{}, NumberedId,
+                                                   VxMessageFilter::Action{}, NumberedMessageId,
                                                    VxMessageFilter::ResendAction{});
-    EXPECT_THROW(manager({{NumberedId, empty}}).resendCachedMessages(), std::bad_function_call);
+    EXPECT_THROW(manager({{NumberedMessageId, empty}}).resendCachedMessages(), std::bad_function_call);
     EXPECT_TRUE(cacheIsUnlocked());
     EXPECT_THAT(held(), ElementsAre(&message));
 }

@@ -12,13 +12,13 @@ using VX::Util::VxUuid;
 namespace
 {
 // Receives what the thread pool announces, in delivery order.
-class Receiver : public VxMessageListener<Receiver>
+class PosterReceiver : public VxMessageListener<PosterReceiver>
 {
 public:
-    Receiver()
+    PosterReceiver()
     {
-        VxMessageHandler::registerMessageCallback(this, &Receiver::onJobFinished);
-        VxMessageHandler::registerMessageCallback(this, &Receiver::onGroupFinished);
+        VxMessageHandler::registerMessageCallback(this, &PosterReceiver::onJobFinished);
+        VxMessageHandler::registerMessageCallback(this, &PosterReceiver::onGroupFinished);
     }
 
     void onJobFinished(const VxMessageThreadPoolJobFinished& message)
@@ -41,7 +41,7 @@ class VxThreadPoolMessagePosterTest : public MessageHandlerFixture
 
 TEST_F(VxThreadPoolMessagePosterTest, JobsAreAnnouncedBeforeTheirGroup)
 {
-    Receiver receiver;
+    PosterReceiver receiver;
     VxThreadPoolMessagePoster poster;
     VxJobGroup group(GrooveProcessing, nullptr, poster, [](const VxJobControlObject&) {});
     std::vector<std::unique_ptr<VxJob>> jobs;

@@ -23,14 +23,14 @@ using testing::ElementsAre;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto poolTimeout = std::chrono::seconds(10);
 
 // Runs a wait that must end; a hang shows as a failure instead of a stuck test binary.
 template <typename Wait>
 bool endsInTime(Wait wait)
 {
     auto waiting = std::async(std::launch::async, std::move(wait));
-    return waiting.wait_for(timeout) == std::future_status::ready;
+    return waiting.wait_for(poolTimeout) == std::future_status::ready;
 }
 
 // Records the tasks reported finished.
@@ -91,7 +91,7 @@ protected:
 
     static bool isReady(const std::shared_future<VxJobControlObject>& future)
     {
-        return future.wait_for(timeout) == std::future_status::ready;
+        return future.wait_for(poolTimeout) == std::future_status::ready;
     }
 
     std::shared_ptr<RecordingAnnouncer> m_announcer = std::make_shared<RecordingAnnouncer>();
@@ -106,7 +106,7 @@ TEST_F(VxThreadPoolTest, LaunchedJobRunsAndItsGroupEnds)
     const auto id = m_pool->launchJob("Launched", [&] { ran = true; }, ClearGroove,
                                       [&](VxJobControlObject& control) { completed.set_value(control); });
     auto control = completed.get_future();
-    ASSERT_EQ(control.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(control.wait_for(poolTimeout), std::future_status::ready);
     const auto finished = control.get();
     EXPECT_TRUE(ran);
     EXPECT_EQ(finished.getJobId(), id);
@@ -155,7 +155,7 @@ TEST_F(VxThreadPoolTest, JobsRefusedWhileLockedStillEndTheirWaits)
     const auto launchedId = m_pool->launchJob("Launched", [] { FAIL() << "a refused job never runs"; }, LoadProject,
                                               [&](VxJobControlObject& control) { launchedEnd.set_value(control); });
     auto launched = launchedEnd.get_future();
-    ASSERT_EQ(launched.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(launched.wait_for(poolTimeout), std::future_status::ready);
     EXPECT_TRUE(launched.get().isCancelled());
     EXPECT_TRUE(m_log.contains("New Job not started because m_delete_added_jobs_while_locked is set. JobId: " +
                                launchedId.getAbbreviatedString()));
@@ -374,7 +374,7 @@ TEST_F(VxComponent_ThreadPoolTest, RegistersPoolAndThreadAndAnnouncesThroughTheM
 
     std::atomic<bool> ran{false};
     InterfaceManager::getTypedInterface<VxIThreadPool>()->launchJob("Job", [&] { ran = true; }, ClearGroove, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto deadline = std::chrono::steady_clock::now() + poolTimeout;
     while (receiver.groups.empty() && std::chrono::steady_clock::now() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     EXPECT_TRUE(ran);

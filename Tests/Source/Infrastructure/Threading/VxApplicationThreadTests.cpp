@@ -31,7 +31,7 @@ using testing::HasSubstr;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto threadTimeout = std::chrono::seconds(10);
 
 // A thread whose loop sleeps until its stop is requested, like the application's own threads.
 class SleepingThread : public VxApplicationThread
@@ -203,7 +203,7 @@ TEST_F(VxApplicationThreadTest, AThreadThatThrowsStillEndsReportsAndReleasesTheL
 {
     ThrowingThread thread;
     thread.start();
-    ASSERT_TRUE(waitUntil([&] { return thread.isFinished(); }, timeout));
+    ASSERT_TRUE(waitUntil([&] { return thread.isFinished(); }, threadTimeout));
     EXPECT_THAT(m_synchronizer.reports(), ElementsAre(VxAsyncTaskId::MessageFilterThread));
     EXPECT_TRUE(m_log.contains("Thread leaving ..."));
 
@@ -214,7 +214,7 @@ TEST_F(VxApplicationThreadTest, AThreadThatThrowsStillEndsReportsAndReleasesTheL
 
     // The block the thread took is free again: another thread can take it.
     auto taker = std::async(std::launch::async, [] { VxLogBlockGuard guard; });
-    EXPECT_EQ(taker.wait_for(timeout), std::future_status::ready);
+    EXPECT_EQ(taker.wait_for(threadTimeout), std::future_status::ready);
 }
 
 TEST_F(VxApplicationThreadTest, WithoutAShutdownSynchronizerTheEndIsNotReported)
@@ -268,7 +268,7 @@ TEST_F(VxApplicationThreadTest, ApplicationIsShuttingDownStopsEveryThreadAndEach
 
     VxMessageApplicationIsShuttingDown message;
     VxMessageHandler::postMessageSync(message);
-    ASSERT_TRUE(waitUntil([&] { return sleeping.isFinished() && polling.isFinished(); }, timeout));
+    ASSERT_TRUE(waitUntil([&] { return sleeping.isFinished() && polling.isFinished(); }, threadTimeout));
 
     auto reports = m_synchronizer.reports();
     std::sort(reports.begin(), reports.end());

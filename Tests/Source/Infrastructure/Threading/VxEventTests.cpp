@@ -17,7 +17,7 @@ using testing::EndsWith;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto namedEventTimeout = std::chrono::seconds(10);
 }
 
 TEST(SynchronizationId, Names)
@@ -42,7 +42,7 @@ TEST(VxEvent_NamedConditionVariable, TracesOnlyWhenSwitchedOn)
     event.setTraceEnabled(true);
     auto waiter = std::async(std::launch::async, [&] { event.wait(SynchronizationId::MessageFilterThread); });
     event.signal(SynchronizationId::MessageFilterThread);
-    ASSERT_EQ(waiter.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(waiter.wait_for(namedEventTimeout), std::future_status::ready);
     capture.clear();
 
     event.signal(SynchronizationId::MessageFilterThread);
@@ -64,13 +64,13 @@ TEST(VxEvent_Promise, TracesWaitAndSignalWhenSwitchedOn)
     event.setTraceEnabled(true);
     auto waiter = std::async(std::launch::async, [&] { event.wait(SynchronizationId::SaveProject); });
     ASSERT_TRUE([&] {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto deadline = std::chrono::steady_clock::now() + namedEventTimeout;
         while (capture.messages().empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
         return !capture.messages().empty();
     }());
     event.signal(SynchronizationId::SaveProject);
-    ASSERT_EQ(waiter.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(waiter.wait_for(namedEventTimeout), std::future_status::ready);
     EXPECT_THAT(capture.messages(),
                 ElementsAre(EndsWith("[ Threading] Synchronization: VxEvent_Promise::wait(SaveProject)"),
                             EndsWith("[ Threading] Synchronization: VxEvent_Promise::signal(SaveProject)")));

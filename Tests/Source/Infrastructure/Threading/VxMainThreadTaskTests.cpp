@@ -23,7 +23,7 @@ using Quorvin::Test::waitUntil;
 
 namespace
 {
-constexpr auto timeout = std::chrono::seconds(10);
+constexpr auto taskTimeout = std::chrono::seconds(10);
 
 const VxSourceLocationInfo taskSite("/src/Source/Site.cpp", 7, "VX::Site::post");
 
@@ -109,7 +109,7 @@ TEST_F(VxMainThreadTaskTest, NonBlockingCallFromAWorkerReturnsBeforeTheTaskRuns)
             ran = true;
         });
     });
-    ASSERT_EQ(worker.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(worker.wait_for(taskTimeout), std::future_status::ready);
     EXPECT_TRUE(worker.get());
     EXPECT_FALSE(ran);
     ASSERT_TRUE(pumpMessagesUntil([&] { return ran.load(); }));
@@ -208,11 +208,11 @@ TEST_F(VxMainThreadTaskTest, AfterQuitWasPostedACallIsRefusedAndTheTaskNeverRuns
     std::atomic<bool> ran{false};
     auto blocking = std::async(std::launch::async,
                                [&] { return VxMainThreadTask::callBlocking(taskSite, [&] { ran = true; }); });
-    ASSERT_EQ(blocking.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(blocking.wait_for(taskTimeout), std::future_status::ready);
     EXPECT_FALSE(blocking.get());
     auto nonBlocking = std::async(std::launch::async,
                                   [&] { return VxMainThreadTask::callNonBlocking(taskSite, [&] { ran = true; }); });
-    ASSERT_EQ(nonBlocking.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(nonBlocking.wait_for(taskTimeout), std::future_status::ready);
     EXPECT_FALSE(nonBlocking.get());
 
     m_juce.reset();
@@ -232,7 +232,7 @@ TEST_F(VxMainThreadTaskTest, ABlockingCallerIsReleasedWhenTheMessageLoopIsDelete
     ASSERT_TRUE(waitUntil([&] { return workerTid != 0 && threadState(workerTid) == 'S'; }));
 
     m_juce.reset();
-    ASSERT_EQ(worker.wait_for(timeout), std::future_status::ready);
+    ASSERT_EQ(worker.wait_for(taskTimeout), std::future_status::ready);
     EXPECT_TRUE(worker.get());
     EXPECT_FALSE(ran);
 }

@@ -1,0 +1,97 @@
+#include "Components/ProjectData/ProjectSettings/VxAnalysisSettings.h"
+
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Utilities/VxAssertUtils.h"
+
+namespace VX::Data
+{
+namespace
+{
+using Util::Units::millimeter_t;
+using AnalysisUnitRow = DisplayUnitAdaptation::UnitTableRow<millimeter_t>;
+
+// Imperial thresholds: 2 mil / 1 mil, 2 to 8 mil / 2.5 mil, 4 mil / 0.4 mil.
+constexpr AnalysisUnitRow analysisGrooveWidthRow{millimeter_t(0.0), millimeter_t(0.05),   millimeter_t(0.025),
+                                                 millimeter_t(0.0), millimeter_t(0.0508), millimeter_t(0.0254)};
+constexpr AnalysisUnitRow analysisGrooveDepthRow{millimeter_t(0.05),   millimeter_t(0.2),    millimeter_t(0.075),
+                                                 millimeter_t(0.0508), millimeter_t(0.2032), millimeter_t(0.0635)};
+constexpr AnalysisUnitRow analysisLandWidthRow{millimeter_t(0.0), millimeter_t(0.1),    millimeter_t(0.01),
+                                               millimeter_t(0.0), millimeter_t(0.1016), millimeter_t(0.01016)};
+
+void initialiseAnalysisRange(VxProjectDataMillimeterRange& item, const AnalysisUnitRow& row)
+{
+    item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, row.metricDefault);
+}
+} // namespace
+
+VxAnalysisSettings::VxAnalysisSettings()
+{
+    using Util::Units::centimeters_per_second_t;
+
+    m_issue_sorting.setPool({VxIssueSorting::Timestamp, VxIssueSorting::Relevance}, VxIssueSorting::Timestamp);
+    m_issue_level_filter.setPool(
+        {VxIssueFilter::WarningsAndErrors, VxIssueFilter::ErrorsOnly, VxIssueFilter::WarningsOnly},
+        VxIssueFilter::WarningsAndErrors);
+    initialiseAnalysisRange(m_groove_width_warning_threshold, analysisGrooveWidthRow);
+    initialiseAnalysisRange(m_groove_depth_warning_threshold, analysisGrooveDepthRow);
+    initialiseAnalysisRange(m_land_width_warning_threshold, analysisLandWidthRow);
+    m_stylus_velocity_warning_threshold.setRangeAndInitialValue(
+        centimeters_per_second_t(5.0), centimeters_per_second_t(30.0), centimeters_per_second_t(10.0));
+    registerWithDispatcher();
+}
+
+VxAnalysisSettings::~VxAnalysisSettings()
+{
+    unregisterFromDispatcher();
+}
+
+void VxAnalysisSettings::assign(const VxAnalysisSettings& other, SettingsChangeOrigin origin)
+{
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectAnalysisSettings);
+    *this = other;
+    if (origin != SettingsChangeOrigin::Unknown)
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAnalysisSettingsChanged>(origin));
+}
+
+std::size_t VxAnalysisSettings::getHash() const
+{
+    return SettingsHash::hashOfItems(m_issue_sorting, m_issue_level_filter, m_groove_width_warning_threshold,
+                                     m_groove_depth_warning_threshold, m_land_width_warning_threshold,
+                                     m_stylus_velocity_warning_threshold);
+}
+
+void VxAnalysisSettings::applyDisplayUnits(bool metric)
+{
+    DisplayUnitAdaptation::adaptItem(m_groove_width_warning_threshold, analysisGrooveWidthRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_groove_depth_warning_threshold, analysisGrooveDepthRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_land_width_warning_threshold, analysisLandWidthRow, metric);
+}
+
+void VxAnalysisSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
+{
+    if (data->getDomain() != NotificationDomain::ProjectData)
+        return;
+    if (data->containsItem(ItemId::DisplayUnits))
+    {
+        applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        return;
+    }
+    if (data->getCheckFlag())
+        VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+}
+
+VxNotificationProfile VxAnalysisSettings::getNotificationProfile()
+{
+    VxNotificationProfile profile;
+    const auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    entry->m_item_ids = {ItemId::DisplayUnits};
+    return profile;
+}
+} // namespace VX::Data

@@ -1,0 +1,119 @@
+#include "Components/ProjectData/ProjectSettings/VxGrooveSettings.h"
+
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
+#include "Utilities/VxAssertUtils.h"
+
+namespace VX::Data
+{
+namespace
+{
+using Util::Units::millimeter_t;
+using GrooveUnitRow = DisplayUnitAdaptation::UnitTableRow<millimeter_t>;
+
+constexpr double millimetersPerMil = 0.0254;
+
+constexpr millimeter_t grooveMils(double mils)
+{
+    return millimeter_t(mils * millimetersPerMil);
+}
+
+// The pitch of so many grooves per inch.
+constexpr millimeter_t grooveLinesPerInch(double lines)
+{
+    return millimeter_t(25.4 / lines);
+}
+
+constexpr GrooveUnitRow grooveWidthRow(double metricDefault, double imperialDefaultMils)
+{
+    return {millimeter_t(0.02), millimeter_t(0.12), millimeter_t(metricDefault),
+            grooveMils(0.8),    grooveMils(4.8),    grooveMils(imperialDefaultMils)};
+}
+
+constexpr GrooveUnitRow grooveBasicWidthRow = grooveWidthRow(0.05, 2.0);
+constexpr GrooveUnitRow grooveSecondWidthRow = grooveWidthRow(0.07, 2.75);
+constexpr GrooveUnitRow grooveMinimumWidthRow{millimeter_t(0.03), millimeter_t(0.06), millimeter_t(0.04),
+                                          grooveMils(1.2),    grooveMils(2.4),    grooveMils(1.5)};
+constexpr GrooveUnitRow grooveLeadInMarkerPitchRow{millimeter_t(0.8),        millimeter_t(1.6),
+                                               millimeter_t(1.2),        grooveLinesPerInch(18.0),
+                                               grooveLinesPerInch(14.0), grooveLinesPerInch(16.0)};
+constexpr GrooveUnitRow grooveLeadOutPitchRow{millimeter_t(3.2),       millimeter_t(9.6),       millimeter_t(6.4),
+                                          grooveLinesPerInch(6.0), grooveLinesPerInch(2.0), grooveLinesPerInch(4.0)};
+
+void initialiseGrooveRange(VxProjectDataMillimeterRange& item, const GrooveUnitRow& row, millimeter_t initialValue)
+{
+    item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, initialValue);
+}
+} // namespace
+
+VxGrooveSettings::VxGrooveSettings()
+{
+    using Util::Units::revolution_t;
+    using Util::Units::second_t;
+
+    initialiseGrooveRange(m_basic_width, grooveBasicWidthRow, grooveBasicWidthRow.metricDefault);
+    // A new group starts wider than the metric default that a switch of the display units brings.
+    initialiseGrooveRange(m_second_width, grooveSecondWidthRow, millimeter_t(0.075));
+    initialiseGrooveRange(m_minimum_width, grooveMinimumWidthRow, grooveMinimumWidthRow.metricDefault);
+    initialiseGrooveRange(m_lead_in_pitch, grooveLeadInMarkerPitchRow, grooveLeadInMarkerPitchRow.metricDefault);
+    m_lead_in_revolutions.setRangeAndInitialValue(revolution_t(2.5), revolution_t(4.5), revolution_t(3.0));
+    initialiseGrooveRange(m_marker_pitch, grooveLeadInMarkerPitchRow, grooveLeadInMarkerPitchRow.metricDefault);
+    m_marker_time.setPool(
+        {second_t(0.3), second_t(0.6), second_t(0.9), second_t(1.2), second_t(1.8), second_t(3.6)}, second_t(0.9));
+    initialiseGrooveRange(m_lead_out_pitch, grooveLeadOutPitchRow, grooveLeadOutPitchRow.metricDefault);
+    registerWithDispatcher();
+}
+
+VxGrooveSettings::~VxGrooveSettings()
+{
+    unregisterFromDispatcher();
+}
+
+void VxGrooveSettings::assign(const VxGrooveSettings& other)
+{
+    VxProjectDataGroupChangeContext context(ItemGroupId::ProjectGrooveSettings);
+    *this = other;
+}
+
+std::size_t VxGrooveSettings::getHash() const
+{
+    return SettingsHash::hashOfItems(m_basic_width, m_second_width, m_minimum_width, m_safety_groove,
+                                     m_lead_in_pitch, m_lead_in_second_width, m_marker_pitch, m_marker_time,
+                                     m_marker_second_width, m_lead_out_pitch, m_lead_out_second_width);
+}
+
+void VxGrooveSettings::applyDisplayUnits(bool metric)
+{
+    DisplayUnitAdaptation::adaptItem(m_basic_width, grooveBasicWidthRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_second_width, grooveSecondWidthRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_minimum_width, grooveMinimumWidthRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_lead_in_pitch, grooveLeadInMarkerPitchRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_marker_pitch, grooveLeadInMarkerPitchRow, metric);
+    DisplayUnitAdaptation::adaptItem(m_lead_out_pitch, grooveLeadOutPitchRow, metric);
+}
+
+void VxGrooveSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
+{
+    if (data->getDomain() != NotificationDomain::ProjectData)
+        return;
+    if (data->containsItem(ItemId::DisplayUnits))
+    {
+        applyDisplayUnits(VxDisplayUnitsReader::read() == VxDisplayUnits::Metric);
+        return;
+    }
+    if (data->getCheckFlag())
+        VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+}
+
+VxNotificationProfile VxGrooveSettings::getNotificationProfile()
+{
+    VxNotificationProfile profile;
+    const auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(NotificationAction::ProjectData_General);
+    entry->m_item_ids = {ItemId::DisplayUnits};
+    return profile;
+}
+} // namespace VX::Data

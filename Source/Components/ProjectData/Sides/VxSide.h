@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
+#include "Components/ProjectData/Issues/VxIssueContainer.h"
+#include "Components/ProjectData/Sides/VxGrooveAnalysisWindow.h"
+#include "Components/ProjectData/Sides/VxGrooveBuffer.h"
+#include "Components/ProjectData/Sides/VxSideMetadata.h"
+#include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
+#include "Utilities/VxUuid.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace VX::Data
+{
+using VxTrackList = std::vector<VxTrack>;
+using VxGrooveStatistics = juce::Array<VxGrooveAnalysisWindow>;
+
+// One side of the record: its tracks in playing order, its label and sample count, its effects, the issues the
+// analysis found on it and the results of its groove processing. AudioSampleCount stays the sum of the tracks'
+// SampleCount as tracks come and go. Rearranging the track list moves tracks by construction, so it changes
+// no item and notifies nobody.
+class VxSide
+{
+public:
+    VxSide();
+
+    int getTrackCount() const { return static_cast<int>(m_tracks.size()); }
+    VxTrack& getTrackRef(int index);
+    const VxTrack& getTrackRefConst(int index) const;
+
+    VxTrack& addTrack(const VxTrack& track);
+    // Inserts before the track at index; an index equal to the track count appends.
+    VxTrack& insertTrack(int index, const VxTrack& track);
+    // With deleteMasterFile, the master file is deleted unless another track of this side uses it.
+    void removeTrack(int index, bool deleteMasterFile);
+    void removeAllTracks();
+    // to_index is an insertion point counted before the move.
+    void moveTrack(int from_index, int to_index);
+
+    juce::String getLabel() const;
+    void setLabel(const juce::String& label);
+
+    void clearIssues();
+    // The side's chain becomes a copy of the given one, sharing its effects.
+    void setEffects(const VxAudioEffectsContainer& effects) { m_effects = effects; }
+
+    // Bytes of the side's sample data: statistics, groove, preview audio and the tracks' master audio.
+    std::int64_t getMemorySize() const;
+
+    const Util::VxUuid& getId() const { return m_id; }
+    VxSideMetadata& getMetadata() { return m_metadata; }
+    const VxSideMetadata& getMetadata() const { return m_metadata; }
+    VxTrackList& getTracks() { return m_tracks; }
+    const VxTrackList& getTracks() const { return m_tracks; }
+    VxAudioEffectsContainer& getEffects() { return m_effects; }
+    const VxAudioEffectsContainer& getEffects() const { return m_effects; }
+    VxIssueContainer& getIssueContainer() { return m_issues; }
+    const VxIssueContainer& getIssueContainer() const { return m_issues; }
+    VxGrooveBuffer& getGrooveBuffer() { return m_groove_buffer; }
+    const VxGrooveBuffer& getGrooveBuffer() const { return m_groove_buffer; }
+    VxGrooveStatistics& getGrooveStatistics() { return m_groove_statistics; }
+    const VxGrooveStatistics& getGrooveStatistics() const { return m_groove_statistics; }
+    juce::AudioBuffer<float>& getPreviewAudio() { return m_preview_audio; }
+    const juce::AudioBuffer<float>& getPreviewAudio() const { return m_preview_audio; }
+
+private:
+    void addToSampleCount(int delta);
+
+    Util::VxUuid m_id = Util::VxUuid::createRandom();
+    VX_DATA_CLASS_BEGIN(ItemGroupId::SideData);
+    VxSideMetadata m_metadata;
+    VxAudioEffectsContainer m_effects;
+    VxIssueContainer m_issues;
+    VX_DATA_CLASS_END(ItemGroupId::SideData);
+    VxTrackList m_tracks;
+    VxGrooveBuffer m_groove_buffer;
+    VxGrooveStatistics m_groove_statistics;
+    juce::AudioBuffer<float> m_preview_audio{2, 0};
+};
+} // namespace VX::Data

@@ -1,0 +1,141 @@
+#include "Components/ProjectData/Tracks/VxTrack.h"
+
+#include "Components/FileHandlers/VxAudioFileReader.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "InterfaceManagement/InterfaceManager.h"
+
+#include <filesystem>
+#include <string>
+
+namespace VX::Data
+{
+namespace
+{
+using ErrorHandling::ErrorCode;
+
+// A master file name comes from a project document a user may have been sent: only a plain name of the
+// working folder is taken, never a path that leads elsewhere.
+bool isPlainMasterFileName(const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && !name.containsChar('/') && !name.containsChar('\\')
+           && !juce::File::isAbsolutePath(name) && !name.containsChar('\0');
+}
+
+// The file, followed through symbolic links, lies directly in the folder it was resolved in.
+bool masterFileStaysInItsFolder(const juce::File& file)
+{
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(file.getFullPathName().toStdString(), error);
+    if (error)
+        return false;
+    const auto folder = std::filesystem::canonical(file.getParentDirectory().getFullPathName().toStdString(), error);
+    return !error && resolved.parent_path() == folder;
+}
+
+// Raises the corrupt-file error when the condition fails; answers the condition, so that the caller also stops
+// while the error handler is off and nothing is thrown.
+bool trackFileCheckPasses(const VxSourceLocationInfo& location, bool condition, const std::string& title)
+{
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(location, condition, title);
+    return condition;
+}
+
+juce::String masterFileShortfallText(std::int64_t expected, std::int64_t available)
+{
+    return "Master file has not enough samples. Expected:" + juce::String(expected) + ", Got:" + juce::String(available);
+}
+} // namespace
+
+VxTrack::VxTrack()
+    : m_project_handler(InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>())
+{
+}
+
+VxTrack::VxTrack(const juce::String& masterFile, const juce::String& title, int startSample, int sampleCount)
+    : VxTrack()
+{
+    namespace Options = Ostrel::Typewrapper::NotificationOptions;
+    namespace Origin = Ostrel::Typewrapper::ChangeOrigin;
+    m_master_file.set(masterFile.toStdString(), Options::None, Origin::Assignment);
+    m_track_title.set(title.toStdString(), Options::None, Origin::Assignment);
+    m_start_sample.set(startSample, Options::None, Origin::Assignment);
+    m_sample_count.set(sampleCount, Options::None, Origin::Assignment);
+}
+
+void VxTrack::readMasterFile()
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const std::string title = m_track_title.valueAccessor();
+    const auto masterFileName = getMasterFilePath();
+    const int startSample = getStartSample();
+    const int sampleCount = getSampleCount();
+
+    if (!trackFileCheckPasses(location, isPlainMasterFileName(masterFileName) && startSample >= 0 && sampleCount >= 0,
+                              title))
+        return;
+
+    const auto file = m_project_handler->getFile(masterFileName);
+    if (!trackFileCheckPasses(location, masterFileStaysInItsFolder(file), title))
+        return;
+
+    FileHandling::VxAudioFileReader reader(file);
+    const std::int64_t available = reader.getLengthInSamples();
+    const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
+
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord(), location,
+                                                                         title);
+    verifier.getErrorData()->getAdditionalText() = masterFileShortfallText(expected, available).toStdString();
+    if (!verifier.check(location, available >= 1 && available >= expected))
+    {
+        m_sample_count.assign(0);
+        m_start_sample.assign(0);
+        verifier.raiseError();
+        return;
+    }
+
+    m_master_audio.setSize(2, sampleCount, true, true);
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        location,
+        [&] { reader.read(m_master_audio, startSample, sampleCount); },
+        [this](ErrorHandling::CatchData& catchData) {
+            clearAfterFailedRead();
+            catchData.m_actions |= ErrorHandling::Rethrow;
+        },
+        ErrorHandling::defaultFinallyInvocationData);
+}
+
+void VxTrack::clearAfterFailedRead()
+{
+    m_sample_count.assign(0);
+    m_master_audio.setSize(2, 0);
+    m_master_file.assign("");
+    m_track_title.assign("");
+}
+
+juce::String VxTrack::getTitle() const
+{
+    return juce::String::fromUTF8(m_track_title.valueAccessor().c_str());
+}
+
+void VxTrack::setTitle(const juce::String& title)
+{
+    m_track_title.assign(title.toStdString());
+}
+
+juce::String VxTrack::getMasterFilePath() const
+{
+    return juce::String::fromUTF8(m_master_file.valueAccessor().c_str());
+}
+
+void VxTrack::deleteMasterFile()
+{
+    m_project_handler->deleteFile(getMasterFilePath());
+}
+
+std::int64_t VxTrack::getMemorySize() const
+{
+    return 4 * static_cast<std::int64_t>(m_master_audio.getNumChannels()) * m_master_audio.getNumSamples();
+}
+} // namespace VX::Data

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
+#include "Utilities/VxUuid.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace VX::ProjectHandling
+{
+class VxIProjectHandler;
+}
+
+namespace VX::Data
+{
+// One track of a side: a stretch of a master audio file in the project's working folder, given by its first
+// sample and its number of samples, with a title, an effect chain and the samples of that stretch in memory
+// (two channels).
+// A track declares no item group of its own; its items belong to the group open where it is built.
+class VxTrack
+{
+public:
+    // Both constructors need the project handler registered.
+    VxTrack();
+    VxTrack(const juce::String& masterFile, const juce::String& title, int startSample, int sampleCount);
+
+    // Reads the stretch of the master file into the master audio. Raises File::NotFound (track unchanged),
+    // File::Corrupt for a master file name that is not a plain name inside the working folder, a negative
+    // start or count (track unchanged) or a file too short for the stretch (start and count then 0), and
+    // passes the reader's errors on to the caller's scope after emptying title, master file and audio.
+    void readMasterFile();
+
+    juce::String getTitle() const;
+    void setTitle(const juce::String& title);
+    // The name of the master file in the working folder, not a path.
+    juce::String getMasterFilePath() const;
+    int getStartSample() const { return m_start_sample.valueAccessor(); }
+    int getSampleCount() const { return m_sample_count.valueAccessor(); }
+
+    void deleteMasterFile();
+
+    // Bytes of the master audio samples.
+    std::int64_t getMemorySize() const;
+
+    juce::AudioBuffer<float>& getMasterAudio() { return m_master_audio; }
+    const juce::AudioBuffer<float>& getMasterAudio() const { return m_master_audio; }
+
+    // The track's chain becomes a copy of the given one, sharing its effects.
+    void setEffects(const VxAudioEffectsContainer& effects) { m_effects = effects; }
+    VxAudioEffectsContainer& getEffects() { return m_effects; }
+    const VxAudioEffectsContainer& getEffects() const { return m_effects; }
+
+    const Util::VxUuid& getId() const { return m_id; }
+
+    // The order number with which a side's tracks are reordered as a block.
+    int m_sort_key = 0;
+
+private:
+    Util::VxUuid m_id = Util::VxUuid::createRandom();
+    ProjectHandling::VxIProjectHandler* m_project_handler;
+
+public:
+    VxProjectDataString m_track_title{ItemId::TrackTitle, ""};
+    VxProjectDataString m_master_file{ItemId::MasterFile, ""};
+    VxProjectDataInt m_start_sample{ItemId::StartSample, 0};
+    VxProjectDataInt m_sample_count{ItemId::SampleCount, 0};
+
+private:
+    void clearAfterFailedRead();
+
+    juce::AudioBuffer<float> m_master_audio{2, 0};
+    VxAudioEffectsContainer m_effects;
+};
+} // namespace VX::Data

@@ -1,0 +1,177 @@
+#include "Components/ProjectData/VxProjectData.h"
+
+#include "Infrastructure/ConfigManagement/VxConfigItemId.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ConfigManagement/VxIConfigManager.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace VX::Data
+{
+namespace
+{
+int configuredMaximumSideCount()
+{
+    using MaxSideCountItem = Config::VxConfigItemTypeOf<Config::VxConfigItemId::MaxSideCount>::type;
+    const auto* item = Config::getConfigItem<MaxSideCountItem>(Config::VxConfigItemId::MaxSideCount);
+    VX_ASSERT(item != nullptr);
+    return item != nullptr ? item->get() : 0;
+}
+
+juce::String sideLabelAt(int index)
+{
+    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + index));
+}
+
+// The side list without the side at index, moved by construction.
+VxSideList sidesWithout(VxSideList& sides, int index)
+{
+    VxSideList remaining;
+    remaining.reserve(sides.size() - 1);
+    for (int position = 0; position < static_cast<int>(sides.size()); ++position)
+        if (position != index)
+            remaining.push_back(std::move(sides[static_cast<std::size_t>(position)]));
+    return remaining;
+}
+
+// Orders a side's tracks by their sort keys, moving them by construction.
+void orderTracksBySortKey(VxTrackList& tracks)
+{
+    std::vector<std::size_t> order(tracks.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&tracks](std::size_t left, std::size_t right) {
+        return tracks[left].m_sort_key < tracks[right].m_sort_key;
+    });
+    VxTrackList sorted;
+    sorted.reserve(tracks.size());
+    for (const auto index : order)
+        sorted.push_back(std::move(tracks[index]));
+    tracks = std::move(sorted);
+}
+} // namespace
+
+VxProjectData::VxProjectData()
+    : m_config_manager(InterfaceManager::getTypedInterface<Config::VxIConfigManager>()),
+      m_sides(1)
+{
+}
+
+VxSide& VxProjectData::getSideRef(int index)
+{
+    VX_ASSERT(index < static_cast<int>(m_sides.size()));
+    return m_sides.at(static_cast<std::size_t>(index));
+}
+
+const VxSide& VxProjectData::getSideRefConst(int index) const
+{
+    VX_ASSERT(index < static_cast<int>(m_sides.size()));
+    return m_sides.at(static_cast<std::size_t>(index));
+}
+
+bool VxProjectData::hasNoTracks() const
+{
+    return std::all_of(m_sides.begin(), m_sides.end(), [](const VxSide& side) { return side.getTrackCount() == 0; });
+}
+
+VxSide& VxProjectData::addSide()
+{
+    if (getSideCount() < configuredMaximumSideCount())
+    {
+        m_sides.emplace_back();
+        m_sides.back().setLabel(sideLabelAt(getSideCount() - 1));
+    }
+    return m_sides.back();
+}
+
+void VxProjectData::removeSide(int index)
+{
+    VX_ASSERT(index < static_cast<int>(m_sides.size()));
+    if (m_sides.size() < 2)
+        return;
+    (void)m_sides.at(static_cast<std::size_t>(index)); // an index outside the list fails here, before any change
+    m_sides = sidesWithout(m_sides, index);
+    for (int position = 0; position < getSideCount(); ++position)
+        m_sides[static_cast<std::size_t>(position)].setLabel(sideLabelAt(position));
+}
+
+void VxProjectData::resetSides()
+{
+    m_sides.clear();
+    m_sides.emplace_back();
+}
+
+void VxProjectData::clear()
+{
+    m_metadata.assign(VxProjectMetadata(), true);
+    m_sides.clear();
+    addSide();
+}
+
+void VxProjectData::moveTrack(int from_side_index, int from_track_index, int to_side_index, int to_track_index)
+{
+    VX_ASSERT(from_side_index < static_cast<int>(m_sides.size()));
+    VX_ASSERT(to_side_index < static_cast<int>(m_sides.size()));
+    VX_ASSERT(from_track_index < m_sides.at(from_side_index).getTrackCount());
+
+    auto& source = getSideRef(from_side_index);
+    auto& target = getSideRef(to_side_index);
+    if (from_side_index == to_side_index)
+    {
+        source.moveTrack(from_track_index, to_track_index);
+        return;
+    }
+    const auto& track = source.getTrackRef(from_track_index);
+    if (to_track_index < target.getTrackCount())
+        target.insertTrack(to_track_index, track);
+    else
+        target.addTrack(track);
+    source.removeTrack(from_track_index, false);
+}
+
+void VxProjectData::moveTracksToSide(const juce::Array<VxSideTrackPosition>& selection, VxSideTrackPosition target)
+{
+    const auto [targetIndex, position] = target;
+    std::vector<VxSideTrackPosition> working(selection.begin(), selection.end());
+    auto& targetSide = m_sides.at(static_cast<std::size_t>(targetIndex));
+
+    for (auto& entry : working)
+        if (entry.first != targetIndex)
+        {
+            targetSide.addTrack(m_sides.at(static_cast<std::size_t>(entry.first)).getTrackRefConst(entry.second));
+            entry = {targetIndex, targetSide.getTrackCount() - 1};
+        }
+
+    std::vector<VxSideTrackPosition> removals(selection.begin(), selection.end());
+    std::stable_sort(removals.begin(), removals.end(),
+                     [](const auto& left, const auto& right) { return left.second > right.second; });
+    for (const auto& [side, track] : removals)
+        if (side != targetIndex)
+            m_sides.at(static_cast<std::size_t>(side)).removeTrack(track, false);
+
+    std::vector<int> permutation(static_cast<std::size_t>(targetSide.getTrackCount()));
+    std::iota(permutation.begin(), permutation.end(), 0);
+    std::vector<int> block;
+    for (const auto& entry : working)
+        block.push_back(entry.second);
+
+    std::stable_sort(working.begin(), working.end(),
+                     [](const auto& left, const auto& right) { return left.second > right.second; });
+    int insertion = position;
+    for (const auto& entry : working)
+    {
+        permutation.erase(permutation.begin() + entry.second);
+        if (entry.second < position)
+            --insertion;
+    }
+    permutation.insert(permutation.begin() + insertion, block.begin(), block.end());
+
+    auto& tracks = targetSide.getTracks();
+    for (std::size_t order = 0; order < permutation.size(); ++order)
+        tracks[static_cast<std::size_t>(permutation[order])].m_sort_key = static_cast<int>(order);
+    orderTracksBySortKey(tracks);
+}
+} // namespace VX::Data

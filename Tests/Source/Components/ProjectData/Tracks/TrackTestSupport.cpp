@@ -1,0 +1,39 @@
+#include "TrackTestSupport.h"
+
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "InterfaceManagement/InterfaceManager.h"
+
+namespace Quorvin::Test
+{
+using VX::ErrorHandling::VxErrorData_FileNotFound;
+using VX::ErrorHandling::VxErrorHandler;
+
+WorkingFolderProjectHandler::WorkingFolderProjectHandler(const juce::File& folder)
+    : m_folder(folder)
+{
+    InterfaceManager::setInterface<VX::ProjectHandling::VxIProjectHandler>(this);
+}
+
+WorkingFolderProjectHandler::~WorkingFolderProjectHandler()
+{
+    InterfaceManager::removeInterface<VX::ProjectHandling::VxIProjectHandler>();
+}
+
+juce::File WorkingFolderProjectHandler::getFile(const juce::String& fileName)
+{
+    m_asked.push_back(fileName);
+    const auto file = m_folder.getChildFile(fileName);
+    if (!file.existsAsFile())
+        VxErrorHandler::setErrorAndThrow<VxErrorData_FileNotFound>(VX_SOURCE_LOCATION(), fileName.toStdString());
+    return file;
+}
+
+void WorkingFolderProjectHandler::deleteFile(const juce::String& fileName)
+{
+    m_deleted.push_back(fileName);
+    const auto file = m_folder.getChildFile(fileName);
+    if (!file.existsAsFile())
+        VxErrorHandler::setErrorAndThrow<VxErrorData_FileNotFound>(VX_SOURCE_LOCATION(), fileName.toStdString());
+    file.deleteFile();
+}
+} // namespace Quorvin::Test

@@ -1,0 +1,287 @@
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
+#include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Source/Components/FileHandlers/AudioTestFiles.h"
+#include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
+#include "TrackTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <any>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace VX::Data;
+using VX::ErrorHandling::ErrorCode;
+
+namespace
+{
+constexpr float SoxTolerance = 1.0f / (1 << 23);
+
+class VxTrackTest : public FileHandlerFixture
+{
+protected:
+    void SetUp() override
+    {
+        FileHandlerFixture::SetUp();
+        m_work = m_folder.getChildFile("work");
+        ASSERT_TRUE(m_work.createDirectory());
+        m_handler.emplace(m_work);
+        m_dispatcher.create();
+        m_config.create();
+    }
+
+    void TearDown() override
+    {
+        m_config.destroy();
+        m_dispatcher.destroy();
+        m_handler.reset();
+        FileHandlerFixture::TearDown();
+    }
+
+    juce::File workFile(const juce::String& name) const { return m_work.getChildFile(name); }
+
+    // Compares the master audio with sox's decoding of the stretch [start, start + count) of the file.
+    static void expectSamplesAsSoxDecodes(const VxTrack& track, const juce::File& file, int channels, int start,
+                                          int count)
+    {
+        const auto reference = AudioTestFiles::samplesBySox(file);
+        const auto& audio = track.getMasterAudio();
+        ASSERT_EQ(audio.getNumChannels(), 2);
+        ASSERT_EQ(audio.getNumSamples(), count);
+        for (int sample = 0; sample < count; ++sample)
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                const auto sourceChannel = channels == 1 ? 0 : channel;
+                const auto index = static_cast<std::size_t>((start + sample) * channels + sourceChannel);
+                ASSERT_NEAR(audio.getSample(channel, sample), reference[index], SoxTolerance)
+                    << "channel " << channel << ", sample " << sample;
+            }
+    }
+
+    Quorvin::Test::ScopedItemGroupHandler m_groups;
+    VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher m_dispatcher;
+    VX::Lifecycle::VxComponent_ConfigManager m_config;
+    juce::File m_work;
+    std::optional<Quorvin::Test::WorkingFolderProjectHandler> m_handler;
+};
+} // namespace
+
+TEST_F(VxTrackTest, ReadsItsStretchOfWavAndFlacFilesAsSoxDecodesThem)
+{
+    struct Case
+    {
+        const char* name;
+        int channels;
+        int bits;
+        int start;
+        int count;
+    };
+    const std::vector<Case> cases{
+        {"stereo16.wav", 2, 16, 0, 1000},
+        {"mono24.wav", 1, 24, 0, 1000},
+        {"stereo24.flac", 2, 24, 250, 500},
+        {"mono16.flac", 1, 16, 999, 1},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        const auto file = workFile(testCase.name);
+        AudioTestFiles::makeNoise(file, 44100, testCase.channels, testCase.bits, 1000);
+
+        VxTrack track(testCase.name, "Title", testCase.start, testCase.count);
+        track.readMasterFile();
+        expectSamplesAsSoxDecodes(track, file, testCase.channels, testCase.start, testCase.count);
+        EXPECT_EQ(track.getMemorySize(), 8 * testCase.count);
+        EXPECT_EQ(track.getTitle(), "Title");
+        EXPECT_EQ(track.getStartSample(), testCase.start);
+        EXPECT_EQ(track.getSampleCount(), testCase.count);
+    }
+    EXPECT_EQ(m_handler->m_asked.size(), cases.size()) << "each track asks the project handler for its file";
+}
+
+TEST_F(VxTrackTest, ATrackWithoutASampleCountReadsTheWholeFile)
+{
+    const auto file = workFile("whole.wav");
+    AudioTestFiles::makeNoise(file, 48000, 2, 16, 700);
+    VxTrack track;
+    track.m_master_file.set("whole.wav", 0, 0);
+    EXPECT_EQ(track.getMemorySize(), 0);
+    track.readMasterFile();
+    expectSamplesAsSoxDecodes(track, file, 2, 0, 700);
+    EXPECT_EQ(track.getSampleCount(), 0) << "the item keeps its value";
+}
+
+TEST_F(VxTrackTest, AMissingMasterFileRaisesFileNotFoundAndLeavesTheTrackUnchanged)
+{
+    VxTrack track("absent.wav", "Absent", 5, 10);
+    const auto record = raisedBy([&] { track.readMasterFile(); });
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getErrorCode(), ErrorCode::File::NotFound);
+    EXPECT_EQ(track.getTitle(), "Absent");
+    EXPECT_EQ(track.getMasterFilePath(), "absent.wav");
+    EXPECT_EQ(track.getStartSample(), 5);
+    EXPECT_EQ(track.getSampleCount(), 10);
+    EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0);
+}
+
+// A project document may come from anyone: its master file name must not lead out of the working folder.
+TEST_F(VxTrackTest, AMasterFileNameThatLeavesTheWorkingFolderIsACorruptFileAndNothingIsRead)
+{
+    AudioTestFiles::makeNoise(m_folder.getChildFile("x.wav"), 44100, 2, 16, 100);
+    AudioTestFiles::makeNoise(workFile("inside.wav"), 44100, 2, 16, 100);
+    ASSERT_TRUE(m_folder.getChildFile("x.wav").createSymbolicLink(workFile("link.wav"), false));
+
+    struct Case
+    {
+        juce::String name;
+        bool reachesTheHandler;
+    };
+    const std::vector<Case> cases{
+        {"../x.wav", false},
+        {m_folder.getChildFile("x.wav").getFullPathName(), false},
+        {"sub/../../x.wav", false},
+        {"..\\x.wav", false},
+        {"..", false},
+        {".", false},
+        {"", false},
+        {"link.wav", true},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name.toStdString());
+        m_handler->m_asked.clear();
+        VxTrack track(testCase.name, "Sent", 0, 100);
+        const auto record = raisedBy([&] { track.readMasterFile(); });
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(fileNameOf(record), "Sent");
+        EXPECT_EQ(m_handler->m_asked.size(), testCase.reachesTheHandler ? 1u : 0u);
+        EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0) << "nothing was read";
+        EXPECT_EQ(track.getMasterFilePath(), testCase.name);
+        EXPECT_EQ(track.getSampleCount(), 100);
+    }
+
+    VxTrack inside("inside.wav", "Inside", 0, 100);
+    EXPECT_NO_THROW(inside.readMasterFile());
+    EXPECT_EQ(inside.getMasterAudio().getNumSamples(), 100);
+}
+
+TEST_F(VxTrackTest, ANegativeStartOrCountIsACorruptFileBeforeAnythingIsRead)
+{
+    AudioTestFiles::makeNoise(workFile("a.wav"), 44100, 2, 16, 1000);
+    for (const auto& [start, count] : std::vector<std::pair<int, int>>{{-1, 10}, {0, -5}, {-2147483647 - 1, 1}})
+    {
+        SCOPED_TRACE(std::to_string(start) + ", " + std::to_string(count));
+        m_handler->m_asked.clear();
+        VxTrack track("a.wav", "Negative", start, count);
+        const auto record = raisedBy([&] { track.readMasterFile(); });
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_TRUE(m_handler->m_asked.empty());
+        EXPECT_EQ(track.getStartSample(), start);
+        EXPECT_EQ(track.getSampleCount(), count);
+    }
+}
+
+TEST_F(VxTrackTest, AFileTooShortForTheStretchIsCorruptAndResetsStartAndCount)
+{
+    AudioTestFiles::makeNoise(workFile("short.wav"), 44100, 2, 16, 1000);
+    AudioTestFiles::writeBytes(workFile("empty.wav"), AudioTestFiles::pcmWav(2, 44100, 16, {}));
+
+    struct Case
+    {
+        const char* file;
+        int start;
+        int count;
+        const char* additionalText;
+    };
+    const std::vector<Case> cases{
+        {"short.wav", 500, 600, "Master file has not enough samples. Expected:1100, Got:1000"},
+        {"empty.wav", 0, 0, "Master file has not enough samples. Expected:0, Got:0"},
+        {"short.wav", 2147483647, 2, "Master file has not enough samples. Expected:2147483649, Got:1000"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.additionalText);
+        VxTrack track("short.wav", "Short", 0, 100);
+        track.readMasterFile();
+        const auto samplesBefore = track.getMasterAudio().getSample(1, 99);
+        track.m_master_file.set(testCase.file, 0, 0);
+        track.m_start_sample.set(testCase.start, 0, 0);
+        track.m_sample_count.set(testCase.count, 0, 0);
+
+        Quorvin::Test::RecordingClient client;
+        const auto record = raisedBy([&] { track.readMasterFile(); });
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(fileNameOf(record), "Short") << "the user sees the track's title as the file name";
+        EXPECT_EQ(record->getAdditionalText(), testCase.additionalText);
+        EXPECT_EQ(track.getStartSample(), 0);
+        EXPECT_EQ(track.getSampleCount(), 0);
+        EXPECT_EQ(track.getMasterAudio().getNumSamples(), 100) << "the audio is left as it was";
+        EXPECT_EQ(track.getMasterAudio().getSample(1, 99), samplesBefore);
+
+        std::vector<ItemId> changed;
+        for (const auto& change : client.records())
+            if (const auto* item = dynamic_cast<const VxNotificationData_Item*>(change.get()))
+            {
+                changed.push_back(item->getItemId());
+                EXPECT_EQ(item->getSource(), 2) << "assigned";
+            }
+        EXPECT_THAT(changed, testing::ElementsAre(ItemId::SampleCount, ItemId::StartSample));
+    }
+}
+
+TEST_F(VxTrackTest, AFailedReadEmptiesTheTrackAndPassesTheErrorToTheCallersScope)
+{
+    using VX::ErrorHandling::VxErrorHandler;
+    AudioTestFiles::makeNoise(workFile("three.wav"), 44100, 3, 16, 200);
+
+    VxTrack track("three.wav", "Three", 0, 100);
+    VxErrorHandler::ErrorDataPtr reachedCaller;
+    VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [&] { track.readMasterFile(); },
+        [&](VX::ErrorHandling::CatchData& catchData) {
+            if (const auto* error = std::any_cast<VX::ErrorHandling::VxError>(&catchData.m_exception))
+                reachedCaller = error->getErrorData();
+            catchData.m_actions = 0;
+        },
+        VX::ErrorHandling::defaultFinallyInvocationData);
+
+    ASSERT_TRUE(reachedCaller) << "the reader's error reaches the enclosing scope";
+    EXPECT_EQ(reachedCaller->getErrorCode(), ErrorCode::File::AudioTooManyChannels);
+    EXPECT_EQ(track.getTitle(), "");
+    EXPECT_EQ(track.getMasterFilePath(), "");
+    EXPECT_EQ(track.getSampleCount(), 0);
+    EXPECT_EQ(track.getMasterAudio().getNumChannels(), 2);
+    EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0);
+}
+
+TEST_F(VxTrackTest, ACopyHoldsTheSamplesAndChangesApartFromItsSource)
+{
+    AudioTestFiles::makeNoise(workFile("a.flac"), 44100, 2, 16, 300);
+    VxTrack source("a.flac", "Source", 10, 200);
+    source.readMasterFile();
+
+    VxTrack copy(source);
+    copy.setTitle("Copy");
+    EXPECT_EQ(source.getTitle(), "Source");
+    EXPECT_EQ(copy.getTitle(), "Copy");
+    EXPECT_EQ(copy.getId(), source.getId());
+    ASSERT_EQ(copy.getMasterAudio().getNumSamples(), 200);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int sample = 0; sample < 200; ++sample)
+            ASSERT_EQ(copy.getMasterAudio().getSample(channel, sample), source.getMasterAudio().getSample(channel, sample));
+    copy.getMasterAudio().clear();
+    EXPECT_NE(source.getMasterAudio().getMagnitude(0, 200), 0.0f);
+    EXPECT_EQ(copy.getEffects().getEffect<VxAudioEffectGain>(), source.getEffects().getEffect<VxAudioEffectGain>())
+        << "a copied track shares its effects";
+    EXPECT_NE(VxTrack().getEffects().getEffect<VxAudioEffectGain>(), nullptr) << "a new track has its chain";
+}

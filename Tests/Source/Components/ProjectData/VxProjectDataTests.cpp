@@ -1,0 +1,202 @@
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "ProjectDataFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace VX::Data;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace
+{
+using SideTitles = std::vector<std::vector<std::string>>;
+
+juce::Array<VxSideTrackPosition> selectionOf(std::initializer_list<VxSideTrackPosition> tracks)
+{
+    juce::Array<VxSideTrackPosition> selection;
+    for (const auto& entry : tracks)
+        selection.add(entry);
+    return selection;
+}
+
+class VxProjectDataTest : public Quorvin::Test::ProjectDataFixture
+{
+protected:
+    // Sides labelled A, B, ... holding tracks of 100 samples with the given titles.
+    void fill(VxProjectData& project, const SideTitles& sides)
+    {
+        for (std::size_t index = 0; index < sides.size(); ++index)
+        {
+            auto& side = index == 0 ? project.getSideRef(0) : project.addSide();
+            for (const auto& title : sides[index])
+                side.addTrack(track(title));
+        }
+    }
+
+    static SideTitles titlesOfSides(const VxProjectData& project)
+    {
+        SideTitles titles;
+        for (const auto& side : project.getSides())
+            titles.push_back(titlesOf(side));
+        return titles;
+    }
+
+    static std::vector<std::string> labelsOf(const VxProjectData& project)
+    {
+        std::vector<std::string> labels;
+        for (const auto& side : project.getSides())
+            labels.push_back(side.getLabel().toStdString());
+        return labels;
+    }
+
+    static int labelChanges(const Quorvin::Test::RecordingClient& client)
+    {
+        int count = 0;
+        for (const auto& record : client.records())
+            if (const auto* item = dynamic_cast<const VxNotificationData_Item*>(record.get()))
+                count += item->getItemId() == ItemId::SideLabel && item->getSource() == 3 ? 1 : 0;
+        return count;
+    }
+};
+} // namespace
+
+TEST_F(VxProjectDataTest, ANewProjectHasOneEmptySideA)
+{
+    const VxProjectData project;
+    EXPECT_EQ(project.getSideCount(), 1);
+    EXPECT_THAT(labelsOf(project), ElementsAre("A"));
+    EXPECT_TRUE(project.hasNoTracks());
+    EXPECT_EQ(project.getMetadata().getProjectTitle(), "New Project");
+}
+
+TEST_F(VxProjectDataTest, SidesAreAddedUpToTheConfiguredMaximumAndLabelledByPosition)
+{
+    VxProjectData project;
+    Quorvin::Test::RecordingClient client;
+    for (int call = 0; call < 4; ++call)
+    {
+        const auto* added = &project.addSide();
+        EXPECT_EQ(added, &project.getSides().back());
+    }
+    EXPECT_THAT(labelsOf(project), ElementsAre("A", "B", "C", "D"));
+    EXPECT_EQ(labelChanges(client), 3) << "each added side is labelled with a notification";
+    EXPECT_EQ(project.addSide().getLabel(), "D") << "at the limit the last side comes back";
+    EXPECT_EQ(project.getSideCount(), 4);
+
+    using MaxSides = VX::Config::VxConfigItemTypeOf<VX::Config::VxConfigItemId::MaxSideCount>::type;
+    VX::Config::getConfigItem<MaxSides>(VX::Config::VxConfigItemId::MaxSideCount)->set(5, 0, 0);
+    EXPECT_EQ(project.addSide().getLabel(), "E") << "the maximum is read on every call";
+}
+
+TEST_F(VxProjectDataTest, RemovingASideRelabelsTheRestAndTheLastSideStays)
+{
+    VxProjectData project;
+    fill(project, {{"a"}, {"b"}, {"c"}});
+    const auto formerB = project.getSideRef(1).getId();
+    const auto formerC = project.getSideRef(2).getId();
+
+    Quorvin::Test::RecordingClient client;
+    project.removeSide(0);
+    EXPECT_THAT(labelsOf(project), ElementsAre("A", "B"));
+    EXPECT_EQ(project.getSideRef(0).getId(), formerB);
+    EXPECT_EQ(project.getSideRef(1).getId(), formerC);
+    EXPECT_THAT(titlesOfSides(project), ElementsAre(ElementsAre("b"), ElementsAre("c")));
+    EXPECT_EQ(labelChanges(client), 2) << "every remaining side is relabelled, changed or not";
+
+    project.removeSide(1);
+    project.removeSide(0);
+    EXPECT_THAT(titlesOfSides(project), ElementsAre(ElementsAre("b"))) << "the last side is kept";
+    EXPECT_TRUE(m_project_handler->m_deleted.empty()) << "removing sides deletes no master file";
+}
+
+TEST_F(VxProjectDataTest, ClearAndResetLeaveOneEmptySideA)
+{
+    VxProjectData project;
+    project.getMetadata().m_project_title.set("Old", 0, 0);
+    const auto oldId = project.getMetadata().m_project_id.get();
+    fill(project, {{"a"}, {"b", "c"}, {"d"}});
+    project.getSideRef(0).setLabel("Z");
+
+    project.clear();
+    EXPECT_THAT(labelsOf(project), ElementsAre("A"));
+    EXPECT_TRUE(project.hasNoTracks());
+    EXPECT_EQ(project.getMetadata().getProjectTitle(), "New Project");
+    EXPECT_NE(project.getMetadata().m_project_id.get(), oldId);
+
+    fill(project, {{"e"}, {"f"}});
+    project.getSideRef(0).setLabel("Q");
+    project.resetSides();
+    EXPECT_THAT(labelsOf(project), ElementsAre("A"));
+    EXPECT_TRUE(project.hasNoTracks());
+}
+
+TEST_F(VxProjectDataTest, SideAccessOutsideTheListFailsAndOnlyTooLargeIndicesAreAsserted)
+{
+    VxProjectData project;
+    const std::string expression = "Expression failed     : index < static_cast<int>(m_sides.size())";
+    m_log.clear();
+    EXPECT_THROW(project.getSideRef(-1), std::out_of_range);
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+    EXPECT_THROW(project.getSideRef(1), std::out_of_range);
+    EXPECT_TRUE(m_log.contains(expression));
+    EXPECT_TRUE(m_log.contains("VX::Data::VxProjectData::getSideRef()"));
+    m_log.clear();
+    EXPECT_THROW(project.getSideRefConst(1), std::out_of_range);
+    EXPECT_TRUE(m_log.contains("VX::Data::VxProjectData::getSideRefConst()"));
+}
+
+TEST_F(VxProjectDataTest, TracksMoveWithinAndBetweenSides)
+{
+    struct Case
+    {
+        const char* name;
+        SideTitles before;
+        std::function<void(VxProjectData&)> move;
+        SideTitles after;
+    };
+    const std::vector<Case> cases{
+        {"forward within a side", {{"t0", "t1", "t2", "t3"}}, [](auto& p) { p.moveTrack(0, 0, 0, 3); },
+         {{"t1", "t2", "t0", "t3"}}},
+        {"backward within a side", {{"t0", "t1", "t2", "t3"}}, [](auto& p) { p.moveTrack(0, 3, 0, 0); },
+         {{"t3", "t0", "t1", "t2"}}},
+        {"beyond the target's end", {{"t0", "t1"}, {"u0"}}, [](auto& p) { p.moveTrack(0, 0, 1, 7); },
+         {{"t1"}, {"u0", "t0"}}},
+        {"into another side", {{"t0", "t1"}, {"u0", "u1"}}, [](auto& p) { p.moveTrack(0, 1, 1, 1); },
+         {{"t0"}, {"u0", "t1", "u1"}}},
+        {"a selection from two sides", {{"t0", "t1", "t2"}, {"u0", "u1"}},
+         [](auto& p) { p.moveTracksToSide(selectionOf({{1, 0}, {0, 2}}), {0, 1}); }, {{"t0", "u0", "t2", "t1"}, {"u1"}}},
+        {"a selection within its side", {{"t0", "t1", "t2", "t3"}},
+         [](auto& p) { p.moveTracksToSide(selectionOf({{0, 3}, {0, 0}}), {0, 2}); }, {{"t1", "t3", "t0", "t2"}}},
+        {"a selection to the end of another side", {{"t0", "t1", "t2"}, {"u0"}, {"v0", "v1"}},
+         [](auto& p) { p.moveTracksToSide(selectionOf({{2, 1}, {0, 0}, {0, 2}}), {1, 1}); },
+         {{"t1"}, {"u0", "v1", "t0", "t2"}, {"v0"}}},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        VxProjectData project;
+        fill(project, testCase.before);
+        testCase.move(project);
+        EXPECT_EQ(titlesOfSides(project), testCase.after);
+        for (const auto& side : project.getSides())
+            EXPECT_EQ(sampleCountOf(side), 100 * side.getTrackCount()) << side.getLabel();
+        EXPECT_TRUE(m_project_handler->m_deleted.empty()) << "moved tracks keep their master files";
+    }
+}
+
+TEST_F(VxProjectDataTest, AMoveToASideOutsideTheListChangesNothing)
+{
+    VxProjectData project;
+    fill(project, {{"t0", "t1"}});
+    EXPECT_THROW(project.moveTracksToSide(selectionOf({{0, 0}}), {3, 0}), std::out_of_range);
+    EXPECT_EQ(titlesOfSides(project), SideTitles({{"t0", "t1"}}));
+    EXPECT_THROW(project.moveTrack(0, 0, 2, 0), std::out_of_range);
+    EXPECT_TRUE(m_log.contains("Expression failed     : to_side_index < static_cast<int>(m_sides.size())"));
+    EXPECT_EQ(titlesOfSides(project), SideTitles({{"t0", "t1"}}));
+}
