@@ -1,7 +1,9 @@
 #include "Main/QuorvinApplication.h"
 
+#include "Components/CommandLineHandler/VxCommandLineHandler.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Infrastructure/Lifecycle/VxStartupHandler.h"
 #include "Infrastructure/Logging/VxLoggingSetup.h"
 #include "Main/MainWindow.h"
 #include "Main/VxStopSignalWatcher.h"
@@ -32,10 +34,22 @@ bool QuorvinApplication::moreThanOneInstanceAllowed()
 
 void QuorvinApplication::initialise(const juce::String&)
 {
+    using Lifecycle::VxStartupState;
+    auto& startup = Lifecycle::VxStartupHandler::getInstance();
     initializeLogging();
+    startup.setStartupState(VxStartupState::LoggedConfigured);
+    startup.setStartupState(VxStartupState::CommandLineFirstPhase);
+    runCommandLineFirstPhase();
     registerCrashHandlers();
+    startup.setStartupState(VxStartupState::ExceptionHandlerRegistered);
     m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
     m_main_window = std::make_unique<MainWindow>(getApplicationName());
+}
+
+void QuorvinApplication::runCommandLineFirstPhase()
+{
+    Lifecycle::VxCommandLineHandler::setCommandLine(getCommandLineParameterArray());
+    Lifecycle::VxCommandLineHandler().runActions();
 }
 
 void QuorvinApplication::registerCrashHandlers()

@@ -26,6 +26,8 @@ public:
     void anotherInstanceStarted(const juce::String& commandLine) override;
 
 private:
+    // The actions of the command line that act while the process starts.
+    void runCommandLineFirstPhase();
     // Crashes on any thread write a dump into the temporary data folder and the crash report into the log.
     void registerCrashHandlers();
 
