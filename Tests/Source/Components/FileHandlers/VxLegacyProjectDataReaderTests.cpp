@@ -22,11 +22,11 @@ class LegacyAssertionRecorder
 public:
     LegacyAssertionRecorder() : m_mode(VX::Util::VxAssertionMode::UserAction)
     {
-        VxAssertionControl::pushUserAction([this](VxSourceLocationInfo location, const char* expression) {
+        VX::Util::VxAssertionControl::pushUserAction([this](VxSourceLocationInfo location, const char* expression) {
             m_reports.push_back({location.getFunction(), expression});
         });
     }
-    ~LegacyAssertionRecorder() { VxAssertionControl::popUserAction(); }
+    ~LegacyAssertionRecorder() { VX::Util::VxAssertionControl::popUserAction(); }
     LegacyAssertionRecorder(const LegacyAssertionRecorder&) = delete;
     LegacyAssertionRecorder& operator=(const LegacyAssertionRecorder&) = delete;
 
