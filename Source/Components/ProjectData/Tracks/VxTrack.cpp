@@ -1,12 +1,12 @@
 #include "Components/ProjectData/Tracks/VxTrack.h"
 
 #include "Components/FileHandlers/VxAudioFileReader.h"
+#include "Components/FileHandlers/VxWorkingFolderFileName.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "InterfaceManagement/InterfaceManager.h"
 
-#include <filesystem>
 #include <string>
 
 namespace VX::Data
@@ -14,25 +14,7 @@ namespace VX::Data
 namespace
 {
 using ErrorHandling::ErrorCode;
-
-// A master file name comes from a project document a user may have been sent: only a plain name of the
-// working folder is taken, never a path that leads elsewhere.
-bool isPlainMasterFileName(const juce::String& name)
-{
-    return name.isNotEmpty() && name != "." && name != ".." && !name.containsChar('/') && !name.containsChar('\\')
-           && !juce::File::isAbsolutePath(name) && !name.containsChar('\0');
-}
-
-// The file, followed through symbolic links, lies directly in the folder it was resolved in.
-bool masterFileStaysInItsFolder(const juce::File& file)
-{
-    std::error_code error;
-    const auto resolved = std::filesystem::canonical(file.getFullPathName().toStdString(), error);
-    if (error)
-        return false;
-    const auto folder = std::filesystem::canonical(file.getParentDirectory().getFullPathName().toStdString(), error);
-    return !error && resolved.parent_path() == folder;
-}
+using FileHandling::VxWorkingFolderFileName;
 
 // Raises the corrupt-file error when the condition fails; answers the condition, so that the caller also stops
 // while the error handler is off and nothing is thrown.
@@ -72,12 +54,12 @@ void VxTrack::readMasterFile()
     const int startSample = getStartSample();
     const int sampleCount = getSampleCount();
 
-    if (!trackFileCheckPasses(location, isPlainMasterFileName(masterFileName) && startSample >= 0 && sampleCount >= 0,
-                              title))
+    const bool plainName = VxWorkingFolderFileName::isPlainFileName(masterFileName);
+    if (!trackFileCheckPasses(location, plainName && startSample >= 0 && sampleCount >= 0, title))
         return;
 
     const auto file = m_project_handler->getFile(masterFileName);
-    if (!trackFileCheckPasses(location, masterFileStaysInItsFolder(file), title))
+    if (!trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
         return;
 
     FileHandling::VxAudioFileReader reader(file);

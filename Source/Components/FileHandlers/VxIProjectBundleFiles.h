@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace VX::ThreadPool
+{
+class VxJobControlObject;
+}
+
+namespace VX::FileHandling
+{
+// What the project load and save jobs ask of the project-file handler, which owns the working folder and the
+// ".quorvin" bundle.
+class VxIProjectBundleFiles
+{
+public:
+    virtual ~VxIProjectBundleFiles() = default;
+
+    // Unpacks the bundle into the working folder.
+    virtual void unzipProjectBundle(const juce::File& bundle) = 0;
+    // Reads the project files of the working folder into the project, reporting progress through the job.
+    virtual void readProjectFile(ThreadPool::VxJobControlObject& job) = 0;
+    // Packs the working folder into the bundle.
+    virtual void saveProjectBundle(const juce::File& bundle) = 0;
+};
+} // namespace VX::FileHandling

@@ -1,0 +1,220 @@
+#include "AudioTestFiles.h"
+
+#include "Components/FileHandlers/VxLegacyProjectDataReader.h"
+#include "Utilities/VxTemporaryAssertionModeChanger.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using VX::FileHandling::VxLegacyProjectDataReader;
+namespace CompatId = VX::FileHandling::CompatId;
+namespace Data = VX::Data;
+
+namespace
+{
+// Collects the failed checks while it lives, whatever mode was set before.
+class LegacyAssertionRecorder
+{
+public:
+    LegacyAssertionRecorder() : m_mode(VX::Util::VxAssertionMode::UserAction)
+    {
+        VX::Util::VxAssertionControl::pushUserAction([this](VxSourceLocationInfo location, const char* expression) {
+            m_reports.push_back({location.getFunction(), expression});
+        });
+    }
+    ~LegacyAssertionRecorder() { VX::Util::VxAssertionControl::popUserAction(); }
+    LegacyAssertionRecorder(const LegacyAssertionRecorder&) = delete;
+    LegacyAssertionRecorder& operator=(const LegacyAssertionRecorder&) = delete;
+
+    struct Report
+    {
+        std::string function;
+        std::string expression;
+    };
+    const std::vector<Report>& reports() const { return m_reports; }
+
+private:
+    Quorvin::Test::LogCapture m_log;
+    VX::Util::VxTemporaryAssertionModeChanger m_mode;
+    std::vector<Report> m_reports;
+};
+
+juce::String legacyValueText(bool value) { return value ? "true" : "false"; }
+juce::String legacyValueText(int value) { return juce::String(value); }
+juce::String legacyValueText(double value) { return juce::String(value); }
+juce::String legacyValueText(const juce::String& value) { return value; }
+juce::String legacyValueText(const juce::Identifier& value) { return value.toString(); }
+template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>
+juce::String legacyValueText(Enum value)
+{
+    return juce::String(static_cast<int>(value));
+}
+
+// Reads the key "K" of the document {"K": <json>} into a target that starts as initial; answers its text.
+template <typename T>
+std::function<juce::String(const juce::String&)> readsInto(T initial)
+{
+    return [initial](const juce::String& json) {
+        T target = initial;
+        VxLegacyProjectDataReader::readProperty(juce::JSON::parse("{\"K\": " + json + "}"), "K", target);
+        return legacyValueText(target);
+    };
+}
+} // namespace
+
+TEST(VxLegacyProjectDataReader, ReadPropertyTakesOnlyTheValueKindOfItsTarget)
+{
+    struct Case
+    {
+        const char* json;
+        std::function<juce::String(const juce::String&)> read;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"-6.0", readsInto(1.5), "-6"},
+        {"-6", readsInto(1.5), "1.5"},
+        {"2.5e1", readsInto(1.5), "25"},
+        {"\"3.0\"", readsInto(1.5), "1.5"},
+        {"true", readsInto(1.5), "1.5"},
+        {"44100", readsInto(7), "44100"},
+        {"44100.0", readsInto(7), "7"},
+        {"5000000000", readsInto(7), "7"},
+        {"\"12\"", readsInto(7), "7"},
+        {"false", readsInto(true), "false"},
+        {"0", readsInto(true), "true"},
+        {"\"false\"", readsInto(true), "true"},
+        {"\"Side A\"", readsInto(juce::String("old")), "Side A"},
+        {"12", readsInto(juce::String("old")), "old"},
+        {"\"LayoutSettingsPitchControlVMS80\"", readsInto(juce::Identifier("old")), "LayoutSettingsPitchControlVMS80"},
+        {"3", readsInto(juce::Identifier("old")), "old"},
+        {"\"LayoutSettingsRecordLayoutSevenInch\"", readsInto(Data::VxRecordLayout::TwelveInch), "2"},
+        {"\"LayoutSettingsRecordLayoutTenInch\"", readsInto(Data::VxDisplayUnits::Metric), "1"},
+        {"\"LayoutSettingsRecordLayoutCustom\"", readsInto(Data::VxDisplayUnits::Metric), "0"},
+        {"\"LayoutSettingsVelocityCalibrationCustom\"", readsInto(Data::VxVelocityCalibration::DIN), "2"},
+        {"\"LayoutSettingsPlaybackSpeed45\"", readsInto(Data::VxPlaybackSpeed::ThirtyThree), "1"},
+        {"45", readsInto(Data::VxPlaybackSpeed::ThirtyThree), "0"},
+        {"\"AnalysisSettingsIssueLevelFilterErrorsOnly\"", readsInto(Data::VxIssueFilter::WarningsOnly), "2"},
+        {"\"AnalysisSettingsIssueSortingRelevance\"", readsInto(Data::VxIssueSorting::Timestamp), "1"},
+        {"\"AnalysisSettingsIssueSortingTimestamp\"", readsInto(Data::VxIssueSorting::Relevance), "0"},
+    };
+    LegacyAssertionRecorder recorder;
+    for (const auto& testCase : cases)
+        EXPECT_EQ(testCase.read(testCase.json), testCase.expected) << testCase.json;
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+TEST(VxLegacyProjectDataReader, AbsentKeysAndRecordsThatAreNoObjectsLeaveTheTarget)
+{
+    LegacyAssertionRecorder recorder;
+    double sensitivity = 1.5;
+    for (const char* document : {"{\"Other\": -6.0}", "[-6.0]", "-6.0", "\"K\"", "null"})
+    {
+        VxLegacyProjectDataReader::readProperty(juce::JSON::parse(document), "K", sensitivity);
+        EXPECT_EQ(sensitivity, 1.5) << document;
+    }
+    auto layout = Data::VxRecordLayout::TenInch;
+    VxLegacyProjectDataReader::readProperty(juce::var(), CompatId::LayoutSettingsRecordLayout, layout);
+    EXPECT_EQ(layout, Data::VxRecordLayout::TenInch);
+    EXPECT_TRUE(recorder.reports().empty());
+}
+
+TEST(VxLegacyProjectDataReader, TextNamingNoMappedValueIsReportedAndIgnored)
+{
+    // The pitch-control and class-filter identifiers are value identifiers too, but no enumeration maps them.
+    for (const char* text :
+         {"LayoutSettingsPitchControlVMS80", "AnalysisSettingsIssueClassFilterGeometryOnly", "Relevance", ""})
+    {
+        LegacyAssertionRecorder recorder;
+        auto sorting = Data::VxIssueSorting::Relevance;
+        VxLegacyProjectDataReader::readProperty(
+            juce::JSON::parse(juce::String("{\"AnalysisSettingsIssueSorting\": \"") + text + "\"}"),
+            CompatId::AnalysisSettingsIssueSorting, sorting);
+        EXPECT_EQ(sorting, Data::VxIssueSorting::Relevance) << text;
+        ASSERT_EQ(recorder.reports().size(), 1u) << text;
+        EXPECT_EQ(recorder.reports()[0].expression, "!\"Unknown CompatId::Identifier found\"");
+        EXPECT_EQ(recorder.reports()[0].function, "VX::FileHandling::VxLegacyProjectDataReader::readProperty");
+    }
+    EXPECT_EQ(CompatId::EnumValues.size(), 16u);
+}
+
+TEST(VxLegacyProjectDataReader, KeysAreTheDocumentTexts)
+{
+    const auto document = juce::JSON::parse(R"({"LayoutSettingsInputSensitivity": -6.5,
+        "LayoutSettingsSafetyGroove": true, "SideMetadataAudioSampleCount": 96000,
+        "LayoutSettingsPlaybackSpeed": "LayoutSettingsPlaybackSpeed45", "MarkerTitle": "Intro"})");
+    double sensitivity = 0.0;
+    bool safetyGroove = false;
+    int sampleCount = 0;
+    auto speed = Data::VxPlaybackSpeed::ThirtyThree;
+    juce::String title;
+    VxLegacyProjectDataReader::readProperty(document, CompatId::LayoutSettingsInputSensitivity, sensitivity);
+    VxLegacyProjectDataReader::readProperty(document, CompatId::LayoutSettingsSafetyGroove, safetyGroove);
+    VxLegacyProjectDataReader::readProperty(document, CompatId::SideMetadataAudioSampleCount, sampleCount);
+    VxLegacyProjectDataReader::readProperty(document, CompatId::LayoutSettingsPlaybackSpeed, speed);
+    VxLegacyProjectDataReader::readProperty(document, CompatId::MarkerTitle, title);
+    EXPECT_EQ(sensitivity, -6.5);
+    EXPECT_TRUE(safetyGroove);
+    EXPECT_EQ(sampleCount, 96000);
+    EXPECT_EQ(speed, Data::VxPlaybackSpeed::FourtyFive);
+    EXPECT_EQ(title, "Intro");
+}
+
+using VxLegacyMasterFileTest = FileHandlerFixture;
+
+TEST_F(VxLegacyMasterFileTest, MasterFileIsAPlainNameOfTheDocumentFolder)
+{
+    const auto project = file("project");
+    ASSERT_TRUE(project.createDirectory());
+    const auto document = project.getChildFile("config.json");
+    ASSERT_TRUE(document.replaceWithText("{}"));
+    ASSERT_TRUE(project.getChildFile("master.wav").replaceWithText("audio"));
+    ASSERT_TRUE(project.getChildFile("sub").createDirectory());
+    ASSERT_TRUE(project.getChildFile("sub").getChildFile("master.wav").replaceWithText("audio"));
+    ASSERT_TRUE(file("x").replaceWithText("outside"));
+    ASSERT_EQ(symlink(file("x").getFullPathName().toRawUTF8(),
+                      project.getChildFile("link.wav").getFullPathName().toRawUTF8()),
+              0);
+
+    struct Case
+    {
+        juce::String idJson;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"\"master.wav\"", true},
+        {"\"../x\"", false},
+        {"\"" + file("x").getFullPathName() + "\"", false},
+        {"\"sub/master.wav\"", false},
+        {"\"sub\\\\master.wav\"", false},
+        {"\".\"", false},
+        {"\"..\"", false},
+        {"\"\"", false},
+        {"\"missing.wav\"", false},
+        {"\"link.wav\"", false},
+        {"12", false},
+    };
+    for (const auto& [idJson, accepted] : cases)
+    {
+        const auto track = juce::JSON::parse("{\"TrackMasterFileId\": " + idJson + ", \"TrackSampleCount\": 4}");
+        VxLegacyProjectDataReader::ParsingVerifier verifier(VX::ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(),
+                                                            document.getFullPathName().toStdString());
+        juce::File master;
+        const auto record = raisedBy([&] { master = VxLegacyProjectDataReader::readMasterFile(track, document, verifier); });
+        if (accepted)
+        {
+            EXPECT_EQ(record, nullptr) << idJson;
+            EXPECT_EQ(master, project.getChildFile("master.wav"));
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << idJson;
+        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 150);
+        EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString());
+        EXPECT_EQ(record->getPublicText(),
+                  "Parsing of project file failed. Not a valid JSON file: " + document.getFullPathName().toStdString());
+    }
+    EXPECT_EQ(file("x").loadFileAsString(), "outside");
+}
