@@ -1,0 +1,112 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace VX::Data
+{
+// The simulated groove of one record side, one entry per sample of the side's timeline: the two groove-wall
+// excursions, the requested pitch and the depth as float channels (one contiguous block each) and the groove
+// centre radius in double precision. Lengths in mm, pitch in mm per revolution, velocities in cm/s. The groove
+// spirals inwards: the radius falls as the sample index grows.
+//
+// A side's buffer can be larger than a gigabyte, so it is never copied: it is moved, and emptied by moving an
+// empty buffer in (or setSize(0, false)), which frees its storage.
+//
+// Getters check their sample index first; after a failed check they return 0 and read nothing.
+class VxGrooveBuffer
+{
+public:
+    enum Channel : int
+    {
+        LeftExcursion = 0,
+        RightExcursion = 1,
+        Pitch = 2,
+        Depth = 3
+    };
+    static constexpr int kNumChannels = 4;
+
+    explicit VxGrooveBuffer(int num_samples = 0);
+    ~VxGrooveBuffer() = default;
+
+    VxGrooveBuffer(const VxGrooveBuffer&) = delete;
+    VxGrooveBuffer& operator=(const VxGrooveBuffer&) = delete;
+    // The source is left empty; its scalar fields keep their values.
+    VxGrooveBuffer(VxGrooveBuffer&& other) noexcept;
+    VxGrooveBuffer& operator=(VxGrooveBuffer&& other) noexcept;
+
+    int getNumSamples() const;
+    // Without keeping content every sample and radius reads zero afterwards; with it, only added samples do.
+    // The scalar fields are not touched.
+    void setSize(int num_samples, bool keep_existing);
+
+    // Radius of the range from the pitch channel: the first sample repeats the radius before it (the start
+    // radius at sample 0), every further one falls by pitch / samples per revolution.
+    void processRadius(int first_sample, int num_samples);
+
+    float getRadius(int sample_index) const;
+    float getDepth(int sample_index) const;
+    float getWidth(int sample_index) const;
+    float getRadiusLeftEdge(int sample_index) const;
+    float getRadiusRightEdge(int sample_index) const;
+    float getExcursion(int sample_index) const;
+    // The requested pitch within the first revolution, afterwards the radius travelled during the last one.
+    float getPitch(int sample_index) const;
+    // Land towards the turn one revolution further out (rimwards) or further in (hubwards).
+    float getLandRimwards(int sample_index) const;
+    float getLandHubwards(int sample_index) const;
+    float getStylusVelocityLeft(int sample_index) const;
+    float getStylusVelocityRight(int sample_index) const;
+    float getStylusVelocityStereo(int sample_index) const;
+
+    // Channel 0 the left-edge radius, channel 1 the right-edge radius of every sample.
+    juce::AudioBuffer<double> getEdges() const;
+    double* getRadiusData();
+    const double* getRadiusData() const;
+    // The layouts write the channels in blocks through these; valid until the next resize or move.
+    float* getWritePointer(Channel channel);
+    const float* getReadPointer(Channel channel) const;
+    // Bytes of the float channels.
+    std::int64_t getMemorySize() const;
+
+    float getStartRadius() const { return m_start_radius; }
+    void setStartRadius(float radius) { m_start_radius = radius; }
+    double getSampleRate() const { return m_sample_rate; }
+    void setSampleRate(double sample_rate) { m_sample_rate = sample_rate; }
+    std::int32_t getSamplesPerRevolution() const { return m_samples_per_revolution; }
+    void setSamplesPerRevolution(std::int32_t samples) { m_samples_per_revolution = samples; }
+    std::int32_t getAudioStartSample() const { return m_audio_start_sample; }
+    void setAudioStartSample(std::int32_t sample) { m_audio_start_sample = sample; }
+    std::int32_t getAudioSampleCount() const { return m_audio_sample_count; }
+    void setAudioSampleCount(std::int32_t count) { m_audio_sample_count = count; }
+    std::int32_t getLeadOutSampleCount() const { return m_lead_out_sample_count; }
+    void setLeadOutSampleCount(std::int32_t count) { m_lead_out_sample_count = count; }
+
+private:
+    bool isValidIndex(int sample_index) const;
+    // Edge radii and land in double precision, shared by the getters so that both land getters agree.
+    double leftEdge(int sample_index) const;
+    double rightEdge(int sample_index) const;
+    double landBetween(int outer_sample, int inner_sample) const;
+    bool checkVelocityPreconditions(int sample_index) const;
+    double velocityFactor() const;
+    void cachePointers();
+    void moveFrom(VxGrooveBuffer& other) noexcept;
+
+    juce::AudioBuffer<float> m_samples;
+    float m_start_radius = 0.0f;
+    double m_sample_rate = 0.0;
+    std::int32_t m_samples_per_revolution = 0;
+    std::int32_t m_audio_start_sample = 0;
+    std::int32_t m_audio_sample_count = 0;
+    std::int32_t m_lead_out_sample_count = 0;
+    float* m_left = nullptr;
+    float* m_right = nullptr;
+    float* m_pitch = nullptr;
+    float* m_depth = nullptr;
+    double* m_radius_data = nullptr;
+    std::vector<double> m_radius;
+};
+} // namespace VX::Data
