@@ -5,7 +5,10 @@
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "InterfaceManagement/InterfaceManager.h"
 #include "SignalProcessing/Processors/VxAudioProcessorGain.h"
+
+#include "../Infrastructure/ErrorHandler/FakeTranslation.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,7 @@ class GrooveLayoutErrorTest : public testing::Test
 protected:
     void SetUp() override
     {
+        InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&m_translation);
         m_message_handler.create();
         m_error_handler.create();
     }
@@ -84,6 +88,7 @@ protected:
     {
         m_error_handler.destroy();
         m_message_handler.destroy();
+        InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
     }
 
     static std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> raisedByLayout(const std::function<void()>& action)
@@ -100,6 +105,7 @@ protected:
     }
 
 private:
+    FakeTranslation m_translation;
     VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
     VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
 };
@@ -346,10 +352,13 @@ TEST(VxGrooveLayout, KestraneGrooveFragmentIsAConstantPitchSpiralOfTheDebugLengt
     EXPECT_EQ(layout.getUsedCapacity(), 0.0);
     const double* radius = buffer.getRadiusData();
     EXPECT_EQ(radius[0], 140.0);
-    for (int turn = 1; turn < 10; ++turn)
-        EXPECT_NEAR(radius[turn * 64000], 140.0 - 0.25 * turn, 1e-6) << turn;
-    // The marker band before the track boundary is still added.
-    EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Pitch)[30000 - 2400], 1.25f);
+    // Past the marker band of the first turn every turn falls by the debug pitch.
+    for (int turn = 1; turn < 9; ++turn)
+        EXPECT_NEAR(radius[turn * 64000] - radius[(turn + 1) * 64000], 0.25, 1e-6) << turn;
+    // The marker band before the track boundary is still added; a band no longer than the ramp fades in and
+    // out over its whole length.
+    EXPECT_NEAR(buffer.getReadPointer(VxGrooveBuffer::Pitch)[30000 - 2400], 0.25 + 2400.0 / 4800 * 2399.0 / 4800, 1e-6);
+    EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Pitch)[30000], 0.25f);
     EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Pitch)[600000], 0.25f);
 }
 
@@ -401,6 +410,8 @@ TEST_F(GrooveLayoutErrorTest, OverrunReportsTheExcessRoundedButAtLeastOnePercent
         ASSERT_NE(overrun, nullptr);
         EXPECT_EQ(std::get<0>(overrun->getValues()), c.excess);
         EXPECT_EQ(std::get<1>(overrun->getValues()), "B");
+        EXPECT_EQ(record->getPublicText(),
+                  std::string("<TextIdErrorProcessingLayoutOverrun>|ExcessPercentage=") + c.excess + "|Side=B");
         EXPECT_NE(record->getLocation().toString().find(c.function), std::string::npos) << record->getLocation().toString();
         // The audio part keeps its radius; there is no lead-out and no capacity.
         EXPECT_EQ(buffer.getLeadOutSampleCount(), 0);
