@@ -1,0 +1,412 @@
+#include "SignalProcessing/Layout/VxGrooveLayout.h"
+
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ThreadPool/VxJob.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "SignalProcessing/Processors/VxAudioProcessorIIRFilter.h"
+#include "SignalProcessing/Processors/VxAudioProcessorIntegrator.h"
+#include "SignalProcessing/Processors/VxAudioProcessorRIAAFilter.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxRounding.h"
+#include "Utilities/VxSourceLocationInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VX::SignalProcessing
+{
+namespace
+{
+using Data::VxGrooveBuffer;
+
+bool layoutJobIsCancelled(const ThreadPool::VxJobControlObject& control)
+{
+    return control.isCancelled() || (control.getOwner() != nullptr && control.getOwner()->shouldExit());
+}
+
+// Linear fades of a range: element i of the first rampLength rises as i / rampLength, the last rampLength
+// fall the same way towards the end.
+void fadeLayoutRange(std::vector<float>& values, int rampLength, bool fadeIn, bool fadeOut)
+{
+    const auto count = static_cast<int>(values.size());
+    if (fadeIn)
+        for (int i = 0; i < rampLength; ++i)
+            values[static_cast<std::size_t>(i)] =
+                static_cast<float>(static_cast<double>(i) / rampLength * values[static_cast<std::size_t>(i)]);
+    if (fadeOut)
+        for (int i = 0; i < rampLength; ++i)
+        {
+            auto& value = values[static_cast<std::size_t>(count - 1 - i)];
+            value = static_cast<float>(static_cast<double>(i) / rampLength * value);
+        }
+}
+
+double layoutGainOf(double decibels)
+{
+    return decibels <= -100.0 ? 0.0 : std::pow(10.0, decibels * 0.05);
+}
+
+// Raises the logic error when the error handler runs; answers the condition for the caller otherwise.
+bool verifyLayoutInput(const VxSourceLocationInfo& location, bool condition)
+{
+    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::LogicError>(location, condition);
+    return condition;
+}
+} // namespace
+
+VxGrooveLayout::VxGrooveLayout(VxGrooveLayoutModel model, const VxGrooveLayoutSettings& settings,
+                               const VxGrooveLayoutSide& side, VxGrooveBuffer& buffer)
+    : m_model(model), m_settings(settings), m_side(side), m_buffer(buffer)
+{
+}
+
+void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
+{
+    m_used_capacity = 0.0;
+    if (!verifyInputs())
+        return clearLayout();
+
+    const int safety = getSafetySamples();
+    const int leadIn = getLeadInSamples();
+    const int marker = getMarkerSamples();
+    const int audio = m_side.audioSampleCount;
+
+    VxGrooveBuffer groove(audio + safety + leadIn);
+    groove.setStartRadius(getStartRadius());
+    groove.setSampleRate(m_settings.sampleRate);
+    groove.setSamplesPerRevolution(static_cast<std::int32_t>(m_settings.sampleRate * getSecondsPerRevolution()));
+    groove.setAudioStartSample(safety + leadIn);
+    groove.setAudioSampleCount(audio);
+    m_buffer = std::move(groove);
+    control.setProgress(10);
+
+    processAudioGroove(safety + leadIn);
+    control.setProgress(40);
+    if (layoutJobIsCancelled(control))
+        return clearLayout();
+
+    processGrooveDepth(safety, leadIn, audio, marker);
+    control.setProgress(60);
+    if (layoutJobIsCancelled(control))
+        return clearLayout();
+
+    processGrooveLayout(safety, leadIn, audio, marker);
+    control.setProgress(80);
+    if (layoutJobIsCancelled(control))
+        return clearLayout();
+
+    processLeadOut();
+    control.setProgress(100);
+}
+
+// Everything that would otherwise divide by zero, give a negative revolution or read past a track's audio.
+bool VxGrooveLayout::verifyInputs() const
+{
+    if (!verifyLayoutInput(VX_SOURCE_LOCATION(), m_settings.sampleRate > 0.0 && getSamplesPerRevolution() > 1)
+        || !verifyLayoutInput(VX_SOURCE_LOCATION(), m_settings.peakVelocity > 0.0))
+        return false;
+    std::int64_t trackSamples = 0;
+    for (const auto& track : m_side.tracks)
+    {
+        if (!verifyLayoutInput(VX_SOURCE_LOCATION(), track.audio != nullptr && track.sampleCount >= 0
+                                                    && track.audio->getNumChannels() >= 2
+                                                    && track.audio->getNumSamples() >= track.sampleCount))
+            return false;
+        trackSamples += track.sampleCount;
+    }
+    return verifyLayoutInput(VX_SOURCE_LOCATION(),
+                             m_side.audioSampleCount >= 0 && trackSamples <= m_side.audioSampleCount);
+}
+
+double VxGrooveLayout::getSecondsPerRevolution() const
+{
+    return m_settings.thirtyThreeRpm ? 1.8 : 1.3333333333333333;
+}
+
+std::int32_t VxGrooveLayout::getSamplesPerRevolution() const
+{
+    return Util::roundHalfToEvenToInt(m_settings.sampleRate * getSecondsPerRevolution());
+}
+
+bool VxGrooveLayout::isFragmentMode() const
+{
+    return m_model == VxGrooveLayoutModel::Kestrane && m_settings.debugWriteGrooveFragment;
+}
+
+int VxGrooveLayout::getLeadInSamples() const
+{
+    if (isFragmentMode())
+        return 0;
+    const double s = getSamplesPerRevolution();
+    if (m_model == VxGrooveLayoutModel::Pitch18)
+        return Util::roundHalfToEvenToInt(m_settings.leadInRevolutions * s);
+    return Util::roundHalfToEvenToInt(
+        s * ((m_settings.leadInStartDiameter * 0.5 - m_settings.leadInEndDiameter * 0.5) / m_settings.leadInPitch));
+}
+
+int VxGrooveLayout::getSafetySamples() const
+{
+    if (isFragmentMode() || !m_settings.safetyGroove)
+        return 0;
+    return static_cast<int>(getSamplesPerRevolution() * 1.4);
+}
+
+float VxGrooveLayout::getStartRadius() const
+{
+    if (isFragmentMode())
+        return static_cast<float>(m_settings.debugGrooveStartDiameter / 2);
+    return static_cast<float>(m_settings.leadInStartDiameter / 2 + (m_settings.secondWidth + 0.01) * 1.4);
+}
+
+int VxGrooveLayout::getMarkerSamples() const
+{
+    return Util::roundHalfToEvenToInt(getSamplesPerRevolution() * (m_settings.markerTime / getSecondsPerRevolution()));
+}
+
+void VxGrooveLayout::processAudioGroove(int firstSample)
+{
+    int trackSamples = 0;
+    for (const auto& track : m_side.tracks)
+        trackSamples += track.sampleCount;
+    if (!isRangeValid(firstSample, trackSamples))
+        return;
+    const double fs = m_settings.sampleRate;
+    const double gain = -m_settings.inputSensitivity <= -100.0 ? 0.0 : std::pow(10.0, -m_settings.inputSensitivity * 0.05);
+    const auto k = static_cast<float>(m_settings.peakVelocity * 10.0 * 1.4142135623730951 / 6283.185307179586 * gain);
+
+    VxAudioProcessorChain grooveChain;
+    grooveChain.add(std::make_unique<VxAudioProcessorRIAAFilter>(VxAudioProcessorRIAAFilter::FilterType::RIAAPre));
+    grooveChain.add(std::make_unique<VxAudioProcessorIIRFilter>());
+    grooveChain.add(std::make_unique<VxAudioProcessorIntegrator>());
+    grooveChain.add(std::make_unique<VxAudioProcessorIIRFilter>());
+    grooveChain.prepareToPlay(fs, -1);
+
+    VxAudioProcessorChain sideChain = m_side.createProcessors ? m_side.createProcessors() : VxAudioProcessorChain();
+    sideChain.prepareToPlay(fs, -1);
+
+    const bool bypass = m_model == VxGrooveLayoutModel::Kestrane && m_settings.debugBypassPreProcessing;
+    int w = firstSample;
+    for (const auto& track : m_side.tracks)
+    {
+        const int n = track.sampleCount;
+        juce::AudioBuffer<float> audio(2, n);
+        for (int channel = 0; channel < 2; ++channel)
+            audio.copyFrom(channel, 0, *track.audio, channel, 0, n);
+        if (!bypass)
+        {
+            VxAudioProcessorChain trackChain = track.createProcessors ? track.createProcessors() : VxAudioProcessorChain();
+            trackChain.prepareToPlay(fs, n);
+            sideChain.processBlock(audio);
+            trackChain.processBlock(audio);
+            grooveChain.processBlock(audio);
+            trackChain.releaseResources();
+        }
+        juce::FloatVectorOperations::copyWithMultiply(m_buffer.getWritePointer(VxGrooveBuffer::LeftExcursion) + w,
+                                                      audio.getReadPointer(0), k, n);
+        juce::FloatVectorOperations::copyWithMultiply(m_buffer.getWritePointer(VxGrooveBuffer::RightExcursion) + w,
+                                                      audio.getReadPointer(1), k, n);
+        w += n;
+    }
+    sideChain.releaseResources();
+}
+
+void VxGrooveLayout::processGrooveDepth(int safety, int leadIn, int audio, int marker)
+{
+    const double halfBasic = m_settings.basicWidth * 0.5;
+    const double secondDelta = m_settings.secondWidth * 0.5 - halfBasic;
+    const int total = safety + leadIn + audio;
+
+    setDepth(0, total, halfBasic);
+    if (m_settings.automationEnabled)
+        applyDepthControl(total, halfBasic - m_settings.minDepthReduction * 0.5);
+    if (m_settings.safetyGroove)
+        addDepth(0, safety, secondDelta, false, false);
+    if (m_settings.leadInSecondWidth && leadIn > 0)
+        addDepth(safety, leadIn, secondDelta, false, true);
+    if (m_settings.markerSecondWidth)
+    {
+        int p = safety + leadIn;
+        for (std::size_t t = 0; t + 1 < m_side.tracks.size(); ++t)
+        {
+            p += m_side.tracks[t].sampleCount;
+            addDepth(p - marker, marker, secondDelta, true, true);
+        }
+    }
+}
+
+void VxGrooveLayout::processGrooveLayout(int safety, int leadIn, int audio, int marker)
+{
+    if (m_settings.safetyGroove)
+        setPitch(0, safety, m_settings.secondWidth + 0.01, false, false);
+    setPitch(safety, leadIn, m_settings.leadInPitch, true, false);
+
+    const int a = safety + leadIn;
+    if (isFragmentMode())
+    {
+        // The buffer takes the length of the test spiral first, so that the pitch is never written past it.
+        const int n = std::max(0, m_settings.debugGrooveCount) * getSamplesPerRevolution();
+        m_buffer.setSize(n, true);
+        float* pitch = m_buffer.getWritePointer(VxGrooveBuffer::Pitch);
+        std::fill(pitch, pitch + n, static_cast<float>(m_settings.debugGroovePitch));
+    }
+    else if (m_settings.automationEnabled)
+        applyPitchControl(a, audio, m_settings.minLand);
+    else
+        setPitch(a, audio, m_settings.minLand + m_settings.basicWidth, true, false);
+
+    int p = a;
+    for (std::size_t t = 0; t + 1 < m_side.tracks.size(); ++t)
+    {
+        p += m_side.tracks[t].sampleCount;
+        const int first = p - marker;
+        if (first >= m_buffer.getNumSamples())
+            continue;
+        addMarkerPitch(first, std::min(marker, m_buffer.getNumSamples() - first), m_settings.markerPitch);
+    }
+}
+
+void VxGrooveLayout::processLeadOut()
+{
+    if (isFragmentMode())
+        return processFragmentLeadOut();
+
+    const int n = m_buffer.getNumSamples();
+    m_buffer.processRadius(0, n);
+    const double lastRadius = n > 0 ? m_buffer.getRadiusData()[n - 1] : static_cast<double>(m_buffer.getStartRadius());
+    const double leadInEndRadius = m_settings.leadInEndDiameter / 2;
+    const double audioEndRadius = m_settings.audioEndDiameter / 2;
+    const double usage = (leadInEndRadius - lastRadius) / (leadInEndRadius - audioEndRadius);
+    if (usage > 1.0)
+    {
+        const int excess = std::max(1, Util::roundHalfToEvenToInt((usage - 1.0) * 100));
+        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Processing::LayoutOverrun>(
+            VxSourceLocationInfo(__FILE__, __LINE__, getLeadOutFunctionName()), false, std::to_string(excess),
+            m_side.label);
+        return;
+    }
+
+    const double halfBasic = m_settings.basicWidth * 0.5;
+    const double secondDelta = m_settings.secondWidth * 0.5 - halfBasic;
+    const double lockOutRadius = m_settings.lockOutDiameter / 2;
+    const std::int32_t revolution = m_buffer.getSamplesPerRevolution();
+    // Audio ending inside the lock-out radius gets no spiral, only the lock-out revolution.
+    const int spiral = std::max(
+        0, Util::roundHalfToEvenToInt(((lastRadius - lockOutRadius) / m_settings.leadOutPitch) * revolution));
+    const int leadOut = revolution + spiral;
+
+    m_buffer.setSize(n + leadOut, true);
+    m_buffer.setLeadOutSampleCount(leadOut);
+    setDepth(n, leadOut, halfBasic);
+    if (m_settings.leadOutSecondWidth)
+        addDepth(n, leadOut, secondDelta, true, false);
+    else
+        addDepth(n + spiral, revolution, secondDelta, true, false);
+    setPitch(n, spiral, m_settings.leadOutPitch, true, true);
+    m_buffer.processRadius(n, leadOut);
+    m_used_capacity = usage;
+}
+
+void VxGrooveLayout::processFragmentLeadOut()
+{
+    const int n = std::max(0, m_settings.debugGrooveCount) * getSamplesPerRevolution();
+    m_buffer.setSize(n, true);
+    m_buffer.setAudioStartSample(0);
+    m_buffer.setAudioSampleCount(n);
+    m_buffer.setLeadOutSampleCount(0);
+    m_buffer.processRadius(0, n);
+}
+
+std::string VxGrooveLayout::getLeadOutFunctionName() const
+{
+    switch (m_model)
+    {
+        case VxGrooveLayoutModel::VMS80: return "VX::SignalProcessing::VxGrooveLayoutVMS80::processLeadOut";
+        case VxGrooveLayoutModel::Pitch18: return "VX::SignalProcessing::VxGrooveLayoutPitch18::processLeadOut";
+        case VxGrooveLayoutModel::Kestrane: return "VX::SignalProcessing::VxGrooveLayoutKestrane::processLeadOut";
+        default: VX_ASSERT(!"Unknown VxGrooveLayoutModel"); return "VX::SignalProcessing::VxGrooveLayout::processLeadOut";
+    }
+}
+
+int VxGrooveLayout::getRampLength(int count) const
+{
+    return std::min(Util::roundHalfToEvenToInt(m_settings.sampleRate / 10), count);
+}
+
+bool VxGrooveLayout::isRangeValid(int firstSample, int count) const
+{
+    const bool valid = firstSample >= 0 && count >= 0
+                       && static_cast<std::int64_t>(firstSample) + count <= m_buffer.getNumSamples();
+    VX_PRECONDITION(valid);
+    return valid && count > 0;
+}
+
+void VxGrooveLayout::setDepth(int firstSample, int count, double value)
+{
+    if (!isRangeValid(firstSample, count))
+        return;
+    const std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
+    juce::FloatVectorOperations::copy(m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample, values.data(), count);
+}
+
+void VxGrooveLayout::addDepth(int firstSample, int count, double value, bool fadeIn, bool fadeOut)
+{
+    if (!isRangeValid(firstSample, count))
+        return;
+    std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
+    fadeLayoutRange(values, getRampLength(count), fadeIn, fadeOut);
+    juce::FloatVectorOperations::add(m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample, values.data(), count);
+}
+
+void VxGrooveLayout::setPitch(int firstSample, int count, double value, bool rampFromPrevious, bool fadeOut)
+{
+    if (!isRangeValid(firstSample, count))
+        return;
+    float* pitch = m_buffer.getWritePointer(VxGrooveBuffer::Pitch);
+    std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
+    const int rampLength = getRampLength(count);
+    if (rampFromPrevious)
+    {
+        const double g = firstSample > 0 ? static_cast<double>(pitch[firstSample - 1]) : 0.0;
+        for (int i = 0; i < rampLength; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<float>(g + i * (value - g) / rampLength);
+    }
+    fadeLayoutRange(values, rampLength, false, fadeOut);
+    juce::FloatVectorOperations::copy(pitch + firstSample, values.data(), count);
+}
+
+void VxGrooveLayout::addMarkerPitch(int firstSample, int count, double value)
+{
+    if (!isRangeValid(firstSample, count))
+        return;
+    std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
+    fadeLayoutRange(values, getRampLength(count), true, true);
+    juce::FloatVectorOperations::add(m_buffer.getWritePointer(VxGrooveBuffer::Pitch) + firstSample, values.data(), count);
+}
+
+void VxGrooveLayout::applyDepthControl(int count, double minDepth)
+{
+    VxLookAheadControl::applyDepthControl(m_buffer, getSamplesPerRevolution(), count, minDepth);
+}
+
+VxLookAheadGains VxGrooveLayout::getLookAheadGains() const
+{
+    if (m_model != VxGrooveLayoutModel::VMS80)
+        return {};
+    return {layoutGainOf(m_settings.lateralOffset), layoutGainOf(m_settings.verticalOffset), true};
+}
+
+void VxGrooveLayout::applyPitchControl(int firstSample, int count, double minLand)
+{
+    VxLookAheadControl::applyPitchControl(m_buffer, getSamplesPerRevolution(), firstSample, count, minLand,
+                                          getLookAheadGains());
+}
+
+void VxGrooveLayout::clearLayout()
+{
+    m_buffer.setSize(0, false);
+}
+} // namespace VX::SignalProcessing

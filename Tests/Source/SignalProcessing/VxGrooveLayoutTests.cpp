@@ -1,0 +1,445 @@
+#include "SignalProcessing/Layout/VxGrooveLayout.h"
+
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
+#include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "SignalProcessing/Processors/VxAudioProcessorGain.h"
+
+#include "../Infrastructure/ErrorHandler/FakeTranslation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using VX::Data::VxGrooveBuffer;
+using VX::SignalProcessing::VxGrooveLayout;
+using VX::SignalProcessing::VxGrooveLayoutKestrane;
+using VX::SignalProcessing::VxGrooveLayoutModel;
+using VX::SignalProcessing::VxGrooveLayoutPitch18;
+using VX::SignalProcessing::VxGrooveLayoutSettings;
+using VX::SignalProcessing::VxGrooveLayoutSide;
+using VX::SignalProcessing::VxGrooveLayoutTrack;
+using VX::SignalProcessing::VxGrooveLayoutVMS80;
+using VX::ThreadPool::VxJobControlObject;
+
+namespace
+{
+juce::AudioBuffer<float> makeLayoutSine(double sampleRate, int samples, double frequency = 1000.0, float level = 1.0f)
+{
+    juce::AudioBuffer<float> audio(2, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        const auto value = static_cast<float>(level * std::sin(2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+        audio.setSample(0, i, value);
+        audio.setSample(1, i, -value);
+    }
+    return audio;
+}
+
+// A side of back-to-back tracks over the given audio buffers.
+struct LayoutSideFixture
+{
+    explicit LayoutSideFixture(std::vector<juce::AudioBuffer<float>> trackAudio) : audio(std::move(trackAudio))
+    {
+        side.label = "B";
+        for (const auto& buffer : audio)
+        {
+            side.tracks.push_back({&buffer, buffer.getNumSamples(), {}});
+            side.audioSampleCount += buffer.getNumSamples();
+        }
+    }
+
+    std::vector<juce::AudioBuffer<float>> audio;
+    VxGrooveLayoutSide side;
+};
+
+VxGrooveLayoutSettings layoutSettingsAt(double sampleRate, bool thirtyThree = true)
+{
+    VxGrooveLayoutSettings settings;
+    settings.sampleRate = sampleRate;
+    settings.thirtyThreeRpm = thirtyThree;
+    return settings;
+}
+
+VxJobControlObject makeLayoutControl()
+{
+    return VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::VxJobGroupId::GrooveProcessing);
+}
+
+// Error handler and message handler for the tests that expect a raised error.
+class GrooveLayoutErrorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InterfaceManager::setInterface<VX::Resources::VxITextTranslationHandler>(&m_translation);
+        m_message_handler.create();
+        m_error_handler.create();
+    }
+    void TearDown() override
+    {
+        m_error_handler.destroy();
+        m_message_handler.destroy();
+        InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
+    }
+
+    static std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> raisedByLayout(const std::function<void()>& action)
+    {
+        try
+        {
+            action();
+        }
+        catch (const VX::ErrorHandling::VxError& error)
+        {
+            return error.getErrorData();
+        }
+        return {};
+    }
+
+private:
+    FakeTranslation m_translation;
+    VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
+    VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
+};
+} // namespace
+
+TEST(VxGrooveLayout, DerivesTheTimelineFromSampleRateSpeedAndDiameters)
+{
+    struct Case
+    {
+        VxGrooveLayoutModel model;
+        double sampleRate;
+        bool thirtyThree;
+        std::int32_t revolution;
+        int leadIn;
+        int safety;
+        int marker;
+    };
+    // Lead-in of 4 mm at 1 mm per revolution, Pitch18 lead-ins of 2.5 revolutions; markers of 1 s.
+    const Case cases[] = {
+        {VxGrooveLayoutModel::VMS80, 44100.0, true, 79380, 4 * 79380, 111132, 44100},
+        {VxGrooveLayoutModel::Kestrane, 48000.0, false, 64000, 4 * 64000, 89600, 48000},
+        {VxGrooveLayoutModel::Pitch18, 44100.0, true, 79380, 198450, 111132, 44100},
+        {VxGrooveLayoutModel::Pitch18, 48000.0, false, 64000, 160000, 89600, 48000},
+    };
+    for (const auto& c : cases)
+    {
+        auto settings = layoutSettingsAt(c.sampleRate, c.thirtyThree);
+        settings.leadInRevolutions = 2.5;
+        const VxGrooveLayoutSide side;
+        VxGrooveBuffer buffer;
+        const VxGrooveLayout layout(c.model, settings, side, buffer);
+        EXPECT_EQ(layout.getSamplesPerRevolution(), c.revolution);
+        EXPECT_EQ(layout.getSamplesPerRevolution() / 2, c.revolution / 2);
+        EXPECT_EQ(layout.getLeadInSamples(), c.leadIn) << static_cast<int>(c.model);
+        EXPECT_EQ(layout.getSafetySamples(), c.safety);
+        EXPECT_EQ(layout.getMarkerSamples(), c.marker);
+        EXPECT_FLOAT_EQ(layout.getStartRadius(), 150.0f + 0.11f * 1.4f);
+    }
+    // The Pitch18 lead-in does not depend on the diameters.
+    auto settings = layoutSettingsAt(44100.0);
+    settings.leadInRevolutions = 2.5;
+    settings.leadInEndDiameter = 250.0;
+    const VxGrooveLayoutSide side;
+    VxGrooveBuffer buffer;
+    EXPECT_EQ(VxGrooveLayoutPitch18(settings, side, buffer).getLeadInSamples(), 198450);
+}
+
+TEST(VxGrooveLayout, FixedPitchLayoutHasRampsSecondWidthZonesMarkersAndAConcentricLockOut)
+{
+    constexpr double fs = 44100.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 100000), makeLayoutSine(fs, 120000), makeLayoutSine(fs, 90000)});
+    auto settings = layoutSettingsAt(fs);
+    settings.markerTime = 0.5;
+    VxGrooveBuffer buffer;
+    VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+    auto control = makeLayoutControl();
+    layout.createLayout(control);
+
+    const int safety = 111132;
+    const int leadIn = 4 * 79380;
+    const int audioStart = safety + leadIn;
+    const int audio = 310000;
+    const int ramp = 4410;
+    const int marker = 22050;
+    ASSERT_EQ(buffer.getAudioStartSample(), audioStart);
+    ASSERT_EQ(buffer.getAudioSampleCount(), audio);
+    const int leadOut = buffer.getLeadOutSampleCount();
+    ASSERT_EQ(buffer.getNumSamples(), audioStart + audio + leadOut);
+    EXPECT_EQ(control.getValue(), 100);
+
+    const float* pitch = buffer.getReadPointer(VxGrooveBuffer::Pitch);
+    const float* depth = buffer.getReadPointer(VxGrooveBuffer::Depth);
+    EXPECT_FLOAT_EQ(pitch[0], 0.11f);
+    EXPECT_FLOAT_EQ(depth[0], 0.05f);
+    // The lead-in ramps from the safety pitch to its own over 0.1 s and fades its second width out.
+    EXPECT_FLOAT_EQ(pitch[safety], 0.11f);
+    EXPECT_FLOAT_EQ(pitch[safety + ramp], 1.0f);
+    EXPECT_FLOAT_EQ(depth[safety + 1000], 0.05f);
+    EXPECT_FLOAT_EQ(depth[audioStart - 2], 0.03f + 0.02f / ramp);
+    EXPECT_FLOAT_EQ(depth[audioStart - 1], 0.03f);
+    // The audio: basic depth and the fixed pitch reached by a 0.1 s ramp from the lead-in pitch.
+    EXPECT_FLOAT_EQ(pitch[audioStart], 1.0f);
+    EXPECT_FLOAT_EQ(pitch[audioStart + ramp / 2], 1.0f + (0.08f - 1.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(pitch[audioStart + ramp], 0.08f);
+    EXPECT_FLOAT_EQ(depth[audioStart + 30000], 0.03f);
+    // Two marker bands, each ending at a track boundary, and none after the last track.
+    for (const int boundary : {audioStart + 100000, audioStart + 220000})
+    {
+        EXPECT_FLOAT_EQ(pitch[boundary - marker - 1], 0.08f);
+        EXPECT_FLOAT_EQ(pitch[boundary - marker / 2], 1.08f);
+        EXPECT_FLOAT_EQ(depth[boundary - marker / 2], 0.05f);
+        EXPECT_FLOAT_EQ(pitch[boundary], 0.08f);
+        EXPECT_FLOAT_EQ(depth[boundary], 0.03f);
+    }
+    EXPECT_FLOAT_EQ(pitch[audioStart + audio - 1], 0.08f);
+
+    // The lead-out spirals at its pitch to the lock-out diameter, whose revolution is concentric and wide.
+    const int n = audioStart + audio;
+    const double* radius = buffer.getRadiusData();
+    EXPECT_FLOAT_EQ(pitch[n + ramp], 4.0f);
+    const int lockOut = buffer.getNumSamples() - 79380;
+    EXPECT_EQ(leadOut, 79380 + juce::roundToInt((radius[n - 1] - 53.0) / 4.0 * 79380));
+    for (int i = lockOut; i < buffer.getNumSamples(); ++i)
+        ASSERT_EQ(pitch[i], 0.0f) << i;
+    EXPECT_EQ(radius[lockOut], radius[buffer.getNumSamples() - 1]);
+    // The ramp into the lead-out pitch and its fade-out travel 0.1 s at half the pitch each.
+    EXPECT_NEAR(radius[lockOut], 53.0 + 2 * 0.5 * 4410.0 / 79380 * 4.0, 0.01);
+    EXPECT_FLOAT_EQ(depth[buffer.getNumSamples() - 1], 0.05f);
+    EXPECT_FLOAT_EQ(depth[n + 10], 0.03f);
+    EXPECT_DOUBLE_EQ(layout.getUsedCapacity(), (146.0 - radius[n - 1]) / (146.0 - 60.0));
+}
+
+TEST(VxGrooveLayout, WithoutSafetyGrooveTheLeadInRampsFromZeroAtTheSameStartRadius)
+{
+    constexpr double fs = 48000.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 50000)});
+    auto settings = layoutSettingsAt(fs, false);
+    settings.safetyGroove = false;
+    VxGrooveBuffer buffer;
+    VxGrooveLayoutKestrane layout(settings, fixture.side, buffer);
+    auto control = makeLayoutControl();
+    layout.createLayout(control);
+    EXPECT_EQ(buffer.getAudioStartSample(), 4 * 64000);
+    EXPECT_FLOAT_EQ(buffer.getStartRadius(), 150.0f + 0.11f * 1.4f);
+    const float* pitch = buffer.getReadPointer(VxGrooveBuffer::Pitch);
+    EXPECT_EQ(pitch[0], 0.0f);
+    EXPECT_FLOAT_EQ(pitch[2400], 0.5f);
+    EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Depth)[0], 0.05f);
+}
+
+TEST(VxGrooveLayout, FullScaleSineReachesThePeakVelocityAndScalesWithSensitivityAndPeakVelocity)
+{
+    constexpr double fs = 44100.0;
+    struct Case
+    {
+        double inputSensitivity;
+        double peakVelocity;
+        double expectedPeak;
+    };
+    const Case cases[] = {{0.0, 8.0, 8.0}, {6.0, 8.0, 8.0 * std::pow(10.0, -6.0 / 20.0)}, {0.0, 16.0, 16.0}, {-100.0, 8.0, 8.0e5}};
+    for (const auto& c : cases)
+    {
+        LayoutSideFixture fixture({makeLayoutSine(fs, 44100)});
+        auto settings = layoutSettingsAt(fs);
+        settings.inputSensitivity = c.inputSensitivity;
+        settings.peakVelocity = c.peakVelocity;
+        settings.audioEndDiameter = 20.0;
+        settings.lockOutDiameter = 10.0;
+        VxGrooveBuffer buffer;
+        VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        layout.createLayout(control);
+        float peak = 0.0f;
+        for (int i = buffer.getAudioStartSample() + 22050; i < buffer.getAudioStartSample() + 44100; ++i)
+            peak = std::max(peak, buffer.getStylusVelocityLeft(i));
+        EXPECT_NEAR(peak, c.expectedPeak, c.expectedPeak * 0.01) << c.inputSensitivity << " dB, " << c.peakVelocity;
+    }
+}
+
+TEST(VxGrooveLayout, SideAndTrackEffectsRunBeforeTheGrooveChainAndBypassCopiesTheAudioScaled)
+{
+    constexpr double fs = 48000.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 1000, 1000.0, 0.5f)});
+    auto settings = layoutSettingsAt(fs, false);
+    settings.debugBypassPreProcessing = true;
+    const float k = static_cast<float>(8.0 * 10.0 * 1.4142135623730951 / 6283.185307179586);
+    // A buffer as long as the audio suffices for the audio step alone.
+    VxGrooveBuffer buffer(1000);
+    VxGrooveLayoutKestrane(settings, fixture.side, buffer).processAudioGroove(0);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(buffer.getReadPointer(VxGrooveBuffer::LeftExcursion)[i], fixture.audio[0].getSample(0, i) * k) << i;
+
+    // A muting side effect silences the groove of every layout that runs the chain.
+    fixture.side.createProcessors = [] {
+        VX::SignalProcessing::VxAudioProcessorChain chain;
+        chain.add(std::make_unique<VX::SignalProcessing::VxAudioProcessorGain>(-200.0f));
+        return chain;
+    };
+    settings.debugBypassPreProcessing = false;
+    VxGrooveLayoutVMS80(settings, fixture.side, buffer).processAudioGroove(0);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NEAR(buffer.getReadPointer(VxGrooveBuffer::LeftExcursion)[i], 0.0f, 1e-9f) << i;
+}
+
+TEST(VxGrooveLayout, AutomatedLayoutsAgreeAcrossPitchComputersWithNeutralOffsets)
+{
+    constexpr double fs = 44100.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 200000, 200.0, 1.0f)});
+    auto settings = layoutSettingsAt(fs);
+    settings.automationEnabled = true;
+    settings.leadInRevolutions = 4.0; // the same lead-in as the diameters give
+    std::vector<std::vector<float>> pitches;
+    for (const auto model : {VxGrooveLayoutModel::Pitch18, VxGrooveLayoutModel::Kestrane, VxGrooveLayoutModel::VMS80})
+    {
+        VxGrooveBuffer buffer;
+        VxGrooveLayout layout(model, settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        layout.createLayout(control);
+        const float* pitch = buffer.getReadPointer(VxGrooveBuffer::Pitch);
+        pitches.emplace_back(pitch, pitch + buffer.getNumSamples());
+        // The pitch control holds the final pitch over the last half revolution of the audio.
+        const int audioEnd = buffer.getAudioStartSample() + buffer.getAudioSampleCount();
+        for (int i = audioEnd - 39690; i < audioEnd; ++i)
+            ASSERT_EQ(pitch[i], pitch[audioEnd - 1]) << i;
+    }
+    EXPECT_EQ(pitches[0], pitches[1]);
+    ASSERT_EQ(pitches[0].size(), pitches[2].size());
+    for (std::size_t i = 0; i < pitches[0].size(); ++i)
+        ASSERT_NEAR(pitches[2][i], pitches[0][i], 1e-5 * std::max(1.0f, std::abs(pitches[0][i]))) << i;
+}
+
+TEST(VxGrooveLayout, CancelledLayoutLeavesAnEmptyBufferAndNoCapacity)
+{
+    constexpr double fs = 44100.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 10000)});
+    const auto settings = layoutSettingsAt(fs);
+    VxGrooveBuffer buffer(5);
+    VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+    auto control = makeLayoutControl();
+    control.setCancelled(true);
+    layout.createLayout(control);
+    EXPECT_EQ(buffer.getNumSamples(), 0);
+    EXPECT_EQ(layout.getUsedCapacity(), 0.0);
+    EXPECT_EQ(control.getValue(), 40);
+}
+
+TEST(VxGrooveLayout, KestraneGrooveFragmentIsAConstantPitchSpiralOfTheDebugLength)
+{
+    constexpr double fs = 48000.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 30000), makeLayoutSine(fs, 20000)});
+    auto settings = layoutSettingsAt(fs, false);
+    settings.debugWriteGrooveFragment = true;
+    settings.debugGroovePitch = 0.25;
+    settings.debugGrooveStartDiameter = 280.0;
+    settings.markerTime = 0.1;
+    VxGrooveBuffer buffer;
+    VxGrooveLayoutKestrane layout(settings, fixture.side, buffer);
+    auto control = makeLayoutControl();
+    layout.createLayout(control);
+    ASSERT_EQ(buffer.getNumSamples(), 640000);
+    EXPECT_EQ(buffer.getAudioStartSample(), 0);
+    EXPECT_EQ(buffer.getAudioSampleCount(), 640000);
+    EXPECT_EQ(buffer.getLeadOutSampleCount(), 0);
+    EXPECT_EQ(layout.getUsedCapacity(), 0.0);
+    const double* radius = buffer.getRadiusData();
+    EXPECT_EQ(radius[0], 140.0);
+    // Past the marker band of the first turn every turn falls by the debug pitch.
+    for (int turn = 1; turn < 9; ++turn)
+        EXPECT_NEAR(radius[turn * 64000] - radius[(turn + 1) * 64000], 0.25, 1e-6) << turn;
+    // The marker band before the track boundary is still added; a band no longer than the ramp fades in and
+    // out over its whole length.
+    EXPECT_NEAR(buffer.getReadPointer(VxGrooveBuffer::Pitch)[30000 - 2400], 0.25 + 2400.0 / 4800 * 2399.0 / 4800, 1e-6);
+    EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Pitch)[30000], 0.25f);
+    EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Pitch)[600000], 0.25f);
+}
+
+TEST_F(GrooveLayoutErrorTest, OverrunReportsTheExcessRoundedButAtLeastOnePercent)
+{
+    constexpr double fs = 44100.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 30000)});
+    auto settings = layoutSettingsAt(fs);
+    settings.markerTime = 0.1;
+    double lastRadius = 0.0;
+    {
+        VxGrooveBuffer buffer;
+        VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        layout.createLayout(control);
+        lastRadius = buffer.getRadiusData()[buffer.getAudioStartSample() + buffer.getAudioSampleCount() - 1];
+    }
+    const double leadInEnd = 146.0;
+    struct Case
+    {
+        VxGrooveLayoutModel model;
+        double usage;
+        const char* excess;
+        const char* function;
+    };
+    const Case cases[] = {
+        {VxGrooveLayoutModel::VMS80, 1.024, "2", "VxGrooveLayoutVMS80::processLeadOut"},
+        {VxGrooveLayoutModel::Pitch18, 1.001, "1", "VxGrooveLayoutPitch18::processLeadOut"},
+        {VxGrooveLayoutModel::Kestrane, 1.0, nullptr, nullptr},
+    };
+    settings.leadInRevolutions = 4.0;
+    for (const auto& c : cases)
+    {
+        settings.audioEndDiameter = c.usage == 1.0 ? 2.0 * lastRadius : 2.0 * (leadInEnd - (leadInEnd - lastRadius) / c.usage);
+        settings.lockOutDiameter = settings.audioEndDiameter - 10.0;
+        VxGrooveBuffer buffer;
+        VxGrooveLayout layout(c.model, settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        const auto record = raisedByLayout([&] { layout.createLayout(control); });
+        if (c.excess == nullptr)
+        {
+            EXPECT_EQ(record, nullptr);
+            EXPECT_DOUBLE_EQ(layout.getUsedCapacity(), 1.0);
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << c.usage;
+        EXPECT_EQ(record->getErrorCode(), 350);
+        const auto* overrun = dynamic_cast<const VX::ErrorHandling::VxErrorData_ProcessingLayoutOverrun*>(record.get());
+        ASSERT_NE(overrun, nullptr);
+        EXPECT_EQ(std::get<0>(overrun->getValues()), c.excess);
+        EXPECT_EQ(std::get<1>(overrun->getValues()), "B");
+        EXPECT_EQ(record->getPublicText(),
+                  std::string("<TextIdErrorProcessingLayoutOverrun>|ExcessPercentage=") + c.excess + "|Side=B");
+        EXPECT_NE(record->getLocation().toString().find(c.function), std::string::npos) << record->getLocation().toString();
+        // The audio part keeps its radius; there is no lead-out and no capacity.
+        EXPECT_EQ(buffer.getLeadOutSampleCount(), 0);
+        EXPECT_EQ(buffer.getNumSamples(), buffer.getAudioStartSample() + buffer.getAudioSampleCount());
+        EXPECT_EQ(layout.getUsedCapacity(), 0.0);
+    }
+}
+
+TEST_F(GrooveLayoutErrorTest, InputsThatWouldDivideByZeroOrReadPastTheAudioAreLogicErrors)
+{
+    constexpr double fs = 44100.0;
+    const std::vector<std::pair<const char*, std::function<void(VxGrooveLayoutSettings&, VxGrooveLayoutSide&)>>> cases = {
+        {"no sample rate", [](auto& settings, auto&) { settings.sampleRate = -1.0; }},
+        {"peak velocity 0", [](auto& settings, auto&) { settings.peakVelocity = 0.0; }},
+        {"tracks longer than the side", [](auto&, auto& side) { side.audioSampleCount -= 1; }},
+        {"track audio shorter than its count", [](auto&, auto& side) { side.tracks[0].sampleCount += 1; side.audioSampleCount += 1; }},
+    };
+    for (const auto& [name, spoil] : cases)
+    {
+        LayoutSideFixture fixture({makeLayoutSine(fs, 1000)});
+        auto settings = layoutSettingsAt(fs);
+        spoil(settings, fixture.side);
+        VxGrooveBuffer buffer(7);
+        VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        const auto record = raisedByLayout([&] { layout.createLayout(control); });
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->getErrorCode(), 206) << name;
+        EXPECT_EQ(layout.getUsedCapacity(), 0.0) << name;
+    }
+}
