@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Components/ProjectData/Effects/VxAudioEffectBase.h"
+#include "Utilities/VxAssertUtils.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIIRFilter.h"
+#include <cstdint>
 
 namespace VX::Data
 {
@@ -31,6 +33,13 @@ public:
     const VxProjectDataHertzRange& getFrequency() const { return m_frequency; }
     VxProjectDataDecibelPool& getFilterSlope() { return m_filter_slope; }
     const VxProjectDataDecibelPool& getFilterSlope() const { return m_filter_slope; }
+
+    // A test-only kind: no document holds it, so serialising one is reported and stores nothing.
+    template <typename Archive>
+    void serialize(Archive& /*archive*/, std::uint32_t /*version*/)
+    {
+        VX_ASSERT(!"This class is not meant to be serialized. For testing purposes only.");
+    }
 
 private:
     VX_DATA_SUB_CLASS_BEGIN(ItemGroupId::AudioEffectDCBlocker);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Components/ProjectData/Effects/VxAudioEffectBase.h"
+#include "Utilities/VxAssertUtils.h"
 #include "SignalProcessing/Processors/VxAudioProcessorRIAAFilter.h"
+#include <cstdint>
 
 namespace VX::Data
 {
@@ -17,6 +19,13 @@ public:
     {
         return std::make_unique<SignalProcessing::VxAudioProcessorRIAAFilter>(
             SignalProcessing::VxAudioProcessorRIAAFilter::FilterType::RIAAPost);
+    }
+
+    // A test-only kind: no document holds it, so serialising one is reported and stores nothing.
+    template <typename Archive>
+    void serialize(Archive& /*archive*/, std::uint32_t /*version*/)
+    {
+        VX_ASSERT(!"This class is not meant to be serialized. For testing purposes only.");
     }
 };
 } // namespace VX::Data

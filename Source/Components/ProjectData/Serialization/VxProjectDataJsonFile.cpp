@@ -1,0 +1,196 @@
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+
+#include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
+#include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
+#include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
+#include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Utilities/VxSourceLocationInfo.h"
+
+#include <cereal/archives/json.hpp>
+#include <cereal/types/vector.hpp>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace VX::Data
+{
+void save(cereal::JSONOutputArchive& archive, const VxProjectMetadata& metadata, std::uint32_t)
+{
+    saveProjectDataItem(archive, metadata.m_project_id);
+    saveProjectDataItem(archive, metadata.m_project_title);
+    saveProjectDataItem(archive, metadata.m_project_number);
+    saveProjectDataItem(archive, metadata.m_project_artist);
+    saveProjectDataItem(archive, metadata.m_project_client);
+    saveProjectDataItem(archive, metadata.m_project_comments);
+    saveProjectDataItem(archive, metadata.m_project_preset_title);
+    saveProjectDataItem(archive, metadata.m_project_preset_id);
+    archive(cereal::make_nvp("SampleRate", Lifecycle::getProjectSampleRate()));
+}
+
+void load(cereal::JSONInputArchive& archive, VxProjectMetadata& metadata, std::uint32_t)
+{
+    loadItem(archive, metadata.m_project_id);
+    loadItem(archive, metadata.m_project_title);
+    loadItem(archive, metadata.m_project_number);
+    loadItem(archive, metadata.m_project_artist);
+    loadItem(archive, metadata.m_project_client);
+    loadItem(archive, metadata.m_project_comments);
+    loadItem(archive, metadata.m_project_preset_title);
+    loadItem(archive, metadata.m_project_preset_id);
+    double sampleRate = 0.0;
+    archive(cereal::make_nvp("SampleRate", sampleRate));
+    Lifecycle::setProjectSampleRate(sampleRate);
+}
+
+void save(cereal::JSONOutputArchive& archive, const VxSideMetadata& metadata, std::uint32_t)
+{
+    saveProjectDataItem(archive, metadata.m_side_label);
+    saveProjectDataItem(archive, metadata.m_audio_sample_count);
+    saveProjectDataItem(archive, metadata.m_used_capacity);
+}
+
+void load(cereal::JSONInputArchive& archive, VxSideMetadata& metadata, std::uint32_t)
+{
+    loadItem(archive, metadata.m_side_label);
+    loadItem(archive, metadata.m_audio_sample_count);
+    loadItem(archive, metadata.m_used_capacity);
+}
+
+void save(cereal::JSONOutputArchive& archive, const VxTrack& track, std::uint32_t)
+{
+    saveProjectDataItem(archive, track.m_track_title);
+    saveProjectDataItem(archive, track.m_master_file);
+    saveProjectDataItem(archive, track.m_start_sample);
+    saveProjectDataItem(archive, track.m_sample_count);
+    archive(cereal::make_nvp("effects", track.getEffects()));
+}
+
+void load(cereal::JSONInputArchive& archive, VxTrack& track, std::uint32_t)
+{
+    loadItem(archive, track.m_track_title);
+    loadItem(archive, track.m_master_file);
+    loadItem(archive, track.m_start_sample);
+    loadItem(archive, track.m_sample_count);
+    archive(cereal::make_nvp("effects", track.getEffects()));
+    track.readMasterFile();
+}
+
+void save(cereal::JSONOutputArchive& archive, const VxSide& side, std::uint32_t)
+{
+    archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
+            cereal::make_nvp("tracks", side.getTracks()));
+}
+
+void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
+{
+    archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
+            cereal::make_nvp("tracks", side.getTracks()));
+}
+
+VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path)
+    : m_file(path)
+{
+}
+
+void VxProjectDataJsonFile::raiseWriteError() const
+{
+    const auto path = m_file.getFullPathName().toStdString();
+    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileWrite>(VX_SOURCE_LOCATION(), path);
+    throw std::runtime_error("The file " + path + " could not be written");
+}
+
+void VxProjectDataJsonFile::raiseCorruptError(const std::string& reason) const
+{
+    const auto path = m_file.getFullPathName().toStdString();
+    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
+                                                                                             path);
+    throw std::runtime_error("The file " + path + " is corrupt: " + reason);
+}
+
+template <typename Write>
+void VxProjectDataJsonFile::writeDocument(Write&& write) const
+{
+    juce::TemporaryFile temporary(m_file);
+    {
+        std::ofstream stream(temporary.getFile().getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        if (!stream.is_open())
+            raiseWriteError();
+        {
+            cereal::JSONOutputArchive archive(stream);
+            write(archive);
+        }
+        stream.close();
+        if (stream.fail())
+            raiseWriteError();
+    }
+    if (!temporary.overwriteTargetFileWithTemporary())
+        raiseWriteError();
+}
+
+template <typename Read>
+void VxProjectDataJsonFile::readDocument(Read&& read) const
+{
+    std::ifstream stream(m_file.getFullPathName().toStdString(), std::ios::binary);
+    try
+    {
+        cereal::JSONInputArchive archive(stream);
+        read(archive);
+    }
+    catch (const VxRefusedDocumentContent& refused)
+    {
+        raiseCorruptError(refused.what());
+    }
+}
+
+void VxProjectDataJsonFile::writeMetadataJson(const VxProjectMetadata& metadata) const
+{
+    writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("metadata", metadata)); });
+}
+
+void VxProjectDataJsonFile::readMetadataJson(VxProjectMetadata& metadata) const
+{
+    VxProjectMetadata read(metadata);
+    readDocument([&](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("metadata", read)); });
+    metadata.m_project_id.valueAccessor() = read.m_project_id.valueAccessor();
+    metadata.m_project_title.valueAccessor() = read.m_project_title.valueAccessor();
+    metadata.m_project_number.valueAccessor() = read.m_project_number.valueAccessor();
+    metadata.m_project_artist.valueAccessor() = read.m_project_artist.valueAccessor();
+    metadata.m_project_client.valueAccessor() = read.m_project_client.valueAccessor();
+    metadata.m_project_comments.valueAccessor() = read.m_project_comments.valueAccessor();
+    metadata.m_project_preset_title.valueAccessor() = read.m_project_preset_title.valueAccessor();
+    metadata.m_project_preset_id.valueAccessor() = read.m_project_preset_id.valueAccessor();
+}
+
+void VxProjectDataJsonFile::writeProjectSettingsJson(const VxProjectSettings& settings) const
+{
+    writeDocument(
+        [&](cereal::JSONOutputArchive& archive) { saveProjectSettings(archive, "project_settings", settings); });
+}
+
+void VxProjectDataJsonFile::readProjectSettingsJson(VxProjectSettings& settings) const
+{
+    VxProjectSettings read(settings);
+    readDocument(
+        [&](cereal::JSONInputArchive& archive) { loadProjectSettings(archive, "project_settings", read); });
+    settings.assign(read, SettingsChangeOrigin::Unknown);
+}
+
+void VxProjectDataJsonFile::writeSidesJson(const VxSideList& sides) const
+{
+    writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("sides", sides)); });
+}
+
+void VxProjectDataJsonFile::readSidesJson(VxSideList& sides) const
+{
+    VxSideList read(sides);
+    readDocument([&](cereal::JSONInputArchive& archive) {
+        archive(cereal::make_nvp("sides", read));
+        if (read.empty())
+            throw VxRefusedDocumentContent("a project has at least one side");
+    });
+    sides = std::move(read);
+}
+} // namespace VX::Data

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/VxProjectData.h"
+
+#include <juce_core/juce_core.h>
+
+namespace VX::Data
+{
+// One JSON document of a project in the working folder. Each operation opens the file, processes one root key
+// and closes it. Writing goes to a temporary file beside the document that replaces it only when everything
+// was written; a failure raises the file-write error. Reading fills fresh objects and hands them over only
+// when the whole document was read, so a failure leaves the project as it was; a document whose content the
+// data model cannot hold raises the corrupt-file error, and the JSON library's own failures leave as its
+// exceptions.
+class VxProjectDataJsonFile
+{
+public:
+    static constexpr const char* MetadataFileName = "metadata.json";
+    static constexpr const char* SettingsFileName = "settings.json";
+    static constexpr const char* DataFileName = "data.json";
+
+    explicit VxProjectDataJsonFile(const juce::String& path);
+
+    void writeMetadataJson(const VxProjectMetadata& metadata) const;
+    // Also hands the stored sample rate to the project; a rate that is not supported changes nothing.
+    void readMetadataJson(VxProjectMetadata& metadata) const;
+    void writeProjectSettingsJson(const VxProjectSettings& settings) const;
+    void readProjectSettingsJson(VxProjectSettings& settings) const;
+    void writeSidesJson(const VxSideList& sides) const;
+    // The list takes the document's side count; each track reads its master file as it is read.
+    void readSidesJson(VxSideList& sides) const;
+
+private:
+    template <typename Write>
+    void writeDocument(Write&& write) const;
+    template <typename Read>
+    void readDocument(Read&& read) const;
+    [[noreturn]] void raiseWriteError() const;
+    [[noreturn]] void raiseCorruptError(const std::string& reason) const;
+
+    juce::File m_file;
+};
+} // namespace VX::Data

@@ -1,0 +1,164 @@
+#include "JsonTestSupport.h"
+
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
+#include "Source/Components/FileHandlers/AudioTestFiles.h"
+#include "Source/Components/ProjectData/ProjectDataFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+using namespace VX::Data;
+using Quorvin::Test::keysOf;
+using Quorvin::Test::parseJson;
+using Quorvin::Test::replaced;
+using testing::ElementsAre;
+using VX::ErrorHandling::ErrorCode;
+
+namespace
+{
+class ProjectDocumentsTest : public Quorvin::Test::ProjectDataFixture
+{
+protected:
+    VxSideList twoSidesWithOneTrackEach()
+    {
+        VxSideList sides(2);
+        for (int index = 0; index < 2; ++index)
+        {
+            const auto name = "master" + juce::String(index) + ".wav";
+            AudioTestFiles::makeNoise(m_work.getChildFile(name), 44100, 2, 16, 100);
+            sides[static_cast<std::size_t>(index)].addTrack(VxTrack(name, "Track " + juce::String(index), 0, 100));
+        }
+        return sides;
+    }
+
+    juce::File document(const char* name) const { return m_work.getChildFile(name); }
+
+    // The error code of the project error the function raises; 0 when it raises none.
+    static int raisedCode(const std::function<void()>& function)
+    {
+        try
+        {
+            function();
+        }
+        catch (const VX::ErrorHandling::VxError& error)
+        {
+            return static_cast<int>(error.getErrorCode());
+        }
+        return 0;
+    }
+};
+} // namespace
+
+TEST_F(ProjectDocumentsTest, TwoSidesWithOneTrackEachCarryClassVersionsAndNewClassNamesOnlyOnFirstUse)
+{
+    const auto sides = twoSidesWithOneTrackEach();
+    const VxProjectDataJsonFile file(document(VxProjectDataJsonFile::DataFileName).getFullPathName());
+    file.writeSidesJson(sides);
+
+    const auto text = document(VxProjectDataJsonFile::DataFileName).loadFileAsString().toStdString();
+    const auto json = parseJson(text);
+    ASSERT_TRUE(json.IsObject());
+    EXPECT_THAT(keysOf(json), ElementsAre("sides"));
+    const auto& array = json["sides"];
+    ASSERT_TRUE(array.IsArray());
+    ASSERT_EQ(array.Size(), 2u);
+    EXPECT_THAT(keysOf(array[0]), ElementsAre("cereal_class_version", "metadata", "effects", "tracks"));
+    EXPECT_THAT(keysOf(array[1]), ElementsAre("metadata", "effects", "tracks"));
+    EXPECT_THAT(keysOf(array[0]["metadata"]),
+                ElementsAre("cereal_class_version", "SideLabel", "AudioSampleCount", "UsedCapacity"));
+    EXPECT_THAT(keysOf(array[1]["metadata"]), ElementsAre("SideLabel", "AudioSampleCount", "UsedCapacity"));
+    EXPECT_THAT(keysOf(array[0]["effects"]), ElementsAre("cereal_class_version", "Gain", "HighPass", "LowPass",
+                                                         "LowShelf", "HighShelf", "Elliptic"));
+    EXPECT_THAT(keysOf(array[0]["tracks"][0]), ElementsAre("cereal_class_version", "TrackTitle", "MasterFile",
+                                                           "StartSample", "SampleCount", "effects"));
+    EXPECT_THAT(keysOf(array[1]["tracks"][0]),
+                ElementsAre("TrackTitle", "MasterFile", "StartSample", "SampleCount", "effects"));
+
+    const auto& firstGain = array[0]["effects"]["Gain"];
+    EXPECT_THAT(keysOf(firstGain), ElementsAre("polymorphic_id", "polymorphic_name", "ptr_wrapper"));
+    EXPECT_EQ(firstGain["polymorphic_id"].GetUint(), 2147483649u);
+    EXPECT_STREQ(firstGain["polymorphic_name"].GetString(), "VX::Data::VxAudioEffectGain");
+    EXPECT_THAT(keysOf(firstGain["ptr_wrapper"]["data"]),
+                ElementsAre("cereal_class_version", "EffectId", "EffectEnabled", "AudioGain"));
+    const auto& secondGain = array[1]["effects"]["Gain"];
+    EXPECT_THAT(keysOf(secondGain), ElementsAre("polymorphic_id", "ptr_wrapper"));
+    EXPECT_EQ(secondGain["polymorphic_id"].GetUint(), 1u);
+    EXPECT_EQ(secondGain["ptr_wrapper"]["id"].GetUint(), 2147483648u + 13u);
+    EXPECT_EQ(text.find("EffectShowCurve"), std::string::npos);
+    EXPECT_NE(text.find("\"AudioGain\": 0.0"), std::string::npos);
+
+    VxSideList read(3);
+    file.readSidesJson(read);
+    ASSERT_EQ(read.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index)
+    {
+        ASSERT_EQ(read[index].getTrackCount(), 1);
+        EXPECT_EQ(read[index].getTrackRefConst(0).getTitle(), sides[index].getTrackRefConst(0).getTitle());
+        EXPECT_EQ(read[index].getTrackRefConst(0).getMasterAudio().getNumSamples(), 100);
+        for (const auto type : VxAudioEffectsContainer::chainOrder)
+            EXPECT_EQ(read[index].getEffects().getEffectByType(type)->getEffectId().get(),
+                      sides[index].getEffects().getEffectByType(type)->getEffectId().get());
+    }
+}
+
+TEST_F(ProjectDocumentsTest, ARefusedDocumentRaisesTheCorruptFileErrorAndLeavesTheSidesAsTheyWere)
+{
+    const auto sides = twoSidesWithOneTrackEach();
+    const auto path = document(VxProjectDataJsonFile::DataFileName);
+    const VxProjectDataJsonFile file(path.getFullPathName());
+    file.writeSidesJson(sides);
+    const auto text = path.loadFileAsString().toStdString();
+
+    struct Case
+    {
+        std::string document;
+        bool corrupt;
+    };
+    const std::vector<Case> cases{
+        {"{\n    \"sides\": []\n}", true},
+        {replaced(text, "\"polymorphic_id\": 2147483649,", "\"polymorphic_id\": 0,"), true},
+        {replaced(text, "\"polymorphic_name\": \"VX::Data::VxAudioEffectHighPass\"",
+                  "\"polymorphic_name\": \"VX::Data::VxAudioEffectLowPass\""),
+         true},
+        {replaced(text, "\"UsedCapacity\"", "\"Capacity\""), false},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(path.replaceWithText(juce::String::fromUTF8(cases[index].document.c_str())));
+        VxSideList target(1);
+        const auto id = target[0].getEffects().getEffectByType(VxEffectId::Gain)->getEffectId().get();
+        if (cases[index].corrupt)
+            EXPECT_EQ(raisedCode([&] { file.readSidesJson(target); }), ErrorCode::File::Corrupt);
+        else
+            EXPECT_THROW(
+                {
+                    try
+                    {
+                        file.readSidesJson(target);
+                    }
+                    catch (const std::runtime_error& error)
+                    {
+                        EXPECT_STREQ(error.what(), "JSON Parsing failed - provided NVP (UsedCapacity) not found");
+                        throw;
+                    }
+                },
+                std::runtime_error);
+        ASSERT_EQ(target.size(), 1u);
+        EXPECT_EQ(target[0].getEffects().getEffectByType(VxEffectId::Gain)->getEffectId().get(), id);
+        EXPECT_EQ(target[0].getTrackCount(), 0);
+    }
+}
+
+TEST_F(ProjectDocumentsTest, AWriteThatCannotCreateItsFileRaisesTheFileWriteError)
+{
+    const auto blocker = m_work.getChildFile("plain-file");
+    ASSERT_TRUE(blocker.replaceWithText("x"));
+    const VxProjectDataJsonFile file(blocker.getChildFile(VxProjectDataJsonFile::DataFileName).getFullPathName());
+    EXPECT_EQ(raisedCode([&] { file.writeSidesJson(VxSideList(1)); }), ErrorCode::File::Write);
+    EXPECT_EQ(blocker.loadFileAsString(), "x");
+}

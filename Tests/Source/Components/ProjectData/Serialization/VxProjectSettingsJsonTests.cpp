@@ -1,0 +1,326 @@
+#include "JsonTestSupport.h"
+
+#include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
+#include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Source/Components/ProjectData/ProjectSettings/ProjectSettingsTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace VX::Data;
+using Quorvin::Test::keysOf;
+using Quorvin::Test::parseJson;
+using Quorvin::Test::readJson;
+using Quorvin::Test::replaced;
+using Quorvin::Test::writtenJson;
+using testing::ElementsAre;
+using VX::Util::Units::decibel_t;
+using VX::Util::Units::millimeter_t;
+
+namespace
+{
+using ProjectSettingsJsonTest = Quorvin::Test::ProjectSettingsFixture;
+namespace NotificationOptions = Ostrel::Typewrapper::NotificationOptions;
+namespace ChangeOrigin = Ostrel::Typewrapper::ChangeOrigin;
+
+std::string settingsDocument(const VxProjectSettings& settings)
+{
+    return writtenJson([&](cereal::JSONOutputArchive& archive) { saveProjectSettings(archive, "settings", settings); });
+}
+
+void readSettingsDocument(const std::string& text, VxProjectSettings& settings)
+{
+    readJson(text, [&](cereal::JSONInputArchive& archive) { loadProjectSettings(archive, "settings", settings); });
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The message of the exception the function throws; empty when it throws none.
+std::string failureOf(const std::function<void()>& function)
+{
+    try
+    {
+        function();
+    }
+    catch (const std::runtime_error& error)
+    {
+        return error.what();
+    }
+    return {};
+}
+
+// A group of one item of each plain kind, to read single members.
+struct PlainItems
+{
+    VX_DATA_CLASS_BEGIN(ItemGroupId::SideMetadata);
+    VxProjectDataInt m_count{ItemId::AudioSampleCount, 3};
+    VxProjectDataDouble m_capacity{ItemId::UsedCapacity, 0.5};
+    VxProjectDataBool m_enabled{ItemId::EffectEnabled, false};
+    VxProjectDataString m_label{ItemId::SideLabel, "A"};
+    VxProjectDataUuid m_id{ItemId::ProjectId};
+    VxProjectDataFile m_path{ItemId::ExportPath, juce::File()};
+    VX_DATA_CLASS_END(ItemGroupId::SideMetadata);
+};
+} // namespace
+
+TEST_F(ProjectSettingsJsonTest, TheSettingsObjectHoldsEachGroupsMembersInTheirOrderWithOneClassVersionEach)
+{
+    VxProjectSettings settings;
+    const auto text = settingsDocument(settings);
+
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_NE(text.back(), '\n') << "no newline after the closing brace";
+    EXPECT_EQ(text.substr(0, 20), "{\n    \"settings\": {\n");
+    EXPECT_EQ(text.find("MinimumWidth"), std::string::npos);
+    EXPECT_EQ(text.find("Debug"), std::string::npos);
+
+    const auto document = parseJson(text);
+    ASSERT_TRUE(document.IsObject());
+    EXPECT_THAT(keysOf(document), ElementsAre("settings"));
+    const auto& root = document["settings"];
+    EXPECT_THAT(keysOf(root), ElementsAre("cereal_class_version", "layout", "analysis", "preview"));
+    const auto& layout = root["layout"];
+    EXPECT_THAT(keysOf(layout), ElementsAre("cereal_class_version", "lathe", "pitch_control", "record", "groove"));
+    EXPECT_THAT(keysOf(layout["lathe"]), ElementsAre("cereal_class_version", "LatheModel", "PitchComputer",
+                                                     "InputSensitivity", "VelocityCalibration", "PeakVelocity"));
+    EXPECT_THAT(keysOf(layout["pitch_control"]),
+                ElementsAre("cereal_class_version", "AutomationEnabled", "MinLand", "MinDepthReduction",
+                            "VerticalOffset", "LateralOffset", "AutoEcho", "PitchControlAlgorithm",
+                            "PitchControlMode"));
+    EXPECT_THAT(keysOf(layout["record"]),
+                ElementsAre("cereal_class_version", "RecordLayout", "PlaybackSpeed", "LeadInStartDiameter",
+                            "LeadInEndDiameter", "AudioEndDiameter", "LockOutDiameter"));
+    EXPECT_THAT(keysOf(layout["groove"]),
+                ElementsAre("cereal_class_version", "BasicWidth", "SecondWidth", "SafetyGroove", "LeadInPitch",
+                            "LeadInSecondWidth", "LeadInRevolutions", "MarkerPitch", "MarkerTime",
+                            "MarkerSecondWidth", "LeadOutPitch", "LeadOutSecondWidth"));
+    EXPECT_THAT(keysOf(root["analysis"]),
+                ElementsAre("cereal_class_version", "IssueSorting", "IssueLevelFilter", "GrooveWidthWarningThreshold",
+                            "GrooveDepthWarningThreshold", "LandWidthWarningThreshold",
+                            "StylusVelocityWarningThreshold"));
+    EXPECT_THAT(keysOf(root["preview"]), ElementsAre("cereal_class_version", "PreviewStylus", "PreviewCartridge"));
+
+    for (const auto* object : {&root, &layout, &layout["lathe"], &layout["pitch_control"], &layout["record"],
+                               &layout["groove"], &root["analysis"], &root["preview"]})
+    {
+        ASSERT_TRUE((*object)["cereal_class_version"].IsUint());
+        EXPECT_EQ((*object)["cereal_class_version"].GetUint(), 200u);
+    }
+
+    // Value forms: enumerations by name, numbers as doubles, flags as booleans.
+    const auto& lathe = layout["lathe"];
+    EXPECT_STREQ(lathe["LatheModel"].GetString(),
+                 std::string(getEnumValueName(settings.m_layout.m_lathe.m_lathe_model.get())).c_str());
+    EXPECT_STREQ(root["preview"]["PreviewCartridge"].GetString(),
+                 std::string(getEnumValueName(settings.m_preview.m_preview_cartridge.get())).c_str());
+    EXPECT_TRUE(lathe["InputSensitivity"].IsDouble());
+    EXPECT_EQ(lathe["PeakVelocity"].GetDouble(), settings.m_layout.m_lathe.m_peak_velocity.get().value());
+    EXPECT_TRUE(layout["groove"]["SafetyGroove"].IsBool());
+}
+
+TEST_F(ProjectSettingsJsonTest, EveryValueReadsBackExactlyAndWholeNumbersAreWrittenAsDecimals)
+{
+    VxProjectSettings written;
+    auto& lathe = written.m_layout.m_lathe;
+    lathe.m_input_sensitivity.valueAccessor() = decibel_t(-6.0);
+    lathe.m_peak_velocity.valueAccessor() = VX::Util::Units::centimeters_per_second_t(0.1 + 0.2);
+    written.m_layout.m_groove.m_basic_width.valueAccessor() = millimeter_t(1e-300);
+    written.m_layout.m_groove.m_second_width.valueAccessor() = millimeter_t(123456.789012345678);
+    written.m_layout.m_groove.m_lead_out_pitch.valueAccessor() = millimeter_t(std::nextafter(1.0, 2.0));
+    written.m_layout.m_groove.m_marker_pitch.valueAccessor() = millimeter_t(std::numeric_limits<double>::max());
+    written.m_layout.m_record.m_lock_out_diameter.valueAccessor() = millimeter_t(-0.0);
+    written.m_layout.m_groove.m_safety_groove.valueAccessor() = false;
+    written.m_layout.m_pitch_control.m_auto_echo.valueAccessor() = false;
+    written.m_analysis.m_land_width_warning_threshold.valueAccessor() = millimeter_t(std::nan(""));
+    written.m_analysis.m_groove_depth_warning_threshold.valueAccessor() =
+        millimeter_t(-std::numeric_limits<double>::infinity());
+    written.m_analysis.m_issue_sorting.set(VxIssueSorting::Relevance, NotificationOptions::None, ChangeOrigin::Setter);
+    written.m_preview.m_preview_cartridge.set(VxPreviewCartridge::MovingCoil, NotificationOptions::None,
+                                              ChangeOrigin::Setter);
+    const auto text = settingsDocument(written);
+
+    EXPECT_NE(text.find("\"InputSensitivity\": -6.0,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"LandWidthWarningThreshold\": NaN,"), std::string::npos);
+    EXPECT_NE(text.find("\"GrooveDepthWarningThreshold\": -Infinity,"), std::string::npos);
+
+    VxProjectSettings read;
+    readSettingsDocument(text, read);
+    EXPECT_EQ(settingsDocument(read), text);
+    const auto& groove = read.m_layout.m_groove;
+    EXPECT_TRUE(sameBits(read.m_layout.m_lathe.m_peak_velocity.get().value(), 0.1 + 0.2));
+    EXPECT_TRUE(sameBits(groove.m_basic_width.get().value(), 1e-300));
+    EXPECT_TRUE(sameBits(groove.m_second_width.get().value(), 123456.789012345678));
+    EXPECT_TRUE(sameBits(groove.m_lead_out_pitch.get().value(), std::nextafter(1.0, 2.0)));
+    EXPECT_TRUE(sameBits(groove.m_marker_pitch.get().value(), std::numeric_limits<double>::max()));
+    EXPECT_TRUE(sameBits(read.m_layout.m_record.m_lock_out_diameter.get().value(), -0.0));
+    EXPECT_TRUE(std::isnan(read.m_analysis.m_land_width_warning_threshold.get().value()));
+    EXPECT_FALSE(groove.m_safety_groove.get());
+    EXPECT_EQ(read.m_analysis.m_issue_sorting.get(), VxIssueSorting::Relevance);
+    EXPECT_EQ(read.m_preview.m_preview_cartridge.get(), VxPreviewCartridge::MovingCoil);
+}
+
+TEST_F(ProjectSettingsJsonTest, AnEnumerationIsTakenOnlyByItsExactNameAndOnlyWhenItsPoolHoldsIt)
+{
+    const auto text = settingsDocument(VxProjectSettings());
+    const std::string written = "\"PitchComputer\": \"VMS80\"";
+    ASSERT_NE(text.find(written), std::string::npos);
+
+    struct Case
+    {
+        const char* name;
+        bool taken;
+    };
+    for (const auto& [name, taken] : std::vector<Case>{{"Pitch18", true}, {"Zuma", false}, {"pitch18", false},
+                                                       {"", false}, {"Pitch18 ", false}})
+    {
+        SCOPED_TRACE(name);
+        VxProjectSettings settings;
+        const auto before = settings.m_layout.m_lathe.m_pitch_computer.get();
+        EXPECT_NO_THROW(readSettingsDocument(
+            replaced(text, written, std::string("\"PitchComputer\": \"") + name + "\""), settings));
+        EXPECT_EQ(settings.m_layout.m_lathe.m_pitch_computer.get(), taken ? VxPitchComputer::Pitch18 : before);
+    }
+}
+
+TEST_F(ProjectSettingsJsonTest, ClassVersionsAreRequiredInTheFirstObjectButTheirValueIsNotCompared)
+{
+    const auto text = settingsDocument(VxProjectSettings());
+    const std::string latheVersion = "\"lathe\": {\n                \"cereal_class_version\": 200,";
+    ASSERT_NE(text.find(latheVersion), std::string::npos);
+
+    VxProjectSettings settings;
+    EXPECT_EQ(failureOf([&] { readSettingsDocument(replaced(text, latheVersion, "\"lathe\": {"), settings); }),
+              "JSON Parsing failed - provided NVP (cereal_class_version) not found");
+    EXPECT_EQ(failureOf([&] {
+                  readSettingsDocument(replaced(text, latheVersion, "\"lathe\": {\"cereal_class_version\": 200.0,"),
+                                       settings);
+              }),
+              "rapidjson internal assertion failure: data_.f.flags & kUintFlag");
+    EXPECT_EQ(failureOf([&] {
+                  readSettingsDocument(replaced(text, latheVersion, "\"lathe\": {\"cereal_class_version\": 7,"),
+                                       settings);
+              }),
+              "");
+}
+
+TEST_F(ProjectSettingsJsonTest, IntegerNumbersReadAsDecimalsAndOutOfRangeValuesAreStoredUnchangedAndSilently)
+{
+    const auto text = settingsDocument(VxProjectSettings());
+    VxProjectSettings settings;
+    const auto maximum = settings.m_layout.m_groove.m_basic_width.getMaximum().value();
+    const auto basic = text.find("\"BasicWidth\": ");
+    ASSERT_NE(basic, std::string::npos);
+    auto edited = replaced(text, text.substr(basic, text.find(',', basic) - basic),
+                           "\"BasicWidth\": " + std::to_string(maximum * 1000.0));
+    const auto sensitivity = edited.find("\"InputSensitivity\": ");
+    edited = replaced(edited, edited.substr(sensitivity, edited.find(',', sensitivity) - sensitivity),
+                      "\"InputSensitivity\": -6");
+
+    Quorvin::Test::RecordingClient client;
+    readSettingsDocument(edited, settings);
+    EXPECT_EQ(settings.m_layout.m_groove.m_basic_width.get().value(), std::stod(std::to_string(maximum * 1000.0)));
+    EXPECT_EQ(settings.m_layout.m_lathe.m_input_sensitivity.get().value(), -6.0);
+    EXPECT_NE(settingsDocument(settings).find("\"InputSensitivity\": -6.0,"), std::string::npos);
+    for (const auto& record : client.records())
+        EXPECT_FALSE(record->containsItem(ItemId::BasicWidth)) << "stored silently";
+}
+
+TEST_F(ProjectSettingsJsonTest, APlainItemOfTheWrongJsonTypeFailsWithTheCheckThatRefusedIt)
+{
+    struct Case
+    {
+        const char* document;
+        std::function<void(cereal::JSONInputArchive&, PlainItems&)> read;
+        const char* failure;
+    };
+    const std::vector<Case> cases{
+        {R"({"AudioSampleCount": 5.0})", [](auto& archive, auto& items) { loadItem(archive, items.m_count); },
+         "rapidjson internal assertion failure: data_.f.flags & kIntFlag"},
+        {R"({"AudioSampleCount": 2147483648})", [](auto& archive, auto& items) { loadItem(archive, items.m_count); },
+         "rapidjson internal assertion failure: data_.f.flags & kIntFlag"},
+        {R"({"UsedCapacity": "1"})", [](auto& archive, auto& items) { loadItem(archive, items.m_capacity); },
+         "rapidjson internal assertion failure: IsNumber()"},
+        {R"({"EffectEnabled": 1})", [](auto& archive, auto& items) { loadItem(archive, items.m_enabled); },
+         "rapidjson internal assertion failure: IsBool()"},
+        {R"({"SideLabel": 1})", [](auto& archive, auto& items) { loadItem(archive, items.m_label); },
+         "rapidjson internal assertion failure: IsString()"},
+        {R"({"ProjectId": null})", [](auto& archive, auto& items) { loadItem(archive, items.m_id); },
+         "rapidjson internal assertion failure: IsString()"},
+        {R"({"Other": 1})", [](auto& archive, auto& items) { loadItem(archive, items.m_count); },
+         "JSON Parsing failed - provided NVP (AudioSampleCount) not found"},
+        {R"({"AudioSampleCount": )", [](auto& archive, auto& items) { loadItem(archive, items.m_count); },
+         "rapidjson internal assertion failure: IsObject()"},
+        {"", [](auto& archive, auto& items) { loadItem(archive, items.m_count); },
+         "rapidjson internal assertion failure: IsObject()"},
+    };
+    Quorvin::Test::ScopedItemGroupHandler groups;
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.document);
+        PlainItems items;
+        EXPECT_EQ(failureOf([&] {
+                      readJson(testCase.document, [&](cereal::JSONInputArchive& archive) { testCase.read(archive, items); });
+                  }),
+                  testCase.failure);
+        EXPECT_EQ(items.m_count.get(), 3);
+    }
+}
+
+TEST_F(ProjectSettingsJsonTest, PlainItemsReadTheirValueFormsStraightIntoTheItem)
+{
+    PlainItems items;
+    readJson(R"({"AudioSampleCount": -2147483648, "UsedCapacity": 7, "EffectEnabled": true, "SideLabel": "B\n\u00e9",
+                 "ProjectId": "30256889eb9044ea96032b947058f949", "ExportPath": "/tmp/x y"})",
+             [&](cereal::JSONInputArchive& archive) {
+                 loadItem(archive, items.m_path);
+                 loadItem(archive, items.m_id);
+                 loadItem(archive, items.m_label);
+                 loadItem(archive, items.m_enabled);
+                 loadItem(archive, items.m_capacity);
+                 loadItem(archive, items.m_count);
+             });
+    EXPECT_EQ(items.m_count.get(), -2147483647 - 1);
+    EXPECT_EQ(items.m_capacity.get(), 7.0);
+    EXPECT_TRUE(items.m_enabled.get());
+    EXPECT_EQ(items.m_label.get(), "B\n\xc3\xa9");
+    EXPECT_EQ(items.m_id.get().toStdString(), "30256889eb9044ea96032b947058f949");
+    EXPECT_EQ(items.m_path.get().getFullPathName(), "/tmp/x y");
+
+    const auto text = writtenJson([&](cereal::JSONOutputArchive& archive) {
+        saveProjectDataItem(archive, items.m_label);
+        saveProjectDataItem(archive, items.m_id);
+        saveProjectDataItem(archive, items.m_path);
+    });
+    EXPECT_EQ(text, "{\n    \"SideLabel\": \"B\\n\xc3\xa9\",\n    \"ProjectId\": \"30256889eb9044ea96032b947058f949\",\n"
+                    "    \"ExportPath\": \"/tmp/x y\"\n}");
+
+    readJson(R"({"ProjectId": "0123abcd", "ExportPath": ""})", [&](cereal::JSONInputArchive& archive) {
+        loadItem(archive, items.m_id);
+        loadItem(archive, items.m_path);
+    });
+    EXPECT_EQ(items.m_id.get().toStdString(), "0123abcd000000000000000000000000");
+    EXPECT_EQ(items.m_path.get(), juce::File());
+}
+
+TEST_F(ProjectSettingsJsonTest, AnEnumerationKeptAsANumberIsCheckedAgainstItsPool)
+{
+    VxProjectDataEnum<VxDisplayUnits> units{ItemId::DisplayUnits};
+    units.setPool({VxDisplayUnits::Metric, VxDisplayUnits::Imperial}, VxDisplayUnits::Metric);
+    EXPECT_EQ(writtenJson([&](cereal::JSONOutputArchive& archive) { saveProjectDataItemAsInteger(archive, units); }),
+              "{\n    \"DisplayUnits\": 0\n}");
+
+    for (const auto& [number, expected] : std::vector<std::pair<const char*, VxDisplayUnits>>{
+             {"1", VxDisplayUnits::Imperial}, {"2", VxDisplayUnits::Imperial}, {"-1", VxDisplayUnits::Imperial}})
+    {
+        SCOPED_TRACE(number);
+        readJson(std::string("{\"DisplayUnits\": ") + number + "}",
+                 [&](cereal::JSONInputArchive& archive) { loadProjectDataItemAsInteger(archive, units); });
+        EXPECT_EQ(units.get(), expected);
+    }
+}
