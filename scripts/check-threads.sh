@@ -47,12 +47,12 @@ status=0
 run() {
     local binary="$1" filter="$2"
     echo "== $binary --gtest_filter=$filter"
-    "$build_dir/bin/$binary" --gtest_filter="$filter" --gtest_shuffle || status=1
+    "$build_dir/$binary" --gtest_filter="$filter" --gtest_shuffle || status=1
 }
 
-run LibrariesTests '*Mutex*:*Event*:*Lock*:PollingWaitLoop*:*Thread*'
-run InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*'
-run ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*'
+run Tests/Libraries/LibrariesTests '*Mutex*:*Event*:*Lock*:PollingWaitLoop*:*Thread*'
+run Tests/Source/Infrastructure/InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*'
+run Tests/Source/Components/ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*'
 
 reports=$(cat "$report_dir"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
 echo "ThreadSanitizer reports: $reports (in $report_dir)"
