@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the lock, its stress tester and the threading tests under ThreadSanitizer in a build folder of
+# Builds the lock, its stress tester and the threading tests (crash tests left out: a crash report is
+# knowingly not async-signal-safe) under ThreadSanitizer in a build folder of
 # their own (build-tsan, or $QUORVIN_TSAN_BUILD_DIR) and runs them. Not part of the CI run: it builds
 # the components a second time. Exits non-zero when a test fails or ThreadSanitizer reports anything.
 set -euo pipefail
@@ -51,7 +52,7 @@ run() {
 }
 
 run Tests/Libraries/LibrariesTests '*Mutex*:*Event*:*Lock*:PollingWaitLoop*:*Thread*'
-run Tests/Source/Infrastructure/InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*'
+run Tests/Source/Infrastructure/InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*:-*Crash*'
 run Tests/Source/Components/ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*'
 
 reports=$(cat "$report_dir"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
