@@ -2,6 +2,8 @@
 
 #include "Infrastructure/TextTranslation/VxITextTranslationHandler.h"
 
+#include <atomic>
+
 // Translates an id to "<id>" and lists replacements as "<id>|name=value|…", counting its calls.
 class FakeTranslation : public VX::Resources::VxITextTranslationHandler
 {
@@ -24,5 +26,6 @@ public:
         return strict ? text + "|strict" : text;
     }
 
-    int m_calls = 0;
+    // Error records of other threads translate too.
+    std::atomic<int> m_calls{0};
 };

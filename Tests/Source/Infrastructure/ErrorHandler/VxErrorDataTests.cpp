@@ -135,7 +135,7 @@ TEST_F(VxErrorDataTest, NotDefinedTextMakesNoTranslationCall)
 {
     createErrorData<VxErrorData_TestsStopped>(here);
     createErrorData<VxErrorData_FunctionalityTestFailed>(here);
-    EXPECT_EQ(m_translation.m_calls, 0);
+    EXPECT_EQ(m_translation.m_calls.load(), 0);
 }
 
 TEST(VxErrorDataWithoutTranslation, FallsBackOrFailsAtTheRegistry)
