@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Util/NameTable.h"
+
 #include <array>
 #include <string_view>
 
@@ -256,9 +258,6 @@ inline constexpr std::array<std::string_view, 119> ItemIdNames{
 // The name of an id; the empty text for an id without a name.
 inline std::string_view getEnumValueName(ItemId id)
 {
-    const auto index = static_cast<int>(id);
-    if (index < 0 || index >= static_cast<int>(detail::ItemIdNames.size()))
-        return {};
-    return detail::ItemIdNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(detail::ItemIdNames, id);
 }
 } // namespace VX::Data

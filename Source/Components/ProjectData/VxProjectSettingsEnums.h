@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Util/NameTable.h"
+
 #include "Components/ProjectData/Effects/VxEffectId.h"
 
 #include <array>
@@ -14,10 +16,7 @@ namespace detail
 template <typename Enum, std::size_t Count>
 std::string_view enumValueName(const std::array<std::string_view, Count>& names, Enum value)
 {
-    const auto index = static_cast<int>(value);
-    if (index < 0 || index >= static_cast<int>(Count))
-        return {};
-    return names[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(names, value);
 }
 } // namespace detail
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Util/NameTable.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -84,9 +86,6 @@ inline constexpr std::array<std::string_view, 32> ItemGroupIdNames{
 // The name of a group id; the empty text outside the table.
 inline std::string_view getEnumValueName(ItemGroupId id)
 {
-    const auto index = static_cast<int>(id);
-    if (index < 0 || index >= static_cast<int>(detail::ItemGroupIdNames.size()))
-        return {};
-    return detail::ItemGroupIdNames[static_cast<std::size_t>(index)];
+    return Ostrel::Lib::Util::nameFromTable(detail::ItemGroupIdNames, id);
 }
 } // namespace VX::Data
