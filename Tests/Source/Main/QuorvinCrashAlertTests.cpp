@@ -23,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -141,13 +142,27 @@ std::map<std::string, int> windowGeometry(const std::string& window)
     return values;
 }
 
+// A window found by a search may not take events at once (just mapped, or its peer being rebuilt): the tool
+// is asked again until it succeeds or two seconds have passed.
+int runToolUntilItSucceeds(const std::vector<std::string>& arguments)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;)
+    {
+        const auto exitCode = runTool(arguments).exitCode;
+        if (exitCode == 0 || std::chrono::steady_clock::now() > deadline)
+            return exitCode;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // Answers through the X server, with events sent to the alert window itself so that other windows on the
 // same display cannot take them.
 void answerAlert(const std::string& window, Answer answer)
 {
     if (answer == Answer::EscapeKey)
     {
-        ASSERT_EQ(runTool({"xdotool", "key", "--window", window, "Escape"}).exitCode, 0);
+        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "key", "--window", window, "Escape"}), 0);
         return;
     }
     // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between
@@ -156,9 +171,8 @@ void answerAlert(const std::string& window, Answer answer)
     ASSERT_GT(geometry["WIDTH"], 0);
     const int x = geometry["WIDTH"] / 2 + (answer == Answer::CancelButton ? 30 : -30);
     const int y = geometry["HEIGHT"] * 95 / 100 - 20;
-    ASSERT_EQ(runTool({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
-                  "--window", window, "1"})
-                  .exitCode,
+    ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                  std::to_string(y), "click", "--window", window, "1"}),
         0);
 }
 
