@@ -6,6 +6,13 @@
 #include <memory>
 #include <string>
 
+namespace cereal
+{
+class access;
+class JSONInputArchive;
+class JSONOutputArchive;
+} // namespace cereal
+
 namespace VX::Preset
 {
 // The kind of a preset. A record is User or Factory; Both only serves queries over both kinds.
@@ -59,6 +66,12 @@ public:
     static constexpr std::size_t MaximumDescriptionSize = 65534;
 
 private:
+    friend class cereal::access;
+
+    // The stored fields in a preset document: name, description, id and position index.
+    void save(cereal::JSONOutputArchive& archive, std::uint32_t version) const;
+    void load(cereal::JSONInputArchive& archive, std::uint32_t version);
+
     std::string m_name;
     std::string m_description;
     Util::VxUuid m_id;

@@ -7,6 +7,13 @@
 #include <memory>
 #include <string>
 
+namespace cereal
+{
+class access;
+class JSONInputArchive;
+class JSONOutputArchive;
+} // namespace cereal
+
 namespace VX::Preset
 {
 // One entry of the preset list: a preset record, the complete project settings the preset applies and the
@@ -45,6 +52,12 @@ public:
     std::shared_ptr<VxPresetItem> clone() const;
 
 private:
+    friend class cereal::access;
+
+    // The item in a preset document: its record and its settings.
+    void save(cereal::JSONOutputArchive& archive, std::uint32_t version) const;
+    void load(cereal::JSONInputArchive& archive, std::uint32_t version);
+
     Data::VxProjectSettings m_settings;
     std::shared_ptr<VxPreset> m_preset;
     std::string m_filename;

@@ -1,0 +1,62 @@
+#include "Components/Presets/detail/VxPresetDocument.h"
+
+#include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
+#include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <cereal/archives/json.hpp>
+#include <cereal/cereal.hpp>
+#include <cereal/types/memory.hpp>
+#include <juce_core/juce_core.h>
+
+#include <istream>
+#include <ostream>
+
+CEREAL_CLASS_VERSION(VX::Preset::VxPresetItem, 200)
+CEREAL_CLASS_VERSION(VX::Preset::VxPreset, 200)
+
+namespace VX::Preset
+{
+void VxPreset::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
+{
+    archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
+            cereal::make_nvp("id", m_id.toStdString()), cereal::make_nvp("position_index", m_position_index));
+    VX_POSTCONDITION(m_position_index >= 0);
+}
+
+void VxPreset::load(cereal::JSONInputArchive& archive, std::uint32_t)
+{
+    std::string id_text;
+    archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
+            cereal::make_nvp("id", id_text), cereal::make_nvp("position_index", m_position_index));
+    m_id = Util::VxUuid(juce::String::fromUTF8(id_text.c_str(), static_cast<int>(id_text.size())));
+    VX_POSTCONDITION(m_position_index >= 0);
+}
+
+void VxPresetItem::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
+{
+    archive(cereal::make_nvp("preset_data", m_preset));
+    Data::saveProjectSettings(archive, "settings", m_settings);
+}
+
+void VxPresetItem::load(cereal::JSONInputArchive& archive, std::uint32_t)
+{
+    archive(cereal::make_nvp("preset_data", m_preset));
+    Data::loadProjectSettings(archive, "settings", m_settings);
+}
+
+void VxPresetDocument::write(std::ostream& stream, const VxPresetItem& item)
+{
+    const cereal::JSONOutputArchive::Options options(324, cereal::JSONOutputArchive::Options::IndentChar::space, 4);
+    cereal::JSONOutputArchive archive(stream, options);
+    archive(cereal::make_nvp("preset", item));
+}
+
+void VxPresetDocument::read(std::istream& stream, VxPresetItem& item)
+{
+    cereal::JSONInputArchive archive(stream);
+    archive(cereal::make_nvp("preset", item));
+    if (item.getPresetPtr() == nullptr)
+        throw cereal::Exception("The preset document holds no preset.");
+}
+} // namespace VX::Preset
