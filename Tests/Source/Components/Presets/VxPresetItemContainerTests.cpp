@@ -2,6 +2,9 @@
 
 #include "Components/Presets/detail/VxPresetItemContainer.h"
 #include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemId.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 
 #include <gmock/gmock.h>
 
@@ -115,6 +118,21 @@ TEST_F(VxPresetItemContainerTest, AdmissionMakesIdsAndPositionsUnique)
         EXPECT_EQ(container.getPresetItem(id, false), item) << test_case.name;
     }
     EXPECT_TRUE(Quorvin::Test::reportedExpressions(m_log).empty());
+}
+
+TEST_F(VxPresetItemContainerTest, TheFirstUserIndexIsTheConfiguredOneWhenTheContainerIsBuilt)
+{
+    using FirstUserIndex = VX::Config::VxConfigItemTypeOf<VX::Config::VxConfigItemId::MaxPresetCount>::type;
+    auto* configured = VX::Config::getConfigItem<FirstUserIndex>(VX::Config::VxConfigItemId::MaxPresetCount);
+    ASSERT_NE(configured, nullptr);
+    ASSERT_TRUE(configured->set(500, 0, 0));
+    VxPresetItemContainer container;
+    ASSERT_TRUE(configured->set(700, 0, 0));
+
+    const auto user = itemAt("user", -1);
+    container.addPresetItem(itemAt("factory", -1, PresetType::Factory));
+    container.addPresetItem(user);
+    EXPECT_EQ(positionOf(user), 500);
 }
 
 TEST_F(VxPresetItemContainerTest, AdmissionLogsWhatItChanges)
