@@ -117,8 +117,11 @@ void VxGrooveFileWriter::write(const Data::VxGrooveBuffer& groove, std::uint64_t
         return raiseFormatNotSupported(location);
 
     m_stream->flush();
-    VxConditionVerifier<ErrorCode::File::Write>(location, written && m_stream->getStatus().wasOk(),
-                                                m_file_name.toStdString());
+    // The stream's flush drops the outcome of writing out its buffer, and a short write (a full disk) sets no
+    // error status: only the file's size on disk tells that everything arrived.
+    written = written && m_stream->getStatus().wasOk()
+              && juce::File(m_file_name).getSize() == m_stream->getPosition();
+    VxConditionVerifier<ErrorCode::File::Write>(location, written, m_file_name.toStdString());
 }
 
 void VxGrooveFileWriter::raiseFormatNotSupported(const VxSourceLocationInfo& location) const

@@ -10,6 +10,12 @@
 
 #include <gmock/gmock.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -274,4 +280,41 @@ TEST_F(VxGrooveFileWriterTest, ACompressedPayloadAtARateWithoutEncoderIsReported
     EXPECT_TRUE(m_log.contains("Expression failed     : writer->isOk()"));
     EXPECT_TRUE(m_log.contains("VxGrooveFileWriter::writeCompressed"));
     EXPECT_EQ(grooveFile().getSize(), 40);
+}
+
+TEST_F(VxGrooveFileWriterTest, AStreamThatFailsToWriteRaisesTheFileWriteError)
+{
+    // A child process whose file size limit stops the payload; this process keeps its limits.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const auto file = grooveFile();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const auto code = std::to_string(writeGroove(file, grooveForFile(200), 0x10101));
+        const auto written = write(pipeEnds[1], code.data(), code.size());
+        _exit(written == static_cast<ssize_t>(code.size()) ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    close(pipeEnds[1]);
+    std::string code;
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    char buffer[32];
+    while (poll(&readable, 1, 30000) > 0)
+    {
+        const auto count = read(pipeEnds[0], buffer, sizeof(buffer));
+        if (count <= 0)
+            break;
+        code.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipeEnds[0]);
+    kill(child, SIGKILL); // a child that hangs must not outlive the test; one that ended is unaffected
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(code, std::to_string(GrooveFileErrorCode::File::Write));
+    EXPECT_LE(file.getSize(), 1000);
 }
