@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace cereal
 {
@@ -22,6 +23,18 @@ enum class PresetType : std::uint8_t
     Factory = 1,
     Both = 2
 };
+
+// "User", "Factory" or "Both"; empty for any other value.
+inline std::string_view getEnumValueName(PresetType type)
+{
+    switch (type)
+    {
+        case PresetType::User: return "User";
+        case PresetType::Factory: return "Factory";
+        case PresetType::Both: return "Both";
+    }
+    return {};
+}
 
 // The descriptive record of one preset: name, description, identity, kind, place in the preset list and the
 // run-time marks modified and default. The settings a preset applies belong to its item.
