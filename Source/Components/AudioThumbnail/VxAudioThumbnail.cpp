@@ -260,17 +260,25 @@ bool VxAudioThumbnail::createMasterThumbnail(VxAudioThumbnailJobData& job, VxJob
         const auto& track_master = track.getMasterAudio();
         VX_ASSERT(track_master.getNumSamples() == sample_count);
 
-        juce::AudioBuffer<float> work(2, job.block_size);
         auto trackProcessors = track.getEffects().createAudioProcessors();
         trackProcessors.prepareToPlay(sampleRate, sample_count);
 
+        // Without any effect the blocks go straight from the track's buffer, saving the copy.
+        const bool direct = sideProcessors.size() == 0 && trackProcessors.size() == 0
+                            && track_master.getNumChannels() >= 2 && track_master.getNumSamples() >= sample_count;
+        juce::AudioBuffer<float> work(2, direct ? 0 : job.block_size);
         int f = 0;
         while (f + job.block_size < sample_count)
         {
-            thumbnailCopyTrackSamples(work, track_master, f, job.block_size);
-            sideProcessors.processBlock(work);
-            trackProcessors.processBlock(work);
-            thumbnailAddBlock(*job.thumbnail, job.position, work, 0, job.block_size);
+            if (direct)
+                thumbnailAddBlock(*job.thumbnail, job.position, track_master, f, job.block_size);
+            else
+            {
+                thumbnailCopyTrackSamples(work, track_master, f, job.block_size);
+                sideProcessors.processBlock(work);
+                trackProcessors.processBlock(work);
+                thumbnailAddBlock(*job.thumbnail, job.position, work, 0, job.block_size);
+            }
             if (thumbnailJobShouldExit(control))
                 return false;
             control.setProgress(thumbnailProgress(f, sample_count, share, offset));
@@ -278,7 +286,12 @@ bool VxAudioThumbnail::createMasterThumbnail(VxAudioThumbnailJobData& job, VxJob
             job.position += job.block_size;
         }
         const int rest = sample_count - f;
-        if (rest > 0)
+        if (rest > 0 && direct)
+        {
+            thumbnailAddBlock(*job.thumbnail, job.position, track_master, f, rest);
+            job.position += rest;
+        }
+        else if (rest > 0)
         {
             work.setSize(2, rest, true, true, false);
             thumbnailCopyTrackSamples(work, track_master, f, rest);

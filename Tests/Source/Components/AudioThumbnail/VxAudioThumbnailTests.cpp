@@ -1,5 +1,6 @@
 #include "Components/AudioThumbnail/VxAudioThumbnail.h"
 #include "Components/AudioThumbnail/VxIAudioThumbnailSides.h"
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
@@ -211,6 +212,33 @@ TEST_F(VxAudioThumbnailTest, MasterTracksAreFedBackToBackInBlocksWithTheLastOneS
     EXPECT_EQ(recording->getNumSamplesFinished(), 11144);
 }
 
+TEST_F(VxAudioThumbnailTest, TheMasterPassesTheSideAndTrackEffects)
+{
+    auto& stored = addTrack(0, 3000, [](int) { return 0.8f; });
+    const auto setGain = [](const VX::Data::VxAudioEffectsContainer& effects, double decibels) {
+        auto gain = effects.getEffect<VX::Data::VxAudioEffectGain>();
+        ASSERT_NE(gain, nullptr);
+        gain->getEffectEnabled().assign(true);
+        ASSERT_TRUE(gain->getAudioGain().set(VX::Util::Units::decibel_t(decibels),
+                                             Ostrel::Typewrapper::NotificationOptions::None,
+                                             Ostrel::Typewrapper::ChangeOrigin::Setter));
+    };
+    setGain(m_project->getSideRef(0).getEffects(), -6.0206);
+    setGain(stored.getEffects(), -12.0412);
+
+    VxAudioThumbnailJobData job;
+    auto recording = std::make_shared<RecordingThumbnail>(m_formats, m_cache);
+    job.thumbnail = recording;
+    job.block_size = 2048;
+    job.side = &m_project->getSideRef(0);
+    VxJobControlObject control(nullptr, VX::Util::VxUuid::createRandom(), VxJobGroupId::MasterThumbnailGeneration);
+    recording->reset(2, 48000.0, 3000);
+    ASSERT_TRUE(VxAudioThumbnail::createMasterThumbnail(job, control));
+    ASSERT_EQ(recording->blocks.size(), 2u);
+    for (const auto& block : recording->blocks)
+        EXPECT_NEAR(block.peak, 0.1f, 1e-4f);
+}
+
 TEST_F(VxAudioThumbnailTest, ATrackBufferShorterThanItsCountIsReadAsFarAsItGoesThenSilence)
 {
     addTrack(0, 3000, [](int) { return 0.5f; }, 1000);
@@ -396,6 +424,10 @@ TEST_F(VxAudioThumbnailTest, ThumbnailsHoldTheMinimaAndMaximaOfTheSidesAudioPerP
     };
     addTrack(0, rampSamples, [](int i) { return thumbnailTestRamp(i, rampSamples); });
     addTrack(0, sineSamples, sine);
+    VX::Data::VxTrack& ramp = m_project->getSideRef(0).getTracks().front();
+    // The ramp goes without any effect, the sine through its track's gain stage at 0 dB.
+    for (const VX::Data::VxAudioEffectsContainer* effects : {&m_project->getSideRef(0).getEffects(), &ramp.getEffects()})
+        effects->getEffect<VX::Data::VxAudioEffectGain>()->getEffectEnabled().assign(false);
     auto& preview = m_project->getSideRef(0).getPreviewAudio();
     preview.setSize(2, previewSamples);
     for (int i = 0; i < previewSamples; ++i)
