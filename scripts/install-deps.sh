@@ -11,8 +11,9 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     libavcodec-dev libavutil-dev
     mesa-utils libgl1-mesa-dri sox flac xdotool
-    # an HTML checker for the reports and a Python for reading written binary headers back
-    tidy python3
+    # an HTML checker for the reports, a Python for reading written binary headers back and numpy for
+    # checking computed waveforms independently
+    tidy python3 python3-numpy
     # JUCE and the system libraries its modules use
     juce-modules-source juce-tools
     libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev
