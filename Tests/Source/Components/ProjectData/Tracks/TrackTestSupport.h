@@ -21,6 +21,10 @@ public:
 
     juce::File getFile(const juce::String& fileName) override;
     void deleteFile(const juce::String& fileName) override;
+    // The project model is not part of this stand-in: asking for it fails the test.
+    VX::Data::VxProjectData& getProjectData() override;
+    VX::Data::VxProjectSettings& getProjectSettings() override;
+    VX::Data::VxApplicationSettings& getApplicationSettings() override;
     void setRunLevel(RunLevel) override {}
 
     std::vector<juce::String> m_asked;
