@@ -18,6 +18,8 @@
 #include "Utilities/VxFile.h"
 #include "Utilities/VxUuid.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -413,12 +415,17 @@ void VxProjectFileHandler::readApplicationSettingsFile()
         VX_SOURCE_LOCATION(),
         [this, &file] {
             VX::Data::VxNotificationChangeInfo changeInfo(VX::Data::NotificationAction::ProjectData_ReadApplicationSettings);
-            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite
-                                                            | VX::ProjectHandling::LockFlags::DeferLock,
-                                                        VX_SOURCE_LOCATION());
-            // On the message thread the lock is only tried.
-            lock.lock(VX::ProjectHandling::AccessType::Write);
-            VxConditionVerifier<VxErrorCode::Internal::TryLockError> locked(VX_SOURCE_LOCATION(), lock.isLocked());
+            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+            // On the message thread the lock is only tried; when it is busy, reading fails like any other
+            // reading failure, recorded without announcement.
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                lock.tryLock(VX::ProjectHandling::AccessType::Write);
+            else
+                lock.lock(VX::ProjectHandling::AccessType::Write);
+            VxConditionVerifier<VxErrorCode::Internal::TryLockError> locked(PreparedRecord{}, VX_SOURCE_LOCATION());
+            locked.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(VX::ErrorHandling::VxErrorData_Base::Announce);
+            if (!locked.check(VX_SOURCE_LOCATION(), lock.isLocked()))
+                locked.raiseError();
             getApplicationSettingsDocument().read(file, lock.getAccess().getApplicationSettings());
             VxMessageHandler::postMessageAsync(new VxMessageApplicationSettingsChanged());
         },
