@@ -72,9 +72,10 @@ public:
     // The application settings into "app_settings.json"; the caller holds the project-data lock.
     void writeApplicationSettingsFile();
     void setApplicationSettingsDocument(std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> document);
+    // "app_settings.json" in the user data folder.
+    juce::File getApplicationSettingsFile() const;
 
 private:
-    juce::File getApplicationSettingsFile() const;
     const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
     void verifyWorkingDirectorySet() const;
     juce::File verifiedChild(const juce::String& name) const;

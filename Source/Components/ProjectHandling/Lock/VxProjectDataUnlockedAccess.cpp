@@ -1,5 +1,6 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataUnlockedAccess.h"
 
+#include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 
@@ -28,5 +29,29 @@ Data::VxApplicationSettings& VxProjectDataUnlockedAccess::getApplicationSettings
 {
     checkAccess();
     return getProjectHandler().getApplicationSettings();
+}
+
+int VxProjectDataUnlockedAccess::getCurrentSideIndex() const
+{
+    checkAccess();
+    return getProjectHandler().getCurrentSideIndex();
+}
+
+void VxProjectDataUnlockedAccess::setCurrentSideIndex(int index) const
+{
+    checkAccess();
+    getProjectHandler().setCurrentSideIndex(index);
+}
+
+Data::VxSide& VxProjectDataUnlockedAccess::getCurrentSide() const
+{
+    checkAccess();
+    return getProjectHandler().getProjectData().getSideRef(getProjectHandler().getCurrentSideIndex());
+}
+
+std::int64_t VxProjectDataUnlockedAccess::getProjectMemorySize() const
+{
+    checkAccess();
+    return getProjectHandler().getProjectMemorySize();
 }
 } // namespace VX::ProjectHandling

@@ -2,9 +2,12 @@
 
 #include "Components/ProjectHandling/Lock/VxProjectDataAccessInterface.h"
 
+#include <cstdint>
+
 namespace VX::Data
 {
 class VxProjectData;
+class VxSide;
 class VxProjectSettings;
 struct VxApplicationSettings;
 } // namespace VX::Data
@@ -25,6 +28,10 @@ public:
     Data::VxProjectData& getProjectData() const;
     Data::VxProjectSettings& getProjectSettings() const;
     Data::VxApplicationSettings& getApplicationSettings() const;
+    int getCurrentSideIndex() const;
+    void setCurrentSideIndex(int index) const;
+    Data::VxSide& getCurrentSide() const;
+    std::int64_t getProjectMemorySize() const;
 
 protected:
     // Runs before every data getter.

@@ -5,7 +5,7 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
 #include "Components/ProjectData/VxProjectData.h"
-#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
@@ -31,7 +31,7 @@ namespace Quorvin::Test
 {
 // The project handler as the file handler's tests need it: a project model and the file handler, the files of
 // whose working folder it hands out. Registered as VxIProjectHandler while it lives.
-class BundleProjectHandler : public VX::ProjectHandling::VxIProjectHandler
+class BundleProjectHandler : public ProjectHandlerStandIn
 {
 public:
     BundleProjectHandler();
@@ -40,12 +40,12 @@ public:
     BundleProjectHandler(const BundleProjectHandler&) = delete;
     BundleProjectHandler& operator=(const BundleProjectHandler&) = delete;
 
-    void setRunLevel(RunLevel) override {}
     juce::File getFile(const juce::String& fileName) override { return m_files.getFile(fileName); }
     void deleteFile(const juce::String& fileName) override { m_files.deleteFile(fileName); }
     VX::Data::VxProjectData& getProjectData() override { return m_project; }
     VX::Data::VxProjectSettings& getProjectSettings() override { return m_settings; }
     VX::Data::VxApplicationSettings& getApplicationSettings() override { return m_application_settings; }
+    int getCurrentSideIndex() const override { return 0; }
 
     VX::Data::VxProjectData m_project;
     VX::Data::VxProjectSettings m_settings;
