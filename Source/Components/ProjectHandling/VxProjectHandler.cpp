@@ -42,9 +42,14 @@ VxProjectHandler::VxProjectHandler()
 {
     InterfaceManager::getTypedInterface<StateMachine::VxIStateMachineClientRegistration>()->setReceiver(this);
     m_project_state = InterfaceManager::getTypedInterface<VxIProjectState>();
+    m_previous_display_units_reader = Data::VxDisplayUnitsReader::install(
+        [](const VxProjectDataAccess& access) { return access.getApplicationSettings().m_general.m_display_units.get(); });
 }
 
-VxProjectHandler::~VxProjectHandler() = default;
+VxProjectHandler::~VxProjectHandler()
+{
+    Data::VxDisplayUnitsReader::install(std::move(m_previous_display_units_reader));
+}
 
 void VxProjectHandler::setRunLevel(RunLevel runLevel)
 {

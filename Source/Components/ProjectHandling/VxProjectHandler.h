@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxProjectFileHandler.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
@@ -91,5 +92,7 @@ private:
     Data::VxProjectSettings m_project_settings;
     Data::VxApplicationSettings m_application_settings;
     VxIProjectState* m_project_state = nullptr;
+    // The settings groups read the display units of these application settings while the handler lives.
+    Data::VxDisplayUnitsReader::Reader m_previous_display_units_reader;
 };
 } // namespace VX::ProjectHandling

@@ -204,6 +204,13 @@ TEST_F(VxProjectHandlerTest, TheCurrentSideStaysWithinTheSidesHoweverItIsChosen)
     EXPECT_EQ(&access.getCurrentSide(), &handler().getProjectData().getSideRef(2));
     EXPECT_EQ(&access.getProjectSettings(), &handler().getProjectSettings());
     EXPECT_EQ(&access.getApplicationSettings(), &handler().getApplicationSettings());
+
+    // The settings groups read the application's display units through the handler.
+    EXPECT_EQ(VX::Data::VxDisplayUnitsReader::read(), VX::Data::VxDisplayUnits::Metric);
+    handler().getApplicationSettings().m_general.m_display_units.set(
+        VX::Data::VxDisplayUnits::Imperial, Ostrel::Typewrapper::NotificationOptions::None,
+        Ostrel::Typewrapper::ChangeOrigin::Setter);
+    EXPECT_EQ(VX::Data::VxDisplayUnitsReader::read(), VX::Data::VxDisplayUnits::Imperial);
 }
 
 TEST_F(VxProjectHandlerTest, ANewProjectIsEmptySavedAndTemporaryInAFreshWorkingFolder)
