@@ -25,8 +25,9 @@ ours=()
 peak=0
 for _ in $(seq "$runs"); do
     QUORVIN_IMPORT_FILE="$input" /usr/bin/time -f "%M" -o "$work/memory" \
-        "$benchmark" --benchmark_min_time=0 --benchmark_repetitions=1 --benchmark_format=csv >"$work/ours.csv" 2>/dev/null
-    ours+=("$(awk -F, '/importOneFile/ { print $3 }' "$work/ours.csv")")
+        "$benchmark" --benchmark_min_time=0 --benchmark_out="$work/ours.csv" --benchmark_out_format=csv \
+        >/dev/null 2>&1
+    ours+=("$(awk -F, '/^"importOneFile/ { print $3 }' "$work/ours.csv")")
     kilobytes="$(cat "$work/memory")"
     (( kilobytes > peak )) && peak="$kilobytes"
 done

@@ -161,12 +161,12 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
             throw;
         }
 
-        for (const auto& track : tracks)
+        for (auto& track : tracks)
         {
             if (target.position < 0)
-                side.addTrack(track);
+                side.addTrack(std::move(track));
             else
-                side.insertTrack(target.position++, track);
+                side.insertTrack(target.position++, std::move(track));
         }
     }
 }
