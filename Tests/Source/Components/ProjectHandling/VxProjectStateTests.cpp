@@ -278,16 +278,22 @@ TEST_F(VxProjectStateTest, TwoThreadsTogglingTheirOwnFlagsLoseNoneOfTheOthers)
     m_state->removeFlag(~0);
     m_state->addFlag(Flag::HasTrackData);
 
+    // Each thread owns one bit, so it knows what its bit must be after each of its own calls; a write of the
+    // whole word from a stale copy by the other thread shows as a wrong bit. Both start together.
     constexpr int toggles = 1000000;
     std::atomic<int> lost{0};
+    std::atomic<int> ready{0};
     const auto toggle = [&](int flag) {
+        ++ready;
+        while (ready.load() < 2)
+            std::this_thread::yield();
         for (int round = 0; round < toggles; ++round)
         {
             m_state->addFlag(flag);
-            if (!m_state->isFlagSet(flag))
+            if ((m_state->getFlags() & flag) == 0)
                 ++lost;
             m_state->removeFlag(flag);
-            if (m_state->isFlagSet(flag))
+            if ((m_state->getFlags() & flag) != 0)
                 ++lost;
         }
     };
