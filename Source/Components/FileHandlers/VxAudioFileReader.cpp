@@ -53,13 +53,15 @@ VxAudioFileReader::~VxAudioFileReader()
     m_format_manager.clearFormats();
 }
 
-// The first format whose extensions fit the file and whose reader accepts its content wins.
+// The first format whose extensions fit the file and whose reader accepts its content wins. A file without
+// an extension, as the copies in a project's working folder are, is tried with every format.
 void VxAudioFileReader::openReader(const juce::File& file)
 {
+    const bool byContentOnly = file.getFileExtension().isEmpty();
     for (int index = 0; index < m_format_manager.getNumKnownFormats(); ++index)
     {
         auto* format = m_format_manager.getKnownFormat(index);
-        if (!format->canHandleFile(file))
+        if (!byContentOnly && !format->canHandleFile(file))
             continue;
         auto fileStream = file.createInputStream();
         if (fileStream == nullptr)
@@ -119,6 +121,11 @@ juce::int64 VxAudioFileReader::getLengthInSamples() const
     if (m_reader == nullptr || m_reader->lengthInSamples > largestReadableLength)
         return 0;
     return m_reader->lengthInSamples;
+}
+
+juce::int64 VxAudioFileReader::getDeclaredLengthInSamples() const
+{
+    return m_reader == nullptr ? 0 : m_reader->lengthInSamples;
 }
 
 juce::StringPairArray VxAudioFileReader::getMetadata() const

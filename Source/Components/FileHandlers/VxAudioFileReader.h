@@ -29,6 +29,8 @@ public:
     double getSampleRate() const;
     // 0 when no format could open the file or when it holds 2^31 samples or more.
     juce::int64 getLengthInSamples() const;
+    // The length the file declares, however long; 0 when no format could open it.
+    juce::int64 getDeclaredLengthInSamples() const;
     juce::StringPairArray getMetadata() const;
 
 private:

@@ -44,18 +44,28 @@ const VxTrack& VxSide::getTrackRefConst(int index) const
 
 VxTrack& VxSide::addTrack(const VxTrack& track)
 {
-    m_tracks.push_back(track);
+    return addTrack(VxTrack(track));
+}
+
+VxTrack& VxSide::addTrack(VxTrack&& track)
+{
+    m_tracks.push_back(std::move(track));
     addToSampleCount(m_tracks.back().getSampleCount());
     return m_tracks.back();
 }
 
 VxTrack& VxSide::insertTrack(int index, const VxTrack& track)
 {
+    return insertTrack(index, VxTrack(track));
+}
+
+VxTrack& VxSide::insertTrack(int index, VxTrack&& track)
+{
     VxTrackList result;
     result.reserve(m_tracks.size() + 1);
     for (int position = 0; position < index && position < getTrackCount(); ++position)
         result.push_back(std::move(m_tracks[static_cast<std::size_t>(position)]));
-    result.push_back(track);
+    result.push_back(std::move(track));
     for (int position = std::max(index, 0); position < getTrackCount(); ++position)
         result.push_back(std::move(m_tracks[static_cast<std::size_t>(position)]));
     m_tracks = std::move(result);

@@ -34,8 +34,11 @@ public:
     const VxTrack& getTrackRefConst(int index) const;
 
     VxTrack& addTrack(const VxTrack& track);
+    // Takes the track over, its audio included, without copying it.
+    VxTrack& addTrack(VxTrack&& track);
     // Inserts before the track at index; an index equal to the track count appends.
     VxTrack& insertTrack(int index, const VxTrack& track);
+    VxTrack& insertTrack(int index, VxTrack&& track);
     // With deleteMasterFile, the master file is deleted unless another track of this side uses it.
     void removeTrack(int index, bool deleteMasterFile);
     void removeAllTracks();

@@ -9,8 +9,7 @@ namespace VX::ProjectHandling
 // that kind exists at that moment. The check is process-wide: it proves that some hold of the kind exists,
 // not that the calling thread has it. Reading under a write hold is allowed. Obtained from a held
 // VxProjectDataLock, or built directly by code that runs inside a hold taken elsewhere.
-// The data getters (project data, settings, application settings, memory size, current side) come with
-// the project handler; each runs doTypeCheck() first.
+// Each data getter runs doTypeCheck() first.
 class VxProjectDataAccess : public VxProjectDataUnlockedAccess
 {
 public:
@@ -22,6 +21,9 @@ public:
     // Reports "isLockTypeCorrect()" when the check is on and no hold of this object's kind is in force.
     void doTypeCheck() const;
     bool isLockTypeCorrect() const;
+
+protected:
+    void checkAccess() const override { doTypeCheck(); }
 
 private:
     AccessType m_access_type;

@@ -32,6 +32,8 @@ public:
     bool tryLock(AccessType access_type);
     // Releases the hold; does nothing when the object holds nothing.
     void unlock();
+    // Whether this object holds; after lock() on the message thread, whether the one try succeeded.
+    bool isLocked() const { return m_lock_implementation.isInstanceLocked(); }
 
     // The access object for the hold in force; only while this object holds.
     VxProjectDataAccess getAccess() const;

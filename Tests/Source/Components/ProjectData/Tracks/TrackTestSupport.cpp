@@ -3,6 +3,8 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 
+#include <stdexcept>
+
 namespace Quorvin::Test
 {
 using VX::ErrorHandling::VxErrorData_FileNotFound;
@@ -35,5 +37,20 @@ void WorkingFolderProjectHandler::deleteFile(const juce::String& fileName)
     if (!file.existsAsFile())
         VxErrorHandler::setErrorAndThrow<VxErrorData_FileNotFound>(VX_SOURCE_LOCATION(), fileName.toStdString());
     file.deleteFile();
+}
+
+VX::Data::VxProjectData& WorkingFolderProjectHandler::getProjectData()
+{
+    throw std::logic_error("the working-folder stand-in holds no project");
+}
+
+VX::Data::VxProjectSettings& WorkingFolderProjectHandler::getProjectSettings()
+{
+    throw std::logic_error("the working-folder stand-in holds no project settings");
+}
+
+VX::Data::VxApplicationSettings& WorkingFolderProjectHandler::getApplicationSettings()
+{
+    throw std::logic_error("the working-folder stand-in holds no application settings");
 }
 } // namespace Quorvin::Test

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,7 +10,7 @@ namespace Quorvin::Test
 {
 // Stands in for the project handler: the files of one working folder, found by plain child lookup so that a
 // name leading out of the folder would reach the outside if a track passed it on. Registered while it lives.
-class WorkingFolderProjectHandler : public VX::ProjectHandling::VxIProjectHandler
+class WorkingFolderProjectHandler : public ProjectHandlerStandIn
 {
 public:
     explicit WorkingFolderProjectHandler(const juce::File& folder);
@@ -21,7 +21,10 @@ public:
 
     juce::File getFile(const juce::String& fileName) override;
     void deleteFile(const juce::String& fileName) override;
-    void setRunLevel(RunLevel) override {}
+    // The project model is not part of this stand-in: asking for it fails the test.
+    VX::Data::VxProjectData& getProjectData() override;
+    VX::Data::VxProjectSettings& getProjectSettings() override;
+    VX::Data::VxApplicationSettings& getApplicationSettings() override;
 
     std::vector<juce::String> m_asked;
     std::vector<juce::String> m_deleted;

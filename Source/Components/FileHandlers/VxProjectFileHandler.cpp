@@ -1,0 +1,448 @@
+#include "Components/FileHandlers/VxProjectFileHandler.h"
+
+#include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
+#include "Components/FileHandlers/VxWorkingFolderFileName.h"
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Utilities/VxFile.h"
+#include "Utilities/VxUuid.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace
+{
+using VX::ErrorHandling::PreparedRecord;
+using VX::ErrorHandling::VxConditionVerifier;
+using VxErrorCode = VX::ErrorHandling::ErrorCode;
+
+constexpr int bundleWriteBufferSize = 16384;
+// What a stored entry adds to the archive besides its data and twice its name: the local header (30
+// bytes) and the central directory record (46 bytes). The end record adds 22 bytes once.
+constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
+constexpr std::int64_t bundleEndRecordBytes = 22;
+constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
+
+void logProjectFileLine(LogLevel level, const char* text, const juce::String& value = {})
+{
+    StringConcatCustom line;
+    line.appendCString(text);
+    line.append(value.toStdString());
+    logMessage(level, VxLogCategory::FileHandling, line);
+}
+
+std::string projectFilePathText(const juce::File& file)
+{
+    return file.getFullPathName().toStdString();
+}
+
+juce::File projectTemporaryDataFolder()
+{
+    return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserTemporaryData);
+}
+
+void verifyProjectFileInitialized(const VxSourceLocationInfo& location, bool condition)
+{
+    VxConditionVerifier<VxErrorCode::Internal::Uninitialized> verifier(location, condition);
+}
+
+// Raises the file-open error with an additional text when the condition does not hold.
+void verifyProjectFileOpened(const VxSourceLocationInfo& location, bool condition, const juce::File& file,
+                  const juce::String& additionalText = {})
+{
+    VxConditionVerifier<VxErrorCode::File::Open> verifier(PreparedRecord{}, location, projectFilePathText(file));
+    verifier.getErrorData()->getAdditionalText() = additionalText.toStdString();
+    if (!verifier.check(location, condition))
+        verifier.raiseError();
+}
+
+void verifyProjectFileNotCorrupt(const VxSourceLocationInfo& location, bool condition, const std::string& name)
+{
+    VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(location, condition, name);
+}
+
+// An entry name of a bundle: a relative path of plain names separated by "/", or a folder ending in "/".
+bool isSafeBundleEntryName(const juce::String& name)
+{
+    if (name.isEmpty() || name.startsWithChar('/') || name.containsChar('\\') || name.containsChar('\0'))
+        return false;
+    auto parts = juce::StringArray::fromTokens(name, "/", {});
+    if (name.endsWithChar('/'))
+        parts.remove(parts.size() - 1);
+    for (const auto& part : parts)
+        if (!VX::FileHandling::VxWorkingFolderFileName::isPlainFileName(part))
+            return false;
+    return true;
+}
+
+// Every entry is safe to unpack, and no two of them name the same file.
+bool bundleHasOnlySafeEntries(const juce::ZipFile& zip)
+{
+    std::set<juce::String> names;
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+    {
+        const auto* entry = zip.getEntry(index);
+        if (entry == nullptr || entry->isSymbolicLink || !isSafeBundleEntryName(entry->filename))
+            return false;
+        if (!names.insert(entry->filename.trimCharactersAtEnd("/")).second)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+VxProjectFileHandler::VxProjectFileHandler() = default;
+
+VxProjectFileHandler::~VxProjectFileHandler()
+{
+    if (m_working_directory == juce::File())
+        return;
+    // Nothing may leave a destructor; a folder that cannot be deleted is left to the next purge.
+    VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [this] { deleteWorkingDirectory(); }, VX::ErrorHandling::defaultCatchFunction,
+        VX::ErrorHandling::defaultFinallyInvocationData);
+}
+
+void VxProjectFileHandler::createWorkingDirectory()
+{
+    const auto folder = projectTemporaryDataFolder().getChildFile(VX::Util::VxUuid::createRandom().toString());
+    folder.createDirectory();
+    VxConditionVerifier<VxErrorCode::Directory::Create> verifier(VX_SOURCE_LOCATION(), folder.isDirectory(),
+                                                                projectFilePathText(folder));
+    m_working_directory = folder;
+    logProjectFileLine(LogLevelInfo, "Created temporary directory: ", folder.getFullPathName());
+}
+
+void VxProjectFileHandler::deleteWorkingDirectory()
+{
+    const auto folder = m_working_directory;
+    if (folder == juce::File() || !folder.isDirectory() || !folder.isAChildOf(projectTemporaryDataFolder()))
+        return;
+
+    if (!folder.hasWriteAccess())
+        VxConditionVerifier<VxErrorCode::Directory::AccessDenied> verifier(
+            VX_SOURCE_LOCATION(), folder.setReadOnly(false, true), projectFilePathText(folder));
+    VxConditionVerifier<VxErrorCode::Directory::Delete> verifier(VX_SOURCE_LOCATION(),
+                                                                 folder.deleteRecursively(false), projectFilePathText(folder));
+    logProjectFileLine(LogLevelInfo, "Deleted temporary directory: ", folder.getFullPathName());
+    m_working_directory = juce::File();
+}
+
+void VxProjectFileHandler::resetWorkingDirectory()
+{
+    if (m_working_directory != juce::File())
+        deleteWorkingDirectory();
+    m_project_bundle_file = juce::File();
+    createWorkingDirectory();
+}
+
+void VxProjectFileHandler::purgeTemporaryProjectFolder()
+{
+    const auto folders =
+        projectTemporaryDataFolder().findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
+    for (const auto& folder : folders)
+    {
+        if (folder.getFullPathName().equalsIgnoreCase(m_working_directory.getFullPathName()))
+            continue;
+        VxConditionVerifier<VxErrorCode::Directory::Delete> verifier(VX_SOURCE_LOCATION(),
+                                                                     folder.deleteRecursively(false), projectFilePathText(folder));
+        logProjectFileLine(LogLevelInfo, "Purged temporary directory: ", folder.getFullPathName());
+    }
+}
+
+std::int64_t VxProjectFileHandler::getWorkingDirectorySize() const
+{
+    std::int64_t size = 0;
+    if (m_working_directory == juce::File())
+        return size;
+    for (const auto& file : listWorkingDirectoryFiles())
+        size += std::max<std::int64_t>(file.getSize(), 0);
+    return size;
+}
+
+void VxProjectFileHandler::verifyWorkingDirectorySet() const
+{
+    verifyProjectFileInitialized(VX_SOURCE_LOCATION(), m_working_directory != juce::File());
+}
+
+juce::File VxProjectFileHandler::verifiedChild(const juce::String& name) const
+{
+    verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), VX::FileHandling::VxWorkingFolderFileName::isPlainFileName(name),
+                     name.toStdString());
+    return m_working_directory.getChildFile(name);
+}
+
+void VxProjectFileHandler::addFile(const juce::File& source, const juce::String& name)
+{
+    logProjectFileLine(LogLevelInfo, "Adding file : ", source.getFullPathName());
+    verifyWorkingDirectorySet();
+    const auto target = verifiedChild(name);
+    VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), source.existsAsFile(),
+                                                           projectFilePathText(source));
+    VxConditionVerifier<VxErrorCode::File::Write> copied(VX_SOURCE_LOCATION(), source.copyFileTo(target),
+                                                         projectFilePathText(target));
+    if (target.existsAsFile() && !target.hasWriteAccess())
+        verifyProjectFileOpened(VX_SOURCE_LOCATION(), target.setReadOnly(false), target);
+}
+
+juce::File VxProjectFileHandler::getFile(const juce::String& name) const
+{
+    verifyWorkingDirectorySet();
+    verifyProjectFileInitialized(VX_SOURCE_LOCATION(), name.isNotEmpty());
+    const auto file = verifiedChild(name);
+    VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), file.existsAsFile(),
+                                                           name.toStdString());
+    verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), VX::FileHandling::VxWorkingFolderFileName::staysInItsFolder(file),
+                     name.toStdString());
+    return file;
+}
+
+void VxProjectFileHandler::deleteFile(const juce::String& name)
+{
+    logProjectFileLine(LogLevelInfo, "Deleting file : ", name);
+    verifyWorkingDirectorySet();
+    const auto file = verifiedChild(name);
+    VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), file.existsAsFile(), projectFilePathText(file));
+    VX::Util::VxFile::deleteFile(file);
+}
+
+void VxProjectFileHandler::writeProjectFile(const VX::ProjectHandling::VxProjectDataAccess& access)
+{
+    using VX::Data::VxProjectDataJsonFile;
+    verifyWorkingDirectorySet();
+    const auto document = [this](const char* name) {
+        return VxProjectDataJsonFile(m_working_directory.getChildFile(name).getFullPathName());
+    };
+    // Each document replaces its file only once it has been written whole, so the old files are kept
+    // until then and a failed write stops here.
+    for (const auto* name : {VxProjectDataJsonFile::SettingsFileName, VxProjectDataJsonFile::DataFileName})
+    {
+        const auto file = m_working_directory.getChildFile(name);
+        const auto created = file.getParentDirectory().createDirectory();
+        verifyProjectFileOpened(VX_SOURCE_LOCATION(), created.wasOk(), file, created.getErrorMessage());
+    }
+    document(VxProjectDataJsonFile::SettingsFileName).writeProjectSettingsJson(access.getProjectSettings());
+    document(VxProjectDataJsonFile::MetadataFileName).writeMetadataJson(access.getProjectData().getMetadata());
+    document(VxProjectDataJsonFile::DataFileName).writeSidesJson(access.getProjectData().getSides());
+}
+
+void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject&)
+{
+    using VX::Data::VxProjectDataJsonFile;
+    using VX::ProjectHandling::AccessType;
+    VX::Data::VxProjectDataChangePropagationInhibitor inhibitor;
+    const VX::ProjectHandling::VxProjectDataAccess projectAccess(AccessType::Write, true);
+    const VX::ProjectHandling::VxProjectDataAccess settingsAccess(AccessType::Write, true);
+
+    // Projects of the older single-document format wait for their reader.
+    const auto legacyDocument = m_working_directory.getChildFile(LegacyProjectFileName);
+    VxConditionVerifier<VxErrorCode::Project::FileVersionNotSupported> currentFormat(
+        VX_SOURCE_LOCATION(), !legacyDocument.existsAsFile(), std::string(LegacyProjectFileName));
+
+    const auto file = [this](const char* name) { return m_working_directory.getChildFile(name); };
+    const bool complete = file(VxProjectDataJsonFile::SettingsFileName).existsAsFile()
+                          && file(VxProjectDataJsonFile::DataFileName).existsAsFile()
+                          && file(VxProjectDataJsonFile::MetadataFileName).existsAsFile();
+    VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), complete,
+                                                           projectFilePathText(file(VxProjectDataJsonFile::SettingsFileName)));
+
+    VX::Data::VxProjectMetadata metadata;
+    VxProjectDataJsonFile(file(VxProjectDataJsonFile::MetadataFileName).getFullPathName()).readMetadataJson(metadata);
+    projectAccess.getProjectData().getMetadata().assign(metadata, true);
+
+    VX::Data::VxProjectSettings settings;
+    VxProjectDataJsonFile(file(VxProjectDataJsonFile::SettingsFileName).getFullPathName())
+        .readProjectSettingsJson(settings);
+    settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
+
+    VxProjectDataJsonFile(file(VxProjectDataJsonFile::DataFileName).getFullPathName())
+        .readSidesJson(projectAccess.getProjectData().getSides());
+}
+
+juce::Array<juce::File> VxProjectFileHandler::listWorkingDirectoryFiles() const
+{
+    return m_working_directory.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no);
+}
+
+void VxProjectFileHandler::verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const
+{
+    std::int64_t bytes = bundleEndRecordBytes;
+    for (const auto& file : files)
+    {
+        const auto nameBytes = static_cast<std::int64_t>(
+            file.getRelativePathFrom(m_working_directory).toUTF8().sizeInBytes() - 1);
+        bytes += std::max<std::int64_t>(file.getSize(), 0) + bundleBytesPerEntry + 2 * nameBytes;
+    }
+    verifyProjectFileOpened(VX_SOURCE_LOCATION(), files.size() <= MaximumBundleEntries, target,
+                 "The project holds too many files for a bundle.");
+    verifyProjectFileOpened(VX_SOURCE_LOCATION(), bytes <= MaximumBundleBytes, target,
+                 "The project is too large for a bundle.");
+}
+
+void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Array<juce::File>& files,
+                                       double* progress) const
+{
+    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    {
+        juce::FileOutputStream stream(temporary.getFile(), bundleWriteBufferSize);
+        verifyProjectFileOpened(VX_SOURCE_LOCATION(), stream.openedOk(), target);
+
+        juce::ZipFile::Builder builder;
+        for (const auto& file : files)
+        {
+            const auto entryName = file.getRelativePathFrom(m_working_directory);
+            logProjectFileLine(LogLevelTrace, "Save project: putting file to zip:", file.getFileName());
+            builder.addFile(file, 0, entryName);
+        }
+        logProjectFileLine(LogLevelInfo, "Save project: Start saving zipped project file");
+        written = builder.writeToStream(stream, progress);
+        stream.flush();
+        written = written && stream.getStatus().wasOk();
+    }
+
+    // Read back what was written before it replaces anything.
+    if (written)
+    {
+        juce::ZipFile zip(temporary.getFile());
+        written = zip.getNumEntries() == files.size();
+        for (int index = 0; written && index < files.size(); ++index)
+        {
+            const auto* entry = zip.getEntry(index);
+            written = entry != nullptr && entry->filename == files[index].getRelativePathFrom(m_working_directory)
+                      && entry->uncompressedSize == files[index].getSize();
+        }
+    }
+    written = written && temporary.overwriteTargetFileWithTemporary();
+
+    if (written)
+        logProjectFileLine(LogLevelInfo, "Save project: End saving zipped project file: Success");
+    else
+        logProjectFileLine(LogLevelError, "Save project: End saving zipped project file: FAILED");
+    verifyProjectFileOpened(VX_SOURCE_LOCATION(), written, target);
+}
+
+void VxProjectFileHandler::saveProjectBundle(const juce::File& requestedTarget, double* progress)
+{
+    verifyWorkingDirectorySet();
+    const auto target = requestedTarget == juce::File() ? m_project_bundle_file : requestedTarget;
+    verifyProjectFileInitialized(VX_SOURCE_LOCATION(), target != juce::File());
+
+    if (target.exists() && !target.isDirectory() && !target.hasWriteAccess())
+        verifyProjectFileOpened(VX_SOURCE_LOCATION(), target.setReadOnly(false), target, readOnlyBundleAdditionalText);
+
+    const auto files = listWorkingDirectoryFiles();
+    verifyBundleFits(target, files);
+    writeBundle(target, files, progress);
+    m_project_bundle_file = target;
+}
+
+void VxProjectFileHandler::saveProjectBundle(const juce::File& bundle)
+{
+    saveProjectBundle(bundle, nullptr);
+}
+
+void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
+{
+    juce::ZipFile zip(bundle);
+    bool unpacked = zip.getNumEntries() > 0 && bundleHasOnlySafeEntries(zip);
+    for (int index = 0; unpacked && index < zip.getNumEntries(); ++index)
+    {
+        const auto* entry = zip.getEntry(index);
+        unpacked = zip.uncompressEntry(index, m_working_directory, juce::ZipFile::OverwriteFiles::yes,
+                                       juce::ZipFile::FollowSymlinks::no)
+                       .wasOk();
+        const auto file = m_working_directory.getChildFile(entry->filename);
+        // JUCE does not notice an entry whose data ends early.
+        unpacked = unpacked && (entry->filename.endsWithChar('/') || file.getSize() == entry->uncompressedSize);
+    }
+    if (!unpacked)
+    {
+        deleteWorkingDirectory();
+        verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, projectFilePathText(bundle));
+    }
+}
+
+void VxProjectFileHandler::unzipProjectBundle(const juce::File& bundle)
+{
+    VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), bundle.existsAsFile(),
+                                                           projectFilePathText(bundle));
+    verifyWorkingDirectorySet();
+    unpackBundle(bundle);
+    m_project_bundle_file = bundle;
+}
+
+juce::File VxProjectFileHandler::getApplicationSettingsFile() const
+{
+    return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserApplicationData)
+        .getChildFile(ApplicationSettingsFileName);
+}
+
+void VxProjectFileHandler::setApplicationSettingsDocument(
+    std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> document)
+{
+    m_application_settings_document = std::move(document);
+}
+
+const VX::FileHandling::VxIApplicationSettingsDocument& VxProjectFileHandler::getApplicationSettingsDocument() const
+{
+    VxConditionVerifier<VxErrorCode::Internal::NotImplemented> verifier(VX_SOURCE_LOCATION(),
+                                                                        m_application_settings_document != nullptr);
+    return *m_application_settings_document;
+}
+
+void VxProjectFileHandler::readApplicationSettingsFile()
+{
+    using VX::ErrorHandling::CatchData;
+    const auto file = getApplicationSettingsFile();
+    VX::FileHandling::VxApplicationSettingsFileCheck::verifyExists(VX_SOURCE_LOCATION(), file);
+
+    VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(),
+        [this, &file] {
+            VX::Data::VxNotificationChangeInfo changeInfo(VX::Data::NotificationAction::ProjectData_ReadApplicationSettings);
+            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+            // On the message thread the lock is only tried; when it is busy, reading fails like any other
+            // reading failure, recorded without announcement.
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                lock.tryLock(VX::ProjectHandling::AccessType::Write);
+            else
+                lock.lock(VX::ProjectHandling::AccessType::Write);
+            VxConditionVerifier<VxErrorCode::Internal::TryLockError> locked(PreparedRecord{}, VX_SOURCE_LOCATION());
+            locked.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(VX::ErrorHandling::VxErrorData_Base::Announce);
+            if (!locked.check(VX_SOURCE_LOCATION(), lock.isLocked()))
+                locked.raiseError();
+            getApplicationSettingsDocument().read(file, lock.getAccess().getApplicationSettings());
+            VxMessageHandler::postMessageAsync(new VxMessageApplicationSettingsChanged());
+        },
+        [](CatchData& catchData) {
+            if (catchData.m_error_data != nullptr)
+                catchData.m_error_data->getFlags() &= ~static_cast<std::uint32_t>(VX::ErrorHandling::VxErrorData_Base::Announce);
+            catchData.m_actions |= VX::ErrorHandling::Rethrow;
+        },
+        VX::ErrorHandling::defaultFinallyInvocationData);
+}
+
+void VxProjectFileHandler::writeApplicationSettingsFile()
+{
+    const auto file = getApplicationSettingsFile();
+    const auto created = file.getParentDirectory().createDirectory();
+    verifyProjectFileOpened(VX_SOURCE_LOCATION(), created.wasOk(), file, created.getErrorMessage());
+    const VX::ProjectHandling::VxProjectDataAccess access(VX::ProjectHandling::AccessType::Read, true);
+    // The document replaces the old file only once the new one is written whole.
+    getApplicationSettingsDocument().write(file, access.getApplicationSettings());
+}

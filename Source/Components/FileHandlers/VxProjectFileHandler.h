@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Components/FileHandlers/VxIApplicationSettingsDocument.h"
+#include "Components/FileHandlers/VxIProjectBundleFiles.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace VX::ProjectHandling
+{
+class VxProjectDataAccess;
+}
+
+// The on-disk side of the open project: the working folder in the temporary data folder that holds the
+// project unpacked, the ".quorvin" bundle it was last read from or saved to, the project's JSON files and
+// the application settings file. Works on the caller's thread; every failure is raised as an error. Names
+// inside the working folder, whether given by callers or read from a bundle, are plain relative names that
+// stay inside it.
+class VxProjectFileHandler : public VX::FileHandling::VxIProjectBundleFiles
+{
+public:
+    static constexpr const char* LegacyProjectFileName = "config.json";
+    static constexpr const char* ApplicationSettingsFileName = "app_settings.json";
+    // The zip format without its 64-bit extension, which JUCE does not write, ends here.
+    static constexpr std::int64_t MaximumBundleBytes = 0xFFFFFFFFLL;
+    static constexpr int MaximumBundleEntries = 0xFFFF;
+
+    VxProjectFileHandler();
+    // Deletes the working folder.
+    ~VxProjectFileHandler() override;
+
+    VxProjectFileHandler(const VxProjectFileHandler&) = delete;
+    VxProjectFileHandler& operator=(const VxProjectFileHandler&) = delete;
+
+    // A new folder named by a random 32-digit id; the folder used so far is left as it is.
+    void createWorkingDirectory();
+    // Only a working folder that exists inside the temporary data folder is deleted.
+    void deleteWorkingDirectory();
+    // A fresh working folder and no bundle file.
+    void resetWorkingDirectory();
+    // Deletes every folder of the temporary data folder except the working folder (left by earlier runs).
+    void purgeTemporaryProjectFolder();
+    std::int64_t getWorkingDirectorySize() const;
+
+    const juce::File& getWorkingDirectory() const { return m_working_directory; }
+    const juce::File& getProjectBundleFile() const { return m_project_bundle_file; }
+
+    // Copies the source into the working folder under the name.
+    void addFile(const juce::File& source, const juce::String& name);
+    juce::File getFile(const juce::String& name) const;
+    void deleteFile(const juce::String& name);
+
+    // Writes "settings.json", "metadata.json" and "data.json"; the lock of the access's kind must be held.
+    void writeProjectFile(const VX::ProjectHandling::VxProjectDataAccess& access);
+    // Reads the working folder's files into the project; the project-data write lock must be held.
+    void readProjectFile(VX::ThreadPool::VxJobControlObject& job) override;
+
+    // Zips the working folder into the target, or into the stored bundle file when the target is empty. The
+    // bundle is written beside the target and replaces it only once it has been written and read back.
+    void saveProjectBundle(const juce::File& target, double* progress);
+    void saveProjectBundle(const juce::File& bundle) override;
+    // Unpacks every entry into the working folder after checking them all; a bundle that cannot be unpacked
+    // whole leaves no working folder.
+    void unzipProjectBundle(const juce::File& bundle) override;
+
+    // "app_settings.json" of the user data folder into the application settings, under the write lock taken
+    // here. A missing file raises ReadingDefaultProjectFailed without announcing it; reading failures are
+    // recorded without announcement and rethrown, so the caller runs in a try/catch scope.
+    void readApplicationSettingsFile();
+    // The application settings into "app_settings.json"; the caller holds the project-data lock.
+    void writeApplicationSettingsFile();
+    void setApplicationSettingsDocument(std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> document);
+    // "app_settings.json" in the user data folder.
+    juce::File getApplicationSettingsFile() const;
+
+private:
+    const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
+    void verifyWorkingDirectorySet() const;
+    juce::File verifiedChild(const juce::String& name) const;
+    juce::Array<juce::File> listWorkingDirectoryFiles() const;
+    void verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const;
+    void writeBundle(const juce::File& target, const juce::Array<juce::File>& files, double* progress) const;
+    void unpackBundle(const juce::File& bundle);
+
+    juce::File m_project_bundle_file;
+    juce::File m_working_directory;
+    std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> m_application_settings_document;
+};

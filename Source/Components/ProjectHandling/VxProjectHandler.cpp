@@ -1,0 +1,288 @@
+#include "Components/ProjectHandling/VxProjectHandler.h"
+
+#include "Components/Presets/VxIPresetHandler.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataItemGroupHandler.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Logging/VxLogBlockGuard.h"
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/StateMachine/VxIStateMachineClientRegistration.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
+#include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace VX::ProjectHandling
+{
+namespace
+{
+void logProjectHandlingLine(StringConcatCustom& line)
+{
+    logMessage(LogLevelInfo, VxLogCategory::ProjectHandling, line);
+}
+
+// On the message thread the project-data lock is only tried; elsewhere it is waited for.
+bool takeProjectDataLock(VxProjectDataLock& lock, AccessType access)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        return lock.tryLock(access);
+    lock.lock(access);
+    return lock.isLocked();
+}
+} // namespace
+
+VxProjectHandler::VxProjectHandler()
+{
+    InterfaceManager::getTypedInterface<StateMachine::VxIStateMachineClientRegistration>()->setReceiver(this);
+    m_project_state = InterfaceManager::getTypedInterface<VxIProjectState>();
+    m_previous_display_units_reader = Data::VxDisplayUnitsReader::install(
+        [](const VxProjectDataAccess& access) { return access.getApplicationSettings().m_general.m_display_units.get(); });
+}
+
+VxProjectHandler::~VxProjectHandler()
+{
+    Data::VxDisplayUnitsReader::install(std::move(m_previous_display_units_reader));
+}
+
+void VxProjectHandler::setRunLevel(RunLevel runLevel)
+{
+    if (runLevel == RunLevel::Running)
+        Data::VxProjectDataItemGroupHandler::getInstance().logHierarchy();
+}
+
+juce::String VxProjectHandler::getProjectName() const
+{
+    return m_project_file_handler.getProjectBundleFile().getFileName();
+}
+
+juce::File VxProjectHandler::getFile(const juce::String& fileName)
+{
+    return m_project_file_handler.getFile(fileName);
+}
+
+std::int64_t VxProjectHandler::getWorkingDirectorySize() const
+{
+    return m_project_file_handler.getWorkingDirectorySize();
+}
+
+void VxProjectHandler::deleteFile(const juce::String& fileName)
+{
+    m_project_file_handler.deleteFile(fileName);
+}
+
+void VxProjectHandler::purgeTemporaryProjectFolder()
+{
+    m_project_file_handler.purgeTemporaryProjectFolder();
+}
+
+void VxProjectHandler::projectNew()
+{
+    VX_PRECONDITION(VxProjectDataLock::getCurrentAccessType() == AccessType::Write);
+    const ThreadPool::VxThreadPoolJobLock jobLock(
+        ThreadPool::VxThreadPoolJobLock::DeleteAddedJobs | ThreadPool::VxThreadPoolJobLock::CancelAndWait,
+        {ThreadPool::MasterThumbnailGeneration, ThreadPool::PreviewThumbnailGeneration, ThreadPool::LoadProject,
+         ThreadPool::SaveProjectBundle},
+        VX_SOURCE_LOCATION());
+    m_project_state->resetFlags();
+    m_project_file_handler.resetWorkingDirectory();
+    m_project_data.clear();
+    if (InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()->applyDefaultPreset() != 0)
+        m_project_settings.assign(Data::VxProjectSettings(), Data::SettingsChangeOrigin::ProjectData_ReadApplicationSettings);
+
+    // Queued behind the settings messages just posted, whose reactions remove IsSaved.
+    auto* state = m_project_state;
+    Threading::VxMainThreadTask::TaskData task;
+    task.task = [state] {
+        state->addFlag(VxProjectStateFlag::IsSaved);
+        state->addFlag(VxProjectStateFlag::IsTemporary);
+    };
+    task.execute(VX_SOURCE_LOCATION(), Threading::AlwaysPost);
+    m_current_side_index = 0;
+}
+
+std::int64_t VxProjectHandler::getProjectMemorySize() const
+{
+    std::int64_t size = 0;
+    for (const auto& side : m_project_data.getSides())
+        size += side.getMemorySize();
+    return size;
+}
+
+int VxProjectHandler::getNumSides() const
+{
+    return m_project_data.getSideCount();
+}
+
+void VxProjectHandler::writeApplicationSettingsFile()
+{
+    m_project_file_handler.writeApplicationSettingsFile();
+}
+
+void VxProjectHandler::loadApplicationSettings()
+{
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [this] { m_project_file_handler.readApplicationSettingsFile(); },
+        [this](ErrorHandling::CatchData&) {
+            VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+            if (!takeProjectDataLock(lock, AccessType::Write))
+                return;
+            // A file that could not be read is kept aside, and the defaults, not what was read of it, replace it.
+            const auto settingsFile = m_project_file_handler.getApplicationSettingsFile();
+            if (settingsFile.existsAsFile())
+            {
+                settingsFile.copyFileTo(settingsFile.withFileExtension(".json.bak"));
+                m_application_settings = Data::VxApplicationSettings();
+            }
+            m_project_file_handler.writeApplicationSettingsFile();
+        },
+        ErrorHandling::defaultFinallyInvocationData);
+}
+
+void VxProjectHandler::setCurrentSideIndex(int index)
+{
+    m_current_side_index = std::clamp(index, 0, std::max(0, m_project_data.getSideCount() - 1));
+}
+
+Data::VxSide& VxProjectHandler::getCurrentSide()
+{
+    return m_project_data.getSideRef(m_current_side_index);
+}
+
+const Data::VxSide& VxProjectHandler::getCurrentSide() const
+{
+    return m_project_data.getSideRefConst(m_current_side_index);
+}
+
+void VxProjectHandler::StateEntry(StateId state, EventPtr)
+{
+    switch (state)
+    {
+        case StateId::DiscLayout:
+        case StateId::ProjectProcessing:
+        case StateId::GrooveProcessing:
+        case StateId::TracksProcessing: break;
+        default: VX_ASSERT(!"Unknown StateEvent id in switch case"); break;
+    }
+}
+
+void VxProjectHandler::StateExit(StateId state, EventPtr)
+{
+    switch (state)
+    {
+        case StateId::ProjectProcessing:
+        case StateId::TracksProcessing: logSideAndTrackList(); break;
+        case StateId::DiscLayout:
+        case StateId::GrooveProcessing: break;
+        default: VX_ASSERT(!"Unknown StateEvent id in switch case"); break;
+    }
+}
+
+void VxProjectHandler::logSideAndTrackList() const
+{
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
+        return;
+    const VxLogBlockGuard block;
+    StringConcatCustom heading;
+    heading.appendCString("Side and track list:");
+    logProjectHandlingLine(heading);
+    const auto& sides = m_project_data.getSides();
+    for (std::size_t sideIndex = 0; sideIndex < sides.size(); ++sideIndex)
+    {
+        StringConcatCustom sideLine;
+        sideLine.appendCString("   SideIndex:");
+        sideLine.append(std::to_string(sideIndex));
+        logProjectHandlingLine(sideLine);
+        const auto& tracks = sides[sideIndex].getTracks();
+        for (std::size_t trackIndex = 0; trackIndex < tracks.size(); ++trackIndex)
+        {
+            StringConcatCustom trackLine;
+            trackLine.appendCString("      TrackIndex:");
+            trackLine.append(std::to_string(trackIndex));
+            trackLine.appendCString(", Name:");
+            trackLine.append(tracks[trackIndex].getMasterFilePath().toStdString());
+            trackLine.appendCString(", SamplesCount:");
+            trackLine.append(std::to_string(tracks[trackIndex].getSampleCount()));
+            logProjectHandlingLine(trackLine);
+        }
+    }
+}
+
+void VxProjectHandler::onSwitchCurrentSide(std::shared_ptr<VxEventSwitchCurrentSide> event)
+{
+    setCurrentSideIndex(event->getSideIndex());
+}
+
+void VxProjectHandler::processingNotBuilt(const char* action)
+{
+    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::NotImplemented> verifier(
+        ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION());
+    verifier.getErrorData()->getAdditionalText() = std::string("The processing of ") + action + " is not available.";
+    verifier.check(VX_SOURCE_LOCATION(), false);
+    verifier.raiseError();
+    throw std::logic_error(std::string("The processing of ") + action + " is not available.");
+}
+
+// The processing objects of tracks, projects and groove come with their own parts; until then their
+// actions fail, and the state machine leaves the processing state with its cancel event.
+void VxProjectHandler::onAddTracks(std::shared_ptr<VxEventAddTracks>) { processingNotBuilt("AddTracks"); }
+void VxProjectHandler::onAddSide(std::shared_ptr<VxEvent<3>>) { processingNotBuilt("AddSide"); }
+void VxProjectHandler::onRemoveSides(std::shared_ptr<VxEventRemoveSides>) { processingNotBuilt("RemoveSides"); }
+void VxProjectHandler::onRemoveTracks(std::shared_ptr<VxEventRemoveTracks>) { processingNotBuilt("RemoveTracks"); }
+void VxProjectHandler::onMoveTracks(std::shared_ptr<VxEventMoveTracks>) { processingNotBuilt("MoveTracks"); }
+void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>>) { processingNotBuilt("NewProject"); }
+void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>>) { processingNotBuilt("LoadProject"); }
+void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>>) { processingNotBuilt("SaveProject"); }
+void VxProjectHandler::onGenerateGroove(std::shared_ptr<VxEventGenerateGroove>) { processingNotBuilt("GenerateGroove"); }
+void VxProjectHandler::onClearGroove(std::shared_ptr<VxEvent<16>>) { processingNotBuilt("ClearGroove"); }
+void VxProjectHandler::onCancelGrooveProcessing(std::shared_ptr<VxEvent<17>>)
+{
+    processingNotBuilt("CancelGrooveProcessing");
+}
+
+void VxProjectHandler::updateFlagsAfterTrackChange(bool updateTrackData)
+{
+    m_project_state->removeFlag(VxProjectStateFlag::IsSaved);
+    if (m_project_state->isFlagSet(VxProjectStateFlag::HasGrooveData))
+    {
+        m_project_state->addFlag(VxProjectStateFlag::GrooveNeedsUpdate);
+        m_project_state->addFlag(VxProjectStateFlag::AnalysisNeedsUpdate);
+        m_project_state->addFlag(VxProjectStateFlag::PreviewNeedsUpdate);
+    }
+    if (updateTrackData)
+        updateHasTrackData();
+}
+
+void VxProjectHandler::updateFlagsAfterSideAdded()
+{
+    m_project_state->removeFlag(VxProjectStateFlag::IsSaved);
+}
+
+void VxProjectHandler::updateFlagsAfterLoad()
+{
+    m_project_state->resetFlags();
+    m_project_state->addFlag(VxProjectStateFlag::IsSaved);
+    m_project_state->removeFlag(VxProjectStateFlag::IsTemporary);
+    updateHasTrackData();
+}
+
+void VxProjectHandler::updateFlagsAfterSave()
+{
+    m_project_state->addFlag(VxProjectStateFlag::IsSaved);
+    m_project_state->removeFlag(VxProjectStateFlag::IsTemporary);
+}
+
+void VxProjectHandler::updateHasTrackData()
+{
+    m_project_state->removeFlag(VxProjectStateFlag::HasTrackData);
+    if (!m_project_data.hasNoTracks())
+        m_project_state->addFlag(VxProjectStateFlag::HasTrackData);
+}
+} // namespace VX::ProjectHandling

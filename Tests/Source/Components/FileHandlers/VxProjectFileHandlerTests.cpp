@@ -1,0 +1,580 @@
+#include "AudioTestFiles.h"
+#include "ProjectFileHandlerFixture.h"
+
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
+#include "Components/ProjectHandling/VxProjectState.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
+#include "Support/WaitUntil.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <string>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using Quorvin::Test::ProjectFileHandlerFixture;
+using VX::ProjectHandling::AccessType;
+using VX::ProjectHandling::LockFlags;
+using VX::ProjectHandling::VxProjectDataLock;
+
+namespace
+{
+constexpr int fileNotFound = 50;
+constexpr int fileCorrupt = 51;
+constexpr int fileOpen = 53;
+constexpr int fileWrite = 54;
+constexpr int fileVersionNotSupported = 151;
+constexpr int notInitialized = 203;
+
+std::vector<std::string> relativeNamesBelow(const juce::File& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        names.push_back(file.getRelativePathFrom(folder).toStdString());
+    return names;
+}
+
+VX::ThreadPool::VxJobControlObject loadJob()
+{
+    return VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::LoadProject);
+}
+
+class VxProjectFileHandlerTest : public ProjectFileHandlerFixture
+{
+protected:
+    // A project of two sides, one track each, whose master files the working folder holds.
+    void fillProject()
+    {
+        auto& project = m_handler->m_project;
+        project.getMetadata().m_project_title.set("Night Drive", Ostrel::Typewrapper::NotificationOptions::None,
+                                                  Ostrel::Typewrapper::ChangeOrigin::Setter);
+        project.addSide();
+        for (int index = 0; index < 2; ++index)
+        {
+            const auto source = m_root.getChildFile("source" + juce::String(index) + ".wav");
+            AudioTestFiles::makeNoise(source, 44100, 2, 16, 300 + index);
+            const auto name = VX::Util::VxUuid::createRandom().toString() + ".wav";
+            files().addFile(source, name);
+            project.getSideRef(index).addTrack(VX::Data::VxTrack(name, "Track " + juce::String(index), 0, 300 + index));
+        }
+        m_handler->m_settings.m_layout.m_record.m_record_layout.set(VX::Data::VxRecordLayout::SevenInch,
+                                                                    Ostrel::Typewrapper::NotificationOptions::None,
+                                                                    Ostrel::Typewrapper::ChangeOrigin::Setter);
+    }
+
+    // The test runs on the message thread, where the project-data lock is only tried.
+    void writeProjectFiles()
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(AccessType::Read));
+        files().writeProjectFile(lock.getAccess());
+    }
+
+    ErrorDataPtr readProjectFiles()
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        EXPECT_TRUE(lock.tryLock(AccessType::Write));
+        auto job = loadJob();
+        return raisedBy([&] { files().readProjectFile(job); });
+    }
+
+    static std::string describe(const ErrorDataPtr& record)
+    {
+        return record == nullptr ? std::string("no error")
+                                 : std::string(record->getErrorCodeName()) + " " + record->getPublicText() + " " +
+                                       record->getAdditionalText();
+    }
+
+    // A bundle of the python zipfile module, made from a script that writes to the path given as argv[1].
+    juce::File pythonBundle(const juce::String& name, const juce::String& script)
+    {
+        const auto bundle = m_root.getChildFile(name + ".quorvin");
+        const auto result = AudioTestFiles::runTool(
+            {"/usr/bin/python3", "-c", "import sys, zipfile\n" + script, bundle.getFullPathName()});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return bundle;
+    }
+};
+} // namespace
+
+TEST_F(VxProjectFileHandlerTest, WorkingFoldersAreNamedByFreshIdsInTheTemporaryDataFolderAndResetLeavesNoOldOne)
+{
+    EXPECT_EQ(files().getWorkingDirectory(), juce::File());
+    files().createWorkingDirectory();
+    const auto first = files().getWorkingDirectory();
+    EXPECT_TRUE(first.isDirectory());
+    EXPECT_EQ(first.getParentDirectory(), temporaryDataFolder());
+    EXPECT_TRUE(first.getFileName().containsOnly("0123456789abcdef")) << first.getFileName();
+    EXPECT_EQ(first.getFileName().length(), 32);
+    EXPECT_TRUE(m_log.contains("Created temporary directory: " + first.getFullPathName().toStdString()));
+
+    files().createWorkingDirectory();
+    const auto second = files().getWorkingDirectory();
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(first.isDirectory()) << "creating leaves the folder used so far";
+
+    files().resetWorkingDirectory();
+    EXPECT_FALSE(second.exists());
+    EXPECT_TRUE(files().getWorkingDirectory().isDirectory());
+    EXPECT_EQ(files().getProjectBundleFile(), juce::File());
+    EXPECT_TRUE(m_log.contains("Deleted temporary directory: " + second.getFullPathName().toStdString()));
+
+    const auto third = files().getWorkingDirectory();
+    third.getChildFile("sub").createDirectory();
+    third.getChildFile("sub/x").replaceWithText("x");
+    m_handler.reset();
+    EXPECT_FALSE(third.exists()) << "the handler takes its working folder with it";
+}
+
+TEST_F(VxProjectFileHandlerTest, DeletingAWorkingFolderThatIsGoneDoesNothingAndKeepsThePath)
+{
+    files().deleteWorkingDirectory();
+    EXPECT_EQ(files().getWorkingDirectory(), juce::File());
+
+    files().createWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    ASSERT_TRUE(folder.deleteRecursively());
+    m_log.clear();
+    files().deleteWorkingDirectory();
+    EXPECT_EQ(files().getWorkingDirectory(), folder);
+    EXPECT_FALSE(m_log.contains("Deleted temporary directory"));
+}
+
+TEST_F(VxProjectFileHandlerTest, PurgingDeletesEveryOtherFolderButNotFilesTheWorkingFolderOrWhatLinksPointTo)
+{
+    const auto temporary = temporaryDataFolder();
+    temporary.getChildFile("0123abcd/deep").createDirectory();
+    temporary.getChildFile("0123abcd/deep/audio").replaceWithText("audio");
+    temporary.getChildFile("other").createDirectory();
+    temporary.getChildFile("start_cookie").replaceWithText("");
+    const auto outside = m_root.getChildFile("outside");
+    outside.createDirectory();
+    outside.getChildFile("keep").replaceWithText("keep");
+    ASSERT_TRUE(outside.createSymbolicLink(temporary.getChildFile("link"), true));
+    files().createWorkingDirectory();
+
+    files().purgeTemporaryProjectFolder();
+
+    EXPECT_FALSE(temporary.getChildFile("0123abcd").exists());
+    EXPECT_FALSE(temporary.getChildFile("other").exists());
+    EXPECT_FALSE(temporary.getChildFile("link").existsAsFile() || temporary.getChildFile("link").isSymbolicLink());
+    EXPECT_TRUE(temporary.getChildFile("start_cookie").existsAsFile());
+    EXPECT_TRUE(files().getWorkingDirectory().isDirectory());
+    EXPECT_EQ(outside.getChildFile("keep").loadFileAsString(), "keep");
+    EXPECT_TRUE(m_log.contains("Purged temporary directory: " +
+                               temporary.getChildFile("other").getFullPathName().toStdString()));
+
+    files().deleteWorkingDirectory();
+    files().purgeTemporaryProjectFolder();
+    EXPECT_TRUE(temporary.findChildFiles(juce::File::findDirectories, false).isEmpty())
+        << "without a working folder every folder goes";
+}
+
+TEST_F(VxProjectFileHandlerTest, FilesOfTheWorkingFolderAreFoundCopiedDeletedAndCounted)
+{
+    files().createWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    const auto source = m_root.getChildFile("take.wav");
+    source.replaceWithText("0123456789");
+
+    files().addFile(source, "copy");
+    files().addFile(source, "copy");
+    EXPECT_EQ(files().getFile("copy"), folder.getChildFile("copy"));
+    EXPECT_EQ(folder.getChildFile("copy").loadFileAsString(), "0123456789");
+    folder.getChildFile("sub").createDirectory();
+    folder.getChildFile("sub/more").replaceWithText("01234567890123456789");
+    EXPECT_EQ(files().getWorkingDirectorySize(), 30);
+
+    files().deleteFile("copy");
+    EXPECT_FALSE(folder.getChildFile("copy").exists());
+    EXPECT_EQ(files().getWorkingDirectorySize(), 20);
+    EXPECT_TRUE(m_log.contains("Adding file : " + source.getFullPathName().toStdString()));
+    EXPECT_TRUE(m_log.contains("Deleting file : copy"));
+}
+
+TEST_F(VxProjectFileHandlerTest, MissingFilesAndAMissingWorkingFolderRaiseTheirErrorsWithTheValuesCallersPassed)
+{
+    const auto source = m_root.getChildFile("take.wav");
+    source.replaceWithText("audio");
+    const auto target = m_root.getChildFile("Album.quorvin");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> action;
+        int code;
+    };
+    const std::vector<Case> withoutFolder = {
+        {"getFile", [&] { files().getFile("a"); }, notInitialized},
+        {"deleteFile", [&] { files().deleteFile("a"); }, notInitialized},
+        {"addFile", [&] { files().addFile(source, "a"); }, notInitialized},
+        {"writeProjectFile", [&] { writeProjectFiles(); }, notInitialized},
+        {"saveProjectBundle", [&] { files().saveProjectBundle(target, nullptr); }, notInitialized},
+    };
+    for (const auto& testCase : withoutFolder)
+        EXPECT_EQ(codeOf(raisedBy(testCase.action)), testCase.code) << testCase.name;
+    EXPECT_EQ(files().getWorkingDirectorySize(), 0);
+
+    files().createWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    EXPECT_EQ(codeOf(raisedBy([&] { files().getFile(""); })), notInitialized);
+    EXPECT_EQ(codeOf(raisedBy([&] { files().saveProjectBundle(juce::File(), nullptr); })), notInitialized)
+        << "no target and no stored bundle";
+
+    auto record = raisedBy([&] { files().getFile("missing"); });
+    EXPECT_EQ(codeOf(record), fileNotFound);
+    EXPECT_EQ(valueOf(record), "missing");
+    record = raisedBy([&] { files().deleteFile("missing"); });
+    EXPECT_EQ(codeOf(record), fileNotFound);
+    EXPECT_EQ(valueOf(record), folder.getChildFile("missing").getFullPathName().toStdString());
+    record = raisedBy([&] { files().addFile(m_root.getChildFile("gone.wav"), "a"); });
+    EXPECT_EQ(codeOf(record), fileNotFound);
+    EXPECT_EQ(valueOf(record), m_root.getChildFile("gone.wav").getFullPathName().toStdString());
+    record = raisedBy([&] { files().addFile(m_root, "a"); });
+    EXPECT_EQ(codeOf(record), fileNotFound) << "a folder is no file to add";
+}
+
+TEST_F(VxProjectFileHandlerTest, NamesThatLeaveTheWorkingFolderAreRefusedAndNothingOutsideIsTouched)
+{
+    files().createWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    const auto canary = folder.getSiblingFile("canary");
+    canary.replaceWithText("alive");
+    const auto source = m_root.getChildFile("take.wav");
+    source.replaceWithText("audio");
+    ASSERT_TRUE(canary.createSymbolicLink(folder.getChildFile("link"), true));
+
+    const juce::String names[] = {"../canary", canary.getFullPathName(), "sub/x", "..", ".", "a\\b", "link/.."};
+    for (const auto& name : names)
+    {
+        EXPECT_EQ(codeOf(raisedBy([&] { files().getFile(name); })), fileCorrupt) << name;
+        EXPECT_EQ(codeOf(raisedBy([&] { files().deleteFile(name); })), fileCorrupt) << name;
+        EXPECT_EQ(codeOf(raisedBy([&] { files().addFile(source, name); })), fileCorrupt) << name;
+    }
+    EXPECT_EQ(codeOf(raisedBy([&] { files().getFile("link"); })), fileCorrupt)
+        << "a link out of the folder is not handed out";
+    EXPECT_EQ(canary.loadFileAsString(), "alive");
+}
+
+TEST_F(VxProjectFileHandlerTest, TheProjectFilesAreWrittenAndReadBackWithoutAnnouncingTheSettings)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    EXPECT_THAT(relativeNamesBelow(files().getWorkingDirectory()),
+                testing::IsSupersetOf({"settings.json", "metadata.json", "data.json"}));
+
+    auto& project = m_handler->m_project;
+    project.getSides() = VX::Data::VxSideList(1);
+    project.getMetadata().m_project_title.set("Other", Ostrel::Typewrapper::NotificationOptions::None,
+                                              Ostrel::Typewrapper::ChangeOrigin::Setter);
+    m_handler->m_settings.m_layout.m_record.m_record_layout.set(VX::Data::VxRecordLayout::TwelveInch,
+                                                                Ostrel::Typewrapper::NotificationOptions::None,
+                                                                Ostrel::Typewrapper::ChangeOrigin::Setter);
+    ASSERT_TRUE(receiveAllPosted()) << "what the test did so far is not heard by the state";
+    VX::ProjectHandling::VxProjectState state;
+    state.addFlag(VX::ProjectHandling::VxProjectStateFlag::HasGrooveData);
+    const auto flagsBefore = state.getFlags();
+    Quorvin::Test::RecordingClient client;
+
+    const auto failure = readProjectFiles();
+    EXPECT_EQ(failure, nullptr) << describe(failure);
+
+    EXPECT_EQ(project.getMetadata().m_project_title.get(), "Night Drive");
+    EXPECT_EQ(m_handler->m_settings.m_layout.m_record.m_record_layout.get(), VX::Data::VxRecordLayout::SevenInch);
+    ASSERT_EQ(project.getSideCount(), 2);
+    for (int index = 0; index < 2; ++index)
+    {
+        ASSERT_EQ(project.getSideRefConst(index).getTrackCount(), 1);
+        EXPECT_EQ(project.getSideRefConst(index).getTrackRefConst(0).getMasterAudio().getNumSamples(), 300 + index);
+    }
+    EXPECT_TRUE(client.records().empty()) << "reading changes the project without notifying";
+
+    // The settings are handed over with the layout dialog's origin, which the project state leaves alone.
+    ASSERT_TRUE(receiveAllPosted());
+    EXPECT_EQ(state.getFlags(), flagsBefore);
+}
+
+TEST_F(VxProjectFileHandlerTest, ReadingRefusesIncompleteFoldersAndTheOlderFormatAndAFailedWriteStops)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto folder = files().getWorkingDirectory();
+
+    folder.getChildFile("data.json").moveFileTo(folder.getChildFile("data.away"));
+    auto record = readProjectFiles();
+    EXPECT_EQ(codeOf(record), fileNotFound);
+    EXPECT_EQ(valueOf(record), folder.getChildFile("settings.json").getFullPathName().toStdString())
+        << "whichever file is missing, settings.json is named";
+    folder.getChildFile("data.away").moveFileTo(folder.getChildFile("data.json"));
+
+    folder.getChildFile("config.json").replaceWithText("{}");
+    EXPECT_EQ(codeOf(readProjectFiles()), fileVersionNotSupported)
+        << "a folder holding config.json is an older project even beside the current files";
+    folder.getChildFile("config.json").deleteFile();
+
+    const auto oldData = folder.getChildFile("data.json").loadFileAsString();
+    folder.getChildFile("metadata.json").deleteFile();
+    folder.getChildFile("metadata.json/keep").create();
+    EXPECT_EQ(codeOf(raisedBy([&] { writeProjectFiles(); })), fileWrite);
+    EXPECT_EQ(folder.getChildFile("data.json").loadFileAsString(), oldData)
+        << "data.json comes after metadata.json and is not written once that failed";
+}
+
+TEST_F(VxProjectFileHandlerTest, ABundleHoldsEveryFileStoredUnderItsRelativeNameAndUnpacksAsItWas)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto folder = files().getWorkingDirectory();
+    folder.getChildFile("sub").createDirectory();
+    folder.getChildFile("sub/notes").replaceWithText("notes");
+    const auto bundle = m_root.getChildFile("Night Drive.quorvin");
+    double progress = -1.0;
+
+    files().saveProjectBundle(bundle, &progress);
+
+    EXPECT_EQ(progress, 1.0);
+    EXPECT_EQ(files().getProjectBundleFile(), bundle);
+    const auto test = AudioTestFiles::runTool({"unzip", "-t", bundle.getFullPathName()});
+    EXPECT_EQ(test.exitCode, 0) << test.output;
+    const auto listing = AudioTestFiles::runTool(
+        {"/usr/bin/python3", "-c",
+         "import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.compress_type, i.filename)",
+         bundle.getFullPathName()},
+        false);
+    std::vector<std::string> expected;
+    for (const auto& name : relativeNamesBelow(folder))
+        expected.push_back("0 " + name);
+    std::vector<std::string> entries;
+    for (const auto& line : juce::StringArray::fromLines(juce::String(listing.output).trim()))
+        entries.push_back(line.toStdString());
+    EXPECT_EQ(entries, expected) << "stored entries in the order of the folder listing";
+    EXPECT_TRUE(m_log.contains("Save project: putting file to zip:notes"));
+    EXPECT_TRUE(m_log.contains("Save project: End saving zipped project file: Success"));
+
+    VxProjectFileHandler other;
+    other.createWorkingDirectory();
+    other.unzipProjectBundle(bundle);
+    EXPECT_EQ(other.getProjectBundleFile(), bundle);
+    EXPECT_THAT(relativeNamesBelow(other.getWorkingDirectory()),
+                testing::UnorderedElementsAreArray(relativeNamesBelow(folder)));
+    for (const auto& name : relativeNamesBelow(folder))
+        EXPECT_EQ(AudioTestFiles::bytesOf(other.getWorkingDirectory().getChildFile(name)),
+                  AudioTestFiles::bytesOf(folder.getChildFile(name)))
+            << name;
+
+    folder.getChildFile("sub/notes").replaceWithText("changed");
+    files().saveProjectBundle(juce::File(), nullptr);
+    const auto reread = AudioTestFiles::runTool(
+        {"/usr/bin/python3", "-c", "import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).read('sub/notes').decode())",
+         bundle.getFullPathName()},
+        false);
+    EXPECT_EQ(juce::String(reread.output).trim(), "changed") << "an empty target saves to the stored bundle";
+}
+
+TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnythingIsWrittenAndLeaveNoWorkingFolder)
+{
+    const auto outside = temporaryDataFolder().getChildFile("e");
+    const auto canary = m_root.getChildFile("canary");
+    canary.replaceWithText("alive");
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+    };
+    const Case cases[] = {
+        {"parent", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('../e', 'x')"},
+        {"absolute", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr(zipfile.ZipInfo('" +
+                         canary.getFullPathName() + "'), 'x')"},
+        {"backslash", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('a\\\\..\\\\..\\\\e', 'x')"},
+        {"symlink", "z = zipfile.ZipFile(sys.argv[1], 'w')\ni = zipfile.ZipInfo('link')\ni.create_system = 3\n"
+                    "i.external_attr = 0o120777 << 16\nz.writestr(i, '" +
+                        canary.getFullPathName() + "')\nz.writestr('link', 'overwritten')"},
+        {"lonely symlink", "z = zipfile.ZipFile(sys.argv[1], 'w')\ni = zipfile.ZipInfo('link')\n"
+                           "i.create_system = 3\ni.external_attr = 0o120777 << 16\nz.writestr(i, '../../e')"},
+        {"duplicate", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\n"
+                      "z.writestr('data.json', '[]')"},
+        {"empty", "zipfile.ZipFile(sys.argv[1], 'w').close()"},
+        {"not a zip", "open(sys.argv[1], 'w').write('plain text')"},
+        {"broken data", "import os\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                        "z.writestr('data.json', os.urandom(1000) * 50)\nz.close()\n"
+                        "b = bytearray(open(sys.argv[1], 'rb').read())\nb[300:340] = b'\\xff' * 40\n"
+                        "open(sys.argv[1], 'wb').write(b)"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto bundle = pythonBundle(testCase.name, testCase.script);
+        VxProjectFileHandler handler;
+        handler.createWorkingDirectory();
+        const auto folder = handler.getWorkingDirectory();
+
+        const auto record = raisedBy([&] { handler.unzipProjectBundle(bundle); });
+
+        EXPECT_EQ(codeOf(record), fileCorrupt) << testCase.name;
+        EXPECT_EQ(valueOf(record), bundle.getFullPathName().toStdString()) << testCase.name;
+        EXPECT_FALSE(folder.exists()) << testCase.name;
+        EXPECT_EQ(handler.getWorkingDirectory(), juce::File()) << testCase.name;
+        EXPECT_EQ(handler.getProjectBundleFile(), juce::File()) << testCase.name;
+        EXPECT_FALSE(outside.exists()) << testCase.name;
+        EXPECT_EQ(canary.loadFileAsString(), "alive") << testCase.name;
+    }
+    EXPECT_EQ(codeOf(raisedBy([&] { files().unzipProjectBundle(m_root.getChildFile("none.quorvin")); })),
+              fileNotFound);
+}
+
+TEST_F(VxProjectFileHandlerTest, ASaveThatCannotFitOrIsKilledLeavesTheOldBundleByteIdentical)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto folder = files().getWorkingDirectory();
+    const auto target = m_root.getChildFile("bundles/Night Drive.quorvin");
+    target.getParentDirectory().createDirectory();
+    files().saveProjectBundle(target, nullptr);
+    const auto oldBytes = AudioTestFiles::bytesOf(target);
+    const auto leftovers = [&] { return target.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*").size(); };
+
+    // Larger than the zip format holds: refused before anything is written.
+    const auto big = folder.getChildFile("big");
+    big.create();
+    std::filesystem::resize_file(big.getFullPathName().toStdString(), 4'400'000'000LL);
+    const auto record = raisedBy([&] { files().saveProjectBundle(target, nullptr); });
+    EXPECT_EQ(codeOf(record), fileOpen);
+    EXPECT_EQ(valueOf(record), target.getFullPathName().toStdString());
+    EXPECT_EQ(record->getAdditionalText(), "The project is too large for a bundle.");
+    EXPECT_EQ(AudioTestFiles::bytesOf(target), oldBytes);
+    EXPECT_EQ(leftovers(), 1);
+
+    // A save killed while it writes.
+    std::filesystem::resize_file(big.getFullPathName().toStdString(), 700'000'000LL);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        try
+        {
+            files().saveProjectBundle(target, nullptr);
+        }
+        catch (...)
+        {
+        }
+        ::_exit(0);
+    }
+    const bool writing = Quorvin::Test::pollUntil([&] { return leftovers() > 1; }, std::chrono::seconds(20),
+                                                  std::chrono::milliseconds(1));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(writing);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the save had already ended";
+    EXPECT_EQ(AudioTestFiles::bytesOf(target), oldBytes);
+}
+
+TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsFileIsReadUnderTheWriteLockAndItsFailuresAreNotAnnounced)
+{
+    struct Seen
+    {
+        int changeInfo = 0;
+        AccessType lock = AccessType::Unknown;
+        bool existedWhenWritten = false;
+        int writes = 0;
+    };
+    class RecordingDocument : public VX::FileHandling::VxIApplicationSettingsDocument
+    {
+    public:
+        explicit RecordingDocument(Seen& seen) : m_seen(seen) {}
+        void read(const juce::File& file, VX::Data::VxApplicationSettings& settings) const override
+        {
+            m_seen.changeInfo = static_cast<int>(VX::Data::VxNotificationChangeInfo::getCurrent());
+            m_seen.lock = VxProjectDataLock::getCurrentAccessType();
+            if (file.loadFileAsString() == "unreadable")
+                throw std::runtime_error("unreadable settings");
+            settings.m_general.m_studio_info.set(file.loadFileAsString().toStdString(),
+                                                 Ostrel::Typewrapper::NotificationOptions::None,
+                                                 Ostrel::Typewrapper::ChangeOrigin::Setter);
+        }
+        void write(const juce::File& file, const VX::Data::VxApplicationSettings&) const override
+        {
+            m_seen.existedWhenWritten = file.existsAsFile();
+            ++m_seen.writes;
+            file.replaceWithText("written");
+        }
+
+    private:
+        Seen& m_seen;
+    };
+    Seen seen;
+    files().setApplicationSettingsDocument(std::make_unique<RecordingDocument>(seen));
+    std::vector<std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>> announced;
+    VX::ErrorHandling::VxErrorHandler::setAnnouncer(
+        [&](auto, std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> record) { announced.push_back(record); });
+    const auto settingsFile = userDataFolder().getChildFile("app_settings.json");
+    // Reading rethrows its failures to the caller's scope, whose catch handler sees the record.
+    const auto readInScope = [&] {
+        std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> caught;
+        VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            VX_SOURCE_LOCATION(), [&] { files().readApplicationSettingsFile(); },
+            [&](VX::ErrorHandling::CatchData& data) {
+                // A raised error travels as the VxError that carries its record.
+                const auto* raised = std::any_cast<VX::ErrorHandling::VxError>(&data.m_exception);
+                caught = raised != nullptr ? raised->getErrorData() : data.m_error_data;
+            },
+            VX::ErrorHandling::defaultFinallyInvocationData);
+        return caught;
+    };
+
+    auto record = raisedBy([&] { files().readApplicationSettingsFile(); });
+    EXPECT_EQ(codeOf(record), 153);
+
+    settingsFile.replaceWithText("Studio B");
+    EXPECT_EQ(readInScope(), nullptr);
+    EXPECT_EQ(m_handler->m_application_settings.m_general.m_studio_info.get(), "Studio B");
+    EXPECT_EQ(seen.changeInfo, 257);
+    EXPECT_EQ(seen.lock, AccessType::Write);
+
+    settingsFile.replaceWithText("unreadable");
+    record = readInScope();
+    EXPECT_EQ(codeOf(record), static_cast<int>(VX::ErrorHandling::ErrorCode::Exception::StdException));
+    EXPECT_EQ(record->getFlags() & VX::ErrorHandling::VxErrorData_Base::Announce, 0u);
+
+    // On the message thread the lock is only tried: another holder makes reading fail at once.
+    settingsFile.replaceWithText("Studio C");
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        VxProjectDataLock lock(LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    record = readInScope();
+    release.set_value();
+    holder.join();
+    EXPECT_EQ(codeOf(record), 207) << describe(record);
+    EXPECT_EQ(m_handler->m_application_settings.m_general.m_studio_info.get(), "Studio B");
+
+    for (const auto& each : announced)
+        ADD_FAILURE() << "announced: " << each->getErrorCodeName();
+    VX::ErrorHandling::VxErrorHandler::setAnnouncer({});
+
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(AccessType::Read));
+        files().writeApplicationSettingsFile();
+    }
+    EXPECT_EQ(seen.writes, 1);
+    EXPECT_TRUE(seen.existedWhenWritten) << "the old file stays until the document replaces it";
+    EXPECT_EQ(settingsFile.loadFileAsString(), "written");
+}

@@ -1,0 +1,328 @@
+#include "Components/ProjectHandling/VxAddFile.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
+#include "Source/Components/FileHandlers/AudioTestFiles.h"
+#include "Source/Components/FileHandlers/ProjectFileHandlerFixture.h"
+#include "Source/Components/FileHandlers/RiffChunks.h"
+#include "UserInterface/Common/VxUserInteraction.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+using testing::ElementsAre;
+using VX::ProjectHandling::VxAddFile;
+
+namespace
+{
+// Answers the cue-marker question as told and keeps the names it was asked about.
+class AnsweringUserInteraction : public VX::UI::VxIUserInteraction
+{
+public:
+    int showAlertUseMarkers(const juce::String& fileName) override
+    {
+        asked.push_back(fileName.toStdString());
+        return answer;
+    }
+
+    int answer = 0;
+    std::vector<std::string> asked;
+};
+
+struct TrackSeen
+{
+    std::string title;
+    int start;
+    int count;
+    int samplesRead;
+    bool operator==(const TrackSeen& other) const
+    {
+        return title == other.title && start == other.start && count == other.count &&
+               samplesRead == other.samplesRead;
+    }
+};
+
+void PrintTo(const TrackSeen& track, std::ostream* out)
+{
+    *out << "{" << track.title << ", " << track.start << ", " << track.count << ", " << track.samplesRead << "}";
+}
+
+class VxAddFileTest : public Quorvin::Test::ProjectFileHandlerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectFileHandlerFixture::SetUp();
+        VX::Lifecycle::clearProjectSampleRate();
+        m_thread_pool.create();
+        files().createWorkingDirectory();
+        m_previous_interaction = VX::UI::VxUserInteraction::setActiveUserInteraction(m_interaction);
+    }
+
+    void TearDown() override
+    {
+        VX::UI::VxUserInteraction::setActiveUserInteraction(m_previous_interaction);
+        m_thread_pool.destroy();
+        VX::Lifecycle::clearProjectSampleRate();
+        ProjectFileHandlerFixture::TearDown();
+    }
+
+    juce::File noise(const juce::String& name, int sampleRate, int samples = 200)
+    {
+        const auto file = m_root.getChildFile(name);
+        AudioTestFiles::makeNoise(file, sampleRate, 2, 16, samples);
+        return file;
+    }
+
+    // A 16-bit mono WAV of the given length whose cue points carry labels, as a BWF file of a DAW has them.
+    juce::File withMarkers(const juce::String& name, const std::vector<std::pair<std::uint32_t, std::string>>& cues,
+                           int length = 1000)
+    {
+        std::vector<RiffChunks::CuePoint> points;
+        std::map<std::uint32_t, std::string> labels;
+        std::uint32_t identifier = 1;
+        for (const auto& [position, label] : cues)
+        {
+            points.push_back({identifier, position, "data", 0, 0, position});
+            labels[identifier++] = label;
+        }
+        const auto file = m_root.getChildFile(name);
+        AudioTestFiles::writeBytes(
+            file, AudioTestFiles::pcmWav(1, 44100, 16, juce::MemoryBlock(static_cast<size_t>(length) * 2, true),
+                                         {RiffChunks::cueChunk(points), RiffChunks::associatedDataList(labels, {})}));
+        return file;
+    }
+
+    ErrorDataPtr add(const juce::Array<juce::File>& audio, int side = -1, int position = -1)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        EXPECT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+        VxAddFile adder(&files());
+        // As the track processing calls it: inside a try/catch scope, which also takes the errors that the
+        // tracks' own reading scopes pass on.
+        ErrorDataPtr raised;
+        VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            VX_SOURCE_LOCATION(), [&] { adder.addFiles(std::make_shared<VxEventAddTracks>(audio, side, position)); },
+            [&](VX::ErrorHandling::CatchData& data) {
+                const auto* error = std::any_cast<VX::ErrorHandling::VxError>(&data.m_exception);
+                raised = error != nullptr ? error->getErrorData() : data.m_error_data;
+            },
+            VX::ErrorHandling::defaultFinallyInvocationData);
+        return raised;
+    }
+
+    std::vector<TrackSeen> tracksOf(int side)
+    {
+        std::vector<TrackSeen> seen;
+        for (const auto& track : m_handler->m_project.getSideRefConst(side).getTracks())
+            seen.push_back({track.getTitle().toStdString(), track.m_start_sample.get(), track.getSampleCount(),
+                            track.getMasterAudio().getNumSamples()});
+        return seen;
+    }
+
+    std::vector<std::string> titlesOf(int side)
+    {
+        std::vector<std::string> titles;
+        for (const auto& track : tracksOf(side))
+            titles.push_back(track.title);
+        return titles;
+    }
+
+    int copiesInWorkingFolder() { return files().getWorkingDirectory().findChildFiles(juce::File::findFiles, false).size(); }
+
+    VX::ThreadPool::VxComponent_ThreadPool m_thread_pool;
+    std::shared_ptr<AnsweringUserInteraction> m_interaction = std::make_shared<AnsweringUserInteraction>();
+    std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_interaction;
+};
+} // namespace
+
+TEST_F(VxAddFileTest, TheFirstFileSetsTheProjectRateWhichLaterFilesMustMatch)
+{
+    const auto first = noise("first.wav", 44100);
+    const auto other = noise("other.wav", 48000);
+
+    auto record = add({first, other});
+    EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), 44100.0);
+    EXPECT_EQ(codeOf(record), 62);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getPublicText(), "Could not add file. File sample rate (48000 Hz) does not match the project "
+                                       "sample rate (44100 Hz).\nFile : other.wav");
+    EXPECT_THAT(titlesOf(0), ElementsAre("first")) << "the file before the failing one stays";
+    EXPECT_EQ(copiesInWorkingFolder(), 1);
+
+    // Without tracks the next file sets the rate anew.
+    m_handler->m_project.getSideRef(0).removeAllTracks();
+    EXPECT_EQ(add({other}), nullptr);
+    EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), 48000.0);
+
+    m_handler->m_project.getSideRef(0).removeAllTracks();
+    VX::Lifecycle::clearProjectSampleRate();
+    record = add({noise("low.wav", 22050)});
+    EXPECT_EQ(codeOf(record), 61);
+    EXPECT_EQ(record->getPublicText(), "Error reading audio file. Sample rate not supported. \nFile : low.wav\nSampleRate:22050");
+    EXPECT_TRUE(tracksOf(0).empty());
+    EXPECT_EQ(copiesInWorkingFolder(), 0);
+}
+
+TEST_F(VxAddFileTest, FilesThatAreNoAudioAreRefusedBeforeAnythingIsCopied)
+{
+    const auto text = m_root.getChildFile("notes.wav");
+    text.replaceWithText("these are not samples");
+    const auto missing = m_root.getChildFile("missing.wav");
+
+    struct Case
+    {
+        juce::File file;
+        int code;
+        std::string value;
+    };
+    const Case cases[] = {
+        {text, 60, "notes.wav"},
+        {m_root, 50, m_root.getFullPathName().toStdString()},
+        {missing, 50, missing.getFullPathName().toStdString()},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto record = add({testCase.file});
+        EXPECT_EQ(codeOf(record), testCase.code) << testCase.value;
+        EXPECT_EQ(valueOf(record), testCase.value);
+    }
+    EXPECT_EQ(copiesInWorkingFolder(), 0);
+    EXPECT_TRUE(tracksOf(0).empty());
+    EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), -1.0);
+}
+
+TEST_F(VxAddFileTest, EachFileBecomesATrackReadFromItsOwnCopyNamedByAFreshId)
+{
+    const auto take = noise("take.2.wav", 48000, 300);
+
+    ASSERT_EQ(add({take, take}), nullptr);
+
+    EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"take.2", 0, 300, 300}, TrackSeen{"take.2", 0, 300, 300}));
+    std::set<juce::String> names;
+    for (const auto& track : m_handler->m_project.getSideRefConst(0).getTracks())
+    {
+        const auto name = track.getMasterFilePath();
+        EXPECT_EQ(name.length(), 32);
+        EXPECT_TRUE(name.containsOnly("0123456789abcdef")) << name;
+        EXPECT_EQ(AudioTestFiles::bytesOf(files().getFile(name)), AudioTestFiles::bytesOf(take));
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 2u) << "the same file added twice gets two copies";
+    EXPECT_TRUE(m_log.contains("Start adding file: " + take.getFullPathName().toStdString()));
+
+    EXPECT_EQ(VxAddFile::titleOf(juce::File("/music/.hidden")), ".hidden");
+    EXPECT_EQ(VxAddFile::titleOf(juce::File("/music/no dot")), "no dot");
+    EXPECT_EQ(VxAddFile::titleOf(juce::File("/mu.sic/a.b.flac")), "a.b");
+}
+
+TEST_F(VxAddFileTest, NewTracksStandTogetherWhereTheEventPutsThem)
+{
+    auto& project = m_handler->m_project;
+    project.addSide();
+    project.addSide();
+    juce::Array<juce::File> existing;
+    for (const auto* name : {"a.wav", "b.wav", "c.wav"})
+        existing.add(noise(name, 44100, 50));
+    const juce::Array<juce::File> added{noise("x.wav", 44100, 50), noise("y.wav", 44100, 50), noise("z.wav", 44100, 50)};
+
+    struct Case
+    {
+        int side;
+        int position;
+        int changedSide;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {1, 2, 1, {"a", "b", "x", "y", "z", "c"}},
+        {1, -1, 1, {"x", "y", "z", "a", "b", "c"}},
+        {-1, -1, 2, {"a", "b", "c", "x", "y", "z"}},
+        {-1, 1, 2, {"a", "x", "y", "z", "b", "c"}},
+        {0, 3, 0, {"a", "b", "c", "x", "y", "z"}},
+        {0, 99, 0, {"a", "b", "c", "x", "y", "z"}},
+    };
+    for (const auto& testCase : cases)
+    {
+        for (int side = 0; side < 3; ++side)
+        {
+            project.getSideRef(side).removeAllTracks();
+            ASSERT_EQ(add(existing, side, -1), nullptr);
+        }
+        ASSERT_EQ(add(added, testCase.side, testCase.position), nullptr) << testCase.side << "/" << testCase.position;
+        for (int side = 0; side < 3; ++side)
+        {
+            const std::vector<std::string> unchanged{"a", "b", "c"};
+            EXPECT_EQ(titlesOf(side), side == testCase.changedSide ? testCase.titles : unchanged)
+                << testCase.side << "/" << testCase.position << " side " << side;
+        }
+    }
+
+    const auto record = add(added, 3, 0);
+    EXPECT_EQ(codeOf(record), 206) << "a side that does not exist";
+}
+
+TEST_F(VxAddFileTest, CueMarkersSplitAFileWhenTheUserSaysSoAndASingleMarkerAtTheStartWithoutAsking)
+{
+    const auto three = withMarkers("three.wav", {{0, "Intro"}, {300, "Verse"}, {700, "Outro"}});
+    m_interaction->answer = 1;
+    ASSERT_EQ(add({three}), nullptr);
+    EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"Intro", 0, 300, 300}, TrackSeen{"Verse", 300, 400, 400},
+                                         TrackSeen{"Outro", 700, 300, 300}));
+    EXPECT_THAT(m_interaction->asked, ElementsAre("three.wav"));
+    const auto& tracks = m_handler->m_project.getSideRefConst(0).getTracks();
+    EXPECT_EQ(tracks[0].getMasterFilePath(), tracks[2].getMasterFilePath()) << "the tracks share one copy";
+    EXPECT_EQ(copiesInWorkingFolder(), 1);
+
+    m_handler->m_project.getSideRef(0).removeAllTracks();
+    m_interaction->answer = 0;
+    ASSERT_EQ(add({three}), nullptr);
+    EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"three", 0, 1000, 1000}));
+
+    // One marker at the start is used without asking; a later one comes with an untitled track before it,
+    // which makes two and a question.
+    m_handler->m_project.getSideRef(0).removeAllTracks();
+    m_interaction->asked.clear();
+    ASSERT_EQ(add({withMarkers("one.wav", {{0, "Whole Song"}}), withMarkers("late.wav", {{400, "Late"}}),
+                   withMarkers("none.wav", {})}),
+              nullptr);
+    EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"Whole Song", 0, 1000, 1000}, TrackSeen{"late", 0, 1000, 1000},
+                                         TrackSeen{"none", 0, 1000, 1000}));
+    EXPECT_THAT(m_interaction->asked, ElementsAre("late.wav"));
+}
+
+TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
+{
+    // 2^31 frames of 8-bit mono: the header says so, the file is sparse.
+    const auto huge = m_root.getChildFile("huge.wav");
+    AudioTestFiles::writeBytes(huge, AudioTestFiles::pcmWav(1, 44100, 8, juce::MemoryBlock(2, true), {},
+                                                            static_cast<juce::uint32>(1u << 31)));
+    std::filesystem::resize_file(huge.getFullPathName().toStdString(), 44 + (std::uintmax_t{1} << 31));
+    auto record = add({huge});
+    EXPECT_EQ(codeOf(record), 58);
+    EXPECT_EQ(valueOf(record), "huge.wav");
+    EXPECT_TRUE(tracksOf(0).empty());
+    EXPECT_EQ(copiesInWorkingFolder(), 0);
+
+    ASSERT_EQ(add({noise("fits.wav", 44100, 100)}), nullptr);
+    m_handler->m_project.getSideRef(0).getMetadata().m_audio_sample_count.valueAccessor() = 2147483600;
+    EXPECT_EQ(codeOf(add({noise("more.wav", 44100, 100)})), 58) << "the side's sum would pass 2^31 - 1";
+    EXPECT_EQ(tracksOf(0).size(), 1u);
+    m_handler->m_project.getSideRef(0).getMetadata().m_audio_sample_count.valueAccessor() = 100;
+
+    // Its header promises more samples than the file holds: the copy is made, reading fails.
+    const auto truncated = withMarkers("cut.wav", {{0, "A"}, {500, "B"}});
+    const auto bytes = AudioTestFiles::bytesOf(truncated);
+    AudioTestFiles::writeBytes(truncated, juce::MemoryBlock(bytes.getData(), bytes.getSize() - 400));
+    m_interaction->answer = 1;
+    record = add({truncated});
+    EXPECT_EQ(codeOf(record), 51);
+    EXPECT_EQ(tracksOf(0).size(), 1u) << "no marker track of the failed file stays";
+    EXPECT_EQ(copiesInWorkingFolder(), 1) << "the failed file's copy is gone";
+}
