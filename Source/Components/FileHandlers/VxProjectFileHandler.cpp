@@ -1,6 +1,7 @@
 #include "Components/FileHandlers/VxProjectFileHandler.h"
 
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
+#include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
@@ -105,7 +106,10 @@ bool bundleHasOnlySafeEntries(const juce::ZipFile& zip)
 }
 } // namespace
 
-VxProjectFileHandler::VxProjectFileHandler() = default;
+VxProjectFileHandler::VxProjectFileHandler()
+    : m_application_settings_document(std::make_unique<VX::FileHandling::VxApplicationSettingsJsonDocument>())
+{
+}
 
 VxProjectFileHandler::~VxProjectFileHandler()
 {

@@ -10,6 +10,6 @@ class VxComponent_ProjectHandler : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::ProjectHandler; }
+    VxComponentId getComponentId() const override { return VxComponentId::ProjectHandler; }
 };
 } // namespace VX::Lifecycle

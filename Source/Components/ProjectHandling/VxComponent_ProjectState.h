@@ -11,6 +11,6 @@ class VxComponent_ProjectState : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::ProjectState; }
+    VxComponentId getComponentId() const override { return VxComponentId::ProjectState; }
 };
 } // namespace VX::Lifecycle

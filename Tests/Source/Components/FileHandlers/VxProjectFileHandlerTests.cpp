@@ -578,3 +578,23 @@ TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsFileIsReadUnderTheWriteLo
     EXPECT_TRUE(seen.existedWhenWritten) << "the old file stays until the document replaces it";
     EXPECT_EQ(settingsFile.loadFileAsString(), "written");
 }
+
+TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsAreStoredAsTheJsonDocumentUnlessAnotherIsGiven)
+{
+    const auto settingsFile = userDataFolder().getChildFile("app_settings.json");
+    m_handler->m_application_settings.m_general.m_studio_info.set(
+        "Studio \"J\"", Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(AccessType::Read));
+        files().writeApplicationSettingsFile();
+    }
+    const auto written = juce::JSON::parse(settingsFile);
+    ASSERT_TRUE(written.isObject()) << settingsFile.loadFileAsString();
+    EXPECT_TRUE(written.hasProperty("application_settings"));
+
+    m_handler->m_application_settings.m_general.m_studio_info.set(
+        "", Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    files().readApplicationSettingsFile();
+    EXPECT_EQ(m_handler->m_application_settings.m_general.m_studio_info.get(), "Studio \"J\"");
+}

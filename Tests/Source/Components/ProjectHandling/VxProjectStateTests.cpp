@@ -313,7 +313,7 @@ TEST_F(VxProjectStateTest, TheComponentPublishesTheStateUnderItsInterface)
     component.create();
     auto* state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
     EXPECT_TRUE(state->isFlagSet(Flag::IsSaved | Flag::IsTemporary));
-    EXPECT_EQ(component.getId(), VX::Lifecycle::VxComponentId::ProjectState);
+    EXPECT_EQ(component.getComponentId(), VX::Lifecycle::VxComponentId::ProjectState);
     component.destroy();
     EXPECT_FALSE(InterfaceManager::isInterfaceRegistered<VX::ProjectHandling::VxIProjectState>());
 }
