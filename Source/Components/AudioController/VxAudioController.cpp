@@ -39,7 +39,6 @@ constexpr const char* controllerNoDeviceText = "No audio device is open.";
 
 // Our locks never record an owner thread: an exempt hold excludes nobody, and a caller's own hold must not
 // make it fail.
-constexpr LockFlags controllerReadLock = LockFlags::AccessRead | LockFlags::NoThreadCheck;
 constexpr LockFlags controllerDeferredLock = LockFlags::DeferLock | LockFlags::NoThreadCheck;
 
 double controllerGainOfDecibels(double decibels)
@@ -135,7 +134,10 @@ void VxAudioController::renderBlock(const juce::AudioSourceChannelInfo& info)
     if (m_meter_reset_pending.exchange(false))
         resetMetersOnAudioThread();
 
-    VxProjectDataLock lock(controllerReadLock, VX_PROJECT_DATA_LOCK_SITE());
+    // Exempt, so the try always succeeds; should it not, the block stays silent rather than wait.
+    VxProjectDataLock lock(controllerDeferredLock, VX_PROJECT_DATA_LOCK_SITE());
+    if (!lock.tryLock(AccessType::Read))
+        return;
     const Data::VxSide* side = m_project_data->getCurrentSide(lock.getAccess());
     const int total = side != nullptr ? std::max(controllerSampleCountOf(*side), 0) : 0;
     const int playhead = m_playhead.load();
@@ -248,13 +250,12 @@ void VxAudioController::meterBlock(const juce::AudioSourceChannelInfo& info)
     {
         auto& meter = *meters[static_cast<std::size_t>(channel)];
         const auto index = static_cast<std::size_t>(channel);
+        // A reading taken since the previous block restarts the maximum, as if it had been taken here.
         if (m_vu_read_pending[index].exchange(false))
-            m_vu_since_reading[index] = 0.0f;
+            meter.readVU();
         if (channel < channels)
             meter.process(info.buffer->getReadPointer(channel, info.startSample), info.numSamples);
-        // Each block's own maximum; the reading is the largest of them since the previous reading.
-        m_vu_since_reading[index] = std::max(m_vu_since_reading[index], meter.readVU());
-        m_published_vu[index] = m_vu_since_reading[index];
+        m_published_vu[index] = meter.peekVU();
         m_published_peak_hold[index] = meter.readPeakHold();
     }
 }
@@ -271,9 +272,8 @@ void VxAudioController::resetMetersOnAudioThread()
 {
     m_left_meter.reset();
     m_right_meter.reset();
-    for (std::size_t channel = 0; channel < m_vu_since_reading.size(); ++channel)
+    for (std::size_t channel = 0; channel < m_published_vu.size(); ++channel)
     {
-        m_vu_since_reading[channel] = 0.0f;
         m_published_vu[channel] = 0.0f;
         m_published_peak_hold[channel] = 0.0f;
     }

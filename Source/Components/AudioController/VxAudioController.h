@@ -150,7 +150,6 @@ private:
     std::array<std::atomic<float>, 2> m_published_vu{};
     std::array<std::atomic<float>, 2> m_published_peak_hold{};
     std::array<std::atomic<bool>, 2> m_vu_read_pending{};
-    std::array<float, 2> m_vu_since_reading{};
     std::atomic<bool> m_meter_reset_pending{false};
 
     // The event with which ProjectProcessing was entered (message thread).
