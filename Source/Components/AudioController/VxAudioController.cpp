@@ -552,10 +552,10 @@ void VxAudioController::checkPlayheadPosition()
 
 void VxAudioController::updateCurrentTrack()
 {
-    const auto* layout = m_track_layout.peek();
-    if (layout == nullptr)
-        return;
-    m_current_track_index = trackIndexAt(layout->ranges, m_playhead, m_current_track_index);
+    m_track_layout.readNewest([this](const TrackLayout* layout) {
+        if (layout != nullptr)
+            m_current_track_index = trackIndexAt(layout->ranges, m_playhead, m_current_track_index);
+    });
 }
 
 int VxAudioController::trackIndexAt(const std::vector<juce::Range<int>>& ranges, int position, int previous)

@@ -47,13 +47,13 @@ public:
 
     void release() { m_in_use.store(nullptr); }
 
-    // Publisher side: the newest object, for reading on the publishing thread only.
-    const T* peek() const { return m_current.load(); }
-
-    std::size_t getRetiredCount()
+    // Publisher side: calls the function with the newest object (may be null), which no publication
+    // replaces meanwhile.
+    template <typename Function>
+    void readNewest(Function&& function)
     {
         std::lock_guard lock(m_publish_mutex);
-        return m_retired.size();
+        function(static_cast<const T*>(m_current.load()));
     }
 
 private:

@@ -265,3 +265,41 @@ TEST_F(VxAudioControllerConcurrencyTest, OnTheNullDeviceTheSidePlaysContinuously
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(m_controller->getCurrentVUValue(0), 0.0f);
 }
+
+namespace
+{
+// Notes its own destruction.
+struct HandedOverObject
+{
+    explicit HandedOverObject(std::vector<int>& destroyed, int id) : m_destroyed(destroyed), m_id(id) {}
+    ~HandedOverObject() { m_destroyed.push_back(m_id); }
+    std::vector<int>& m_destroyed;
+    int m_id;
+};
+} // namespace
+
+TEST(VxAudioThreadHandoverTest, AnObjectInUseOutlivesItsReplacementsAndDiesOnALaterPublication)
+{
+    std::vector<int> destroyed;
+    {
+        VX::Audio::VxAudioThreadHandover<HandedOverObject> handover;
+        EXPECT_EQ(handover.acquire(), nullptr);
+        handover.release();
+
+        handover.publish(std::make_unique<HandedOverObject>(destroyed, 1));
+        auto* inUse = handover.acquire();
+        ASSERT_NE(inUse, nullptr);
+        EXPECT_EQ(inUse->m_id, 1);
+        handover.publish(std::make_unique<HandedOverObject>(destroyed, 2));
+        handover.publish(std::make_unique<HandedOverObject>(destroyed, 3));
+        EXPECT_EQ(destroyed, std::vector<int>{2}) << "the reader still uses 1; 2 was never taken";
+        EXPECT_EQ(inUse->m_id, 1);
+        handover.release();
+        EXPECT_EQ(handover.acquire()->m_id, 3);
+        handover.release();
+        handover.publish(std::make_unique<HandedOverObject>(destroyed, 4));
+        EXPECT_EQ(destroyed, (std::vector<int>{2, 1, 3}));
+        handover.readNewest([](const HandedOverObject* newest) { EXPECT_EQ(newest->m_id, 4); });
+    }
+    EXPECT_EQ(destroyed, (std::vector<int>{2, 1, 3, 4}));
+}
