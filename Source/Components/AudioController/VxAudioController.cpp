@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
 namespace VX::Audio
 {
@@ -33,6 +34,8 @@ using StateMachineClient::StateId;
 
 // Long enough for any block to end; a pause that waits longer goes on and says so.
 constexpr auto controllerPauseTimeout = std::chrono::seconds(2);
+// The holder of either mutex holds it for one block or one reading at most.
+constexpr auto controllerPausePollInterval = std::chrono::milliseconds(1);
 // Chains are prepared for blocks of at least this size, so that no processor grows a buffer while rendering.
 constexpr int controllerMinimumChainBlockSize = 4096;
 constexpr const char* controllerNoDeviceText = "No audio device is open.";
@@ -328,12 +331,19 @@ VxAudioRenderingPause VxAudioController::stopPlaybackSynchronously()
     VxAudioRenderingPause pause(m_pause_count);
     setPlaybackStopped();
     // Both mutexes are held only for a block or a reading; once each has been free, nothing reads the project.
+    const auto deadline = std::chrono::steady_clock::now() + controllerPauseTimeout;
     for (auto* mutex : {&m_render_mutex, &m_reading_mutex})
     {
-        if (mutex->try_lock_for(controllerPauseTimeout))
-            mutex->unlock();
-        else
-            controllerLogPauseTimeout();
+        while (!mutex->try_lock())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                controllerLogPauseTimeout();
+                return pause;
+            }
+            std::this_thread::sleep_for(controllerPausePollInterval);
+        }
+        mutex->unlock();
     }
     return pause;
 }

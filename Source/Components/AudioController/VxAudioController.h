@@ -140,11 +140,12 @@ private:
     std::atomic<bool> m_analog_preview{false};
     std::unique_ptr<ProjectHandling::VxProjectDataLockControl> m_lock_control;
 
-    // Rendering pauses: the audio thread holds the render mutex for a block (only ever trying it), the
-    // message thread the reading mutex while it reads the project; a pause waits for both to be let go.
+    // Rendering pauses: the audio thread holds the render mutex for a block and the message thread the
+    // reading mutex while it reads the project, both only ever trying them; a pause waits, polling for a
+    // bounded time, until each has been free once.
     std::shared_ptr<std::atomic<int>> m_pause_count = std::make_shared<std::atomic<int>>(0);
-    std::timed_mutex m_render_mutex;
-    std::timed_mutex m_reading_mutex;
+    std::mutex m_render_mutex;
+    std::mutex m_reading_mutex;
 
     // The meters belong to the audio thread; the message thread sees what it publishes after each block.
     std::array<std::atomic<float>, 2> m_published_vu{};
