@@ -53,7 +53,7 @@ run() {
 
 run Tests/Libraries/LibrariesTests '*Mutex*:*Event*:*Lock*:PollingWaitLoop*:*Thread*'
 run Tests/Source/Infrastructure/InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*:-*Crash*'
-run Tests/Source/Components/ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*'
+run Tests/Source/Components/ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*:*AudioController*'
 
 reports=$(cat "$report_dir"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
 echo "ThreadSanitizer reports: $reports (in $report_dir)"

@@ -16,6 +16,8 @@ public:
     void reset();
     // The largest needle position since the previous reading, scaled; the next block starts afresh.
     float readVU();
+    // What readVU would answer, without taking a reading.
+    float peekVU() const { return m_gain * m_maximum; }
     float readPeakHold() const;
 
 private:
