@@ -17,7 +17,7 @@ public:
 
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::AudioController; }
+    VxComponentId getComponentId() const override { return VxComponentId::AudioController; }
 
 private:
     std::shared_ptr<Audio::VxIAudioControllerProjectData> m_project_data;

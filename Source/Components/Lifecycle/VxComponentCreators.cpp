@@ -1,17 +1,21 @@
 #include "Components/Lifecycle/VxComponentCreators.h"
 
+#include "Components/AudioController/VxAudioControllerProjectHandlerData.h"
+#include "Components/AudioController/VxComponent_AudioController.h"
 #include "Components/Lifecycle/VxPendingComponent.h"
+#include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
+#include "Components/ProjectHandling/VxComponent_ProjectState.h"
 
 namespace VX::Lifecycle
 {
 std::shared_ptr<VxComponentBase> makeProjectStateComponent()
 {
-    return std::make_shared<VxPendingComponent<VxComponentId::ProjectState>>();
+    return std::make_shared<VxComponent_ProjectState>();
 }
 
 std::shared_ptr<VxComponentBase> makeProjectHandlerComponent()
 {
-    return std::make_shared<VxPendingComponent<VxComponentId::ProjectHandler>>();
+    return std::make_shared<VxComponent_ProjectHandler>();
 }
 
 std::shared_ptr<VxComponentBase> makePresetHandlerComponent()
@@ -21,6 +25,6 @@ std::shared_ptr<VxComponentBase> makePresetHandlerComponent()
 
 std::shared_ptr<VxComponentBase> makeAudioControllerComponent()
 {
-    return std::make_shared<VxPendingComponent<VxComponentId::AudioController>>();
+    return std::make_shared<VxComponent_AudioController>(std::make_shared<Audio::VxAudioControllerProjectHandlerData>());
 }
 } // namespace VX::Lifecycle

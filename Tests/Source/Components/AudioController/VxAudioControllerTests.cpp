@@ -553,7 +553,7 @@ TEST_F(VxAudioControllerTest, LocksOfTheControllerDoNotWaitForAWriterElsewhere)
 TEST_F(VxAudioControllerTest, TheComponentPublishesOneControllerAndRemovesIt)
 {
     VX::Lifecycle::VxComponent_AudioController component(m_project);
-    EXPECT_EQ(component.getId(), VX::Lifecycle::VxComponentId::AudioController);
+    EXPECT_EQ(component.getComponentId(), VX::Lifecycle::VxComponentId::AudioController);
     component.create();
     ASSERT_TRUE(InterfaceManager::isInterfaceRegistered<VxIAudioController>());
     auto* registered = InterfaceManager::getTypedInterface<VxIAudioController>();

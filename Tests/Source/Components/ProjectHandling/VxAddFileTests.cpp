@@ -1,4 +1,5 @@
 #include "Components/ProjectHandling/VxAddFile.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
