@@ -1,8 +1,8 @@
 #include "SignalProcessing/Layout/VxGrooveLayout.h"
 
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
-#include "Infrastructure/ThreadPool/VxJob.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "SignalProcessing/Common/VxJobStopRequest.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIIRFilter.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIntegrator.h"
 #include "SignalProcessing/Processors/VxAudioProcessorRIAAFilter.h"
@@ -22,11 +22,6 @@ namespace VX::SignalProcessing
 namespace
 {
 using Data::VxGrooveBuffer;
-
-bool layoutJobIsCancelled(const ThreadPool::VxJobControlObject& control)
-{
-    return control.isCancelled() || (control.getOwner() != nullptr && control.getOwner()->shouldExit());
-}
 
 // Linear fades of a range: element i of the first rampLength rises as i / rampLength, the last rampLength
 // fall the same way towards the end.
@@ -86,17 +81,17 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
 
     processAudioGroove(safety + leadIn);
     control.setProgress(40);
-    if (layoutJobIsCancelled(control))
+    if (isJobStopRequested(control))
         return clearLayout();
 
     processGrooveDepth(safety, leadIn, audio, marker);
     control.setProgress(60);
-    if (layoutJobIsCancelled(control))
+    if (isJobStopRequested(control))
         return clearLayout();
 
     processGrooveLayout(safety, leadIn, audio, marker);
     control.setProgress(80);
-    if (layoutJobIsCancelled(control))
+    if (isJobStopRequested(control))
         return clearLayout();
 
     processLeadOut();
