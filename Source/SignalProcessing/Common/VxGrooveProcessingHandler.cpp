@@ -191,48 +191,61 @@ void VxGrooveProcessingHandler::addPreviewJob(const std::shared_ptr<VxJobFunctor
                  });
 }
 
+// Runs a stage on the side of the job's parameters inside the failure scope: a stage that throws reports
+// its error, marks the pass as failed and cancels every job of the pass.
+void VxGrooveProcessingHandler::runStage(VxSourceLocationInfo location,
+                                         const std::shared_ptr<VxJobFunctorParams>& params, const Stage& stage)
+{
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        std::move(location),
+        [&] {
+            const VxProjectDataAccess access(AccessType::Write, true);
+            auto& side = m_project_state.getProjectData(access).getSideRef(grooveJobSideIndex(params));
+            stage(side, m_project_state.getProjectSettings(access));
+        },
+        [this](ErrorHandling::CatchData&) { onStageFailure(); }, ErrorHandling::defaultFinallyInvocationData);
+}
+
 void VxGrooveProcessingHandler::layoutGroove(VxJobControlObject& control, std::shared_ptr<VxJobFunctorParams> params)
 {
     if (skipGrooveStageWhenUpToDate(m_project_state, VxGrooveProjectStateFlag::HasGrooveData,
                                     VxGrooveProjectStateFlag::GrooveNeedsUpdate, "+++Layout processing skipped.",
                                     control))
         return;
-    const VxProjectDataAccess access(AccessType::Write, true);
-    auto& side = m_project_state.getProjectData(access).getSideRef(grooveJobSideIndex(params));
-    const auto& settings = m_project_state.getProjectSettings(access);
-    const auto model = grooveLayoutModelFor(settings.m_layout.m_lathe.m_lathe_model.get(),
-                                            settings.m_layout.m_lathe.m_pitch_computer.get());
-    const auto onFailure = [this](ErrorHandling::CatchData&) { onStageFailure(); };
-    if (!model)
-    {
-        VX_ASSERT(!"Unsupported Combination of Lathe Model and Pitch Computer");
-        // No layout is no success: the pass ends with an error the user sees.
-        bool reported = false;
-        ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-            VX_SOURCE_LOCATION(),
-            [] { ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::LogicError>(VX_SOURCE_LOCATION(), false); },
-            [&](ErrorHandling::CatchData& data) {
-                reported = true;
-                onFailure(data);
-            },
-            ErrorHandling::defaultFinallyInvocationData);
-        if (!reported)
-            onStageFailure();
-        return;
-    }
+    runStage(VX_SOURCE_LOCATION(), params, [&](Data::VxSide& side, const Data::VxProjectSettings& settings) {
+        const auto& lathe = settings.m_layout.m_lathe;
+        const auto model = grooveLayoutModelFor(lathe.m_lathe_model.get(), lathe.m_pitch_computer.get());
+        if (!model)
+            return failUnsupportedLathe();
+        auto& usedCapacity = side.getMetadata().m_used_capacity;
+        usedCapacity.assign(0.0);
+        const auto layoutSettings = makeGrooveLayoutSettings(settings, Lifecycle::getProjectSampleRate());
+        const auto layoutSide = makeGrooveLayoutSide(side);
+        VxGrooveLayout layout(*model, layoutSettings, layoutSide, side.getGrooveBuffer());
+        layout.createLayout(control);
+        usedCapacity.assign(layout.getUsedCapacity());
+    });
+}
 
+// No layout exists for the pair: reported as the assertion mode says, then raised as an internal error so
+// that the pass ends with an error the user sees, never as a success without a groove.
+void VxGrooveProcessingHandler::failUnsupportedLathe()
+{
+    bool failed = false;
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
-        [&] {
-            auto& usedCapacity = side.getMetadata().m_used_capacity;
-            usedCapacity.assign(0.0);
-            const auto layoutSettings = makeGrooveLayoutSettings(settings, Lifecycle::getProjectSampleRate());
-            const auto layoutSide = makeGrooveLayoutSide(side);
-            VxGrooveLayout layout(*model, layoutSettings, layoutSide, side.getGrooveBuffer());
-            layout.createLayout(control);
-            usedCapacity.assign(layout.getUsedCapacity());
+        [] {
+            VX_ASSERT(!"Unsupported Combination of Lathe Model and Pitch Computer");
+            ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::LogicError>(VX_SOURCE_LOCATION(),
+                                                                                              false);
         },
-        onFailure, ErrorHandling::defaultFinallyInvocationData);
+        [&](ErrorHandling::CatchData&) {
+            failed = true;
+            onStageFailure();
+        },
+        ErrorHandling::defaultFinallyInvocationData);
+    if (!failed)
+        onStageFailure();
 }
 
 void VxGrooveProcessingHandler::analyseGroove(VxJobControlObject& control,
@@ -242,17 +255,11 @@ void VxGrooveProcessingHandler::analyseGroove(VxJobControlObject& control,
                                     VxGrooveProjectStateFlag::AnalysisNeedsUpdate,
                                     "+++ Analysis processing skipped.", control))
         return;
-    const VxProjectDataAccess access(AccessType::Write, true);
-    auto& side = m_project_state.getProjectData(access).getSideRef(grooveJobSideIndex(params));
-    const auto& settings = m_project_state.getProjectSettings(access);
-    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-        VX_SOURCE_LOCATION(),
-        [&] {
-            VxGrooveAnalysis analysis(side, settings, m_project_state);
-            analysis.buildAnalysisWindows(control);
-            analysis.generateIssues(control);
-        },
-        [this](ErrorHandling::CatchData&) { onStageFailure(); }, ErrorHandling::defaultFinallyInvocationData);
+    runStage(VX_SOURCE_LOCATION(), params, [&](Data::VxSide& side, const Data::VxProjectSettings& settings) {
+        VxGrooveAnalysis analysis(side, settings, m_project_state);
+        analysis.buildAnalysisWindows(control);
+        analysis.generateIssues(control);
+    });
 }
 
 void VxGrooveProcessingHandler::previewGroove(VxJobControlObject& control,
@@ -262,16 +269,9 @@ void VxGrooveProcessingHandler::previewGroove(VxJobControlObject& control,
                                     VxGrooveProjectStateFlag::PreviewNeedsUpdate, "+++Preview processing skipped.",
                                     control))
         return;
-    const VxProjectDataAccess access(AccessType::Write, true);
-    auto& side = m_project_state.getProjectData(access).getSideRef(grooveJobSideIndex(params));
-    const auto& settings = m_project_state.getProjectSettings(access);
-    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-        VX_SOURCE_LOCATION(),
-        [&] {
-            VxGroovePreview preview(side, settings);
-            preview.process(control);
-        },
-        [this](ErrorHandling::CatchData&) { onStageFailure(); }, ErrorHandling::defaultFinallyInvocationData);
+    runStage(VX_SOURCE_LOCATION(), params, [&](Data::VxSide& side, const Data::VxProjectSettings& settings) {
+        VxGroovePreview(side, settings).process(control);
+    });
 }
 
 void VxGrooveProcessingHandler::onThreadPoolJobFinished(const VxMessageThreadPoolJobFinished& message)

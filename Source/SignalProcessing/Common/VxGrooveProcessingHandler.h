@@ -14,6 +14,12 @@
 #include <memory>
 #include <string_view>
 
+namespace VX::Data
+{
+class VxProjectSettings;
+class VxSide;
+} // namespace VX::Data
+
 namespace VX::ThreadPool
 {
 class VxJobControlObject;
@@ -76,7 +82,11 @@ private:
     void onAllThreadPoolGroupJobsFinished(const VxMessageAllThreadPoolGroupJobsFinished& message);
     void grooveProcessingEndHandling();
 
+    using Stage = std::function<void(Data::VxSide&, const Data::VxProjectSettings&)>;
+    void runStage(VxSourceLocationInfo location, const std::shared_ptr<ThreadPool::VxJobFunctorParams>& params,
+                  const Stage& stage);
     void onStageFailure();
+    void failUnsupportedLathe();
     void endPassWithoutJobs();
 
     VxIGrooveProcessingProject& m_project_state;

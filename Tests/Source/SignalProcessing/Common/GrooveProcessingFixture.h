@@ -7,6 +7,7 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "SignalProcessing/Common/VxIGrooveProcessingProject.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
+#include "Source/Infrastructure/Threading/MessageLoopPump.h"
 
 #include <juce_events/juce_events.h>
 
@@ -68,6 +69,11 @@ protected:
         ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
         m_project.data.emplace();
         m_project.settings.emplace();
+        // The rate's change announcement has no receiver here; deliver it now so it stays out of the tests.
+        bool delivered = false;
+        juce::MessageManager::callAsync([&delivered] { delivered = true; });
+        ASSERT_TRUE(pumpMessagesUntil([&delivered] { return delivered; }));
+        m_log.clear();
     }
 
     void TearDown() override
