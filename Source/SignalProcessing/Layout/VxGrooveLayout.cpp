@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,11 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     const int marker = getMarkerSamples();
     const int audio = m_side.audioSampleCount;
 
-    VxGrooveBuffer groove(audio + safety + leadIn);
+    VxGrooveBuffer groove(0);
+    // Room for the lead-out from the start, so that appending it neither copies the groove nor holds it twice.
+    const std::int64_t room = static_cast<std::int64_t>(audio) + safety + leadIn + getLeadOutReserve();
+    groove.reserve(static_cast<int>(std::min<std::int64_t>(room, std::numeric_limits<int>::max())));
+    groove.setSize(audio + safety + leadIn, true);
     groove.setStartRadius(getStartRadius());
     groove.setSampleRate(m_settings.sampleRate);
     groove.setSamplesPerRevolution(static_cast<std::int32_t>(m_settings.sampleRate * getSecondsPerRevolution()));
@@ -115,6 +120,17 @@ bool VxGrooveLayout::verifyInputs() const
     }
     return verifyLayoutInput(VX_SOURCE_LOCATION(),
                              m_side.audioSampleCount >= 0 && trackSamples <= m_side.audioSampleCount);
+}
+
+// The longest lead-out the groove can need: a spiral from the start radius to the lock-out radius and the
+// lock-out revolution (the radius only falls). A longer one still works, through a reallocation.
+int VxGrooveLayout::getLeadOutReserve() const
+{
+    if (isFragmentMode() || m_settings.leadOutPitch <= 0.0)
+        return 0;
+    const double spiral = (getStartRadius() - m_settings.lockOutDiameter / 2) / m_settings.leadOutPitch
+                          * getSamplesPerRevolution();
+    return std::clamp(static_cast<int>(spiral), 0, 1 << 28) + 2 * getSamplesPerRevolution();
 }
 
 double VxGrooveLayout::getSecondsPerRevolution() const
