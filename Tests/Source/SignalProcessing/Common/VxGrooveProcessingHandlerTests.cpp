@@ -15,7 +15,7 @@
 
 using VX::Data::VxAnalysisParameter;
 using VX::SignalProcessing::VxGrooveProcessingHandler;
-using Flag = Quorvin::Test::FakeGrooveProject::Flag;
+using GrooveStateFlag = Quorvin::Test::FakeGrooveProject::Flag;
 
 namespace
 {
@@ -167,9 +167,8 @@ TEST_F(VxGrooveProcessingHandlerTest, ASideIsLaidOutAnalysedAndPreviewedWithIssu
     EXPECT_EQ(countLines("skipped."), 0);
     EXPECT_FALSE(m_log.contains("Error occurred."));
     EXPECT_FALSE(m_log.contains("Precondition"));
-    EXPECT_FALSE(m_log.contains("Assertion"));
     for (const auto& message : m_log.messages())
-        if (message.find("Assertion") != std::string::npos || message.find("ssert") != std::string::npos || message.find("no registered") != std::string::npos)
+        if (message.find("ssert") != std::string::npos || message.find("no registered") != std::string::npos)
             ADD_FAILURE() << message;
     ASSERT_EQ(m_progress->offered, (std::vector<bool>{true, false})) << "cancel offered for the pass only";
     EXPECT_FALSE(static_cast<bool>(m_progress->cancel));
@@ -231,7 +230,8 @@ TEST_F(VxGrooveProcessingHandlerTest, UpToDateStagesAreSkipped)
 
     // Groove and preview up to date, the analysis not: only the analysis runs again.
     side(1).getGrooveStatistics().clear();
-    m_project.setFlags({Flag::HasGrooveData, Flag::HasAnalysisData, Flag::HasPreviewData, Flag::AnalysisNeedsUpdate});
+    m_project.setFlags({GrooveStateFlag::HasGrooveData, GrooveStateFlag::HasAnalysisData,
+                        GrooveStateFlag::HasPreviewData, GrooveStateFlag::AnalysisNeedsUpdate});
     EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
     EXPECT_EQ(countLines("+++Layout processing skipped."), 2);
     EXPECT_EQ(countLines("+++Preview processing skipped."), 2);
@@ -240,7 +240,8 @@ TEST_F(VxGrooveProcessingHandlerTest, UpToDateStagesAreSkipped)
 
     // Everything up to date: every job logs its skip line and the pass still finishes.
     side(1).getGrooveStatistics().clear();
-    m_project.setFlags({Flag::HasGrooveData, Flag::HasAnalysisData, Flag::HasPreviewData});
+    m_project.setFlags(
+        {GrooveStateFlag::HasGrooveData, GrooveStateFlag::HasAnalysisData, GrooveStateFlag::HasPreviewData});
     EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
     EXPECT_EQ(countLines("+++Layout processing skipped."), 4);
     EXPECT_EQ(countLines("+++ Analysis processing skipped."), 2);
