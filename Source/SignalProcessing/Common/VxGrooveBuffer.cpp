@@ -69,9 +69,11 @@ void VxGrooveBuffer::setSize(int num_samples, bool keep_existing)
     if (keep_existing && m_reserved_storage != nullptr && num_samples >= getNumSamples() && num_samples <= m_reserved)
         return growWithinReserve(num_samples);
 
+    // Leaving the reserved room: JUCE copies what is kept into storage of its own, or starts afresh.
+    if (m_reserved_storage != nullptr && !keep_existing)
+        m_samples = juce::AudioBuffer<float>(kNumChannels, 0);
     const bool same_size = m_samples.getNumChannels() == kNumChannels && num_samples == getNumSamples();
     m_samples.setSize(kNumChannels, num_samples, keep_existing, true, false);
-    // JUCE has copied what was kept into storage of its own.
     m_reserved_storage.reset();
     m_reserved = 0;
     if (!keep_existing || num_samples < static_cast<int>(m_radius.size()))

@@ -345,6 +345,17 @@ TEST(VxGrooveBuffer, GrowingIntoReservedRoomKeepsContentWithoutMovingIt)
     buffer.setSize(0, false);
     EXPECT_EQ(buffer.getNumSamples(), 0);
     EXPECT_EQ(buffer.getMemorySize(), 0);
+
+    // Clearing at the same size leaves the room for storage of its own, all zero.
+    VxGrooveBuffer cleared(10);
+    cleared.reserve(100);
+    cleared.getWritePointer(VxGrooveBuffer::Pitch)[4] = 3.0f;
+    const float* room = cleared.getReadPointer(VxGrooveBuffer::Pitch);
+    cleared.setSize(10, false);
+    EXPECT_NE(cleared.getReadPointer(VxGrooveBuffer::Pitch), room);
+    EXPECT_EQ(cleared.getSampleBuffer().getReadPointer(VxGrooveBuffer::Pitch),
+              cleared.getReadPointer(VxGrooveBuffer::Pitch));
+    EXPECT_EQ(cleared.getSampleBuffer().findMinMax(VxGrooveBuffer::Pitch, 0, 10), juce::Range<float>(0.0f, 0.0f));
 }
 
 TEST(VxGrooveBuffer, FailedPreconditionsAreReportedAndReadNothing)
