@@ -71,6 +71,8 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     const int marker = getMarkerSamples();
     const int audio = m_side.audioSampleCount;
 
+    // The old groove goes first, so that a side never holds two grooves at once.
+    clearLayout();
     VxGrooveBuffer groove(0);
     // Room for the lead-out from the start, so that appending it neither copies the groove nor holds it twice.
     const std::int64_t room = static_cast<std::int64_t>(audio) + safety + leadIn + getLeadOutReserve();

@@ -63,6 +63,8 @@ void VxGroovePreview::traceGroove(ThreadPool::VxJobControlObject& control)
     const int count = regionInside ? groove.getAudioSampleCount() : 0;
 
     auto& preview = m_side.getPreviewAudio();
+    // The old preview goes first, so that the side never holds two at once.
+    preview.setSize(2, 0);
     preview = juce::AudioBuffer<float>(2, count);
     preview.clear();
     preview.setNotClear();
