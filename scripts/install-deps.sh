@@ -13,8 +13,9 @@ packages=(
     mesa-utils libgl1-mesa-dri sox flac xdotool
     # GNU time: the peak memory of the benchmark scripts
     time
-    # an HTML checker for the reports and a Python for reading written binary headers back
-    tidy python3
+    # an HTML checker for the reports, a Python for reading written binary headers back and numpy for
+    # checking computed waveforms independently
+    tidy python3 python3-numpy
     # JUCE and the system libraries its modules use
     juce-modules-source juce-tools
     libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev

@@ -31,3 +31,16 @@ void InterfaceManager::setRunLevel(Interfaceable::RunLevel runLevel)
     for (const auto& [key, object] : registry())
         object->setRunLevel(runLevel);
 }
+
+std::vector<std::string> InterfaceManager::getKeys()
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : registry())
+        keys.push_back(entry.first);
+    return keys;
+}
+
+void InterfaceManager::clear()
+{
+    registry().clear();
+}

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Process-wide registry of the services, keyed by the interface's type name ("class VX::...").
 // It never owns the objects. It changes only while components are created and destroyed on the
@@ -49,6 +50,10 @@ public:
 
     // Tells every registered object, in the byte-wise order of their type names.
     static void setRunLevel(Interfaceable::RunLevel runLevel);
+    // The keys of the registered objects in the byte-wise order in which setRunLevel visits them.
+    static std::vector<std::string> getKeys();
+    // Drops every entry at once; the objects are not deleted.
+    static void clear();
 
 private:
     static std::map<std::string, Interfaceable*>& registry();

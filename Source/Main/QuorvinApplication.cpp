@@ -1,10 +1,13 @@
 #include "Main/QuorvinApplication.h"
 
 #include "Components/CommandLineHandler/VxCommandLineHandler.h"
+#include "Components/Lifecycle/VxComponentsFactory.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Lifecycle/VxStartupHandler.h"
 #include "Infrastructure/Logging/VxLoggingSetup.h"
+#include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainWindow.h"
 #include "Main/VxStopSignalWatcher.h"
 #include "Utilities/VxFile.h"
@@ -42,8 +45,13 @@ void QuorvinApplication::initialise(const juce::String&)
     runCommandLineFirstPhase();
     registerCrashHandlers();
     startup.setStartupState(VxStartupState::ExceptionHandlerRegistered);
+    Lifecycle::createComponents();
+    startup.setStartupState(VxStartupState::InterfacesCreated);
     m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
     m_main_window = std::make_unique<MainWindow>(getApplicationName());
+    startup.setStartupState(VxStartupState::MainWindowCreated);
+    Lifecycle::broadcastRunLevel(Interfaceable::Running);
+    startup.setStartupState(VxStartupState::RunLevel_Running);
 }
 
 void QuorvinApplication::runCommandLineFirstPhase()
@@ -64,8 +72,16 @@ void QuorvinApplication::registerCrashHandlers()
 
 void QuorvinApplication::shutdown()
 {
-    m_main_window.reset();
     m_stop_signal_watcher.reset();
+    if (Lifecycle::getComponentsFactory() == nullptr)
+    {
+        m_main_window.reset();
+        return;
+    }
+    // The background threads end first; the window and the services go after them.
+    InterfaceManager::getTypedInterface<Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
+    m_main_window.reset();
+    Lifecycle::shutdownComponents();
 }
 
 void QuorvinApplication::systemRequestedQuit()

@@ -1,15 +1,11 @@
 #pragma once
 
-#include "Infrastructure/Lifecycle/VxComponentBase.h"
+#include "Components/AudioDevice/VxAudioDeviceHandler.h"
+#include "Infrastructure/Lifecycle/VxInterfaceComponent.h"
 
 namespace VX::Lifecycle
 {
 // Lifecycle component 8: opens the audio output device and publishes its handler under VxIAudioDeviceHandler.
-class VxComponent_AudioDeviceHandler : public VxComponentBase
-{
-public:
-    void create() override;
-    void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::AudioDeviceHandler; }
-};
+using VxComponent_AudioDeviceHandler =
+    VxInterfaceComponent<VxComponentId::AudioDeviceHandler, Audio::VxIAudioDeviceHandler, Audio::VxAudioDeviceHandler>;
 } // namespace VX::Lifecycle

@@ -1,13 +1,13 @@
 #include "Components/FileHandlers/VxCutSheetWriter.h"
 
 #include "Components/FileHandlers/VxHTMLGenerator.h"
+#include "Components/FileHandlers/VxReportFile.h"
 #include "Components/ProjectData/ApplicationSettings/VxGeneralSettings.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxItemId.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Resources/VxTextIds.h"
 #include "Utilities/VxSourceLocationInfo.h"
 #include "Utilities/VxStringConverter.h"
@@ -23,7 +23,6 @@ using Data::ItemId;
 using Html = VxHTMLGenerator;
 using Quantity = VxCutSheetQuantity;
 
-constexpr size_t cutSheetStreamBufferSize = 16384;
 constexpr int cutSheetCommentsInlineBytes = 70;
 const char* const cutSheetApplicationVersion = "2.1.0";
 
@@ -115,23 +114,7 @@ juce::String VxCutSheetWriter::quantityRow(const juce::String& label, VxCutSheet
 
 void VxCutSheetWriter::write(const juce::File& file) const
 {
-    const auto page = buildPage();
-    const auto fileName = file.getFullPathName().toStdString();
-    const auto location = VX_SOURCE_LOCATION();
-
-    // The page goes to a file beside the target first, so that an existing file is replaced as a whole.
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream stream(temporary.getFile(), cutSheetStreamBufferSize);
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Open>(location, stream.openedOk(), fileName);
-        const auto bytes = page.toRawUTF8();
-        written = stream.write(bytes, page.getNumBytesAsUTF8());
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
-    }
-    written = written && temporary.overwriteTargetFileWithTemporary();
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(location, written, fileName);
+    VxReportFile::replaceWithText(file, buildPage());
 }
 
 juce::String VxCutSheetWriter::buildPage() const

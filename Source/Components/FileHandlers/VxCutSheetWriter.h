@@ -1,24 +1,12 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "Components/FileHandlers/VxReportSources.h"
 
-namespace VX::Data
-{
-class VxProjectData;
-class VxProjectSettings;
-struct VxGeneralSettings;
-} // namespace VX::Data
+#include <juce_core/juce_core.h>
 
 namespace VX::FileHandling
 {
-// Where the cut sheet reads the project: the project data, its settings and the general application
-// settings. The writer reads them only while it holds a read try-lock of the project data.
-struct VxCutSheetSources
-{
-    const Data::VxProjectData& project;
-    const Data::VxProjectSettings& settings;
-    const Data::VxGeneralSettings& general;
-};
+using VxCutSheetSources = VxReportSources;
 
 // The kinds of numbers a cut sheet shows, each with its metric and imperial form.
 enum class VxCutSheetQuantity

@@ -45,8 +45,8 @@ const char* const htmlStyleRules[] = {
 };
 
 const char* const htmlLogoSvg =
-    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"41pt\" height=\"41pt\" style=\"float:right\" "
-    "viewBox=\"0 0 128 128\">\n"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"41pt\" "
+    "height=\"41pt\" style=\"float:right\" viewBox=\"0 0 128 128\" version=\"1.1\">\n"
     "<title>app_icon_128</title>\n"
     "<defs>\n"
     "<linearGradient id=\"disc\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">"

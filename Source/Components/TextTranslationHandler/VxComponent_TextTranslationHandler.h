@@ -11,7 +11,7 @@ class VxComponent_TextTranslationHandler : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::TextTranslation; }
+    VxComponentId getComponentId() const override { return VxComponentId::TextTranslationHandler; }
 
     // Whether the English table has been installed as JUCE's current mappings.
     static bool isEnglishTableInstalled();

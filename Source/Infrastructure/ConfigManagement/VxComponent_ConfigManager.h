@@ -10,6 +10,6 @@ class VxComponent_ConfigManager : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::ConfigManager; }
+    VxComponentId getComponentId() const override { return VxComponentId::ConfigManager; }
 };
 } // namespace VX::Lifecycle

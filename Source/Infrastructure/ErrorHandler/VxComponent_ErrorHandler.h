@@ -10,6 +10,6 @@ class VxComponent_ErrorHandler : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::ErrorHandler; }
+    VxComponentId getComponentId() const override { return VxComponentId::ErrorHandler; }
 };
 } // namespace VX::Lifecycle

@@ -9,8 +9,10 @@ class VxComponentBase
 {
 public:
     virtual ~VxComponentBase() = default;
+    // Creates the service and publishes it in the interface registry.
     virtual void create() = 0;
+    // Withdraws the service from the registry and deletes it.
     virtual void destroy() = 0;
-    virtual VxComponentId getId() const = 0;
+    virtual VxComponentId getComponentId() const = 0;
 };
 } // namespace VX::Lifecycle

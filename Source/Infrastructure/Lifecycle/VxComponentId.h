@@ -5,12 +5,13 @@ namespace VX::Lifecycle
 // The ids of the long-lived services created by the components factory.
 enum class VxComponentId : int
 {
+    Unknown = 0,
     MessageHandler = 1,
     ErrorHandler = 2,
     DefaultErrorListener = 3,
     Style = 4,
     ProjectDataChangeNotificationDispatcher = 5,
-    TextTranslation = 6,
+    TextTranslationHandler = 6,
     PresetHandler = 7,
     AudioDeviceHandler = 8,
     CommandHandler = 9,
@@ -22,8 +23,10 @@ enum class VxComponentId : int
     AutomatedTestFactory = 15,
     ShutdownSynchronizer = 16,
     ThreadPool = 17,
-    MessagingFacade = 18,
+    Messaging = 18,
     ConfigManager = 19,
-    Dialogs = 20
+    Dialogs = 20,
+    // End marker: no component has this id.
+    PRODUCTION_ITEMS_END = 21
 };
 } // namespace VX::Lifecycle

@@ -10,6 +10,6 @@ class VxComponent_MessageHandler : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::MessageHandler; }
+    VxComponentId getComponentId() const override { return VxComponentId::MessageHandler; }
 };
 } // namespace VX::Lifecycle

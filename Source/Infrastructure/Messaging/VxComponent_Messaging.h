@@ -11,6 +11,6 @@ public:
     void create() override;
     // Makes the message handler forget the facade before the facade goes.
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::MessagingFacade; }
+    VxComponentId getComponentId() const override { return VxComponentId::Messaging; }
 };
 } // namespace VX::Lifecycle

@@ -11,10 +11,11 @@
 #include <type_traits>
 #include <utility>
 
+class VxMessageHandlerInterfaceBase;
+
 namespace VX::Messaging
 {
 class VxIMessaging;
-class VxMessageHandlerInterfaceBase;
 }
 
 // The process-wide hub of the typed messages: hands out send ids, keeps the callbacks per message id and
@@ -75,7 +76,7 @@ public:
     static void setQuitting(bool quitting);
 
     // Start and end of the handler, by its component.
-    static void initialize(VX::Messaging::VxMessageHandlerInterfaceBase* handlerInterface);
+    static void initialize(::VxMessageHandlerInterfaceBase* handlerInterface);
     static void release();
 
 private:

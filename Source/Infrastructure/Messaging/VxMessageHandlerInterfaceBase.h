@@ -6,9 +6,8 @@
 
 class VxMessageBase;
 
-namespace VX::Messaging
-{
-// The JUCE-facing operations of the message handler, registered with the InterfaceManager.
+// The JUCE-facing operations of the message handler, registered with the InterfaceManager. In the global
+// namespace: its registry key sorts last, so a run-level broadcast tells it after every other service.
 class VxMessageHandlerInterfaceBase : public Interfaceable, public InterfaceClass<VxMessageHandlerInterfaceBase>
 {
 public:
@@ -22,4 +21,8 @@ public:
     // Runs the callable later on the message thread; answers whether JUCE took it.
     virtual bool callAsync(std::function<void()> function) = 0;
 };
+
+namespace VX::Messaging
+{
+using ::VxMessageHandlerInterfaceBase;
 } // namespace VX::Messaging

@@ -12,6 +12,6 @@ class VxComponent_StateMachine : public VxComponentBase
 public:
     void create() override;
     void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::StateMachine; }
+    VxComponentId getComponentId() const override { return VxComponentId::StateMachine; }
 };
 } // namespace VX::Lifecycle

@@ -21,10 +21,7 @@
 #include <mutex>
 #include <string>
 
-namespace VX::Messaging
-{
 class VxMessageHandlerInterfaceBase;
-}
 
 namespace VX::StateMachine
 {
@@ -156,7 +153,7 @@ private:
     std::atomic<std::uint32_t> m_processed_event_count{0};
     std::atomic<std::int32_t> m_last_event_number{-1};
     VxStateMachineListenerList<VxIStateMachineListenerTesting> m_secondary_listeners;
-    Messaging::VxMessageHandlerInterfaceBase* m_message_handler = nullptr;
+    ::VxMessageHandlerInterfaceBase* m_message_handler = nullptr;
     std::atomic<bool> m_transitions_defined{false};
 };
 } // namespace VX::StateMachine

@@ -18,7 +18,7 @@ public:
 
     void create() override;
     void destroy() override;
-    Lifecycle::VxComponentId getId() const override { return Lifecycle::VxComponentId::ThreadPool; }
+    Lifecycle::VxComponentId getComponentId() const override { return Lifecycle::VxComponentId::ThreadPool; }
 
 private:
     std::unique_ptr<VxThreadPool> m_pool;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -115,6 +117,23 @@ TEST_F(InterfaceManagerTest, RunLevelReachesEntriesInKeyOrder)
     InterfaceManager::setInterface<VxIAlpha>(&alpha);
     InterfaceManager::setRunLevel(Interfaceable::Initializing);
     EXPECT_EQ(runLevelCalls, (std::vector<std::string>{"Alpha:2", "Beta:2"}));
+}
+
+TEST_F(InterfaceManagerTest, KeysInVisitingOrderAndClearDropsEntriesWithoutDeleting)
+{
+    auto beta = std::make_unique<VxIBeta>();
+    VxIAlpha alpha;
+    InterfaceManager::setInterface<VxIBeta>(beta.get());
+    InterfaceManager::setInterface<VxIAlpha>(&alpha);
+    // Nothing else is registered between the tests of this binary.
+    EXPECT_EQ(InterfaceManager::getKeys(),
+              (std::vector<std::string>{"class VX::Probe::VxIAlpha", "class VX::Probe::VxIBeta"}));
+
+    InterfaceManager::clear();
+    EXPECT_TRUE(InterfaceManager::getKeys().empty());
+    EXPECT_THROW(InterfaceManager::getTypedInterface<VxIAlpha>(), OstrelException);
+    beta->setRunLevel(Interfaceable::Running); // still alive: clear deletes nothing
+    EXPECT_EQ(runLevelCalls, (std::vector<std::string>{"Beta:3"}));
 }
 
 TEST(Singleton, OneInstanceForEveryCallerAndThread)

@@ -126,7 +126,8 @@ void saveProjectDataItemAsInteger(Archive& archive, const Item& item)
     archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), static_cast<std::int32_t>(current)));
 }
 
-// The number goes through the item's assign, so a number outside the item's pool leaves the item unchanged.
+// The number is stored as it is, like a plain value (no notification), when the item's pool holds it; a number
+// outside the pool leaves the item unchanged.
 template <typename Archive, typename Item>
 void loadProjectDataItemAsInteger(Archive& archive, Item& item)
 {
@@ -134,6 +135,8 @@ void loadProjectDataItemAsInteger(Archive& archive, Item& item)
     static_assert(std::is_enum_v<T>);
     std::int32_t number = 0;
     archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), number));
-    item.assign(static_cast<T>(number));
+    const auto value = static_cast<T>(number);
+    if (item.isValid(value))
+        item.valueAccessor() = value;
 }
 } // namespace VX::Data

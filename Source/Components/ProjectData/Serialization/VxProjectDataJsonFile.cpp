@@ -1,18 +1,23 @@
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 
+#include "Components/ProjectData/Serialization/VxApplicationSettingsSerialization.h"
 #include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/Logging/VxLogging.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace VX::Data
@@ -126,8 +131,13 @@ void VxProjectDataJsonFile::writeDocument(Write&& write) const
         if (stream.fail())
             raiseWriteError();
     }
-    if (!temporary.overwriteTargetFileWithTemporary())
+    if (!replaceDocumentWith(temporary))
         raiseWriteError();
+}
+
+bool VxProjectDataJsonFile::replaceDocumentWith(const juce::TemporaryFile& temporary) const
+{
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 template <typename Read>
@@ -192,5 +202,55 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides) const
             throw VxRefusedDocumentContent("a project has at least one side");
     });
     sides = std::move(read);
+}
+
+void VxProjectDataJsonFile::writeApplicationSettingsJson(const VxApplicationSettings& settings) const
+{
+    writeDocument(
+        [&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("application_settings", settings)); });
+}
+
+void VxProjectDataJsonFile::readApplicationSettingsJson(VxApplicationSettings& settings) const
+{
+    const auto text = documentText();
+    const auto readInto = [&text](VxApplicationSettings& target) {
+        std::istringstream stream(text);
+        cereal::JSONInputArchive archive(stream);
+        archive(cereal::make_nvp("application_settings", target));
+    };
+    try
+    {
+        VxApplicationSettings trial(settings);
+        VxProjectDataChangePropagationInhibitor silently;
+        readInto(trial);
+    }
+    catch (...)
+    {
+        keepUnreadableDocument();
+        throw;
+    }
+    readInto(settings);
+}
+
+// The whole file; empty when it cannot be opened, which the reader then refuses like any document that is no
+// JSON object.
+std::string VxProjectDataJsonFile::documentText() const
+{
+    std::ifstream stream(m_file.getFullPathName().toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+void VxProjectDataJsonFile::keepUnreadableDocument() const
+{
+    if (!m_file.existsAsFile())
+        return;
+    const auto backup = m_file.getSiblingFile(m_file.getFileName() + ".bak");
+    StringConcatCustom text;
+    if (m_file.copyFileTo(backup))
+        text.appendCString("The unreadable file is kept as ");
+    else
+        text.appendCString("The unreadable file could not be kept as ");
+    text.appendJuceString(backup.getFullPathName());
+    logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
 }
 } // namespace VX::Data

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
@@ -20,8 +21,13 @@ public:
     static constexpr const char* MetadataFileName = "metadata.json";
     static constexpr const char* SettingsFileName = "settings.json";
     static constexpr const char* DataFileName = "data.json";
+    static constexpr const char* ApplicationSettingsFileName = "app_settings.json";
 
     explicit VxProjectDataJsonFile(const juce::String& path);
+    virtual ~VxProjectDataJsonFile() = default;
+
+    VxProjectDataJsonFile(const VxProjectDataJsonFile&) = delete;
+    VxProjectDataJsonFile& operator=(const VxProjectDataJsonFile&) = delete;
 
     void writeMetadataJson(const VxProjectMetadata& metadata) const;
     // Also hands the stored sample rate to the project; a rate that is not supported changes nothing.
@@ -31,6 +37,15 @@ public:
     void writeSidesJson(const VxSideList& sides) const;
     // The list takes the document's side count; each track reads its master file as it is read.
     void readSidesJson(VxSideList& sides) const;
+    void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
+    // All or nothing: the document is read into a silent copy first, and only a document that reads completely
+    // is then read into the settings. A document that fails is kept beside it as "<name>.bak" before the
+    // failure leaves, so that the defaults written afterwards do not destroy the user's only copy.
+    void readApplicationSettingsJson(VxApplicationSettings& settings) const;
+
+protected:
+    // The last step of every write: the complete temporary file takes the document's place.
+    virtual bool replaceDocumentWith(const juce::TemporaryFile& temporary) const;
 
 private:
     template <typename Write>
@@ -39,6 +54,8 @@ private:
     void readDocument(Read&& read) const;
     [[noreturn]] void raiseWriteError() const;
     [[noreturn]] void raiseCorruptError(const std::string& reason) const;
+    std::string documentText() const;
+    void keepUnreadableDocument() const;
 
     juce::File m_file;
 };

@@ -3,8 +3,9 @@
 // Included first into every translation unit of the components layer and its users (compiler option
 // -include), so that all of them see the same RapidJSON: failed checks throw cereal's exception with
 // RapidJSON's condition text, NaN and the infinities are written and read as bare words, and numbers are
-// parsed at full precision. RapidJSON is only ever included through cereal's JSON archive header, which
-// declares the exception.
+// parsed at full precision. Parsing does not recurse once per nesting level: a damaged document nested a
+// million levels deep would otherwise overflow the stack. RapidJSON is only ever included through
+// cereal's JSON archive header, which declares the exception.
 #define RAPIDJSON_ASSERT_THROWS
 #define RAPIDJSON_ASSERT(x)                                                                                            \
     if (!(x))                                                                                                          \
@@ -12,4 +13,4 @@
         throw ::cereal::RapidJSONException("rapidjson internal assertion failure: " #x);                               \
     }
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
-#define RAPIDJSON_PARSE_DEFAULT_FLAGS kParseFullPrecisionFlag | kParseNanAndInfFlag
+#define RAPIDJSON_PARSE_DEFAULT_FLAGS kParseFullPrecisionFlag | kParseNanAndInfFlag | kParseIterativeFlag

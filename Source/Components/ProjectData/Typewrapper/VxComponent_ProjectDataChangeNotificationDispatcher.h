@@ -1,16 +1,13 @@
 #pragma once
 
-#include "Infrastructure/Lifecycle/VxComponentBase.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationDispatcher.h"
+#include "Infrastructure/Lifecycle/VxInterfaceComponent.h"
 
 namespace VX::Lifecycle
 {
 // Lifecycle component 5: publishes the project-data change-notification dispatcher under
 // VxIProjectDataChangeNotificationDispatcher.
-class VxComponent_ProjectDataChangeNotificationDispatcher : public VxComponentBase
-{
-public:
-    void create() override;
-    void destroy() override;
-    VxComponentId getId() const override { return VxComponentId::ProjectDataChangeNotificationDispatcher; }
-};
+using VxComponent_ProjectDataChangeNotificationDispatcher =
+    VxInterfaceComponent<VxComponentId::ProjectDataChangeNotificationDispatcher,
+                         Data::VxIProjectDataChangeNotificationDispatcher, Data::VxProjectDataChangeNotificationDispatcher>;
 } // namespace VX::Lifecycle

@@ -256,7 +256,7 @@ TEST_F(VxAudioDeviceHandlerTest, DeviceInfoIsLogged)
 TEST_F(VxAudioDeviceHandlerTest, ComponentPublishesTheHandlerAndTheNullTypeNeedsTheEnvironment)
 {
     VX::Lifecycle::VxComponent_AudioDeviceHandler component;
-    EXPECT_EQ(component.getId(), VX::Lifecycle::VxComponentId::AudioDeviceHandler);
+    EXPECT_EQ(component.getComponentId(), VX::Lifecycle::VxComponentId::AudioDeviceHandler);
     component.create();
     auto* handler = InterfaceManager::getTypedInterface<VX::Audio::VxIAudioDeviceHandler>();
     EXPECT_EQ(handler->getDeviceSampleRate(), 44100.0);

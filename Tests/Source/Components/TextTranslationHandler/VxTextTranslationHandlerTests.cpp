@@ -188,7 +188,7 @@ TEST_F(TextTranslationTest, EnumerationValuesShowTheirTextOrTheirKey)
 TEST_F(TextTranslationTest, SecondCreationWithoutDestructionFails)
 {
     VX::Lifecycle::VxComponent_TextTranslationHandler second;
-    EXPECT_EQ(static_cast<int>(second.getId()), 6);
+    EXPECT_EQ(static_cast<int>(second.getComponentId()), 6);
     try
     {
         second.create();

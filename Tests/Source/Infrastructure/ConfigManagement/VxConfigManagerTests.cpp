@@ -69,8 +69,8 @@ constexpr const char* RetrieveFunction = "VX::Config::VxConfigManager::retrieveC
 
 TEST_F(ConfigManagerFixture, EveryBuiltInItemIsRegisteredWithItsCompiledInValue)
 {
-    EXPECT_EQ(m_component.getId(), VX::Lifecycle::VxComponentId::ConfigManager);
-    EXPECT_EQ(static_cast<int>(m_component.getId()), 19);
+    EXPECT_EQ(m_component.getComponentId(), VX::Lifecycle::VxComponentId::ConfigManager);
+    EXPECT_EQ(static_cast<int>(m_component.getComponentId()), 19);
     EXPECT_EQ(VxConfigItemRegistry::getItemCount(), 24u);
     for (std::int32_t id = 1; id <= 24; ++id)
         EXPECT_TRUE(VxConfigItemRegistry::isRegistered(id)) << id;

@@ -273,7 +273,7 @@ TEST_F(VxMessagingTest, AStopRequestDuringAPassEndsTheLoopAfterThatPass)
 TEST_F(VxMessagingTest, TheComponentPublishesTheFacadeWhoseThreadEndsOnApplicationIsShuttingDown)
 {
     VX::Lifecycle::VxComponent_Messaging component;
-    EXPECT_EQ(component.getId(), VX::Lifecycle::VxComponentId::MessagingFacade);
+    EXPECT_EQ(component.getComponentId(), VX::Lifecycle::VxComponentId::Messaging);
     component.create();
     auto* facade = InterfaceManager::getTypedInterface<VxIMessaging>();
     ASSERT_NE(facade, nullptr);

@@ -61,7 +61,7 @@ protected:
 
 TEST_F(VxComponent_StateMachineTest, CreateRegistersOneMachineUnderBothInterfacesAndDestroyRemovesIt)
 {
-    EXPECT_EQ(static_cast<int>(m_component.getId()), 13);
+    EXPECT_EQ(static_cast<int>(m_component.getComponentId()), 13);
     m_component.create();
 
     auto* machine = dynamic_cast<VxStateMachine*>(InterfaceManager::getTypedInterface<VxIStateMachine>());

@@ -367,7 +367,7 @@ TEST_F(VxComponent_ThreadPoolTest, RegistersPoolAndThreadAndAnnouncesThroughTheM
 {
     GroupEndReceiver receiver;
     VxComponent_ThreadPool component;
-    EXPECT_EQ(component.getId(), VX::Lifecycle::VxComponentId::ThreadPool);
+    EXPECT_EQ(component.getComponentId(), VX::Lifecycle::VxComponentId::ThreadPool);
     component.create();
     ASSERT_TRUE(InterfaceManager::isInterfaceRegistered<VxIThreadPool>());
     ASSERT_TRUE(InterfaceManager::isInterfaceRegistered<VxIThreadPoolMessageThread>());

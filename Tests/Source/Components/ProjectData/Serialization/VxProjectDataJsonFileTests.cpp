@@ -105,6 +105,22 @@ TEST_F(ProjectDocumentsTest, TwoSidesWithOneTrackEachCarryClassVersionsAndNewCla
     }
 }
 
+// The parser must not recurse once per nesting level: a damaged or hostile document would overflow the stack.
+TEST_F(ProjectDocumentsTest, ADeeplyNestedDocumentIsRefusedWithoutExhaustingTheStack)
+{
+    const auto path = document(VxProjectDataJsonFile::DataFileName);
+    const VxProjectDataJsonFile file(path.getFullPathName());
+    constexpr std::size_t depth = 1000000;
+    for (const auto& text : {std::string(depth, '['), std::string(depth, '[') + std::string(depth, ']')})
+    {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(path.replaceWithText(juce::String(text)));
+        VxSideList target(1);
+        EXPECT_ANY_THROW(file.readSidesJson(target));
+        EXPECT_EQ(target.size(), 1u);
+    }
+}
+
 TEST_F(ProjectDocumentsTest, ARefusedDocumentRaisesTheCorruptFileErrorAndLeavesTheSidesAsTheyWere)
 {
     const auto sides = twoSidesWithOneTrackEach();

@@ -345,7 +345,7 @@ TEST_F(VxProjectDataChangeNotificationTest, UnregisteringDuringADispatchOnAnothe
 TEST_F(VxProjectDataChangeNotificationTest, ComponentRegistersTheDispatcherAndRemovesIt)
 {
     EXPECT_TRUE(InterfaceManager::isInterfaceRegistered("class VX::Data::VxIProjectDataChangeNotificationDispatcher"));
-    EXPECT_EQ(m_component.getId(), VX::Lifecycle::VxComponentId::ProjectDataChangeNotificationDispatcher);
+    EXPECT_EQ(m_component.getComponentId(), VX::Lifecycle::VxComponentId::ProjectDataChangeNotificationDispatcher);
     m_component.destroy();
     EXPECT_FALSE(InterfaceManager::isInterfaceRegistered<VxIProjectDataChangeNotificationDispatcher>());
     VxProjectDataInt item(ItemId::WindowPositionX, 0);

@@ -1,0 +1,211 @@
+#include "Components/FileHandlers/VxGrooveFileWriter.h"
+
+#include "Components/FileHandlers/VxLosslessAudioFormat.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "SignalProcessing/Common/VxEquidistantGrooveBuffer.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxFile.h"
+#include "Utilities/VxSourceLocationInfo.h"
+
+#include <cstring>
+#include <vector>
+
+namespace VX::FileHandling
+{
+namespace
+{
+using ErrorHandling::ErrorCode;
+using ErrorHandling::VxConditionVerifier;
+
+constexpr size_t grooveFileStreamBufferSize = 16384;
+constexpr int grooveFileFramesPerBlock = 4096;
+constexpr int grooveFileBlockShift = 12;
+
+bool hasFlag(std::uint64_t flags, VxGrooveFileHeader::Flags flag)
+{
+    return (flags & flag) != 0;
+}
+
+// Appends the little-endian bytes of the double.
+void appendGrooveFileDouble(std::vector<char>& bytes, double value)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    bits = juce::ByteOrder::swapIfBigEndian(bits);
+    const auto* raw = reinterpret_cast<const char*>(&bits);
+    bytes.insert(bytes.end(), raw, raw + sizeof bits);
+}
+
+// The left- and right-edge radius of every groove sample, from the double radius and the widened float channels.
+juce::AudioBuffer<double> grooveEdges(const Data::VxGrooveBuffer& groove)
+{
+    const int samples = groove.getNumSamples();
+    juce::AudioBuffer<double> edges(2, samples);
+    edges.clear();
+    const double* radius = groove.getRadiusData();
+    const float* left = groove.getReadPointer(Data::VxGrooveBuffer::LeftExcursion);
+    const float* right = groove.getReadPointer(Data::VxGrooveBuffer::RightExcursion);
+    const float* depth = groove.getReadPointer(Data::VxGrooveBuffer::Depth);
+    double* leftEdge = edges.getWritePointer(0);
+    double* rightEdge = edges.getWritePointer(1);
+    for (int i = 0; i < samples; ++i)
+    {
+        leftEdge[i] = radius[i] - static_cast<double>(depth[i]) - static_cast<double>(left[i]);
+        rightEdge[i] = radius[i] + static_cast<double>(depth[i]) - static_cast<double>(right[i]);
+    }
+    return edges;
+}
+} // namespace
+
+VxGrooveFileWriter::VxGrooveFileWriter(const juce::File& file)
+    : m_file_name(file.getFullPathName())
+{
+    if (file.existsAsFile())
+        Util::VxFile::deleteFile(file);
+    file.create();
+    m_stream = std::make_unique<juce::FileOutputStream>(file, grooveFileStreamBufferSize);
+    // The stream appends; a file that survived the deletion must not keep its old bytes behind the new ones.
+    const bool opened = m_stream->openedOk() && m_stream->setPosition(0) && m_stream->truncate().wasOk();
+    if (!opened)
+        m_stream.reset();
+    VxConditionVerifier<ErrorCode::File::Open>(VX_SOURCE_LOCATION(), opened, m_file_name.toStdString());
+}
+
+VxGrooveFileWriter::~VxGrooveFileWriter() = default;
+
+void VxGrooveFileWriter::write(const Data::VxGrooveBuffer& groove, std::uint64_t flags)
+{
+    const auto location = VX_SOURCE_LOCATION();
+    if (m_stream == nullptr)
+        return;
+    // Without a first frame there is no scale, and a header without samples would describe nothing.
+    VxConditionVerifier<ErrorCode::File::Write>(location, groove.getNumSamples() > 0, m_file_name.toStdString());
+    if (groove.getNumSamples() <= 0)
+        return;
+
+    bool written = false;
+    if (hasFlag(flags, VxGrooveFileHeader::TwoChannels))
+    {
+        const auto edges = grooveEdges(groove);
+        const VxGrooveFileHeader header{flags, groove.getSampleRate(), edges.getNumSamples(), edges.getSample(1, 0)};
+        written = writeHeader(header);
+        if (hasFlag(flags, VxGrooveFileHeader::RawPayload))
+            written = writeTwoChannelPayload(edges, header) && written;
+        else if (hasFlag(flags, VxGrooveFileHeader::CompressedPayload))
+            written = writeCompressed(edges, header) && written;
+        else
+            return raiseFormatNotSupported(location);
+    }
+    else if (hasFlag(flags, VxGrooveFileHeader::ThreeChannels))
+    {
+        const Data::VxEquidistantGrooveBuffer equidistant(groove);
+        const auto& points = equidistant.getPoints();
+        VxConditionVerifier<ErrorCode::File::Write>(location, points.getNumSamples() > 0, m_file_name.toStdString());
+        if (points.getNumSamples() <= 0)
+            return;
+        const VxGrooveFileHeader header{flags, groove.getSampleRate(), points.getNumSamples(), points.getSample(1, 0)};
+        written = writeHeader(header);
+        if (hasFlag(flags, VxGrooveFileHeader::RawPayload))
+            written = writeThreeChannelPayload(points, header) && written;
+        else
+            return raiseFormatNotSupported(location);
+    }
+    else
+        return raiseFormatNotSupported(location);
+
+    m_stream->flush();
+    // The stream's flush drops the outcome of writing out its buffer, and a short write (a full disk) sets no
+    // error status: only the file's size on disk tells that everything arrived.
+    written = written && m_stream->getStatus().wasOk()
+              && juce::File(m_file_name).getSize() == m_stream->getPosition();
+    VxConditionVerifier<ErrorCode::File::Write>(location, written, m_file_name.toStdString());
+}
+
+void VxGrooveFileWriter::raiseFormatNotSupported(const VxSourceLocationInfo& location) const
+{
+    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FormatNotSupported>(location,
+                                                                                                   "Unknown");
+}
+
+bool VxGrooveFileWriter::writeHeader(const VxGrooveFileHeader& header)
+{
+    const auto* version = Config::getConfigItem<Config::VxConfigItemId::GrooveFileVersion>();
+    VX_PRECONDITION(version != nullptr);
+    const std::uint32_t formatVersion = version != nullptr ? version->get() : 0u;
+
+    bool written = m_stream->setPosition(0);
+    written = m_stream->write("!GRV", 4) && written;
+    written = m_stream->writeInt(static_cast<int>(formatVersion)) && written;
+    written = m_stream->writeInt64(static_cast<juce::int64>(header.flags)) && written;
+    written = m_stream->writeDouble(header.sample_rate) && written;
+    written = m_stream->writeInt64(header.sample_count) && written;
+    written = m_stream->writeDouble(header.scale) && written;
+    return written;
+}
+
+bool VxGrooveFileWriter::writeTwoChannelPayload(const juce::AudioBuffer<double>& edges,
+                                                const VxGrooveFileHeader& header)
+{
+    return writeInterleaved(edges, header);
+}
+
+bool VxGrooveFileWriter::writeThreeChannelPayload(const juce::AudioBuffer<double>& points,
+                                                  const VxGrooveFileHeader& header)
+{
+    return writeInterleaved(points, header);
+}
+
+// Frame by frame: the two edge channels divided by the scale, a third channel (the angle) as it is. Full blocks
+// of 4,096 frames go out with one write each, the frames after them one by one.
+bool VxGrooveFileWriter::writeInterleaved(const juce::AudioBuffer<double>& data, const VxGrooveFileHeader& header)
+{
+    const int channels = data.getNumChannels();
+    const auto frames = static_cast<int>(header.sample_count & 0xffffffff);
+    const int fullBlocks = frames >> grooveFileBlockShift;
+    std::vector<char> bytes;
+    bytes.reserve(static_cast<size_t>(grooveFileFramesPerBlock * channels) * sizeof(double));
+
+    const auto appendFrame = [&](int frame) {
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const double value = data.getSample(channel, frame);
+            appendGrooveFileDouble(bytes, channel < 2 ? value / header.scale : value);
+        }
+    };
+
+    bool written = true;
+    int frame = 0;
+    for (int block = 0; block < fullBlocks; ++block)
+    {
+        bytes.clear();
+        for (int end = frame + grooveFileFramesPerBlock; frame < end; ++frame)
+            appendFrame(frame);
+        written = m_stream->write(bytes.data(), bytes.size()) && written;
+    }
+    for (; frame < frames; ++frame)
+    {
+        bytes.clear();
+        appendFrame(frame);
+        written = m_stream->write(bytes.data(), bytes.size()) && written;
+    }
+    return written;
+}
+
+bool VxGrooveFileWriter::writeCompressed(const juce::AudioBuffer<double>& edges, const VxGrooveFileHeader& header)
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const auto writer = VxLosslessAudioFormat::createWriterFor(m_stream.get(), header.sample_rate);
+    if (writer == nullptr)
+        Util::VxAssertionControl::failedCheck(location, "writer->isOk()");
+    else
+        VX_ASSERT(writer->isOk());
+
+    const auto frames = static_cast<int>(header.sample_count & 0xffffffff);
+    const bool complete = writer != nullptr && writer->write(edges, frames) == header.sample_count;
+    VxConditionVerifier<ErrorCode::File::Write>(location, complete, m_file_name.toStdString());
+    return complete;
+}
+} // namespace VX::FileHandling

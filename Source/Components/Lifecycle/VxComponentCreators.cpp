@@ -1,0 +1,26 @@
+#include "Components/Lifecycle/VxComponentCreators.h"
+
+#include "Components/Lifecycle/VxPendingComponent.h"
+
+namespace VX::Lifecycle
+{
+std::shared_ptr<VxComponentBase> makeProjectStateComponent()
+{
+    return std::make_shared<VxPendingComponent<VxComponentId::ProjectState>>();
+}
+
+std::shared_ptr<VxComponentBase> makeProjectHandlerComponent()
+{
+    return std::make_shared<VxPendingComponent<VxComponentId::ProjectHandler>>();
+}
+
+std::shared_ptr<VxComponentBase> makePresetHandlerComponent()
+{
+    return std::make_shared<VxPendingComponent<VxComponentId::PresetHandler>>();
+}
+
+std::shared_ptr<VxComponentBase> makeAudioControllerComponent()
+{
+    return std::make_shared<VxPendingComponent<VxComponentId::AudioController>>();
+}
+} // namespace VX::Lifecycle

@@ -1,0 +1,115 @@
+#include "Components/Presets/detail/VxPresetDocument.h"
+
+#include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
+#include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <cereal/archives/json.hpp>
+#include <cereal/cereal.hpp>
+#include <cereal/types/memory.hpp>
+#include <juce_core/juce_core.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+CEREAL_CLASS_VERSION(VX::Preset::VxPresetItem, 200)
+CEREAL_CLASS_VERSION(VX::Preset::VxPreset, 200)
+
+namespace VX::Preset
+{
+namespace
+{
+// Far more than the six levels of a preset document, and far below what a recursive parse can afford.
+constexpr int presetDocumentNestingLimit = 64;
+
+// Follows how deeply objects and arrays nest and stops the parse past the limit.
+class PresetDocumentNestingCheck : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, PresetDocumentNestingCheck>
+{
+public:
+    bool StartObject() { return enter(); }
+    bool EndObject(rapidjson::SizeType) { return leave(); }
+    bool StartArray() { return enter(); }
+    bool EndArray(rapidjson::SizeType) { return leave(); }
+
+    bool isTooDeep() const { return m_too_deep; }
+
+private:
+    bool enter()
+    {
+        m_too_deep = ++m_depth > presetDocumentNestingLimit;
+        return !m_too_deep;
+    }
+    bool leave()
+    {
+        --m_depth;
+        return true;
+    }
+
+    int m_depth = 0;
+    bool m_too_deep = false;
+};
+
+// The document reader parses recursively, so a text nesting deeper than any preset document could exhaust
+// the stack; such a text is refused by a parse that does not recurse before the document reader sees it.
+void refuseDeeplyNestedText(const std::string& text)
+{
+    PresetDocumentNestingCheck check;
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    rapidjson::Reader reader;
+    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag>(stream, check);
+    if (check.isTooDeep())
+        throw cereal::Exception("The preset document nests too deeply.");
+}
+} // namespace
+
+void VxPreset::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
+{
+    archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
+            cereal::make_nvp("id", m_id.toStdString()), cereal::make_nvp("position_index", m_position_index));
+    VX_POSTCONDITION(m_position_index >= 0);
+}
+
+void VxPreset::load(cereal::JSONInputArchive& archive, std::uint32_t)
+{
+    std::string id_text;
+    archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
+            cereal::make_nvp("id", id_text), cereal::make_nvp("position_index", m_position_index));
+    m_id = Util::VxUuid(juce::String::fromUTF8(id_text.c_str(), static_cast<int>(id_text.size())));
+    VX_POSTCONDITION(m_position_index >= 0);
+}
+
+void VxPresetItem::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
+{
+    archive(cereal::make_nvp("preset_data", m_preset));
+    Data::saveProjectSettings(archive, "settings", m_settings);
+}
+
+void VxPresetItem::load(cereal::JSONInputArchive& archive, std::uint32_t)
+{
+    archive(cereal::make_nvp("preset_data", m_preset));
+    Data::loadProjectSettings(archive, "settings", m_settings);
+}
+
+void VxPresetDocument::write(std::ostream& stream, const VxPresetItem& item)
+{
+    const cereal::JSONOutputArchive::Options options(324, cereal::JSONOutputArchive::Options::IndentChar::space, 4);
+    cereal::JSONOutputArchive archive(stream, options);
+    archive(cereal::make_nvp("preset", item));
+}
+
+void VxPresetDocument::read(std::istream& stream, VxPresetItem& item)
+{
+    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    refuseDeeplyNestedText(text);
+    std::istringstream checked(text);
+    cereal::JSONInputArchive archive(checked);
+    archive(cereal::make_nvp("preset", item));
+    if (item.getPresetPtr() == nullptr)
+        throw cereal::Exception("The preset document holds no preset.");
+}
+} // namespace VX::Preset

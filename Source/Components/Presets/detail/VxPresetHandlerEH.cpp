@@ -1,0 +1,78 @@
+#include "Components/Presets/detail/VxPresetHandlerEH.h"
+
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <string>
+
+namespace VX::Preset
+{
+namespace
+{
+using ErrorHandling::CheckAction;
+using ErrorHandling::ErrorCode;
+using ErrorHandling::VxConditionVerifier;
+
+std::string nameOfReportedPreset(const std::shared_ptr<VxPresetItem>& item)
+{
+    VX_PRECONDITION(item != nullptr && item->getPresetPtr() != nullptr);
+    if (item == nullptr || item->getPresetPtr() == nullptr)
+        return {};
+    return item->getPresetPtr()->getName();
+}
+
+template <ErrorCode::Value Code>
+void raisePresetErrorWithName(const VxSourceLocationInfo& location, const std::shared_ptr<VxPresetItem>& item)
+{
+    const VxConditionVerifier<Code> verifier(CheckAction::ReportAndRaiseError, location, nameOfReportedPreset(item));
+}
+
+template <ErrorCode::Value Code>
+void raisePresetError(CheckAction action, const VxSourceLocationInfo& location)
+{
+    const VxConditionVerifier<Code> verifier(action, location);
+}
+} // namespace
+
+void VxPresetHandlerEH::reportError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item)
+{
+    switch (result)
+    {
+        case Result::ContainerAddingPresetFailed:
+            raisePresetErrorWithName<ErrorCode::Preset::ContainerAddingPresetFailed>(location, item);
+            break;
+        case Result::ContainerDeletingPresetFailed:
+            raisePresetErrorWithName<ErrorCode::Preset::ContainerDeletingPresetFailed>(location, item);
+            break;
+        case Result::FileSavePresetFailed:
+            raisePresetErrorWithName<ErrorCode::Preset::FileSavePresetFailed>(location, item);
+            break;
+        case Result::FileDeletePresetFailed:
+            raisePresetErrorWithName<ErrorCode::Preset::FileDeletePresetFailed>(location, item);
+            break;
+        case Result::FileLoadPresetFailed:
+            raisePresetError<ErrorCode::Preset::FileLoadPresetFailed>(CheckAction::ReportError, location);
+            break;
+        case Result::MaxPresetLimitReached:
+            raisePresetError<ErrorCode::Preset::MaxPresetLimitReached>(CheckAction::ReportAndRaiseError, location);
+            break;
+        case Result::NoFactoryPresetsFound:
+            raisePresetError<ErrorCode::Preset::NoFactoryPresetsFound>(CheckAction::ReportAndRaiseError, location);
+            break;
+        case Result::InvalidPreset:
+        case Result::PresetNotFound:
+            raisePresetError<ErrorCode::Internal::GeneralError>(CheckAction::ReportAndRaiseError, location);
+            break;
+        case Result::Ok:
+        default: VX_ASSERT(!"Preset error not handled for VxErrorHandler."); break;
+    }
+}
+
+void VxPresetHandlerEH::reportErrorIfAny(Result result, VxSourceLocationInfo location,
+                                         std::shared_ptr<VxPresetItem> item)
+{
+    if (result == Result::Ok)
+        return;
+    reportError(result, location, item);
+}
+} // namespace VX::Preset

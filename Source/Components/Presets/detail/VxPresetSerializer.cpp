@@ -1,0 +1,152 @@
+#include "Components/Presets/detail/VxPresetSerializer.h"
+
+#include "Components/Presets/detail/VxPresetDocument.h"
+#include "Components/Presets/detail/VxPresetFolders.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Util/FinalAction.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+#include <utility>
+
+namespace VX::Preset
+{
+namespace
+{
+// Runs a load or save: whatever it throws makes the status Failed and, unless it was raised as an error
+// already, leaves no error record.
+template <typename Work>
+FileStatus runPresetFileOperation(VxSourceLocationInfo location, Work work)
+{
+    auto status = FileStatus::Success;
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        std::move(location), [&status, &work] { status = work(); },
+        [&status](ErrorHandling::CatchData& catchData) {
+            status = FileStatus::Failed;
+            catchData.m_actions &= ~ErrorHandling::HandleError;
+        },
+        ErrorHandling::defaultFinallyInvocationData);
+    return status;
+}
+
+// Writes the document into a new file beside the target and renames it over the target once it is written
+// and closed without fault; until then the target keeps its old contents.
+void writePresetDocumentReplacing(const std::string& filename, const VxPresetItem& item)
+{
+    const std::string temporary_name = filename + ".saving";
+    bool created = false;
+    bool renamed = false;
+    Ostrel::Lib::Util::FinalAction removeTemporary([&] {
+        if (created && !renamed)
+            ::unlink(temporary_name.c_str());
+    });
+
+    std::ofstream stream(temporary_name, std::ios::binary | std::ios::trunc);
+    if (!stream.is_open())
+        throw std::runtime_error("Cannot create the preset file " + temporary_name);
+    created = true;
+    VxPresetDocument::write(stream, item);
+    stream.close();
+    if (stream.fail())
+        throw std::runtime_error("Writing the preset file failed: " + temporary_name);
+    if (std::rename(temporary_name.c_str(), filename.c_str()) != 0)
+        throw std::runtime_error("Cannot replace the preset file " + filename);
+    renamed = true;
+}
+
+// A new item holding the document of the stream, of the kind and with the file name.
+VxPresetSerializer::ItemPtr readPresetItem(std::istream& stream, PresetType type, std::string filename)
+{
+    VxPresetItem local;
+    VxPresetDocument::read(stream, local);
+    if (!local.getPresetPtr()->isValid())
+        throw std::runtime_error("The preset record is not valid.");
+    auto loaded = std::make_shared<VxPresetItem>(local);
+    loaded->getPresetPtr()->setPresetType(type);
+    loaded->setFilename(std::move(filename));
+    return loaded;
+}
+} // namespace
+
+FileStatus VxPresetSerializer::saveUserPreset(ItemPtr item) const
+{
+    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] { return saveItem(item); });
+}
+
+FileStatus VxPresetSerializer::saveFactoryPreset(ItemPtr item) const
+{
+    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] { return saveItem(item); });
+}
+
+FileStatus VxPresetSerializer::loadUserPreset(const juce::File& file, ItemPtr& item) const
+{
+    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] { return loadFile(file, PresetType::User, item); });
+}
+
+FileStatus VxPresetSerializer::loadFactoryPreset(const juce::File& file, ItemPtr& item) const
+{
+    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] { return loadFile(file, PresetType::Factory, item); });
+}
+
+FileStatus VxPresetSerializer::loadFactoryPresetFromBinaryData(const juce::String& text, ItemPtr& item) const
+{
+    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] {
+        std::istringstream stream(text.toStdString());
+        item = readPresetItem(stream, PresetType::Factory, MemoryFilename);
+        return FileStatus::Success;
+    });
+}
+
+FileStatus VxPresetSerializer::getFilename(ItemPtr item, std::string& filename_full_path)
+{
+    auto status = FileStatus::Success;
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(),
+        [&] {
+            VX_PRECONDITION(item != nullptr && item->getPresetPtr() != nullptr);
+            if (item == nullptr || item->getPresetPtr() == nullptr)
+                throw std::invalid_argument("A preset file name needs a preset.");
+            if (!item->getFilename().empty())
+            {
+                filename_full_path = item->getFilename();
+                return;
+            }
+            const auto& preset = *item->getPresetPtr();
+            const auto base_name = preset.isFactoryPreset() ? juce::String::fromUTF8(preset.getName().c_str())
+                                                            : preset.getId().toString();
+            const auto folder = VxPresetFolders::getFolder(preset.getPresetType());
+            filename_full_path = folder.getChildFile(base_name + VxPresetFolders::getFileExtension())
+                                     .getFullPathName()
+                                     .toStdString();
+            item->setFilename(filename_full_path);
+        },
+        [&status](ErrorHandling::CatchData&) { status = FileStatus::Failed; },
+        ErrorHandling::defaultFinallyInvocationData);
+    VX_POSTCONDITION(filename_full_path.size() > 0);
+    return status;
+}
+
+FileStatus VxPresetSerializer::saveItem(ItemPtr item) const
+{
+    std::string filename;
+    const auto status = getFilename(item, filename);
+    if (status != FileStatus::Success)
+        return status;
+    writePresetDocumentReplacing(filename, *item);
+    return FileStatus::Success;
+}
+
+FileStatus VxPresetSerializer::loadFile(const juce::File& file, PresetType type, ItemPtr& item) const
+{
+    const auto filename = file.getFullPathName().toStdString();
+    std::ifstream stream(filename, std::ios::binary);
+    if (!stream.is_open())
+        throw std::runtime_error("Cannot open the preset file " + filename);
+    item = readPresetItem(stream, type, filename);
+    return FileStatus::Success;
+}
+} // namespace VX::Preset

@@ -1,0 +1,320 @@
+#include "JsonTestSupport.h"
+
+#include "Components/ProjectData/Serialization/VxApplicationSettingsSerialization.h"
+#include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
+#include "Infrastructure/ErrorHandler/ErrorCode.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
+#include "Source/Components/ProjectData/ProjectDataFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using Quorvin::Test::keysOf;
+using Quorvin::Test::parseJson;
+using Quorvin::Test::replaced;
+using testing::ElementsAre;
+using VX::Data::ItemId;
+using VX::Data::VxApplicationSettings;
+using VX::Data::VxDisplayUnits;
+using VX::Data::VxExportAudioFormat;
+using VX::Data::VxExportIssueFormat;
+using VX::Data::VxIssueFilter;
+using VX::Data::VxIssueSorting;
+using VX::Data::VxProjectDataJsonFile;
+
+namespace
+{
+namespace AppSettingsChangeOrigin = Ostrel::Typewrapper::ChangeOrigin;
+constexpr auto appSettingsSilently = Ostrel::Typewrapper::NotificationOptions::None;
+
+class ApplicationSettingsJsonTest : public Quorvin::Test::ProjectDataFixture
+{
+protected:
+    juce::File settingsFile() const { return m_work.getChildFile(VxProjectDataJsonFile::ApplicationSettingsFileName); }
+    juce::File backupFile() const { return m_work.getChildFile("app_settings.json.bak"); }
+
+    // Settings that differ from the defaults in every group.
+    static VxApplicationSettings changedSettings()
+    {
+        VxApplicationSettings settings;
+        auto& general = settings.m_general;
+        general.m_display_units.set(VxDisplayUnits::Imperial, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_studio_info.set("Studio \"Nord\"\nLine 2", appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_project_preset_id.set(VX::Util::VxUuid(juce::String("30256889eb9044ea96032b947058f949")),
+                                        appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_scope_view_show_details.set(true, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_scope_view_ruler_zoom_factor.set(50, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_window_size_width.set(1280, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_window_position_y.set(-20, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        settings.m_default_folders.m_default_audio_data_directory.set(juce::File("/srv/audio"), appSettingsSilently,
+                                                                      AppSettingsChangeOrigin::Setter);
+        auto& exports = settings.m_export;
+        exports.m_preview.m_export_audio_format.set(VxExportAudioFormat::FLAC, appSettingsSilently,
+                                                    AppSettingsChangeOrigin::Setter);
+        exports.m_lathe_master.m_display_units_export_lathe_master.set(VxDisplayUnits::Imperial, appSettingsSilently,
+                                                                       AppSettingsChangeOrigin::Setter);
+        exports.m_lathe_master.m_export_path.set(juce::File("/srv/export"), appSettingsSilently,
+                                                 AppSettingsChangeOrigin::Setter);
+        exports.m_issues.m_export_issue_format.set(VxExportIssueFormat::Csv, appSettingsSilently,
+                                                   AppSettingsChangeOrigin::Setter);
+        exports.m_issues.m_display_units_export_issues.set(VxDisplayUnits::Imperial, appSettingsSilently,
+                                                           AppSettingsChangeOrigin::Setter);
+        exports.m_issues.m_issue_level_filter.set(VxIssueFilter::ErrorsOnly, appSettingsSilently,
+                                                  AppSettingsChangeOrigin::Setter);
+        exports.m_issues.m_export_issue_land.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        settings.m_recent_projects = {"/srv/a.quorvin", "/srv/b.quorvin", juce::String::fromUTF8("/srv/ü.quorvin")};
+        return settings;
+    }
+
+    std::string writtenText(const VxApplicationSettings& settings) const
+    {
+        VxProjectDataJsonFile(settingsFile().getFullPathName()).writeApplicationSettingsJson(settings);
+        return settingsFile().loadFileAsString().toStdString();
+    }
+
+    // The message of the exception that reading the text into the settings throws; empty when it throws none.
+    std::string readFailure(const std::string& text, VxApplicationSettings& settings) const
+    {
+        EXPECT_TRUE(settingsFile().replaceWithText(juce::String::fromUTF8(text.c_str()), false, false, nullptr));
+        try
+        {
+            VxProjectDataJsonFile(settingsFile().getFullPathName()).readApplicationSettingsJson(settings);
+        }
+        catch (const std::runtime_error& error)
+        {
+            return error.what();
+        }
+        return {};
+    }
+
+    // Everything the document stores, as one comparable text.
+    static std::string storedForm(const VxApplicationSettings& settings)
+    {
+        return Quorvin::Test::writtenJson([&](cereal::JSONOutputArchive& archive) {
+            archive(cereal::make_nvp("application_settings", settings));
+        });
+    }
+};
+
+// Fails the write at its last step, as a crash between writing and renaming would leave it.
+class RenameRefusingJsonFile : public VxProjectDataJsonFile
+{
+public:
+    using VxProjectDataJsonFile::VxProjectDataJsonFile;
+
+protected:
+    bool replaceDocumentWith(const juce::TemporaryFile&) const override { return false; }
+};
+} // namespace
+
+TEST_F(ApplicationSettingsJsonTest, TheDocumentHoldsEveryGroupInItsOrderWithItsValueForms)
+{
+    const auto text = writtenText(changedSettings());
+    EXPECT_EQ(text.rfind("{\n    \"application_settings\": {\n        \"cereal_class_version\": 200,\n", 0), 0u);
+    EXPECT_EQ(text.back(), '}');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+
+    const auto json = parseJson(text);
+    ASSERT_TRUE(json.IsObject());
+    EXPECT_THAT(keysOf(json), ElementsAre("application_settings"));
+    const auto& root = json["application_settings"];
+    EXPECT_THAT(keysOf(root),
+                ElementsAre("cereal_class_version", "general", "project_data", "project_export", "recent_projects"));
+    EXPECT_THAT(keysOf(root["general"]),
+                ElementsAre("cereal_class_version", "DisplayUnits", "StudioInfo", "ProjectPresetId",
+                            "ScopeViewShowDetails", "ScopeViewShowLegend", "ScopeViewShowRuler",
+                            "ScopeViewRulerZoomFactor", "WindowSizeWidth", "WindowSizeHeight", "WindowPositionX",
+                            "WindowPositionY"));
+    EXPECT_THAT(keysOf(root["project_data"]),
+                ElementsAre("cereal_class_version", "DefaultTempDataDirectory", "DefaultProjectDataDirectory",
+                            "DefaultAudioDataDirectory"));
+    const auto& exports = root["project_export"];
+    EXPECT_THAT(keysOf(exports), ElementsAre("cereal_class_version", "preview", "lathe_master", "issues"));
+    EXPECT_THAT(keysOf(exports["preview"]),
+                ElementsAre("cereal_class_version", "ExportAudioFormat", "ExportMergeTracks", "ExportNormalizeAudio",
+                            "ExportIncludeIssues", "ExportPath"));
+    EXPECT_THAT(keysOf(exports["lathe_master"]),
+                ElementsAre("cereal_class_version", "ExportAudioFormat", "ExportMergeTracks", "ExportNormalizeAudio",
+                            "ExportIncludeIssues", "DisplayUnitsExportLatheMaster", "ExportIncludeTrackList",
+                            "ExportPath"));
+    EXPECT_THAT(keysOf(exports["issues"]),
+                ElementsAre("cereal_class_version", "ExportIssueFormat", "DisplayUnitsExportIssues", "IssueSorting",
+                            "IssueLevelFilter", "ExportIssueWidth", "ExportIssueDepth", "ExportIssueLand",
+                            "ExportIssueVelocity", "ExportPath"));
+    for (const auto* object : {&root, &root["general"], &root["project_data"], &exports, &exports["preview"],
+                               &exports["lathe_master"], &exports["issues"]})
+        EXPECT_EQ((*object)["cereal_class_version"].GetUint(), 200u);
+
+    EXPECT_STREQ(root["general"]["DisplayUnits"].GetString(), "Imperial");
+    EXPECT_STREQ(root["general"]["StudioInfo"].GetString(), "Studio \"Nord\"\nLine 2");
+    EXPECT_STREQ(root["general"]["ProjectPresetId"].GetString(), "30256889eb9044ea96032b947058f949");
+    EXPECT_TRUE(root["general"]["ScopeViewShowDetails"].IsBool());
+    EXPECT_EQ(root["general"]["ScopeViewRulerZoomFactor"].GetInt(), 50);
+    EXPECT_EQ(root["general"]["WindowPositionY"].GetInt(), -20);
+    EXPECT_STREQ(root["project_data"]["DefaultAudioDataDirectory"].GetString(), "/srv/audio");
+    EXPECT_STREQ(exports["preview"]["ExportAudioFormat"].GetString(), "FLAC");
+    ASSERT_TRUE(exports["lathe_master"]["DisplayUnitsExportLatheMaster"].IsInt());
+    EXPECT_EQ(exports["lathe_master"]["DisplayUnitsExportLatheMaster"].GetInt(), 1);
+    EXPECT_STREQ(exports["issues"]["DisplayUnitsExportIssues"].GetString(), "Imperial");
+    EXPECT_STREQ(exports["issues"]["IssueLevelFilter"].GetString(), "ErrorsOnly");
+    const auto& recent = root["recent_projects"];
+    ASSERT_TRUE(recent.IsArray());
+    ASSERT_EQ(recent.Size(), 3u);
+    EXPECT_STREQ(recent[0].GetString(), "/srv/a.quorvin");
+    EXPECT_STREQ(recent[2].GetString(), "/srv/ü.quorvin");
+}
+
+TEST_F(ApplicationSettingsJsonTest, ReadingBackRestoresEveryStoredValue)
+{
+    const auto written = changedSettings();
+    writtenText(written);
+    VxApplicationSettings read;
+    read.m_recent_projects = {"/old.quorvin"};
+    VxProjectDataJsonFile(settingsFile().getFullPathName()).readApplicationSettingsJson(read);
+    EXPECT_EQ(storedForm(read), storedForm(written));
+    EXPECT_EQ(read.m_recent_projects, written.m_recent_projects);
+    EXPECT_EQ(read.m_export.m_lathe_master.m_display_units_export_lathe_master.get(), VxDisplayUnits::Imperial);
+    EXPECT_FALSE(backupFile().exists());
+}
+
+TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongOnes)
+{
+    const auto text = writtenText(VxApplicationSettings());
+    const std::string nvpNotFound = "JSON Parsing failed - provided NVP (recent_projects) not found";
+    const std::string intFlag = "rapidjson internal assertion failure: data_.f.flags & kIntFlag";
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        std::string failure;
+        std::function<void(const VxApplicationSettings&)> check;
+    };
+    const std::vector<Case> cases{
+        {"lathe-master units as a number", replaced(text, "\"DisplayUnitsExportLatheMaster\": 0",
+                                                     "\"DisplayUnitsExportLatheMaster\": 1"),
+         "",
+         [](const VxApplicationSettings& read) {
+             EXPECT_EQ(read.m_export.m_lathe_master.m_display_units_export_lathe_master.get(),
+                       VxDisplayUnits::Imperial);
+         }},
+        {"lathe-master units by name", replaced(text, "\"DisplayUnitsExportLatheMaster\": 0",
+                                                 "\"DisplayUnitsExportLatheMaster\": \"Imperial\""),
+         intFlag, nullptr},
+        {"issue units as a number", replaced(text, "\"DisplayUnitsExportIssues\": \"Metric\"",
+                                             "\"DisplayUnitsExportIssues\": 1"),
+         "rapidjson internal assertion failure: IsString()", nullptr},
+        {"lower-case name", replaced(text, "\"DisplayUnits\": \"Metric\"", "\"DisplayUnits\": \"metric\""), "",
+         [](const VxApplicationSettings& read) {
+             EXPECT_EQ(read.m_general.m_display_units.get(), VxDisplayUnits::Imperial);
+         }},
+        {"unknown members", replaced(replaced(text, "\"general\": {", "\"general\": {\n\"metric\": 1,"),
+                                     "\"recent_projects\"", "\"theme\": \"dark\", \"recent_projects\""),
+         "", nullptr},
+        {"one recent project", replaced(text, "\"recent_projects\": []", "\"recent_projects\": [\"/x.quorvin\"]"),
+         "",
+         [](const VxApplicationSettings& read) {
+             EXPECT_EQ(read.m_recent_projects, std::vector<juce::String>{"/x.quorvin"});
+         }},
+        {"no recent projects", replaced(text, "\"recent_projects\": []", "\"recent\": []"), nvpNotFound, nullptr},
+        {"recent projects not an array", replaced(text, "\"recent_projects\": []", "\"recent_projects\": {}"),
+         "rapidjson internal assertion failure: IsArray()", nullptr},
+        {"fractional window width", replaced(text, "\"WindowSizeWidth\": 0", "\"WindowSizeWidth\": 5.5"), intFlag,
+         nullptr},
+        {"not JSON", "application_settings", "rapidjson internal assertion failure: IsObject()", nullptr},
+        {"empty file", "", "rapidjson internal assertion failure: IsObject()", nullptr},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        VxApplicationSettings read;
+        // "metric" is no name of the table: the stored value stays as it was.
+        read.m_general.m_display_units.set(VxDisplayUnits::Imperial, appSettingsSilently,
+                                           AppSettingsChangeOrigin::Setter);
+        read.m_recent_projects = {"/a.quorvin", "/b.quorvin", "/c.quorvin"};
+        const auto before = storedForm(read);
+        EXPECT_EQ(readFailure(entry.document, read), entry.failure);
+        if (!entry.failure.empty())
+            EXPECT_EQ(storedForm(read), before);
+        if (entry.check)
+            entry.check(read);
+    }
+}
+
+TEST_F(ApplicationSettingsJsonTest, AnUnreadableFileIsKeptAsBackupBeforeTheDefaultsReplaceIt)
+{
+    const std::string damaged = "{\n    \"application_settings\": {\n        \"cereal_class_version\": 200,\n";
+    VxApplicationSettings inMemory;
+    inMemory.m_recent_projects = {"/kept.quorvin"};
+    const auto before = storedForm(inMemory);
+    EXPECT_EQ(readFailure(damaged, inMemory), "rapidjson internal assertion failure: IsObject()");
+    EXPECT_EQ(storedForm(inMemory), before);
+    ASSERT_TRUE(backupFile().existsAsFile());
+    EXPECT_EQ(backupFile().loadFileAsString().toStdString(), damaged);
+    EXPECT_TRUE(m_log.contains("The unreadable file is kept as " + backupFile().getFullPathName().toStdString()));
+
+    // What the caller then writes is the settings it holds; the backup stays.
+    const auto fresh = writtenText(inMemory);
+    EXPECT_EQ(fresh, storedForm(inMemory));
+    EXPECT_EQ(backupFile().loadFileAsString().toStdString(), damaged);
+
+    // A second failure replaces the backup with the newer unreadable file.
+    EXPECT_FALSE(readFailure("[]", inMemory).empty());
+    EXPECT_EQ(backupFile().loadFileAsString(), "[]");
+}
+
+TEST_F(ApplicationSettingsJsonTest, AFailedRenameLeavesTheOldFileAndNoTemporaryFile)
+{
+    const auto old = writtenText(changedSettings());
+    const RenameRefusingJsonFile file(settingsFile().getFullPathName());
+    int code = 0;
+    try
+    {
+        file.writeApplicationSettingsJson(VxApplicationSettings());
+    }
+    catch (const VX::ErrorHandling::VxError& error)
+    {
+        code = static_cast<int>(error.getErrorCode());
+    }
+    EXPECT_EQ(code, VX::ErrorHandling::ErrorCode::File::Write);
+    EXPECT_EQ(settingsFile().loadFileAsString().toStdString(), old);
+    EXPECT_EQ(m_work.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+              1);
+    EXPECT_EQ(m_work.getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+TEST_F(ApplicationSettingsJsonTest, ReadingAnnouncesAssignedEnumerationsAndTheDefaultPresetButAFailedReadNothing)
+{
+    VxApplicationSettings settings;
+    const auto text = writtenText(settings);
+    Quorvin::Test::RecordingClient client;
+    const auto announced = [&client] {
+        std::vector<std::pair<ItemId, int>> items;
+        for (const auto& record : client.records())
+            if (const auto* item = dynamic_cast<const VX::Data::VxNotificationData_Item*>(record.get()))
+                items.emplace_back(item->getItemId(), item->getSource());
+        return items;
+    };
+
+    // The same preset id as before: announced all the same, by its setter.
+    ASSERT_EQ(readFailure(replaced(text, "\"DisplayUnits\": \"Metric\"", "\"DisplayUnits\": \"Imperial\""), settings),
+              "");
+    const auto items = announced();
+    EXPECT_NE(std::find(items.begin(), items.end(), std::make_pair(ItemId::DisplayUnits, 2)), items.end());
+    EXPECT_EQ(std::count(items.begin(), items.end(),
+                         std::make_pair(ItemId::ProjectPresetId, static_cast<int>(AppSettingsChangeOrigin::Setter))),
+              1);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [](const auto& entry) { return entry.first == ItemId::WindowSizeWidth; }),
+              0);
+    EXPECT_EQ(settings.m_general.m_display_units.get(), VxDisplayUnits::Imperial);
+
+    const auto countBefore = client.records().size();
+    EXPECT_FALSE(readFailure(replaced(text, "\"recent_projects\"", "\"recent\""), settings).empty());
+    EXPECT_EQ(client.records().size(), countBefore);
+}
