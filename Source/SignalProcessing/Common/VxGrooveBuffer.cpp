@@ -14,8 +14,7 @@ VxGrooveBuffer::VxGrooveBuffer(int num_samples)
 }
 
 VxGrooveBuffer::VxGrooveBuffer(const VxGrooveBuffer& other)
-    : m_samples(other.m_samples)
-    , m_start_radius(other.m_start_radius)
+    : m_start_radius(other.m_start_radius)
     , m_sample_rate(other.m_sample_rate)
     , m_samples_per_revolution(other.m_samples_per_revolution)
     , m_audio_start_sample(other.m_audio_start_sample)
@@ -23,6 +22,8 @@ VxGrooveBuffer::VxGrooveBuffer(const VxGrooveBuffer& other)
     , m_lead_out_sample_count(other.m_lead_out_sample_count)
     , m_radius(other.m_radius)
 {
+    // A copy owns its samples: JUCE's own copy of a buffer that refers to reserved storage would share it.
+    m_samples.makeCopyOf(other.m_samples);
     cachePointers();
 }
 
@@ -42,6 +43,9 @@ void VxGrooveBuffer::moveFrom(VxGrooveBuffer& other) noexcept
 {
     // Move assignment frees this buffer's storage before it takes over the other's.
     m_samples = std::move(other.m_samples);
+    m_reserved_storage = std::move(other.m_reserved_storage);
+    m_reserved = other.m_reserved;
+    other.m_reserved = 0;
     m_radius = std::move(other.m_radius);
     other.m_radius = std::vector<double>();
     m_start_radius = other.m_start_radius;
@@ -62,8 +66,16 @@ int VxGrooveBuffer::getNumSamples() const
 void VxGrooveBuffer::setSize(int num_samples, bool keep_existing)
 {
     num_samples = std::max(num_samples, 0);
+    if (keep_existing && m_reserved_storage != nullptr && num_samples >= getNumSamples() && num_samples <= m_reserved)
+        return growWithinReserve(num_samples);
+
+    // Leaving the reserved room: JUCE copies what is kept into storage of its own, or starts afresh.
+    if (m_reserved_storage != nullptr && !keep_existing)
+        m_samples = juce::AudioBuffer<float>(kNumChannels, 0);
     const bool same_size = m_samples.getNumChannels() == kNumChannels && num_samples == getNumSamples();
     m_samples.setSize(kNumChannels, num_samples, keep_existing, true, false);
+    m_reserved_storage.reset();
+    m_reserved = 0;
     if (!keep_existing || num_samples < static_cast<int>(m_radius.size()))
     {
         std::vector<double> kept;
@@ -79,6 +91,42 @@ void VxGrooveBuffer::setSize(int num_samples, bool keep_existing)
         for (float* channel : {m_left, m_right, m_pitch, m_depth})
             std::fill(channel, channel + num_samples, 0.0f);
     }
+}
+
+void VxGrooveBuffer::reserve(int num_samples)
+{
+    const int current = getNumSamples();
+    if (num_samples <= current || num_samples <= m_reserved || m_samples.getNumChannels() != kNumChannels)
+        return;
+    // Uninitialised: samples beyond the size are zeroed when the buffer grows into them.
+    std::unique_ptr<float[]> storage(new float[static_cast<std::size_t>(num_samples) * kNumChannels]);
+    for (int channel = 0; channel < kNumChannels; ++channel)
+        std::copy_n(m_samples.getReadPointer(channel), current,
+                    storage.get() + static_cast<std::size_t>(channel) * static_cast<std::size_t>(num_samples));
+    m_reserved_storage = std::move(storage);
+    m_reserved = num_samples;
+    referToReservedStorage(current);
+    m_radius.reserve(static_cast<std::size_t>(num_samples));
+    cachePointers();
+}
+
+void VxGrooveBuffer::growWithinReserve(int num_samples)
+{
+    const int current = getNumSamples();
+    referToReservedStorage(num_samples);
+    for (int channel = 0; channel < kNumChannels; ++channel)
+        std::fill(m_samples.getWritePointer(channel) + current, m_samples.getWritePointer(channel) + num_samples, 0.0f);
+    m_radius.resize(static_cast<std::size_t>(num_samples), 0.0);
+    cachePointers();
+}
+
+void VxGrooveBuffer::referToReservedStorage(int num_samples)
+{
+    float* channels[kNumChannels];
+    for (int channel = 0; channel < kNumChannels; ++channel)
+        channels[channel] =
+            m_reserved_storage.get() + static_cast<std::size_t>(channel) * static_cast<std::size_t>(m_reserved);
+    m_samples.setDataToReferTo(channels, kNumChannels, num_samples);
 }
 
 void VxGrooveBuffer::cachePointers()

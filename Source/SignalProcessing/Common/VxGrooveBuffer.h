@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace VX::Data
@@ -42,6 +43,9 @@ public:
     // Without keeping content every sample and radius reads zero afterwards; with it, only added samples do.
     // The scalar fields are not touched.
     void setSize(int num_samples, bool keep_existing);
+    // Makes room for growing to num_samples while keeping the content: a later setSize that keeps the content
+    // and stays within the room neither reallocates nor copies. Size and content are unchanged.
+    void reserve(int num_samples);
 
     // Radius of the range from the pitch channel: the first sample repeats the radius before it (the start
     // radius at sample 0), every further one falls by pitch / samples per revolution.
@@ -89,6 +93,8 @@ public:
 
 private:
     bool isValidIndex(int sample_index) const;
+    void growWithinReserve(int num_samples);
+    void referToReservedStorage(int num_samples);
     // Edge radii and land in double precision, shared by the getters so that both land getters agree.
     double leftEdge(int sample_index) const;
     double rightEdge(int sample_index) const;
@@ -111,5 +117,8 @@ private:
     float* m_depth = nullptr;
     double* m_radius_data = nullptr;
     std::vector<double> m_radius;
+    // The room made by reserve: four channels of m_reserved samples each, which m_samples refers to.
+    std::unique_ptr<float[]> m_reserved_storage;
+    int m_reserved = 0;
 };
 } // namespace VX::Data

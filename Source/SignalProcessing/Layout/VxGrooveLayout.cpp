@@ -1,8 +1,8 @@
 #include "SignalProcessing/Layout/VxGrooveLayout.h"
 
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
-#include "Infrastructure/ThreadPool/VxJob.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "SignalProcessing/Common/VxJobStopRequest.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIIRFilter.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIntegrator.h"
 #include "SignalProcessing/Processors/VxAudioProcessorRIAAFilter.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,6 @@ namespace VX::SignalProcessing
 namespace
 {
 using Data::VxGrooveBuffer;
-
-bool layoutJobIsCancelled(const ThreadPool::VxJobControlObject& control)
-{
-    return control.isCancelled() || (control.getOwner() != nullptr && control.getOwner()->shouldExit());
-}
 
 // Linear fades of a range: element i of the first rampLength rises as i / rampLength, the last rampLength
 // fall the same way towards the end.
@@ -75,7 +71,13 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     const int marker = getMarkerSamples();
     const int audio = m_side.audioSampleCount;
 
-    VxGrooveBuffer groove(audio + safety + leadIn);
+    // The old groove goes first, so that a side never holds two grooves at once.
+    clearLayout();
+    VxGrooveBuffer groove(0);
+    // Room for the lead-out from the start, so that appending it neither copies the groove nor holds it twice.
+    const std::int64_t room = static_cast<std::int64_t>(audio) + safety + leadIn + getLeadOutReserve();
+    groove.reserve(static_cast<int>(std::min<std::int64_t>(room, std::numeric_limits<int>::max())));
+    groove.setSize(audio + safety + leadIn, true);
     groove.setStartRadius(getStartRadius());
     groove.setSampleRate(m_settings.sampleRate);
     groove.setSamplesPerRevolution(static_cast<std::int32_t>(m_settings.sampleRate * getSecondsPerRevolution()));
@@ -86,17 +88,17 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
 
     processAudioGroove(safety + leadIn);
     control.setProgress(40);
-    if (layoutJobIsCancelled(control))
+    if (isJobStopRequested(control))
         return clearLayout();
 
     processGrooveDepth(safety, leadIn, audio, marker);
     control.setProgress(60);
-    if (layoutJobIsCancelled(control))
+    if (isJobStopRequested(control))
         return clearLayout();
 
     processGrooveLayout(safety, leadIn, audio, marker);
     control.setProgress(80);
-    if (layoutJobIsCancelled(control))
+    if (isJobStopRequested(control))
         return clearLayout();
 
     processLeadOut();
@@ -120,6 +122,17 @@ bool VxGrooveLayout::verifyInputs() const
     }
     return verifyLayoutInput(VX_SOURCE_LOCATION(),
                              m_side.audioSampleCount >= 0 && trackSamples <= m_side.audioSampleCount);
+}
+
+// The longest lead-out the groove can need: a spiral from the start radius to the lock-out radius and the
+// lock-out revolution (the radius only falls). A longer one still works, through a reallocation.
+int VxGrooveLayout::getLeadOutReserve() const
+{
+    if (isFragmentMode() || m_settings.leadOutPitch <= 0.0)
+        return 0;
+    const double spiral = (getStartRadius() - m_settings.lockOutDiameter / 2) / m_settings.leadOutPitch
+                          * getSamplesPerRevolution();
+    return std::clamp(static_cast<int>(spiral), 0, 1 << 28) + 2 * getSamplesPerRevolution();
 }
 
 double VxGrooveLayout::getSecondsPerRevolution() const

@@ -122,6 +122,7 @@ public:
 
 private:
     bool isFragmentMode() const;
+    int getLeadOutReserve() const;
     int getRampLength(int count) const;
     bool isRangeValid(int firstSample, int count) const;
     VxLookAheadGains getLookAheadGains() const;

@@ -309,6 +309,55 @@ TEST(VxGrooveBuffer, AnExplicitCopyOwnsItsOwnStorage)
     EXPECT_NE(original.getRadius(1), 1.0f);
 }
 
+TEST(VxGrooveBuffer, GrowingIntoReservedRoomKeepsContentWithoutMovingIt)
+{
+    VxGrooveBuffer buffer(3);
+    buffer.getWritePointer(VxGrooveBuffer::Depth)[2] = 0.25f;
+    buffer.getRadiusData()[2] = 7.5;
+    buffer.reserve(1000);
+    EXPECT_EQ(buffer.getNumSamples(), 3);
+    EXPECT_EQ(buffer.getDepth(2), 0.25f);
+    const float* depth = buffer.getReadPointer(VxGrooveBuffer::Depth);
+    const double* radius = buffer.getRadiusData();
+
+    buffer.setSize(800, true);
+    EXPECT_EQ(buffer.getReadPointer(VxGrooveBuffer::Depth), depth) << "no reallocation within the room";
+    EXPECT_EQ(buffer.getRadiusData(), radius);
+    EXPECT_EQ(buffer.getSampleBuffer().getNumSamples(), 800);
+    EXPECT_EQ(buffer.getDepth(2), 0.25f);
+    EXPECT_EQ(buffer.getRadius(2), 7.5f);
+    for (int channel = 0; channel < VxGrooveBuffer::kNumChannels; ++channel)
+        EXPECT_EQ(buffer.getSampleBuffer().findMinMax(channel, 3, 797), juce::Range<float>(0.0f, 0.0f));
+    EXPECT_EQ(buffer.getRadius(799), 0.0f);
+
+    // A copy owns its samples; growing beyond the room reallocates and keeps the content.
+    auto* copy = new VxGrooveBuffer(buffer);
+    buffer.getWritePointer(VxGrooveBuffer::Depth)[2] = 1.0f;
+    EXPECT_EQ(copy->getDepth(2), 0.25f);
+    buffer.setSize(1500, true);
+    EXPECT_EQ(buffer.getDepth(2), 1.0f);
+    EXPECT_EQ(buffer.getDepth(1499), 0.0f);
+    VxGrooveBuffer moved(std::move(*copy));
+    delete copy;
+    EXPECT_EQ(moved.getDepth(2), 0.25f);
+    EXPECT_EQ(moved.getNumSamples(), 800);
+
+    buffer.setSize(0, false);
+    EXPECT_EQ(buffer.getNumSamples(), 0);
+    EXPECT_EQ(buffer.getMemorySize(), 0);
+
+    // Clearing at the same size leaves the room for storage of its own, all zero.
+    VxGrooveBuffer cleared(10);
+    cleared.reserve(100);
+    cleared.getWritePointer(VxGrooveBuffer::Pitch)[4] = 3.0f;
+    const float* room = cleared.getReadPointer(VxGrooveBuffer::Pitch);
+    cleared.setSize(10, false);
+    EXPECT_NE(cleared.getReadPointer(VxGrooveBuffer::Pitch), room);
+    EXPECT_EQ(cleared.getSampleBuffer().getReadPointer(VxGrooveBuffer::Pitch),
+              cleared.getReadPointer(VxGrooveBuffer::Pitch));
+    EXPECT_EQ(cleared.getSampleBuffer().findMinMax(VxGrooveBuffer::Pitch, 0, 10), juce::Range<float>(0.0f, 0.0f));
+}
+
 TEST(VxGrooveBuffer, FailedPreconditionsAreReportedAndReadNothing)
 {
     GrooveBufferFailedChecks checks;

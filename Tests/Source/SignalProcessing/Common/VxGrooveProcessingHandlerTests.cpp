@@ -1,0 +1,291 @@
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
+#include "SignalProcessing/Common/VxGrooveProcessingHandler.h"
+#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Source/SignalProcessing/Common/GrooveProcessingFixture.h"
+#include "Support/WaitUntil.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using VX::Data::VxAnalysisParameter;
+using VX::SignalProcessing::VxGrooveProcessingHandler;
+using GrooveStateFlag = Quorvin::Test::FakeGrooveProject::Flag;
+
+namespace
+{
+// Stands in for the progress window: keeps the cancel action groove processing hands over.
+class RecordingProgressWindow : public VxMessageListener<RecordingProgressWindow>
+{
+public:
+    RecordingProgressWindow()
+    {
+        VxMessageHandler::registerMessageCallback(this, &RecordingProgressWindow::onCancelFunctor);
+    }
+
+    void onCancelFunctor(const VxMessageProgressBarSetCancelFunctor& message)
+    {
+        cancel = message.getPayload().getCancelFunction();
+        offered.push_back(message.getPayload().isCancelOffered());
+    }
+
+    std::function<void()> cancel;
+    std::vector<bool> offered;
+};
+
+// A stereo sine of the given amplitude from `from` to `to` seconds, silence elsewhere.
+juce::AudioBuffer<float> grooveTestAudio(int samples, double frequency, float amplitude, double from, double to)
+{
+    juce::AudioBuffer<float> audio(2, samples);
+    audio.clear();
+    for (int index = static_cast<int>(from * 48000); index < std::min(samples, static_cast<int>(to * 48000)); ++index)
+    {
+        const auto value = amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * index / 48000.0));
+        audio.setSample(0, index, value);
+        audio.setSample(1, index, -0.5f * value);
+    }
+    return audio;
+}
+
+class VxGrooveProcessingHandlerTest : public Quorvin::Test::GrooveProcessingFixture
+{
+protected:
+    static constexpr int TrackSamples = 96000; // 2 s
+
+    void SetUp() override
+    {
+        GrooveProcessingFixture::SetUp();
+        m_pool.create();
+        m_progress.emplace();
+        m_handler.emplace(m_project);
+    }
+
+    void TearDown() override
+    {
+        m_handler.reset();
+        m_progress.reset();
+        m_pool.destroy();
+        GrooveProcessingFixture::TearDown();
+    }
+
+    // Sides A (no tracks), B (a deliberately over-loud passage from 0.5 s to 1 s) and C (quiet).
+    void makeThreeSides()
+    {
+        auto& data = *m_project.data;
+        data.addSide();
+        data.addSide();
+        addTrack(data.getSideRef(1), "loud", grooveTestAudio(TrackSamples, 6000.0, 1.0f, 0.5, 1.0));
+        addTrack(data.getSideRef(2), "quiet", grooveTestAudio(TrackSamples, 1000.0, 0.03f, 0.0, 2.0));
+    }
+
+    void addTrack(VX::Data::VxSide& side, const juce::String& name, juce::AudioBuffer<float> audio)
+    {
+        auto& added = side.addTrack(track(name, audio.getNumSamples()));
+        added.getMasterAudio() = std::move(audio);
+    }
+
+    // Starts the pass on a thread of its own, as the state machine does, and runs the message loop until
+    // the pass has called its completion function.
+    VxGrooveProcessingHandler::FinishState runPass()
+    {
+        std::vector<VxGrooveProcessingHandler::FinishState> states;
+        std::thread starter([&] {
+            m_handler->startGrooveProcessing([&](VxGrooveProcessingHandler::FinishState state) { states.push_back(state); });
+        });
+        starter.join();
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return !states.empty(); }, std::chrono::seconds(60)));
+        EXPECT_EQ(VX::ProjectHandling::VxProjectDataLock::getCurrentAccessType(), VX::ProjectHandling::AccessType::Unknown)
+            << "the pass has released the project data";
+        return states.empty() ? VxGrooveProcessingHandler::Unknown : states.front();
+    }
+
+    // Runs the message loop until every message posted so far has been delivered.
+    void deliverPostedMessages()
+    {
+        bool delivered = false;
+        juce::MessageManager::callAsync([&] { delivered = true; });
+        ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return delivered; }));
+    }
+
+    int countLines(const std::string& text)
+    {
+        const auto messages = m_log.messages();
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(), [&](const std::string& message) {
+            return message.find(text) != std::string::npos;
+        }));
+    }
+
+    VX::Data::VxSide& side(int index) { return m_project.data->getSideRef(index); }
+
+    VX::ThreadPool::VxComponent_ThreadPool m_pool;
+    std::optional<RecordingProgressWindow> m_progress;
+    std::optional<VxGrooveProcessingHandler> m_handler;
+};
+} // namespace
+
+TEST_F(VxGrooveProcessingHandlerTest, ASideIsLaidOutAnalysedAndPreviewedWithIssuesOnlyForTheLoudPassage)
+{
+    makeThreeSides();
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+
+    EXPECT_EQ(side(0).getGrooveBuffer().getNumSamples(), 0) << "a side without tracks gets no jobs";
+    EXPECT_TRUE(side(0).getGrooveStatistics().isEmpty());
+    for (int index : {1, 2})
+    {
+        SCOPED_TRACE(index);
+        const auto& groove = side(index).getGrooveBuffer();
+        EXPECT_EQ(groove.getAudioSampleCount(), TrackSamples);
+        EXPECT_GT(groove.getLeadOutSampleCount(), 0);
+        EXPECT_EQ(side(index).getGrooveStatistics().size(), groove.getNumSamples() / 48);
+        EXPECT_EQ(side(index).getPreviewAudio().getNumSamples(), TrackSamples);
+        EXPECT_GT(side(index).getMetadata().m_used_capacity.get(), 0.0);
+    }
+
+    // The loud passage (samples 24,000 to 48,000 of the side) is too fast for the stylus; the quiet side is clean.
+    const auto loudIssues = side(1).getIssueContainer().getIssueMap().at(VxAnalysisParameter::Velocity);
+    ASSERT_EQ(loudIssues.size(), 1u);
+    EXPECT_NEAR(loudIssues[0].m_start_sample.get(), 24000, 96);
+    EXPECT_NEAR(loudIssues[0].m_stop_sample.get(), 48000, 96);
+    EXPECT_GT(loudIssues[0].m_issue_weight.get(), 1.0);
+    EXPECT_EQ(side(2).getIssueContainer().getIssueCount(), 0u);
+
+    // The preview of the quiet side is a clean sine again: de-emphasis undoes the cutting pre-emphasis.
+    const auto& quietPreview = side(2).getPreviewAudio();
+    EXPECT_GT(quietPreview.getMagnitude(0, 48000, 24000), 0.005f);
+    EXPECT_LT(quietPreview.getMagnitude(0, 48000, 24000), 0.2f);
+    EXPECT_TRUE(m_log.contains("Preview Processed for Side B"));
+    EXPECT_TRUE(m_log.contains("Preview Processed for Side C"));
+
+    EXPECT_EQ(countLines("Groove processing started"), 1);
+    EXPECT_EQ(countLines("Groove processing finished"), 1);
+    EXPECT_TRUE(m_log.contains("Processing time:"));
+    EXPECT_EQ(countLines("skipped."), 0);
+    EXPECT_FALSE(m_log.contains("Error occurred."));
+    EXPECT_FALSE(m_log.contains("Precondition"));
+    for (const auto& message : m_log.messages())
+        if (message.find("ssert") != std::string::npos || message.find("no registered") != std::string::npos)
+            ADD_FAILURE() << message;
+    ASSERT_EQ(m_progress->offered, (std::vector<bool>{true, false})) << "cancel offered for the pass only";
+    EXPECT_FALSE(static_cast<bool>(m_progress->cancel));
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, CancellingDuringTheLayoutLeavesNoGrooveAndStartsNoFurtherStage)
+{
+    makeThreeSides();
+    // Each layout job cancels the pass as soon as it reaches the project data, then waits until the thread
+    // pool has asked it to stop.
+    m_project.onDataAccess = [this] {
+        auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+        if (job == nullptr)
+            return;
+        m_handler->grooveProcessingCancelledCallback();
+        ASSERT_TRUE(Quorvin::Test::waitUntil([job] { return job->shouldExit(); }));
+    };
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::Cancelled);
+
+    for (int index : {1, 2})
+    {
+        EXPECT_EQ(side(index).getGrooveBuffer().getNumSamples(), 0);
+        EXPECT_TRUE(side(index).getGrooveStatistics().isEmpty());
+        EXPECT_EQ(side(index).getPreviewAudio().getNumSamples(), 0);
+        EXPECT_EQ(side(index).getMetadata().m_used_capacity.get(), 0.0);
+    }
+    EXPECT_EQ(countLines("Groove processing cancelled"), 1);
+    EXPECT_FALSE(m_log.contains("Preview Processed"));
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, AFailingStageEndsThePassWithAnErrorEvenThoughTheGroupWasCancelled)
+{
+    makeThreeSides();
+    // The program area ends 0.01 mm inside the lead-in: neither side fits.
+    auto& record = settings().m_layout.m_record;
+    record.m_audio_end_diameter.valueAccessor() =
+        record.m_lead_in_end_diameter.get() - VX::Util::Units::millimeter_t(0.01);
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::ErrorOccurred);
+    EXPECT_EQ(countLines("Groove processing stopped due to error"), 1);
+    EXPECT_TRUE(m_log.contains("ErrorCode::Processing::LayoutOverrun"));
+    EXPECT_TRUE(side(1).getGrooveStatistics().isEmpty()) << "no analysis after a failed layout";
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, AnUnsupportedLatheAndPitchComputerPairIsAnErrorNotASuccess)
+{
+    makeThreeSides();
+    settings().m_layout.m_lathe.m_pitch_computer.valueAccessor() = VX::Data::VxPitchComputer::Pitch18;
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::ErrorOccurred);
+    EXPECT_TRUE(m_log.contains("Unsupported Combination of Lathe Model and Pitch Computer"));
+    EXPECT_EQ(side(1).getGrooveBuffer().getNumSamples(), 0);
+    EXPECT_TRUE(side(1).getGrooveStatistics().isEmpty());
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, UpToDateStagesAreSkipped)
+{
+    makeThreeSides();
+    ASSERT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    const auto grooveSamples = side(1).getGrooveBuffer().getNumSamples();
+
+    // Groove and preview up to date, the analysis not: only the analysis runs again.
+    side(1).getGrooveStatistics().clear();
+    m_project.setFlags({GrooveStateFlag::HasGrooveData, GrooveStateFlag::HasAnalysisData,
+                        GrooveStateFlag::HasPreviewData, GrooveStateFlag::AnalysisNeedsUpdate});
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    EXPECT_EQ(countLines("+++Layout processing skipped."), 2);
+    EXPECT_EQ(countLines("+++Preview processing skipped."), 2);
+    EXPECT_EQ(countLines("+++ Analysis processing skipped."), 0);
+    EXPECT_EQ(side(1).getGrooveStatistics().size(), grooveSamples / 48);
+
+    // Everything up to date: every job logs its skip line and the pass still finishes.
+    side(1).getGrooveStatistics().clear();
+    m_project.setFlags(
+        {GrooveStateFlag::HasGrooveData, GrooveStateFlag::HasAnalysisData, GrooveStateFlag::HasPreviewData});
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    EXPECT_EQ(countLines("+++Layout processing skipped."), 4);
+    EXPECT_EQ(countLines("+++ Analysis processing skipped."), 2);
+    EXPECT_EQ(countLines("+++Preview processing skipped."), 4);
+    EXPECT_TRUE(side(1).getGrooveStatistics().isEmpty());
+    EXPECT_EQ(countLines("Groove processing finished"), 3);
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, APassWithoutTracksEndsAtOnce)
+{
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    EXPECT_EQ(countLines("Groove processing finished"), 1);
+    EXPECT_EQ(side(0).getGrooveBuffer().getNumSamples(), 0);
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, GroupReportsOfOtherGroupsOrAfterTheEndChangeNothing)
+{
+    int calls = 0;
+    std::thread starter([&] { m_handler->startGrooveProcessing([&](auto) { ++calls; }); });
+    starter.join();
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return calls == 1; }));
+
+    auto postGroupEnd = [](VX::ThreadPool::VxJobGroupId group, bool cancelled) {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAllThreadPoolGroupJobsFinished>(
+            group, cancelled, std::vector<VX::Util::VxUuid>{}));
+    };
+    postGroupEnd(VX::ThreadPool::ClearGroove, false);
+    deliverPostedMessages();
+    EXPECT_FALSE(m_log.contains("already finished"));
+
+    postGroupEnd(VX::ThreadPool::GrooveProcessing, true);
+    deliverPostedMessages();
+    EXPECT_TRUE(m_log.contains("Groove processing already finished with state SuccessfulFinished. Ignoring reported "
+                               "finish state: Cancelled"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(countLines("Groove processing finished"), 1);
+}
+
+TEST(VxGrooveProcessingHandlerNames, FinishStatesHaveTheirNamesInValueOrder)
+{
+    EXPECT_EQ(VxGrooveProcessingHandler::getFinishStateName(0), "Unknown");
+    EXPECT_EQ(VxGrooveProcessingHandler::getFinishStateName(1), "Cancelled");
+    EXPECT_EQ(VxGrooveProcessingHandler::getFinishStateName(2), "ErrorOccurred");
+    EXPECT_EQ(VxGrooveProcessingHandler::getFinishStateName(3), "SuccessfulFinished");
+    EXPECT_EQ(VxGrooveProcessingHandler::getFinishStateName(4), "");
+    EXPECT_EQ(VxGrooveProcessingHandler::getFinishStateName(-1), "");
+}
