@@ -221,7 +221,8 @@ TEST_F(VxLegacyProjectReadTest, VersionRulesForCalibrationAndDepthReduction)
         LegacyData::VxApplicationSettings applicationSettings;
         VxLegacyProjectDataReader reader(documents[index]);
         reader.parse(settings, applicationSettings);
-        EXPECT_EQ(settings.m_layout.m_lathe.m_velocity_calibration.get(), cases[index].calibration) << cases[index].version;
+        EXPECT_EQ(settings.m_layout.m_lathe.m_velocity_calibration.get(), cases[index].calibration)
+            << cases[index].version;
         EXPECT_DOUBLE_EQ(settings.m_layout.m_pitch_control.m_min_depth_reduction.get().to<double>(),
                          cases[index].depthReduction)
             << cases[index].version;
@@ -231,10 +232,16 @@ TEST_F(VxLegacyProjectReadTest, VersionRulesForCalibrationAndDepthReduction)
 TEST_F(VxLegacyProjectReadTest, MistypedAndRefusedSettingValuesKeepTheItems)
 {
     using Reading = std::function<double(const LegacyData::VxProjectSettings&)>;
-    const Reading sensitivity = [](const auto& s) { return s.m_layout.m_lathe.m_input_sensitivity.get().template to<double>(); };
-    const Reading peakVelocity = [](const auto& s) { return s.m_layout.m_lathe.m_peak_velocity.get().template to<double>(); };
+    const Reading sensitivity = [](const auto& s) {
+        return s.m_layout.m_lathe.m_input_sensitivity.get().template to<double>();
+    };
+    const Reading peakVelocity = [](const auto& s) {
+        return s.m_layout.m_lathe.m_peak_velocity.get().template to<double>();
+    };
     const Reading speed = [](const auto& s) { return static_cast<double>(s.m_layout.m_record.m_playback_speed.get()); };
-    const Reading markerTime = [](const auto& s) { return s.m_layout.m_groove.m_marker_time.get().template to<double>(); };
+    const Reading markerTime = [](const auto& s) {
+        return s.m_layout.m_groove.m_marker_time.get().template to<double>();
+    };
     const Reading depthReduction = [](const auto& s) {
         return s.m_layout.m_pitch_control.m_min_depth_reduction.get().template to<double>();
     };
@@ -380,7 +387,8 @@ TEST_F(VxLegacyProjectReadTest, MarkersBecomeTracksCutFromTheirMasterFiles)
                 {'MarkerTitle': 'Three', 'MarkerStartSample': 100, 'MarkerSampleCount': 300,
                  'MarkerSettings': {'MarkerSettingsGain': 1}}]}]}]})");
     std::vector<int> progress;
-    m_job.setProgressFunction([&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
+    m_job.setProgressFunction(
+        [&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
 
     LegacyData::VxProjectData project;
     ASSERT_EQ(readSides(project), nullptr);
@@ -444,7 +452,8 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
     const juce::String oneMarkerTrack = "{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': "
                                         "[{'MarkerTitle': 't', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, "
                                         "'MarkerSettings': {}}]}";
-    const auto fourTracks = "[" + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + "]";
+    const auto fourTracks =
+        "[" + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + "]";
 
     struct Case
     {
@@ -466,7 +475,8 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
     {
         writeJsonByPython(config(), "{'ProjectVersion': '1.0.1', 'ProjectSides': " + testCase.sides + "}");
         std::vector<int> progress;
-        m_job.setProgressFunction([&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
+        m_job.setProgressFunction(
+            [&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
         LegacyData::VxProjectData project;
         project.addSide();
         ASSERT_EQ(readSides(project), nullptr) << testCase.sides;
@@ -474,8 +484,9 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
         for (int index = 0; index < project.getSideCount(); ++index)
         {
             const auto& readSide = project.getSideRefConst(index);
-            EXPECT_EQ(readSide.getMetadata().m_used_capacity.get(), testCase.capacities[static_cast<std::size_t>(index)]);
-            EXPECT_EQ(readSide.getTrackCount(), testCase.trackCounts[static_cast<std::size_t>(index)]);
+            const auto position = static_cast<std::size_t>(index);
+            EXPECT_EQ(readSide.getMetadata().m_used_capacity.get(), testCase.capacities[position]);
+            EXPECT_EQ(readSide.getTrackCount(), testCase.trackCounts[position]);
             EXPECT_EQ(readSide.getLabel(), juce::String::charToString(static_cast<juce::juce_wchar>('A' + index)));
         }
         EXPECT_EQ(progress, testCase.progress) << testCase.sides;

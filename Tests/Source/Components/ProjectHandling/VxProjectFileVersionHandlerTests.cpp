@@ -43,7 +43,8 @@ protected:
     Outcome versionOf(const juce::File& document)
     {
         Outcome outcome;
-        const auto record = raisedBy([&] { outcome.version = VxProjectFileVersionHandler::getProjectFileVersion(document); });
+        const auto record =
+            raisedBy([&] { outcome.version = VxProjectFileVersionHandler::getProjectFileVersion(document); });
         if (record != nullptr)
         {
             outcome.code = static_cast<int>(record->getErrorCode());
