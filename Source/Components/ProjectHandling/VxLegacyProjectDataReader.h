@@ -68,8 +68,6 @@ public:
     // announcing it, so that a half-read project never loads as a complete one.
     void parse(Data::VxProjectData& projectData, ThreadPool::VxJobControlObject& job);
 
-    int getFileVersion() const { return m_version; }
-
     // Copies the property key of the JSON object into target when it holds the kind of value target takes:
     // a boolean for bool, an integer of 32 bits for int, a number written with a fraction or an exponent for
     // double, a text for juce::String and juce::Identifier, and for an enumeration a text naming a value
