@@ -8,7 +8,22 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
+
+namespace VX::Data
+{
+class VxApplicationSettings;
+class VxProjectData;
+class VxProjectMetadata;
+class VxProjectSettings;
+class VxSide;
+} // namespace VX::Data
+
+namespace VX::ThreadPool
+{
+class VxJobControlObject;
+}
 
 namespace VX::FileHandling
 {
@@ -29,11 +44,29 @@ inline constexpr Data::VxIssueFilter VxLegacyEnumLargestValue<Data::VxIssueFilte
 template <>
 inline constexpr Data::VxIssueSorting VxLegacyEnumLargestValue<Data::VxIssueSorting> = Data::VxIssueSorting::Relevance;
 
-// Reads projects of the older single-document format ("config.json").
+// Reads projects of the older single-document format ("config.json") into the current project model. The
+// project file handler builds one on the document of an unpacked bundle and calls the three parse steps in the
+// order metadata, settings, sides. A document that does not have the expected shape raises ParsingFailed (150)
+// with the document's path; what was read before stays.
 class VxLegacyProjectDataReader
 {
 public:
     using ParsingVerifier = ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Project::ParsingFailed>;
+
+    // Reads the file version and the document. Raises FileVersionNotSupported (151) for versions from the
+    // current one on, and the version look-up's own errors.
+    explicit VxLegacyProjectDataReader(const juce::File& legacyFile);
+
+    // Id (at most 32 hexadecimal digits, shorter ones padded with zero bytes) and title into the metadata, and
+    // the project sample rate where it is a supported one.
+    void parse(Data::VxProjectMetadata& metadata);
+    // The layout and analysis settings, and the display units of the application settings. Values the items
+    // refuse (outside their range or pool) leave the items as they were.
+    void parse(Data::VxProjectSettings& settings, Data::VxApplicationSettings& applicationSettings);
+    // Replaces the sides: one side per side record, one track per marker, each track's audio read from its
+    // master file. Reports progress per marker; a stop request of the job raises ParsingFailed without
+    // announcing it, so that a half-read project never loads as a complete one.
+    void parse(Data::VxProjectData& projectData, ThreadPool::VxJobControlObject& job);
 
     // Copies the property key of the JSON object into target when it holds the kind of value target takes:
     // a boolean for bool, an integer of 32 bits for int, a number written with a fraction or an exponent for
@@ -44,10 +77,29 @@ public:
     static void readProperty(const juce::var& object, const juce::Identifier& key, T& target);
 
     // The master file that a track record names by "TrackMasterFileId": a plain file name in the folder of
-    // the document that exists there. Any other value fails the verifier's check (the parsing error); the
+    // the document, of a file that exists there. Any other value fails the verifier's check (the parsing error); the
     // result is then no file.
     static juce::File readMasterFile(const juce::var& trackRecord, const juce::File& documentFile,
                                      ParsingVerifier& verifier);
+
+private:
+    // Counters of one sides step.
+    struct SidesProgress
+    {
+        std::int64_t m_marker_total = 0;
+        std::int64_t m_markers_read = 0;
+    };
+
+    std::string getPath() const;
+    bool readSide(const juce::var& sideRecord, Data::VxSide& side, ParsingVerifier& verifier,
+                  ThreadPool::VxJobControlObject& job, SidesProgress& progress);
+    bool readLegacyTrack(const juce::var& trackRecord, Data::VxSide& side, std::int64_t& sideSampleTotal,
+                         ParsingVerifier& verifier, ThreadPool::VxJobControlObject& job, SidesProgress& progress);
+    void raiseStopRequested() const;
+
+    juce::File m_file;
+    juce::var m_document;
+    int m_version = 0;
 };
 
 template <typename T>

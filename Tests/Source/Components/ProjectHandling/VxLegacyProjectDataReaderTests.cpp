@@ -1,7 +1,7 @@
-#include "AudioTestFiles.h"
+#include "Source/Components/FileHandlers/AudioTestFiles.h"
 
-#include "Components/FileHandlers/VxLegacyProjectDataReader.h"
-#include "Utilities/VxTemporaryAssertionModeChanger.h"
+#include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
+#include "Source/Components/ProjectHandling/LegacyAssertionRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,39 +10,13 @@
 #include <unistd.h>
 #include <vector>
 
+using Quorvin::Test::LegacyAssertionRecorder;
 using VX::FileHandling::VxLegacyProjectDataReader;
 namespace CompatId = VX::FileHandling::CompatId;
 namespace Data = VX::Data;
 
 namespace
 {
-// Collects the failed checks while it lives, whatever mode was set before.
-class LegacyAssertionRecorder
-{
-public:
-    LegacyAssertionRecorder() : m_mode(VX::Util::VxAssertionMode::UserAction)
-    {
-        VX::Util::VxAssertionControl::pushUserAction([this](VxSourceLocationInfo location, const char* expression) {
-            m_reports.push_back({location.getFunction(), expression});
-        });
-    }
-    ~LegacyAssertionRecorder() { VX::Util::VxAssertionControl::popUserAction(); }
-    LegacyAssertionRecorder(const LegacyAssertionRecorder&) = delete;
-    LegacyAssertionRecorder& operator=(const LegacyAssertionRecorder&) = delete;
-
-    struct Report
-    {
-        std::string function;
-        std::string expression;
-    };
-    const std::vector<Report>& reports() const { return m_reports; }
-
-private:
-    Quorvin::Test::LogCapture m_log;
-    VX::Util::VxTemporaryAssertionModeChanger m_mode;
-    std::vector<Report> m_reports;
-};
-
 juce::String legacyValueText(bool value) { return value ? "true" : "false"; }
 juce::String legacyValueText(int value) { return juce::String(value); }
 juce::String legacyValueText(double value) { return juce::String(value); }

@@ -1,0 +1,350 @@
+#include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
+
+#include "Components/FileHandlers/VxWorkingFolderFileName.h"
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
+#include "Components/ProjectHandling/VxVersionInfo.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "Utilities/VxUuid.h"
+
+#include <limits>
+
+namespace VX::FileHandling
+{
+namespace
+{
+using ErrorHandling::ErrorCode;
+using ProjectHandling::VxProjectFileVersion;
+using LegacyVersionVerifier = ErrorHandling::VxConditionVerifier<ErrorCode::Project::FileVersionNotSupported>;
+
+constexpr double legacyPeakVelocityDivisor = 1.4142135623730951;
+constexpr int legacyProjectIdDigits = 32;
+
+template <typename Value, typename = void>
+struct LegacyDocumentKind
+{
+    using type = Value;
+};
+// Unit values are plain real numbers in the document.
+template <typename Value>
+struct LegacyDocumentKind<Value, std::enable_if_t<units::traits::is_unit_t<Value>::value>>
+{
+    using type = double;
+};
+
+template <typename Value>
+typename LegacyDocumentKind<Value>::type legacyDocumentValueOf(const Value& value)
+{
+    if constexpr (units::traits::is_unit_t<Value>::value)
+        return value.template to<double>();
+    else
+        return value;
+}
+
+// Stores a member of the record into the item without notification, through the item's range or pool: an
+// absent key, another kind of value and a value the item refuses all leave the item as it was.
+template <typename Item>
+void legacyStore(const juce::var& record, const juce::Identifier& key, Item& item)
+{
+    using Value = typename Item::ValueType;
+    auto documentValue = legacyDocumentValueOf(item.get());
+    VxLegacyProjectDataReader::readProperty(record, key, documentValue);
+    item.set(Value(documentValue), Ostrel::Typewrapper::NotificationOptions::None,
+             Ostrel::Typewrapper::ChangeOrigin::Setter);
+}
+
+// The item's normal set: checked and notified.
+template <typename Item>
+void legacySet(Item& item, const typename Item::ValueType& value)
+{
+    item.set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+             Ostrel::Typewrapper::ChangeOrigin::Setter);
+}
+
+juce::String legacyIdDigits(const juce::String& text)
+{
+    juce::String digits;
+    for (auto characters = text.getCharPointer(); !characters.isEmpty() && digits.length() < legacyProjectIdDigits;
+         ++characters)
+        if (juce::CharacterFunctions::getHexDigitValue(*characters) >= 0)
+            digits += *characters;
+    return digits;
+}
+
+// Markers of all side records, each counted once; records of the wrong shape count nothing.
+std::int64_t legacyMarkerTotal(const juce::var& sideRecords)
+{
+    std::int64_t total = 0;
+    for (const auto& sideRecord : *sideRecords.getArray())
+    {
+        const auto tracks = sideRecord.getProperty(CompatId::SideTracks, {});
+        if (!tracks.isArray())
+            continue;
+        for (const auto& trackRecord : *tracks.getArray())
+        {
+            const auto markers = trackRecord.getProperty(CompatId::TrackMarkers, {});
+            if (markers.isArray())
+                total += markers.size();
+        }
+    }
+    return total;
+}
+
+// A JSON object; arrays, which JUCE also holds as objects, are not.
+bool isLegacyRecord(const juce::var& value)
+{
+    return value.getDynamicObject() != nullptr;
+}
+
+// Records a failed shape check and raises it; answers the condition, so that callers stop also where the error
+// handler does not throw.
+bool legacyShapeHolds(VxLegacyProjectDataReader::ParsingVerifier& verifier, const VxSourceLocationInfo& location,
+                      bool condition)
+{
+    if (verifier.check(location, condition))
+        return true;
+    verifier.raiseError();
+    return false;
+}
+
+template <typename Effects>
+void readLegacyGain(const juce::var& settingsRecord, const juce::Identifier& enabledKey,
+                    const juce::Identifier& gainKey, const std::shared_ptr<Effects>& gain)
+{
+    legacyStore(settingsRecord, enabledKey, gain->getEffectEnabled());
+    legacyStore(settingsRecord, gainKey, gain->getAudioGain());
+}
+} // namespace
+
+juce::File VxLegacyProjectDataReader::readMasterFile(const juce::var& trackRecord, const juce::File& documentFile,
+                                                     ParsingVerifier& verifier)
+{
+    juce::String name;
+    readProperty(trackRecord, CompatId::TrackMasterFileId, name);
+    const auto folder = documentFile.getParentDirectory();
+    const bool inFolder =
+        VxWorkingFolderFileName::namesFileInFolder(name, folder) && folder.getChildFile(name).existsAsFile();
+    if (!verifier.check(VX_SOURCE_LOCATION(), inFolder))
+    {
+        verifier.raiseError();
+        return {};
+    }
+    return folder.getChildFile(name);
+}
+
+VxLegacyProjectDataReader::VxLegacyProjectDataReader(const juce::File& legacyFile) : m_file(legacyFile)
+{
+    const int version = ProjectHandling::VxProjectFileVersionHandler::getProjectFileVersion(m_file);
+    const bool older = version < ProjectHandling::VxVersionInfo::projectFileVersion;
+    LegacyVersionVerifier(VX_SOURCE_LOCATION(), older, getPath());
+    if (!older)
+        return;
+    m_document = juce::JSON::parse(m_file.loadFileAsString());
+    m_version = version;
+}
+
+std::string VxLegacyProjectDataReader::getPath() const
+{
+    return m_file.getFullPathName().toStdString();
+}
+
+void VxLegacyProjectDataReader::parse(Data::VxProjectMetadata& metadata)
+{
+    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
+    const auto record = m_document.getProperty(CompatId::ProjectMetadata, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(record)))
+        return;
+
+    const auto idText = record.getProperty(CompatId::ProjectMetadataId, {}).toString();
+    legacySet(metadata.m_project_id, Util::VxUuid(legacyIdDigits(idText)));
+    legacySet(metadata.m_project_title,
+              record.getProperty(CompatId::ProjectMetadataTitle, {}).toString().toStdString());
+    Lifecycle::setProjectSampleRate(static_cast<double>(record.getProperty(CompatId::ProjectMetadataSampleRate, {})));
+}
+
+void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
+                                      Data::VxApplicationSettings& applicationSettings)
+{
+    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
+    const auto record = m_document.getProperty(CompatId::ProjectSettings, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(record)))
+        return;
+
+    const bool version101 = m_version == VxProjectFileVersion::ProjectFileVersion101;
+    auto& lathe = settings.m_layout.m_lathe;
+    auto& pitchControl = settings.m_layout.m_pitch_control;
+    auto& recordSettings = settings.m_layout.m_record;
+    auto& groove = settings.m_layout.m_groove;
+    auto& analysis = settings.m_analysis;
+
+    legacyStore(record, CompatId::LayoutSettingsDisplayUnits, applicationSettings.m_general.m_display_units);
+    legacyStore(record, CompatId::LayoutSettingsInputSensitivity, lathe.m_input_sensitivity);
+    if (version101)
+        legacySet(lathe.m_velocity_calibration, Data::VxVelocityCalibration::Custom);
+    else
+        legacyStore(record, CompatId::LayoutSettingsVelocityCalibration, lathe.m_velocity_calibration);
+
+    // The document holds the peak value; the item takes it divided by the square root of two, as one checked
+    // value, and the item's own value is divided when the document has none.
+    double peakVelocity = lathe.m_peak_velocity.get().to<double>();
+    readProperty(record, CompatId::LayoutSettingsPeakVelocity, peakVelocity);
+    legacySet(lathe.m_peak_velocity, Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor));
+
+    legacyStore(record, CompatId::LayoutSettingsPlaybackSpeed, recordSettings.m_playback_speed);
+    legacyStore(record, CompatId::LayoutSettingsRecordLayout, recordSettings.m_record_layout);
+    legacyStore(record, CompatId::LayoutSettingsLeadInStartDiameter, recordSettings.m_lead_in_start_diameter);
+    legacyStore(record, CompatId::LayoutSettingsLeadInEndDiameter, recordSettings.m_lead_in_end_diameter);
+    legacyStore(record, CompatId::LayoutSettingsAudioEndDiameter, recordSettings.m_audio_end_diameter);
+    legacyStore(record, CompatId::LayoutSettingsLockOutDiameter, recordSettings.m_lock_out_diameter);
+    legacyStore(record,
+                version101 ? CompatId::LayoutSettingsDepthReduction : CompatId::LayoutSettingsVMS80MinDepthReduction,
+                pitchControl.m_min_depth_reduction);
+    legacyStore(record, CompatId::LayoutSettingsBasicWidth, groove.m_basic_width);
+    legacyStore(record, CompatId::LayoutSettingsSecondWidth, groove.m_second_width);
+    legacyStore(record, CompatId::LayoutSettingsLand, pitchControl.m_min_land);
+    legacyStore(record, CompatId::LayoutSettingsSafetyGroove, groove.m_safety_groove);
+    legacyStore(record, CompatId::LayoutSettingsLeadInPitch, groove.m_lead_in_pitch);
+    legacyStore(record, CompatId::LayoutSettingsSecondWidthUseLeadIn, groove.m_lead_in_second_width);
+    legacyStore(record, CompatId::LayoutSettingsMarkerPitch, groove.m_marker_pitch);
+    legacyStore(record, CompatId::LayoutSettingsMarkerDuration, groove.m_marker_time);
+    legacyStore(record, CompatId::LayoutSettingsSecondWidthUseMarkers, groove.m_marker_second_width);
+    legacyStore(record, CompatId::LayoutSettingsLeadOutPitch, groove.m_lead_out_pitch);
+    legacyStore(record, CompatId::LayoutSettingsSecondWidthUseLeadOut, groove.m_lead_out_second_width);
+    legacyStore(record, CompatId::AnalysisSettingsGrooveWidthWarningLimit, analysis.m_groove_width_warning_threshold);
+    legacyStore(record, CompatId::AnalysisSettingsGrooveDepthWarningLimit, analysis.m_groove_depth_warning_threshold);
+    legacyStore(record, CompatId::AnalysisSettingsLandWidthWarningLimit, analysis.m_land_width_warning_threshold);
+    legacyStore(record, CompatId::AnalysisSettingsNeedleVelocityWarningLimit,
+                analysis.m_stylus_velocity_warning_threshold);
+    legacyStore(record, CompatId::AnalysisSettingsIssueLevelFilter, analysis.m_issue_level_filter);
+    legacyStore(record, CompatId::AnalysisSettingsIssueSorting, analysis.m_issue_sorting);
+
+    juce::Identifier pitchControlMode;
+    readProperty(record, CompatId::LayoutSettingsPitchControl, pitchControlMode);
+    legacySet(pitchControl.m_automation_enabled, pitchControlMode != CompatId::LayoutSettingsPitchControlFixedPitch);
+    legacySet(lathe.m_lathe_model, Data::VxLatheModel::VMS80);
+    legacySet(lathe.m_pitch_computer, Data::VxPitchComputer::VMS80);
+}
+
+void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPool::VxJobControlObject& job)
+{
+    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
+    const auto sideRecords = m_document.getProperty(CompatId::ProjectSides, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), sideRecords.isArray()))
+        return;
+
+    SidesProgress progress;
+    progress.m_marker_total = legacyMarkerTotal(sideRecords);
+    projectData.resetSides();
+    for (int index = 0; index < sideRecords.size(); ++index)
+    {
+        const auto& sideRecord = sideRecords[index];
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(sideRecord)))
+            return;
+        // A side beyond the configured maximum is refused rather than merged into the last side.
+        const int sidesBefore = projectData.getSideCount();
+        auto& side = index == 0 ? projectData.getSideRef(0) : projectData.addSide();
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), index == 0 || projectData.getSideCount() > sidesBefore))
+            return;
+        if (!readSide(sideRecord, side, verifier, job, progress))
+            return;
+    }
+}
+
+bool VxLegacyProjectDataReader::readSide(const juce::var& sideRecord, Data::VxSide& side, ParsingVerifier& verifier,
+                                         ThreadPool::VxJobControlObject& job, SidesProgress& progress)
+{
+    const auto metadata = sideRecord.getProperty(CompatId::SideMetadata, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(metadata)))
+        return false;
+    legacyStore(metadata, CompatId::SideMetadataAudioSampleCount, side.getMetadata().m_audio_sample_count);
+    legacyStore(metadata, CompatId::SideMetadataUsedDiscCapacity, side.getMetadata().m_used_capacity);
+
+    const auto settings = sideRecord.getProperty(CompatId::SideSettings, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(settings)))
+        return false;
+    const auto side_gain_effect_ptr = side.getEffects().getEffect<Data::VxAudioEffectGain>();
+    VX_ASSERT(side_gain_effect_ptr != nullptr);
+    if (side_gain_effect_ptr != nullptr)
+        readLegacyGain(settings, CompatId::SideSettingsEnabled, CompatId::SideSettingsGain, side_gain_effect_ptr);
+
+    const auto tracks = sideRecord.getProperty(CompatId::SideTracks, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), tracks.isArray()))
+        return false;
+    side.removeAllTracks();
+    std::int64_t sideSampleTotal = 0;
+    for (const auto& trackRecord : *tracks.getArray())
+        if (!readLegacyTrack(trackRecord, side, sideSampleTotal, verifier, job, progress))
+            return false;
+    return true;
+}
+
+bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Data::VxSide& side,
+                                                std::int64_t& sideSampleTotal, ParsingVerifier& verifier,
+                                                ThreadPool::VxJobControlObject& job, SidesProgress& progress)
+{
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(trackRecord)))
+        return false;
+    juce::String masterFileName;
+    int masterSampleCount = 0;
+    readProperty(trackRecord, CompatId::TrackMasterFileId, masterFileName);
+    readProperty(trackRecord, CompatId::TrackSampleCount, masterSampleCount);
+    const auto markers = trackRecord.getProperty(CompatId::TrackMarkers, {});
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), markers.isArray()))
+        return false;
+
+    for (const auto& marker : *markers.getArray())
+    {
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(marker)))
+            return false;
+        juce::String title;
+        int startSample = 0;
+        int sampleCount = 0;
+        readProperty(marker, CompatId::MarkerTitle, title);
+        readProperty(marker, CompatId::MarkerStartSample, startSample);
+        readProperty(marker, CompatId::MarkerSampleCount, sampleCount);
+
+        if (readMasterFile(trackRecord, m_file, verifier) == juce::File())
+            return false;
+        // A side's sample count is a 32-bit number: the markers of one side must fit it together.
+        const bool usableStretch = masterSampleCount > 0 && startSample >= 0 && sampleCount > 0 &&
+                                   sideSampleTotal + sampleCount <= std::numeric_limits<int>::max();
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), usableStretch))
+            return false;
+        sideSampleTotal += sampleCount;
+
+        auto& track = side.addTrack(Data::VxTrack(masterFileName, title, startSample, sampleCount));
+        track.readMasterFile();
+        if (job.isCancelled())
+        {
+            raiseStopRequested();
+            return false;
+        }
+
+        const auto settings = marker.getProperty(CompatId::MarkerSettings, {});
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(settings)))
+            return false;
+        const auto track_gain_effect_ptr = track.getEffects().getEffect<Data::VxAudioEffectGain>();
+        VX_ASSERT(track_gain_effect_ptr != nullptr);
+        if (track_gain_effect_ptr != nullptr)
+            readLegacyGain(settings, CompatId::MarkerSettingsEnabled, CompatId::MarkerSettingsGain,
+                           track_gain_effect_ptr);
+
+        job.setProgress(static_cast<int>(progress.m_markers_read * 100 / progress.m_marker_total));
+        ++progress.m_markers_read;
+    }
+    return true;
+}
+
+void VxLegacyProjectDataReader::raiseStopRequested() const
+{
+    // The load ends as failed; the stop was asked for, so it is not announced as an error to the user.
+    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
+    verifier.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Announce);
+    legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), false);
+}
+} // namespace VX::FileHandling

@@ -1,0 +1,591 @@
+#include "Source/Components/FileHandlers/AudioTestFiles.h"
+#include "Source/Components/ProjectData/Tracks/TrackTestSupport.h"
+#include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
+#include "Source/Components/ProjectHandling/LegacyTestDocuments.h"
+
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
+#include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Quorvin::Test::writeJsonByPython;
+using VX::FileHandling::VxLegacyProjectDataReader;
+namespace LegacyData = VX::Data;
+
+namespace
+{
+constexpr float LegacySoxTolerance = 1.0f / (1 << 23);
+constexpr double LegacySqrtTwo = 1.4142135623730951;
+
+// What the project file handler has around the reader: error handling, translation, configuration, change
+// notification (inhibited on the reading thread, as the handler does) and a project handler over the folder of
+// "config.json", in which the master files lie.
+class VxLegacyProjectReadTest : public FileHandlerFixture
+{
+protected:
+    void SetUp() override
+    {
+        FileHandlerFixture::SetUp();
+        m_dispatcher.create();
+        m_config.create();
+        m_handler.emplace(m_folder);
+        m_previous_rate = VX::Lifecycle::getProjectSampleRate();
+        VX::Lifecycle::clearProjectSampleRate();
+        m_inhibitor.emplace();
+    }
+
+    void TearDown() override
+    {
+        m_inhibitor.reset();
+        if (m_previous_rate > 0.0)
+            VX::Lifecycle::setProjectSampleRate(m_previous_rate);
+        else
+            VX::Lifecycle::clearProjectSampleRate();
+        m_handler.reset();
+        m_config.destroy();
+        m_dispatcher.destroy();
+        FileHandlerFixture::TearDown();
+    }
+
+    juce::File config() const { return file("config.json"); }
+
+    // One document per Python value, written in one go: "case0.json", "case1.json", ...
+    std::vector<juce::File> writeCases(const std::vector<juce::String>& pythonValues)
+    {
+        std::vector<std::pair<juce::File, juce::String>> documents;
+        for (const auto& value : pythonValues)
+            documents.emplace_back(file("case" + juce::String(documents.size()) + ".json"), value);
+        writeJsonByPython(documents);
+        std::vector<juce::File> files;
+        for (const auto& document : documents)
+            files.push_back(document.first);
+        return files;
+    }
+
+    void makeMaster(const juce::String& name, int samples)
+    {
+        AudioTestFiles::makeNoise(file(name), 44100, 2, 16, samples);
+    }
+
+    // Reads the sides of config.json; answers the error record raised, none when the read went through.
+    ErrorDataPtr readSides(LegacyData::VxProjectData& project)
+    {
+        return raisedBy([&] {
+            VxLegacyProjectDataReader reader(config());
+            reader.parse(project, m_job);
+        });
+    }
+
+    static void expectParsingErrorOf(const ErrorDataPtr& record, const juce::File& document, const std::string& what)
+    {
+        ASSERT_NE(record, nullptr) << what;
+        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 150) << what;
+        EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString()) << what;
+    }
+
+    static std::vector<std::string> trackTitles(const LegacyData::VxSide& side)
+    {
+        std::vector<std::string> titles;
+        for (const auto& track : side.getTracks())
+            titles.push_back(track.getTitle().toStdString());
+        return titles;
+    }
+
+    Quorvin::Test::ScopedItemGroupHandler m_groups;
+    VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher m_dispatcher;
+    VX::Lifecycle::VxComponent_ConfigManager m_config;
+    std::optional<Quorvin::Test::WorkingFolderProjectHandler> m_handler;
+    std::optional<LegacyData::VxProjectDataChangePropagationInhibitor> m_inhibitor;
+    VX::ThreadPool::VxJobControlObject m_job{nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::LoadProject};
+    double m_previous_rate = -1.0;
+};
+
+// Every key of the settings record with a value the items accept and that differs from their defaults.
+const char* const legacyFullSettings = R"({
+    'LayoutSettingsVirtualLathe': 'VMS70', 'LayoutSettingsAudioPitch': 3.0,
+    'AnalysisSettingsIssueClassFilter': 'AnalysisSettingsIssueClassFilterGeometryOnly',
+    'LayoutSettingsDisplayUnits': 'LayoutSettingsDisplayUnitsImperial',
+    'LayoutSettingsInputSensitivity': -6.5,
+    'LayoutSettingsVelocityCalibration': 'LayoutSettingsVelocityCalibrationNAB',
+    'LayoutSettingsPeakVelocity': 10.0,
+    'LayoutSettingsPlaybackSpeed': 'LayoutSettingsPlaybackSpeed45',
+    'LayoutSettingsRecordLayout': 'LayoutSettingsRecordLayoutSevenInch',
+    'LayoutSettingsLeadInStartDiameter': 172.25, 'LayoutSettingsLeadInEndDiameter': 168.25,
+    'LayoutSettingsAudioEndDiameter': 108.5, 'LayoutSettingsLockOutDiameter': 97.5,
+    'LayoutSettingsDepthReduction': 0.015, 'LayoutSettingsVMS80MinDepthReduction': 0.01,
+    'LayoutSettingsBasicWidth': 0.0625, 'LayoutSettingsSecondWidth': 0.09375, 'LayoutSettingsLand': 0.03125,
+    'LayoutSettingsSafetyGroove': False, 'LayoutSettingsLeadInPitch': 1.25,
+    'LayoutSettingsSecondWidthUseLeadIn': False, 'LayoutSettingsMarkerPitch': 1.5,
+    'LayoutSettingsMarkerDuration': 1.8, 'LayoutSettingsSecondWidthUseMarkers': False,
+    'LayoutSettingsLeadOutPitch': 4.5, 'LayoutSettingsSecondWidthUseLeadOut': False,
+    'AnalysisSettingsGrooveWidthWarningLimit': 0.03125, 'AnalysisSettingsGrooveDepthWarningLimit': 0.125,
+    'AnalysisSettingsLandWidthWarningLimit': 0.0625, 'AnalysisSettingsNeedleVelocityWarningLimit': 12.5,
+    'AnalysisSettingsIssueLevelFilter': 'AnalysisSettingsIssueLevelFilterErrorsOnly',
+    'AnalysisSettingsIssueSorting': 'AnalysisSettingsIssueSortingRelevance',
+    'LayoutSettingsPitchControl': 'LayoutSettingsPitchControlFixedPitch'})";
+
+juce::String legacyDocumentWithSettings(const char* version, const juce::String& settings)
+{
+    return juce::String("{'ProjectVersion': '") + version + "', 'ProjectSettings': " + settings + "}";
+}
+
+double legacyMillimeters(const LegacyData::VxProjectDataMillimeterRange& item)
+{
+    return item.get().to<double>();
+}
+} // namespace
+
+TEST_F(VxLegacyProjectReadTest, SettingsOfVersion110FillEveryItemOfTheTable)
+{
+    const auto documents = writeCases({legacyDocumentWithSettings("1.1.0", legacyFullSettings)});
+    LegacyData::VxProjectSettings settings;
+    LegacyData::VxApplicationSettings applicationSettings;
+    auto& lathe = settings.m_layout.m_lathe;
+    lathe.m_lathe_model.set(LegacyData::VxLatheModel::VMS70, 0, 0);
+    lathe.m_pitch_computer.set(LegacyData::VxPitchComputer::Pitch18, 0, 0);
+    ASSERT_EQ(raisedBy([&] { VxLegacyProjectDataReader(documents[0]).parse(settings, applicationSettings); }), nullptr);
+
+    const auto& record = settings.m_layout.m_record;
+    const auto& groove = settings.m_layout.m_groove;
+    const auto& pitchControl = settings.m_layout.m_pitch_control;
+    const auto& analysis = settings.m_analysis;
+    EXPECT_EQ(applicationSettings.m_general.m_display_units.get(), LegacyData::VxDisplayUnits::Imperial);
+    EXPECT_EQ(lathe.m_input_sensitivity.get().to<double>(), -6.5);
+    EXPECT_EQ(lathe.m_velocity_calibration.get(), LegacyData::VxVelocityCalibration::NAB);
+    EXPECT_EQ(lathe.m_peak_velocity.get().to<double>(), 10.0 / LegacySqrtTwo);
+    EXPECT_EQ(lathe.m_lathe_model.get(), LegacyData::VxLatheModel::VMS80);
+    EXPECT_EQ(lathe.m_pitch_computer.get(), LegacyData::VxPitchComputer::VMS80);
+    EXPECT_EQ(record.m_playback_speed.get(), LegacyData::VxPlaybackSpeed::FourtyFive);
+    EXPECT_EQ(record.m_record_layout.get(), LegacyData::VxRecordLayout::SevenInch);
+    EXPECT_EQ(legacyMillimeters(record.m_lead_in_start_diameter), 172.25);
+    EXPECT_EQ(legacyMillimeters(record.m_lead_in_end_diameter), 168.25);
+    EXPECT_EQ(legacyMillimeters(record.m_audio_end_diameter), 108.5);
+    EXPECT_EQ(legacyMillimeters(record.m_lock_out_diameter), 97.5);
+    EXPECT_DOUBLE_EQ(pitchControl.m_min_depth_reduction.get().to<double>(), 0.01);
+    EXPECT_EQ(legacyMillimeters(groove.m_basic_width), 0.0625);
+    EXPECT_EQ(legacyMillimeters(groove.m_second_width), 0.09375);
+    EXPECT_EQ(legacyMillimeters(pitchControl.m_min_land), 0.03125);
+    EXPECT_FALSE(groove.m_safety_groove.get());
+    EXPECT_EQ(legacyMillimeters(groove.m_lead_in_pitch), 1.25);
+    EXPECT_FALSE(groove.m_lead_in_second_width.get());
+    EXPECT_EQ(legacyMillimeters(groove.m_marker_pitch), 1.5);
+    EXPECT_DOUBLE_EQ(groove.m_marker_time.get().to<double>(), 1.8);
+    EXPECT_FALSE(groove.m_marker_second_width.get());
+    EXPECT_EQ(legacyMillimeters(groove.m_lead_out_pitch), 4.5);
+    EXPECT_FALSE(groove.m_lead_out_second_width.get());
+    EXPECT_EQ(legacyMillimeters(analysis.m_groove_width_warning_threshold), 0.03125);
+    EXPECT_EQ(legacyMillimeters(analysis.m_groove_depth_warning_threshold), 0.125);
+    EXPECT_EQ(legacyMillimeters(analysis.m_land_width_warning_threshold), 0.0625);
+    EXPECT_EQ(analysis.m_stylus_velocity_warning_threshold.get().to<double>(), 12.5);
+    EXPECT_EQ(analysis.m_issue_level_filter.get(), LegacyData::VxIssueFilter::ErrorsOnly);
+    EXPECT_EQ(analysis.m_issue_sorting.get(), LegacyData::VxIssueSorting::Relevance);
+    EXPECT_FALSE(pitchControl.m_automation_enabled.get());
+}
+
+TEST_F(VxLegacyProjectReadTest, VersionRulesForCalibrationAndDepthReduction)
+{
+    struct Case
+    {
+        const char* version;
+        LegacyData::VxVelocityCalibration calibration;
+        double depthReduction;
+    };
+    // Files of version 1.0.0 and 1.0.1 have no calibration of their own and an older depth-reduction key.
+    const Case cases[] = {
+        {"1.0.0", LegacyData::VxVelocityCalibration::Custom, 0.015},
+        {"1.0.1", LegacyData::VxVelocityCalibration::Custom, 0.015},
+        {"1.1.0", LegacyData::VxVelocityCalibration::NAB, 0.01},
+    };
+    std::vector<juce::String> values;
+    for (const auto& testCase : cases)
+        values.push_back(legacyDocumentWithSettings(testCase.version, legacyFullSettings));
+    const auto documents = writeCases(values);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        LegacyData::VxProjectSettings settings;
+        LegacyData::VxApplicationSettings applicationSettings;
+        VxLegacyProjectDataReader reader(documents[index]);
+        reader.parse(settings, applicationSettings);
+        EXPECT_EQ(settings.m_layout.m_lathe.m_velocity_calibration.get(), cases[index].calibration)
+            << cases[index].version;
+        EXPECT_DOUBLE_EQ(settings.m_layout.m_pitch_control.m_min_depth_reduction.get().to<double>(),
+                         cases[index].depthReduction)
+            << cases[index].version;
+    }
+}
+
+TEST_F(VxLegacyProjectReadTest, MistypedAndRefusedSettingValuesKeepTheItems)
+{
+    using Reading = std::function<double(const LegacyData::VxProjectSettings&)>;
+    const Reading sensitivity = [](const auto& s) {
+        return s.m_layout.m_lathe.m_input_sensitivity.get().template to<double>();
+    };
+    const Reading peakVelocity = [](const auto& s) {
+        return s.m_layout.m_lathe.m_peak_velocity.get().template to<double>();
+    };
+    const Reading speed = [](const auto& s) { return static_cast<double>(s.m_layout.m_record.m_playback_speed.get()); };
+    const Reading markerTime = [](const auto& s) {
+        return s.m_layout.m_groove.m_marker_time.get().template to<double>();
+    };
+    const Reading depthReduction = [](const auto& s) {
+        return s.m_layout.m_pitch_control.m_min_depth_reduction.get().template to<double>();
+    };
+    const Reading basicWidth = [](const auto& s) { return legacyMillimeters(s.m_layout.m_groove.m_basic_width); };
+    const Reading safetyGroove = [](const auto& s) { return s.m_layout.m_groove.m_safety_groove.get() ? 1.0 : 0.0; };
+    const Reading automation = [](const auto& s) {
+        return s.m_layout.m_pitch_control.m_automation_enabled.get() ? 1.0 : 0.0;
+    };
+    const Reading layout = [](const auto& s) { return static_cast<double>(s.m_layout.m_record.m_record_layout.get()); };
+
+    struct Case
+    {
+        const char* settings;
+        Reading read;
+        double expected;
+    };
+    // Defaults: sensitivity 0 dB, peak velocity 8 cm/s, 33 rpm, marker time 0.9 s, no depth reduction, basic width
+    // 0.05 mm, safety groove on, twelve inch.
+    const Case cases[] = {
+        {"{'LayoutSettingsInputSensitivity': 5}", sensitivity, 0.0},
+        {"{'LayoutSettingsInputSensitivity': 5.0}", sensitivity, 5.0},
+        {"{'LayoutSettingsInputSensitivity': 100.0}", sensitivity, 0.0},
+        {"{'LayoutSettingsInputSensitivity': 1e300}", sensitivity, 0.0},
+        {"{'LayoutSettingsInputSensitivity': '5.0'}", sensitivity, 0.0},
+        {"{'LayoutSettingsPeakVelocity': 10.0}", peakVelocity, 10.0 / LegacySqrtTwo},
+        {"{}", peakVelocity, 8.0 / LegacySqrtTwo},
+        {"{'LayoutSettingsPeakVelocity': 10}", peakVelocity, 8.0 / LegacySqrtTwo},
+        // 2.0 / sqrt(2) lies below the item's range: the item keeps its value.
+        {"{'LayoutSettingsPeakVelocity': 2.0}", peakVelocity, 8.0},
+        {"{'LayoutSettingsPlaybackSpeed': 45}", speed, 0.0},
+        {"{'LayoutSettingsPlaybackSpeed': 'LayoutSettingsRecordLayoutCustom'}", speed, 0.0},
+        {"{'LayoutSettingsMarkerDuration': 1.0}", markerTime, 0.9},
+        {"{'LayoutSettingsVMS80MinDepthReduction': 0.5}", depthReduction, 0.0},
+        {"{'LayoutSettingsBasicWidth': -1.0}", basicWidth, 0.05},
+        {"{'LayoutSettingsSafetyGroove': 0}", safetyGroove, 1.0},
+        {"{'LayoutSettingsRecordLayout': 'LayoutSettingsRecordLayoutTenInch'}", layout, 1.0},
+        {"{'LayoutSettingsRecordLayout': None}", layout, 0.0},
+        {"{}", automation, 1.0},
+        {"{'LayoutSettingsPitchControl': 'LayoutSettingsPitchControlVarioGroove'}", automation, 1.0},
+        {"{'LayoutSettingsPitchControl': 'LayoutSettingsPitchControlVMS80'}", automation, 1.0},
+        {"{'LayoutSettingsPitchControl': 3}", automation, 1.0},
+        {"{'LayoutSettingsPitchControl': 'LayoutSettingsPitchControlFixedPitch'}", automation, 0.0},
+    };
+    std::vector<juce::String> values;
+    for (const auto& testCase : cases)
+        values.push_back(legacyDocumentWithSettings("1.1.0", testCase.settings));
+    const auto documents = writeCases(values);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        LegacyData::VxProjectSettings settings;
+        LegacyData::VxApplicationSettings applicationSettings;
+        settings.m_layout.m_pitch_control.m_automation_enabled.set(false, 0, 0);
+        VxLegacyProjectDataReader reader(documents[index]);
+        reader.parse(settings, applicationSettings);
+        EXPECT_DOUBLE_EQ(cases[index].read(settings), cases[index].expected) << cases[index].settings;
+        EXPECT_EQ(settings.m_layout.m_lathe.m_lathe_model.get(), LegacyData::VxLatheModel::VMS80);
+    }
+}
+
+TEST_F(VxLegacyProjectReadTest, MetadataTakesIdTitleAndSupportedRates)
+{
+    struct Case
+    {
+        const char* metadata;
+        const char* id;
+        const char* title;
+        double rate;
+    };
+    const Case cases[] = {
+        {"{'ProjectMetadataId': '00112233445566778899aabbccddeeff', 'ProjectMetadataTitle': 'Live', "
+         "'ProjectMetadataSampleRate': 48000}",
+         "00112233445566778899aabbccddeeff", "Live", 48000.0},
+        {"{'ProjectMetadataId': 'abcd', 'ProjectMetadataSampleRate': 0}", "abcd0000000000000000000000000000", "", -1.0},
+        {"{'ProjectMetadataId': 'ffffffffffffffffffffffffffffffff01234567', 'ProjectMetadataSampleRate': 1e300}",
+         "ffffffffffffffffffffffffffffffff", "", -1.0},
+        {"{'ProjectMetadataId': 1234, 'ProjectMetadataTitle': 7, 'ProjectMetadataSampleRate': '96000'}",
+         "12340000000000000000000000000000", "7", 96000.0},
+        {"{'ProjectMetadataSampleRate': 44100.0}", "00000000000000000000000000000000", "", 44100.0},
+        {"{'ProjectMetadataSampleRate': 22050}", "00000000000000000000000000000000", "", -1.0},
+    };
+    std::vector<juce::String> values;
+    for (const auto& testCase : cases)
+        values.push_back(juce::String("{'ProjectVersion': '1.1.0', 'ProjectMetadata': ") + testCase.metadata + "}");
+    const auto documents = writeCases(values);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        VX::Lifecycle::clearProjectSampleRate();
+        LegacyData::VxProjectMetadata metadata;
+        VxLegacyProjectDataReader reader(documents[index]);
+        reader.parse(metadata);
+        EXPECT_EQ(metadata.m_project_id.get().toString(), cases[index].id) << cases[index].metadata;
+        EXPECT_EQ(metadata.m_project_title.get(), cases[index].title) << cases[index].metadata;
+        EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), cases[index].rate) << cases[index].metadata;
+    }
+}
+
+TEST_F(VxLegacyProjectReadTest, ReaderRefusesCurrentAndUnknownVersionsAndRecordsOfTheWrongShape)
+{
+    const auto documents = writeCases({
+        "{'ProjectVersion': 200, 'ProjectMetadata': {}}",
+        "{'metadata': {'cereal_class_version': 200}}",
+        "{'ProjectVersion': '1.1.0', 'ProjectMetadata': [], 'ProjectSettings': 5, 'ProjectSides': {}}",
+        "{'ProjectVersion': '1.1.0'}",
+    });
+    for (const auto& document : {documents[0], documents[1]})
+    {
+        const auto record = raisedBy([&] { VxLegacyProjectDataReader reader(document); });
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 151);
+        EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString());
+    }
+
+    for (const auto& document : {documents[2], documents[3]})
+    {
+        VxLegacyProjectDataReader reader(document);
+        LegacyData::VxProjectMetadata metadata;
+        LegacyData::VxProjectSettings settings;
+        LegacyData::VxApplicationSettings applicationSettings;
+        LegacyData::VxProjectData project;
+        expectParsingErrorOf(raisedBy([&] { reader.parse(metadata); }), document, "metadata");
+        expectParsingErrorOf(raisedBy([&] { reader.parse(settings, applicationSettings); }), document, "settings");
+        expectParsingErrorOf(raisedBy([&] { reader.parse(project, m_job); }), document, "sides");
+    }
+}
+
+TEST_F(VxLegacyProjectReadTest, MarkersBecomeTracksCutFromTheirMasterFiles)
+{
+    makeMaster("a.wav", 1000);
+    makeMaster("b.wav", 500);
+    writeJsonByPython(config(), R"({'ProjectVersion': '1.1.0', 'ProjectSides': [
+        {'SideMetadata': {'SideMetadataAudioSampleCount': 12345, 'SideMetadataUsedDiscCapacity': 0.5},
+         'SideSettings': {'SideSettingsEnabled': True, 'SideSettingsGain': -3.5},
+         'SideIssues': [],
+         'SideTracks': [
+            {'TrackMasterFileId': 'a.wav', 'TrackSampleCount': 1000, 'TrackMarkers': [
+                {'MarkerTitle': 'One', 'MarkerStartSample': 0, 'MarkerSampleCount': 400,
+                 'MarkerSettings': {'MarkerSettingsEnabled': True, 'MarkerSettingsGain': 1.5}},
+                {'MarkerTitle': 'Two', 'MarkerStartSample': 400, 'MarkerSampleCount': 200,
+                 'MarkerSettings': {}}]},
+            {'TrackMasterFileId': 'ghost.wav', 'TrackSampleCount': 0, 'TrackMarkers': []}]},
+        {'SideMetadata': {}, 'SideSettings': {},
+         'SideTracks': [{'TrackMasterFileId': 'b.wav', 'TrackSampleCount': 500, 'TrackMarkers': [
+                {'MarkerTitle': 'Three', 'MarkerStartSample': 100, 'MarkerSampleCount': 300,
+                 'MarkerSettings': {'MarkerSettingsGain': 1}}]}]}]})");
+    std::vector<int> progress;
+    m_job.setProgressFunction(
+        [&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
+
+    LegacyData::VxProjectData project;
+    ASSERT_EQ(readSides(project), nullptr);
+
+    ASSERT_EQ(project.getSideCount(), 2);
+    const auto& sideA = project.getSideRefConst(0);
+    const auto& sideB = project.getSideRefConst(1);
+    EXPECT_EQ(trackTitles(sideA), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(trackTitles(sideB), (std::vector<std::string>{"Three"}));
+    EXPECT_EQ(sideB.getLabel(), "B");
+    EXPECT_EQ(sideA.getMetadata().m_audio_sample_count.get(), 600);
+    EXPECT_EQ(sideB.getMetadata().m_audio_sample_count.get(), 300);
+    EXPECT_EQ(sideA.getMetadata().m_used_capacity.get(), 0.5);
+    EXPECT_EQ(sideB.getMetadata().m_used_capacity.get(), 0.0);
+
+    const auto sideGain = sideA.getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    EXPECT_TRUE(sideGain->getEffectEnabled().get());
+    EXPECT_EQ(sideGain->getAudioGain().get().to<double>(), -3.5);
+    const auto firstGain = sideA.getTrackRefConst(0).getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    const auto secondGain = sideA.getTrackRefConst(1).getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    const auto thirdGain = sideB.getTrackRefConst(0).getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    EXPECT_TRUE(firstGain->getEffectEnabled().get());
+    EXPECT_EQ(firstGain->getAudioGain().get().to<double>(), 1.5);
+    EXPECT_EQ(secondGain->getAudioGain().get().to<double>(), 0.0);
+    EXPECT_EQ(thirdGain->getAudioGain().get().to<double>(), 0.0) << "an integer gain is no real";
+
+    struct Expected
+    {
+        const LegacyData::VxTrack& track;
+        const char* master;
+        int start;
+        int count;
+    };
+    const Expected expected[] = {{sideA.getTrackRefConst(0), "a.wav", 0, 400},
+                                 {sideA.getTrackRefConst(1), "a.wav", 400, 200},
+                                 {sideB.getTrackRefConst(0), "b.wav", 100, 300}};
+    for (const auto& [track, master, start, count] : expected)
+    {
+        EXPECT_EQ(track.getMasterFilePath(), master);
+        EXPECT_EQ(track.getStartSample(), start);
+        EXPECT_EQ(track.getSampleCount(), count);
+        const auto reference = AudioTestFiles::samplesBySox(file(master));
+        const auto& audio = track.getMasterAudio();
+        ASSERT_EQ(audio.getNumSamples(), count);
+        for (int sample = 0; sample < count; ++sample)
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_NEAR(audio.getSample(channel, sample),
+                            reference[static_cast<std::size_t>((start + sample) * 2 + channel)], LegacySoxTolerance)
+                    << master << " sample " << sample;
+    }
+    EXPECT_EQ(progress, (std::vector<int>{0, 33, 66}));
+}
+
+TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
+{
+    makeMaster("m.wav", 100);
+    const auto side = [](const char* capacity, const juce::String& tracks) {
+        return juce::String("{'SideMetadata': {'SideMetadataUsedDiscCapacity': ") + capacity +
+               "}, 'SideSettings': {}, 'SideTracks': " + tracks + "}";
+    };
+    const juce::String oneMarkerTrack = "{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': "
+                                        "[{'MarkerTitle': 't', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, "
+                                        "'MarkerSettings': {}}]}";
+    const auto fourTracks =
+        "[" + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + "]";
+
+    struct Case
+    {
+        juce::String sides;
+        std::vector<double> capacities;
+        std::vector<int> trackCounts;
+        std::vector<int> progress;
+    };
+    const Case cases[] = {
+        {"[]", {0.0}, {0}, {}},
+        {"[" + side("0.25", "[]") + ", " + side("0.5", "[]") + ", " + side("0.75", "[]") + "]",
+         {0.25, 0.5, 0.75}, {0, 0, 0}, {}},
+        {"[" + side("0.25", fourTracks) + "]", {0.25}, {4}, {0, 25, 50, 75}},
+        {"[" + side("0.25", "[" + oneMarkerTrack + "]") + ", " + side("0.5", "[]") + ", " +
+             side("0.75", "[" + oneMarkerTrack + ", " + oneMarkerTrack + "]") + "]",
+         {0.25, 0.5, 0.75}, {1, 0, 2}, {0, 33, 66}},
+    };
+    for (const auto& testCase : cases)
+    {
+        writeJsonByPython(config(), "{'ProjectVersion': '1.0.1', 'ProjectSides': " + testCase.sides + "}");
+        std::vector<int> progress;
+        m_job.setProgressFunction(
+            [&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
+        LegacyData::VxProjectData project;
+        project.addSide();
+        ASSERT_EQ(readSides(project), nullptr) << testCase.sides;
+        ASSERT_EQ(project.getSideCount(), static_cast<int>(testCase.capacities.size())) << testCase.sides;
+        for (int index = 0; index < project.getSideCount(); ++index)
+        {
+            const auto& readSide = project.getSideRefConst(index);
+            const auto position = static_cast<std::size_t>(index);
+            EXPECT_EQ(readSide.getMetadata().m_used_capacity.get(), testCase.capacities[position]);
+            EXPECT_EQ(readSide.getTrackCount(), testCase.trackCounts[position]);
+            EXPECT_EQ(readSide.getLabel(), juce::String::charToString(static_cast<juce::juce_wchar>('A' + index)));
+        }
+        EXPECT_EQ(progress, testCase.progress) << testCase.sides;
+    }
+}
+
+TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsingError)
+{
+    makeMaster("m.wav", 100);
+    makeMaster("d.wav", 100);
+    ASSERT_TRUE(m_folder.getChildFile("sub").createDirectory());
+    const auto outside = m_folder.getParentDirectory().getChildFile(m_folder.getFileName() + "-outside.wav");
+    AudioTestFiles::makeNoise(outside, 44100, 2, 16, 100);
+
+    const auto marker = [](const char* start, const char* count) {
+        return juce::String("{'MarkerTitle': 't', 'MarkerStartSample': ") + start + ", 'MarkerSampleCount': " + count +
+               ", 'MarkerSettings': {}}";
+    };
+    const auto track = [](const juce::String& master, const char* sampleCount, const juce::String& markers) {
+        return "{'TrackMasterFileId': " + master + ", 'TrackSampleCount': " + sampleCount + ", 'TrackMarkers': " +
+               markers + "}";
+    };
+    const auto side = [](const juce::String& tracks) {
+        return "{'SideMetadata': {}, 'SideSettings': {}, 'SideTracks': " + tracks + "}";
+    };
+    const auto goodMarker = marker("0", "10");
+    const auto goodTrack = track("'m.wav'", "100", "[" + goodMarker + "]");
+
+    struct Case
+    {
+        const char* what;
+        juce::String sides;
+    };
+    const Case cases[] = {
+        {"sides not an array", "{}"},
+        {"side not an object", "[5]"},
+        {"side metadata missing", "[{'SideSettings': {}, 'SideTracks': []}]"},
+        {"side settings an array", "[{'SideMetadata': {}, 'SideSettings': [], 'SideTracks': []}]"},
+        {"side tracks an object", "[{'SideMetadata': {}, 'SideSettings': {}, 'SideTracks': {}}]"},
+        {"track not an object", "[" + side("['m.wav']") + "]"},
+        {"markers missing", "[" + side("[{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100}]") + "]"},
+        {"marker not an object", "[" + side("[" + track("'m.wav'", "100", "[3]") + "]") + "]"},
+        {"marker settings missing",
+         "[" + side("[" + track("'m.wav'", "100", "[{'MarkerStartSample': 0, 'MarkerSampleCount': 10}]") + "]") + "]"},
+        {"master missing", "[" + side("[" + track("'missing.wav'", "100", "[" + goodMarker + "]") + "]") + "]"},
+        {"master sample count 0", "[" + side("[" + track("'m.wav'", "0", "[" + goodMarker + "]") + "]") + "]"},
+        {"master sample count absent",
+         "[" + side("[{'TrackMasterFileId': 'm.wav', 'TrackMarkers': [" + goodMarker + "]}]") + "]"},
+        {"master outside the folder",
+         "[" + side("[" + track("'../" + outside.getFileName() + "'", "100", "[" + goodMarker + "]") + "]") + "]"},
+        {"master by absolute path",
+         "[" + side("[" + track("'" + outside.getFullPathName() + "'", "100", "[" + goodMarker + "]") + "]") + "]"},
+        {"master a folder", "[" + side("[" + track("'sub'", "100", "[" + goodMarker + "]") + "]") + "]"},
+        {"negative start", "[" + side("[" + track("'m.wav'", "100", "[" + marker("-100", "10") + "]") + "]") + "]"},
+        {"count 0", "[" + side("[" + track("'m.wav'", "100", "[" + marker("0", "0") + "]") + "]") + "]"},
+        {"negative count", "[" + side("[" + track("'m.wav'", "100", "[" + marker("0", "-5") + "]") + "]") + "]"},
+        {"side total beyond 32 bits",
+         "[" + side("[" + track("'m.wav'", "100", "[" + goodMarker + ", " + marker("0", "2147483640") + "]") + "]") +
+             "]"},
+        {"five sides",
+         "[" + side("[]") + ", " + side("[]") + ", " + side("[]") + ", " +
+             side("[" + track("'d.wav'", "100", "[" + goodMarker + "]") + "]") + ", " +
+             side("[" + track("'d.wav'", "100", "[" + goodMarker + "]") + "]") + "]"},
+    };
+    for (const auto& [what, sides] : cases)
+    {
+        writeJsonByPython(config(), "{'ProjectVersion': '1.1.0', 'ProjectSides': " + sides + "}");
+        LegacyData::VxProjectData project;
+        expectParsingErrorOf(readSides(project), config(), what);
+        EXPECT_LE(project.getSideCount(), 4) << what;
+    }
+    EXPECT_TRUE(file("d.wav").existsAsFile()) << "the fifth side is not merged into the fourth";
+    EXPECT_TRUE(outside.existsAsFile());
+    outside.deleteFile();
+
+    // Errors of the audio itself come from the track, with its own kind.
+    writeJsonByPython(config(), "{'ProjectVersion': '1.1.0', 'ProjectSides': [" +
+                                    side("[" + track("'m.wav'", "100", "[" + marker("50", "51") + "]") + "]") + "]}");
+    LegacyData::VxProjectData project;
+    const auto record = readSides(project);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(static_cast<int>(record->getErrorCode()), 51);
+}
+
+TEST_F(VxLegacyProjectReadTest, StopRequestEndsTheReadWithAnUnannouncedError)
+{
+    makeMaster("m.wav", 100);
+    writeJsonByPython(config(), R"({'ProjectVersion': '1.1.0', 'ProjectSides': [{'SideMetadata': {},
+        'SideSettings': {}, 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100,
+        'TrackMarkers': [{'MarkerTitle': 'a', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, 'MarkerSettings': {}},
+                         {'MarkerTitle': 'b', 'MarkerStartSample': 10, 'MarkerSampleCount': 10, 'MarkerSettings': {}},
+                         {'MarkerTitle': 'c', 'MarkerStartSample': 20, 'MarkerSampleCount': 10,
+                          'MarkerSettings': {}}]}]}]})");
+    // The stop is asked for while the first marker is being reported.
+    m_job.setProgressFunction([](VX::ThreadPool::VxJobControlObject& job) { job.setCancelled(true); });
+    LegacyData::VxProjectData project;
+    const auto record = readSides(project);
+    expectParsingErrorOf(record, config(), "stopped");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getFlags() & VX::ErrorHandling::VxErrorData_Base::Announce, 0u);
+    EXPECT_EQ(trackTitles(project.getSideRefConst(0)), (std::vector<std::string>{"a", "b"}));
+}
