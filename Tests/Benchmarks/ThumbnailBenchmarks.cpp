@@ -3,6 +3,7 @@
 // min/max pass over the same buffer with one point per millisecond. The counter bytes_per_sample_channel
 // is the heap a filled thumbnail keeps, per sample and channel of the side.
 
+#include "../Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Components/AudioThumbnail/VxAudioThumbnail.h"
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Sides/VxSide.h"
@@ -55,12 +56,20 @@ void benchFillNoise(juce::AudioBuffer<float>& buffer, int samples)
 }
 
 // The track's file owner; the benchmark reads and deletes no file.
-class BenchProjectHandler : public VX::ProjectHandling::VxIProjectHandler
+class BenchProjectHandler : public Quorvin::Test::ProjectHandlerStandIn
 {
 public:
     juce::File getFile(const juce::String& fileName) override { return juce::File::getCurrentWorkingDirectory().getChildFile(fileName); }
     void deleteFile(const juce::String&) override {}
-    void setRunLevel(RunLevel) override {}
+    VX::Data::VxProjectData& getProjectData() override { return unexpected<VX::Data::VxProjectData&>("getProjectData"); }
+    VX::Data::VxProjectSettings& getProjectSettings() override
+    {
+        return unexpected<VX::Data::VxProjectSettings&>("getProjectSettings");
+    }
+    VX::Data::VxApplicationSettings& getApplicationSettings() override
+    {
+        return unexpected<VX::Data::VxApplicationSettings&>("getApplicationSettings");
+    }
 };
 
 // Heap in use, counting the large blocks the allocator maps on their own.

@@ -3,6 +3,7 @@
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
 #include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
+#include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -244,7 +245,7 @@ void VxProjectFileHandler::writeProjectFile(const VX::ProjectHandling::VxProject
     document(VxProjectDataJsonFile::DataFileName).writeSidesJson(access.getProjectData().getSides());
 }
 
-void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject&)
+void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& job)
 {
     using VX::Data::VxProjectDataJsonFile;
     using VX::ProjectHandling::AccessType;
@@ -252,10 +253,12 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject&)
     const VX::ProjectHandling::VxProjectDataAccess projectAccess(AccessType::Write, true);
     const VX::ProjectHandling::VxProjectDataAccess settingsAccess(AccessType::Write, true);
 
-    // Projects of the older single-document format wait for their reader.
     const auto legacyDocument = m_working_directory.getChildFile(LegacyProjectFileName);
-    VxConditionVerifier<VxErrorCode::Project::FileVersionNotSupported> currentFormat(
-        VX_SOURCE_LOCATION(), !legacyDocument.existsAsFile(), std::string(LegacyProjectFileName));
+    if (legacyDocument.existsAsFile())
+    {
+        readLegacyProjectFile(legacyDocument, projectAccess, settingsAccess, job);
+        return;
+    }
 
     const auto file = [this](const char* name) { return m_working_directory.getChildFile(name); };
     const bool complete = file(VxProjectDataJsonFile::SettingsFileName).existsAsFile()
@@ -275,6 +278,27 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject&)
 
     VxProjectDataJsonFile(file(VxProjectDataJsonFile::DataFileName).getFullPathName())
         .readSidesJson(projectAccess.getProjectData().getSides());
+}
+
+// The older single-document format. Its document is removed once read: the folder then holds the project in
+// the current format only, so that a bundle saved from it is read back as the current format.
+void VxProjectFileHandler::readLegacyProjectFile(const juce::File& legacyDocument,
+                                                 const VX::ProjectHandling::VxProjectDataAccess& projectAccess,
+                                                 const VX::ProjectHandling::VxProjectDataAccess& settingsAccess,
+                                                 VX::ThreadPool::VxJobControlObject& job)
+{
+    VX::FileHandling::VxLegacyProjectDataReader reader(legacyDocument);
+    VX::Data::VxProjectMetadata metadata;
+    reader.parse(metadata);
+    projectAccess.getProjectData().getMetadata().assign(metadata, true);
+
+    VX::Data::VxProjectSettings settings;
+    reader.parse(settings, settingsAccess.getApplicationSettings());
+    settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
+
+    reader.parse(projectAccess.getProjectData(), job);
+    writeProjectFile(projectAccess);
+    VX::Util::VxFile::deleteFile(legacyDocument);
 }
 
 juce::Array<juce::File> VxProjectFileHandler::listWorkingDirectoryFiles() const

@@ -76,6 +76,10 @@ public:
     juce::File getApplicationSettingsFile() const;
 
 private:
+    void readLegacyProjectFile(const juce::File& legacyDocument,
+                               const VX::ProjectHandling::VxProjectDataAccess& projectAccess,
+                               const VX::ProjectHandling::VxProjectDataAccess& settingsAccess,
+                               VX::ThreadPool::VxJobControlObject& job);
     const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
     void verifyWorkingDirectorySet() const;
     juce::File verifiedChild(const juce::String& name) const;

@@ -1,5 +1,6 @@
 #include "AudioTestFiles.h"
 #include "ProjectFileHandlerFixture.h"
+#include "Source/Components/ProjectHandling/LegacyTestDocuments.h"
 
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
@@ -321,7 +322,7 @@ TEST_F(VxProjectFileHandlerTest, ReadingRefusesIncompleteFoldersAndTheOlderForma
 
     folder.getChildFile("config.json").replaceWithText("{}");
     EXPECT_EQ(codeOf(readProjectFiles()), fileVersionNotSupported)
-        << "a folder holding config.json is an older project even beside the current files";
+        << "a folder holding config.json is an older project even beside the current files, read by its reader";
     folder.getChildFile("config.json").deleteFile();
 
     const auto oldData = folder.getChildFile("data.json").loadFileAsString();
@@ -597,4 +598,24 @@ TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsAreStoredAsTheJsonDocumen
         "", Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
     files().readApplicationSettingsFile();
     EXPECT_EQ(m_handler->m_application_settings.m_general.m_studio_info.get(), "Studio \"J\"");
+}
+
+TEST_F(VxProjectFileHandlerTest, AnOlderProjectIsReadByItsReaderAndTheFolderThenHoldsTheCurrentFormatOnly)
+{
+    files().createWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    Quorvin::Test::writeJsonByPython(folder.getChildFile("config.json"),
+                                     "{'ProjectVersion': '1.1.0', 'ProjectMetadata': {'ProjectMetadataTitle': 'Live', "
+                                     "'ProjectMetadataSampleRate': 48000}, 'ProjectSettings': {}, 'ProjectSides': []}");
+
+    const auto record = readProjectFiles();
+    ASSERT_EQ(record, nullptr) << describe(record);
+    EXPECT_EQ(m_handler->m_project.getMetadata().m_project_title.get(), "Live");
+    EXPECT_FALSE(folder.getChildFile("config.json").exists());
+    EXPECT_THAT(relativeNamesBelow(folder), testing::IsSupersetOf({"settings.json", "metadata.json", "data.json"}));
+
+    m_handler->m_project.getMetadata().m_project_title.set("changed", Ostrel::Typewrapper::NotificationOptions::None,
+                                                          Ostrel::Typewrapper::ChangeOrigin::Setter);
+    EXPECT_EQ(readProjectFiles(), nullptr);
+    EXPECT_EQ(m_handler->m_project.getMetadata().m_project_title.get(), "Live") << "read back in the current format";
 }
