@@ -1,4 +1,5 @@
 #include "PresetFileTestSupport.h"
+#include "../ProjectData/Serialization/JsonTestSupport.h"
 
 #include "../ProjectData/Serialization/JsonTestSupport.h"
 

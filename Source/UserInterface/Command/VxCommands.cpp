@@ -1,0 +1,132 @@
+#include "UserInterface/Command/VxCommands.h"
+
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "UserInterface/Dialogs/VxIDialogs.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <utility>
+#include <vector>
+
+namespace VX::UI
+{
+namespace
+{
+struct CommandKeyRow
+{
+    VxCommandIdentifier id;
+    std::uint64_t key;
+};
+
+// The default key of every production command, in id order. JUCE's special key codes are only known at
+// run time on this platform, so the rows are built on demand.
+std::vector<CommandKeyRow> productionCommandKeys()
+{
+    using juce::KeyPress;
+    constexpr auto shift = CommandKeyShift;
+    constexpr auto ctrl = CommandKeyCtrl;
+    constexpr auto alt = CommandKeyAlt;
+    const auto key = [](int code, std::uint32_t modifiers = 0) { return makeCommandKey(code, modifiers); };
+    return {
+        {ApplicationQuit, key(KeyPress::F4Key, alt)},
+        {ProjectNew, key('n', ctrl)},
+        {ProjectOpen, key('o', ctrl)},
+        {ProjectSave, key('s', ctrl)},
+        {ProjectSaveAs, key('s', ctrl | shift)},
+        {ProjectExport, key('e', ctrl)},
+        {ProjectInfo, key('i', ctrl)},
+        {ProjectGenerate, key('g', ctrl)},
+        {ProjectClear, key('g', ctrl | shift)},
+        {TracklistAddSide, 0},
+        {TracklistAddTracks, key('t', ctrl)},
+        {TracklistDeleteItems, key(KeyPress::deleteKey, ctrl)},
+        {TracklistEditTitle, 0},
+        {TracklistShowEffects, key('f', ctrl)},
+        {TracklistSelectAllTracks, key('a', ctrl)},
+        {PresetLoad, 0},
+        {PresetSave, 0},
+        {PresetDelete, 0},
+        {PresetEdit, key('m', ctrl)},
+        {ShowLayoutSettings, key('l', ctrl)},
+        {ShowAnalysisSettings, key('k', ctrl)},
+        {ShowApplicationSettings, key('p', ctrl)},
+        {ShowGrooveStatistics, 0},
+        {TransportTogglePlayback, key(KeyPress::spaceKey)},
+        {TransportReturnToLastPlayPosition, key(KeyPress::returnKey)},
+        {TransportSkipToNextTrack, key(KeyPress::rightKey, alt)},
+        {TransportSkipToPreviousTrack, key(KeyPress::leftKey, alt)},
+        {TransportSkipToTimestamp, key('p', ctrl)},
+        {TransportForward, 0},
+        {TransportForward1smpl, key(KeyPress::upKey, shift)},
+        {TransportForward10smpl, key(KeyPress::upKey)},
+        {TransportForwardOneRevolution, key(KeyPress::upKey, alt)},
+        {TransportForward1ms, key(KeyPress::rightKey, ctrl | shift)},
+        {TransportForward10ms, key(KeyPress::rightKey, ctrl)},
+        {TransportForward100ms, key(KeyPress::rightKey, shift)},
+        {TransportForward1000ms, key(KeyPress::rightKey)},
+        {TransportRewind, 0},
+        {TransportRewind1smpl, key(KeyPress::downKey, shift)},
+        {TransportRewind10smpl, key(KeyPress::downKey)},
+        {TransportRewindOneRevolution, key(KeyPress::downKey, alt)},
+        {TransportRewind1ms, key(KeyPress::leftKey, ctrl | shift)},
+        {TransportRewind10ms, key(KeyPress::leftKey, ctrl)},
+        {TransportRewind100ms, key(KeyPress::leftKey, shift)},
+        {TransportRewind1000ms, key(KeyPress::leftKey)},
+        {TransportPlayDigitalMaster, key('d')},
+        {TransportPlayAnalogPreview, key('a')},
+        {WaveformZoomIn, key('+', ctrl)},
+        {WaveformZoomOut, key('-', ctrl)},
+        {WaveformZoomFull, key('\\')},
+        {AnalysisShowGrooveWidth, key('2')},
+        {AnalysisShowGrooveDepth, key('3')},
+        {AnalysisShowLand, key('4')},
+        {AnalysisShowStylusVelocity, key('1')},
+        {AnalysisShowGrooveView, key('g')},
+        {AnalysisShowScopeView, key('m')},
+        {AnalysisToggleScopeZoom, key('z')},
+        {AnalysisToggleScopeRuler, key('r')},
+        {AnalysisCenterScopeRuler, key('c')},
+        {AnalysisToggleScopeDetails, key('v')},
+        {AnalysisToggleScopeLegend, key('l')},
+        {HelpShowHelp, key(KeyPress::F1Key)},
+        {HelpContactSupport, 0},
+        {HelpFeedback, 0},
+        {HelpWhatsNew, 0},
+        {HelpAbout, 0},
+        {HelpShowAcknowledgements, 0},
+    };
+}
+} // namespace
+
+VxCommands::VxCommands(VxCommandMap& commandMap) : m_command_map(commandMap) {}
+
+void VxCommands::initialise(MainComponent& mainComponent)
+{
+    m_main_component = &mainComponent;
+    m_dialogs = InterfaceManager::getTypedInterface<VxIDialogs>();
+    // The audio controller and the main component's record section are taken here once they exist.
+    setupCommands();
+}
+
+void VxCommands::setupCommands()
+{
+    // The command actions bind their targets here; until a command has its action it runs nothing.
+    for (const auto& row : productionCommandKeys())
+        addCommand(row.id, row.key, [] {});
+    VX_ASSERT(static_cast<int>(m_command_map.size()) == num_production_items);
+}
+
+void VxCommands::addCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action)
+{
+    insertCommand(id, key, std::move(action));
+}
+
+void VxCommands::insertCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action)
+{
+    if (m_command_map.count(id) != 0)
+        return;
+    m_command_map.emplace(id, std::make_shared<VxCommand>(id, Resources::translateEnumValue(id), key, std::move(action)));
+}
+} // namespace VX::UI

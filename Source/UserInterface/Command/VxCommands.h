@@ -1,0 +1,60 @@
+#pragma once
+
+#include "UserInterface/Command/ICommand.h"
+#include "UserInterface/Command/VxCommand.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+class MainComponent;
+class VxIAudioController;
+
+namespace VX::UI
+{
+class VxIDialogs;
+class VxRecordSection;
+
+using VxCommandMap = std::map<VxCommandIdentifier, std::shared_ptr<ICommand>>;
+
+// Builds the command table once: every production command with its display name, default key and action.
+// The actions read the targets stored here only when they run.
+class VxCommands
+{
+public:
+    explicit VxCommands(VxCommandMap& commandMap);
+
+    // Stores the main component, takes the dialogs from the registry, builds the table.
+    void initialise(MainComponent& mainComponent);
+    // Registers the production commands 1 to 66; a table of another size is reported, not repaired.
+    void setupCommands();
+
+    // A member function of a stored target (for example &VxCommands::m_main_component), called with the
+    // bound arguments. The target pointer is read when the command runs; a null target runs nothing.
+    template <typename Target, typename... Params, typename... Args>
+    void addCommand(VxCommandIdentifier id, std::uint64_t key, Target* VxCommands::*target,
+                    void (Target::*action)(Params...), Args... args)
+    {
+        insertCommand(id, key, [this, target, action, args...] {
+            if (auto* object = this->*target)
+                (object->*action)(args...);
+        });
+    }
+
+    // A function object, usually a lambda that captures this builder.
+    void addCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action);
+
+    MainComponent* m_main_component = nullptr;
+    VxIDialogs* m_dialogs = nullptr;
+    VxIAudioController* m_audio_controller = nullptr;
+    VxRecordSection* m_record_section = nullptr;
+
+private:
+    // An id already in the table keeps its command; the new one is dropped.
+    void insertCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action);
+
+    VxCommandMap& m_command_map;
+};
+} // namespace VX::UI
