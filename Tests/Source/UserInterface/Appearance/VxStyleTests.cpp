@@ -1,4 +1,7 @@
 #include "UserInterface/Appearance/VxStyle.h"
+#include "UserInterface/VxUIComponent.h"
+
+#include "InterfaceManagement/InterfaceManager.h"
 
 #include "Support/LogCapture.h"
 #include "Utilities/VxAssertUtils.h"
@@ -369,5 +372,35 @@ TEST_F(VxStyleFrameTest, HighlightFrameUsesItsVariants)
             EXPECT_NEAR(edge.getGreen(), expected.getGreen(), 1) << int(outline) << int(fill);
             EXPECT_NEAR(edge.getBlue(), expected.getBlue(), 1) << int(outline) << int(fill);
         }
+}
+} // namespace
+
+namespace
+{
+class StyledProbe : public VX::UI::VxUIComponent
+{
+public:
+    VX::UI::Style::VxIStyle* style() const { return m_style; }
+};
+
+// A component reaches the registered style; without one its construction fails with the registry's error.
+TEST(VxUIComponentTest, TakesTheRegisteredStyle)
+{
+    Quorvin::Test::LogCapture log;
+    try
+    {
+        StyledProbe probe;
+        ADD_FAILURE() << "constructed without a style";
+    }
+    catch (const Ostrel::Lib::Exception::OstrelException& error)
+    {
+        EXPECT_THAT(error.getDescription(), testing::HasSubstr("Interface not found: class VX::UI::Style::VxIStyle"));
+    }
+
+    VxStyle style;
+    InterfaceManager::setInterface<VX::UI::Style::VxIStyle>(&style);
+    const StyledProbe probe;
+    EXPECT_EQ(probe.style(), &style);
+    InterfaceManager::removeInterface<VX::UI::Style::VxIStyle>();
 }
 } // namespace
