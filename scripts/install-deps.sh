@@ -26,7 +26,7 @@ packages=(
     libboost-dev libboost-thread-dev libboost-program-options-dev
     libcereal-dev rapidjson-dev libeasyloggingpp-dev libfmt-dev libunits-cpp-dev
     # fonts the user interface draws with
-    fonts-noto-core
+    fonts-noto-core fonts-noto-extra fonts-noto-mono
 )
 
 missing=()

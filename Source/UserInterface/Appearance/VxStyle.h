@@ -10,14 +10,34 @@ namespace VX::UI::Style
 class VxStyle : public VxIStyle
 {
 public:
-    // Fills the tables; entries already present stay as they are.
+    // Fills the tables: drawables, colours, dimensions, fonts; entries already present stay as they are.
     void initialise() override;
+    // The tables stay until the style is destroyed.
     void release() override;
+
+    const juce::Font& getFont(VxFontId id) const override;
+    juce::Typeface::Ptr getDefaultTypeface() const override;
     const juce::Colour& getColour(VxColourId id) const override;
+    const juce::ColourGradient& getColourGradient(VxColourId id) const override;
+    const std::unique_ptr<juce::Drawable>& getDrawable(VxDrawableId id) const override;
     float getDimension(VxDimensionId id) const override;
 
+    void drawRaisedFrame(juce::Graphics& g, const juce::Rectangle<float>& area) const override;
+    void drawSunkenFrame(juce::Graphics& g, const juce::Rectangle<float>& area) const override;
+    void drawHighlightFrame(juce::Graphics& g, const juce::Rectangle<float>& area, juce::uint8 outlineVariant,
+                            juce::uint8 fillVariant) const override;
+    void drawSeparator(juce::Graphics& g, const juce::Rectangle<float>& area) const override;
+
 private:
-    std::unordered_map<VxColourId, juce::Colour> m_colours;
-    std::unordered_map<VxDimensionId, float> m_dimensions;
+    void initialiseDrawables();
+    void initialiseColours();
+    void initialiseDimensions();
+    void initialiseFonts();
+
+    std::unordered_map<int, juce::Font> m_fonts;
+    std::unordered_map<int, juce::Colour> m_colours;
+    std::unordered_map<int, juce::ColourGradient> m_colour_gradients;
+    std::unordered_map<int, float> m_dimensions;
+    std::unordered_map<int, std::unique_ptr<juce::Drawable>> m_drawables;
 };
 } // namespace VX::UI::Style

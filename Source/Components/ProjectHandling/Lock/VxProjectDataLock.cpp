@@ -158,6 +158,11 @@ VxProjectDataAccess VxProjectDataLock::getAccess() const
     return VxProjectDataAccess(m_access_type, !m_lock_implementation.isExempt());
 }
 
+bool VxProjectDataLock::isHeldByCurrentThread()
+{
+    return m_thread_id == std::this_thread::get_id();
+}
+
 AccessType VxProjectDataLock::getCurrentAccessType()
 {
     return VxReaderWriterData::instance().getAccessType();

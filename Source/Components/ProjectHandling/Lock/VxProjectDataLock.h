@@ -41,6 +41,8 @@ public:
     // The process-wide kind of hold: Read while any shared hold exists, else Write while an exclusive hold
     // exists, else Unknown. Exempt locks are not counted.
     static AccessType getCurrentAccessType();
+    // Whether the calling thread holds a project-data lock taken without NoThreadCheck.
+    static bool isHeldByCurrentThread();
 
 private:
     void checkConstructorFlags(LockFlags lock_type);
