@@ -1,6 +1,9 @@
 #include "Components/Lifecycle/VxComponentCreators.h"
 
 #include "Components/Lifecycle/VxPendingComponent.h"
+#include "Components/Presets/VxIPresetHandler.h"
+#include "Components/Presets/detail/VxPresetHandler.h"
+#include "Infrastructure/Lifecycle/VxInterfaceComponent.h"
 
 namespace VX::Lifecycle
 {
@@ -16,7 +19,8 @@ std::shared_ptr<VxComponentBase> makeProjectHandlerComponent()
 
 std::shared_ptr<VxComponentBase> makePresetHandlerComponent()
 {
-    return std::make_shared<VxPendingComponent<VxComponentId::PresetHandler>>();
+    return std::make_shared<
+        VxInterfaceComponent<VxComponentId::PresetHandler, Preset::VxIPresetHandler, Preset::VxPresetHandler>>();
 }
 
 std::shared_ptr<VxComponentBase> makeAudioControllerComponent()
