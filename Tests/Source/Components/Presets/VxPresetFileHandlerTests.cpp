@@ -1,5 +1,7 @@
 #include "PresetFileTestSupport.h"
 
+#include "../ProjectData/Serialization/JsonTestSupport.h"
+
 #include "Components/Presets/detail/VxFactoryPresetTexts.h"
 #include "Components/Presets/detail/VxPresetFileHandler.h"
 #include "Utilities/VxFile.h"

@@ -261,7 +261,6 @@ TEST_F(VxPresetHandlerTest, UserPresetLimit)
     {
         SCOPED_TRACE(count);
         userPresetFolder().deleteRecursively();
-        const auto text = documentOf(*userItem("User", 1000));
         for (int index = 0; index < count; ++index)
         {
             auto item = userItem("User " + std::to_string(index), 1000 + index);
@@ -279,9 +278,13 @@ TEST_F(VxPresetHandlerTest, UserPresetLimit)
         EXPECT_EQ(users.back()->getName(), "User 999");
         EXPECT_EQ(handler.getPresets(PresetType::Factory).size(), 8u);
         if (count == 1000)
+        {
             EXPECT_TRUE(announcedCodes().empty());
+        }
         else
+        {
             EXPECT_THAT(announcedCodes(), ElementsAre(405));
+        }
         EXPECT_EQ(userPresetFolder().findChildFiles(juce::File::findFiles, false, "*.preset").size(), count);
     }
 }
@@ -330,21 +333,22 @@ TEST_F(VxPresetHandlerTest, FailedPresetFilesAreRegisteredAndLoadingGoesOn)
         EXPECT_EQ(VxPresetHandlerTestAccess::itemCount(handler),
                   test_case.factory_count + test_case.user_names.size());
         if (test_case.factory_count > 0)
+        {
             EXPECT_EQ(namesOf(handler.getPresets(PresetType::User)), test_case.user_names);
+        }
         EXPECT_EQ(userPresetFolder().getChildFile("b.preset.inactive").existsAsFile(), !test_case.thrown)
             << "user files are read only after the factory presets";
     }
 }
 
-TEST_F(VxPresetHandlerTest, FactoryLoadFailingAsAWholeAddsNothing)
+TEST_F(VxPresetHandlerTest, DamagedFactoryTextAmongGoodOnesIsRegistered)
 {
-    // The last text fails: the file handler answers Failed for the whole kind, so none is added.
     const auto good = juce::String(documentOf(*placedItem("Factory A", 0, PresetType::Factory)));
     VxPresetHandler handler({good, "{}"});
-    handler.setRunLevel(Interfaceable::Initializing);
-    EXPECT_EQ(VxPresetHandlerTestAccess::itemCount(handler), 0u);
+    EXPECT_NO_THROW(handler.setRunLevel(Interfaceable::Initializing));
+    EXPECT_THAT(namesOf(handler.getPresets(PresetType::Factory)), ElementsAre("Factory A"));
     EXPECT_THAT(announcedCodes(), ElementsAre(403));
-    EXPECT_THAT(Quorvin::Test::reportedExpressions(m_log), testing::Contains("m_preset_item_container.size() > 0"));
+    EXPECT_TRUE(Quorvin::Test::reportedExpressions(m_log).empty());
 }
 
 TEST_F(VxPresetHandlerTest, PendingChangesJoinTheNextAnnouncement)
@@ -390,7 +394,9 @@ TEST_F(VxPresetHandlerTest, HelpersRaiseTheirErrors)
         EXPECT_THROW(test_case.call(), VxError);
         EXPECT_THAT(announcedCodes(), ElementsAre(test_case.code));
         if (!test_case.expression.empty())
+        {
             EXPECT_THAT(Quorvin::Test::reportedExpressions(m_log), testing::Contains(test_case.expression));
+        }
     }
 
     const auto user = userItem("Mine", 1500);
@@ -469,7 +475,11 @@ TEST_F(VxPresetHandlerTest, EnteringDiscLayoutRefreshesWhenTheLockIsFree)
     VxPresetHandler handler;
     handler.setRunLevel(Interfaceable::Initializing);
     const auto before = cache().getHash();
-    setBasicWidth(m_project_settings, 0.043);
+    {
+        // A change the handler does not hear of.
+        const VX::Data::VxNotificationChangeInfo copy(VX::Preset::PresetSettingsCopyChangeInfo);
+        setBasicWidth(m_project_settings, 0.043);
+    }
 
     handler.StateEntry(StateId::GrooveProcessing, nullptr);
     handler.StateExit(StateId::DiscLayout, nullptr);
