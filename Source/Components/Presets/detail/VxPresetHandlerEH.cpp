@@ -34,7 +34,12 @@ void raisePresetError(CheckAction action, const VxSourceLocationInfo& location)
     const VxConditionVerifier<Code> verifier(action, location);
 }
 
-// Raises the error of the result with the action; a failed load is never thrown.
+bool isPresetFailure(Result result)
+{
+    return result >= Result::ContainerAddingPresetFailed && result <= Result::PresetNotFound;
+}
+
+// Raises the error of a failure with the action; a failed load is never thrown.
 void raisePresetResultError(Result result, CheckAction raising, const VxSourceLocationInfo& location,
                             const std::shared_ptr<VxPresetItem>& item)
 {
@@ -66,18 +71,28 @@ void raisePresetResultError(Result result, CheckAction raising, const VxSourceLo
             raisePresetError<ErrorCode::Internal::GeneralError>(raising, location);
             break;
         case Result::Ok:
-        default: VX_ASSERT(!"Preset error not handled for VxErrorHandler."); break;
+        default: break;
     }
 }
 } // namespace
 
 void VxPresetHandlerEH::reportError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item)
 {
+    if (!isPresetFailure(result))
+    {
+        VX_ASSERT(!"Preset error not handled for VxErrorHandler.");
+        return;
+    }
     raisePresetResultError(result, CheckAction::ReportAndRaiseError, location, item);
 }
 
 void VxPresetHandlerEH::registerError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item)
 {
+    if (!isPresetFailure(result))
+    {
+        VX_ASSERT(!"Preset error not handled for VxErrorHandler.");
+        return;
+    }
     raisePresetResultError(result, CheckAction::ReportError, location, item);
 }
 
