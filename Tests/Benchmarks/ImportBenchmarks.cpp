@@ -29,6 +29,7 @@ namespace
 class NoPresets : public VX::Preset::VxIPresetHandler
 {
 public:
+    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
     void setRunLevel(RunLevel) override {}
     int applyDefaultPreset() override { return NoPresetApplied; }
 };

@@ -2,9 +2,11 @@
 
 #include "Components/AudioController/VxAudioControllerProjectHandlerData.h"
 #include "Components/AudioController/VxComponent_AudioController.h"
-#include "Components/Lifecycle/VxPendingComponent.h"
+#include "Components/Presets/VxIPresetHandler.h"
+#include "Components/Presets/detail/VxPresetHandler.h"
 #include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
 #include "Components/ProjectHandling/VxComponent_ProjectState.h"
+#include "Infrastructure/Lifecycle/VxInterfaceComponent.h"
 
 namespace VX::Lifecycle
 {
@@ -20,7 +22,8 @@ std::shared_ptr<VxComponentBase> makeProjectHandlerComponent()
 
 std::shared_ptr<VxComponentBase> makePresetHandlerComponent()
 {
-    return std::make_shared<VxPendingComponent<VxComponentId::PresetHandler>>();
+    return std::make_shared<
+        VxInterfaceComponent<VxComponentId::PresetHandler, Preset::VxIPresetHandler, Preset::VxPresetHandler>>();
 }
 
 std::shared_ptr<VxComponentBase> makeAudioControllerComponent()

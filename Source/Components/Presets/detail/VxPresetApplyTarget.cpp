@@ -20,6 +20,12 @@ VxPresetApplyTarget::Resolver& installedPresetApplyTarget()
     static VxPresetApplyTarget::Resolver resolver;
     return resolver;
 }
+
+VxPresetApplyTarget::ApplicationSettingsResolver& installedPresetApplicationSettings()
+{
+    static VxPresetApplyTarget::ApplicationSettingsResolver resolver;
+    return resolver;
+}
 } // namespace
 
 Data::VxProjectSettings* VxPresetApplyTarget::getProjectSettings(const ProjectHandling::VxProjectDataAccess& access)
@@ -38,5 +44,25 @@ VxPresetApplyTarget::Resolver VxPresetApplyTarget::install(Resolver resolver)
 {
     std::lock_guard<std::mutex> lock(presetApplyTargetMutex());
     return std::exchange(installedPresetApplyTarget(), std::move(resolver));
+}
+
+Data::VxApplicationSettings* VxPresetApplyTarget::getApplicationSettings(
+    const ProjectHandling::VxProjectDataAccess& access)
+{
+    access.doTypeCheck();
+    ApplicationSettingsResolver resolver;
+    {
+        std::lock_guard<std::mutex> lock(presetApplyTargetMutex());
+        resolver = installedPresetApplicationSettings();
+    }
+    VX_ASSERT(resolver && "No application settings for the presets.");
+    return resolver ? &resolver(access) : nullptr;
+}
+
+VxPresetApplyTarget::ApplicationSettingsResolver VxPresetApplyTarget::installApplicationSettings(
+    ApplicationSettingsResolver resolver)
+{
+    std::lock_guard<std::mutex> lock(presetApplyTargetMutex());
+    return std::exchange(installedPresetApplicationSettings(), std::move(resolver));
 }
 } // namespace VX::Preset

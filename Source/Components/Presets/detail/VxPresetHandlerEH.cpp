@@ -22,9 +22,10 @@ std::string nameOfReportedPreset(const std::shared_ptr<VxPresetItem>& item)
 }
 
 template <ErrorCode::Value Code>
-void raisePresetErrorWithName(const VxSourceLocationInfo& location, const std::shared_ptr<VxPresetItem>& item)
+void raisePresetErrorWithName(CheckAction action, const VxSourceLocationInfo& location,
+                              const std::shared_ptr<VxPresetItem>& item)
 {
-    const VxConditionVerifier<Code> verifier(CheckAction::ReportAndRaiseError, location, nameOfReportedPreset(item));
+    const VxConditionVerifier<Code> verifier(action, location, nameOfReportedPreset(item));
 }
 
 template <ErrorCode::Value Code>
@@ -32,40 +33,67 @@ void raisePresetError(CheckAction action, const VxSourceLocationInfo& location)
 {
     const VxConditionVerifier<Code> verifier(action, location);
 }
-} // namespace
 
-void VxPresetHandlerEH::reportError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item)
+bool isPresetFailure(Result result)
+{
+    return result >= Result::ContainerAddingPresetFailed && result <= Result::PresetNotFound;
+}
+
+// Raises the error of a failure with the action; a failed load is never thrown.
+void raisePresetResultError(Result result, CheckAction raising, const VxSourceLocationInfo& location,
+                            const std::shared_ptr<VxPresetItem>& item)
 {
     switch (result)
     {
         case Result::ContainerAddingPresetFailed:
-            raisePresetErrorWithName<ErrorCode::Preset::ContainerAddingPresetFailed>(location, item);
+            raisePresetErrorWithName<ErrorCode::Preset::ContainerAddingPresetFailed>(raising, location, item);
             break;
         case Result::ContainerDeletingPresetFailed:
-            raisePresetErrorWithName<ErrorCode::Preset::ContainerDeletingPresetFailed>(location, item);
+            raisePresetErrorWithName<ErrorCode::Preset::ContainerDeletingPresetFailed>(raising, location, item);
             break;
         case Result::FileSavePresetFailed:
-            raisePresetErrorWithName<ErrorCode::Preset::FileSavePresetFailed>(location, item);
+            raisePresetErrorWithName<ErrorCode::Preset::FileSavePresetFailed>(raising, location, item);
             break;
         case Result::FileDeletePresetFailed:
-            raisePresetErrorWithName<ErrorCode::Preset::FileDeletePresetFailed>(location, item);
+            raisePresetErrorWithName<ErrorCode::Preset::FileDeletePresetFailed>(raising, location, item);
             break;
         case Result::FileLoadPresetFailed:
             raisePresetError<ErrorCode::Preset::FileLoadPresetFailed>(CheckAction::ReportError, location);
             break;
         case Result::MaxPresetLimitReached:
-            raisePresetError<ErrorCode::Preset::MaxPresetLimitReached>(CheckAction::ReportAndRaiseError, location);
+            raisePresetError<ErrorCode::Preset::MaxPresetLimitReached>(raising, location);
             break;
         case Result::NoFactoryPresetsFound:
-            raisePresetError<ErrorCode::Preset::NoFactoryPresetsFound>(CheckAction::ReportAndRaiseError, location);
+            raisePresetError<ErrorCode::Preset::NoFactoryPresetsFound>(raising, location);
             break;
         case Result::InvalidPreset:
         case Result::PresetNotFound:
-            raisePresetError<ErrorCode::Internal::GeneralError>(CheckAction::ReportAndRaiseError, location);
+            raisePresetError<ErrorCode::Internal::GeneralError>(raising, location);
             break;
         case Result::Ok:
-        default: VX_ASSERT(!"Preset error not handled for VxErrorHandler."); break;
+        default: break;
     }
+}
+} // namespace
+
+void VxPresetHandlerEH::reportError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item)
+{
+    if (!isPresetFailure(result))
+    {
+        VX_ASSERT(!"Preset error not handled for VxErrorHandler.");
+        return;
+    }
+    raisePresetResultError(result, CheckAction::ReportAndRaiseError, location, item);
+}
+
+void VxPresetHandlerEH::registerError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item)
+{
+    if (!isPresetFailure(result))
+    {
+        VX_ASSERT(!"Preset error not handled for VxErrorHandler.");
+        return;
+    }
+    raisePresetResultError(result, CheckAction::ReportError, location, item);
 }
 
 void VxPresetHandlerEH::reportErrorIfAny(Result result, VxSourceLocationInfo location,

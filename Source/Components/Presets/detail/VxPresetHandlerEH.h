@@ -16,6 +16,8 @@ public:
     // every other failure is registered and thrown as VxError. The item names the preset for the failures
     // that show a preset name and may be empty for the others. Ok or a value outside the table is an assertion.
     static void reportError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item);
+    // Registers the error of a failure without throwing, for a failure the operation survives.
+    static void registerError(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item);
     // Nothing for Ok, else reportError.
     static void reportErrorIfAny(Result result, VxSourceLocationInfo location, std::shared_ptr<VxPresetItem> item);
 };

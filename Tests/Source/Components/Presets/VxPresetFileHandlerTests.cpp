@@ -5,6 +5,8 @@
 
 #include "../ProjectData/Serialization/JsonTestSupport.h"
 
+#include "../ProjectData/Serialization/JsonTestSupport.h"
+
 #include "Components/Presets/detail/VxFactoryPresetTexts.h"
 #include "Components/Presets/detail/VxPresetFileHandler.h"
 #include "Utilities/VxFile.h"

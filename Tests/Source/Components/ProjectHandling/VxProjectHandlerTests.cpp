@@ -48,6 +48,7 @@ namespace
 class AnsweringPresetHandler : public VX::Preset::VxIPresetHandler
 {
 public:
+    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
     void setRunLevel(RunLevel) override {}
     int applyDefaultPreset() override { return answer; }
     int answer = VX::Preset::VxIPresetHandler::NoPresetApplied;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Components/Presets/VxIPresetHandler.h"
+#include "Components/Presets/detail/VxPresetFileHandler.h"
+#include "Components/Presets/detail/VxPresetItem.h"
+#include "Components/Presets/detail/VxPresetItemContainer.h"
+#include "Components/Presets/detail/VxPresetResult.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
+#include "Infrastructure/Messaging/Payloads/PresetsChangedType.h"
+#include "Infrastructure/StateMachine/VxIStateMachineListener.h"
+#include "Util/EnumFlags.h"
+#include "Utilities/VxUuid.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace VX::Preset
+{
+// The preset service: owns the preset items and the preset files, loads the factory presets and then the
+// user presets at Initializing, hands out sorted lists and keeps the process-wide preset cache following the
+// project settings, so that every preset shows whether the project still matches it.
+// Change notifications reach it on any thread that changes project data; state entries on the message thread.
+class VxPresetHandler : public VxIPresetHandler,
+                        public Data::VxProjectDataChangeNotificationClient<VxPresetHandler>,
+                        public StateMachine::VxIStateMachineListener
+{
+public:
+    using ItemPtr = std::shared_ptr<VxPresetItem>;
+    using ChangedFlags = Ostrel::Lib::Util::EnumFlags<PresetsChangedType>;
+
+    // Needs the configuration, the change-notification dispatcher and the state machine. Makes the
+    // process-wide preset cache; loads nothing.
+    VxPresetHandler();
+    // With other factory texts than the embedded ones.
+    explicit VxPresetHandler(std::vector<juce::String> factory_texts);
+    ~VxPresetHandler() override;
+    VxPresetHandler(const VxPresetHandler&) = delete;
+    VxPresetHandler& operator=(const VxPresetHandler&) = delete;
+
+    void setRunLevel(RunLevel run_level) override;
+    PresetVector getPresets(PresetType preset_type) override;
+    // Applying presets comes with preset editing; until then a new project keeps the default settings.
+    int applyDefaultPreset() override { return NoPresetApplied; }
+
+    void projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data) override;
+    Data::VxNotificationProfile getNotificationProfile() override;
+
+    void StateEntry(StateId state, EventPtr event) override;
+    void StateExit(StateId state, EventPtr event) override;
+
+private:
+    friend class VxPresetHandlerTestAccess;
+
+    void startFollowingTheProject();
+    void loadPresets();
+    void loadPresets(PresetType preset_type);
+    void logPresets(PresetType preset_type);
+    // Announces the flags together with the pending ones; nothing when there is no flag at all.
+    void postPresetsChanged(ChangedFlags flags, const Util::VxUuid& preset_id);
+    // A change that the next announcement carries.
+    void addPendingChange(ChangedFlags flags);
+    Result addPresetItem(ItemPtr preset_item_to_add);
+    Result savePresetToDisk(ItemPtr preset_item_ptr);
+    Result deletePresetFromDisk(ItemPtr preset_item_ptr);
+
+    VxPresetItemContainer m_preset_item_container;
+    VxPresetFileHandler m_preset_file_handler;
+    std::int32_t m_max_user_presets;
+    std::atomic<std::uint32_t> m_pending_changes{0};
+};
+} // namespace VX::Preset
