@@ -21,11 +21,12 @@ MainWindow::MainWindow(const juce::String& name)
     juce::Desktop::getInstance().setDefaultLookAndFeel(&m_look_and_feel);
     setContentOwned(new MainComponent(), true);
 
+    // Resizable first: switching it rebuilds the native window, which must then learn the limits.
+    setResizable(true, true);
     const auto minimum = getMinimumWindowSize();
     const auto* limits = getConstrainer();
     setResizeLimits(minimum.x, minimum.y, std::max(minimum.x, limits->getMaximumWidth()),
                     std::max(minimum.y, limits->getMaximumHeight()));
-    setResizable(true, true);
 }
 
 MainWindow::~MainWindow()

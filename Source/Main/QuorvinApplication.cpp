@@ -234,6 +234,7 @@ void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)
 {
     if (!m_initialised)
         return;
+    logApplicationLine(VxLogCategory::General, "Command line of another instance: " + commandLine.toStdString());
     auto path = commandLine;
     if (path.length() >= 2 && path.startsWithChar('"') && path.endsWithChar('"'))
         path = path.substring(1, path.length() - 1);
