@@ -326,9 +326,11 @@ TEST_F(QuorvinApplicationTest, KilledInstanceDoesNotBlockTheNextStart)
     ASSERT_TRUE(fs::exists(m_folder / "runtime/Quorvin/instance.socket"));
     ASSERT_EQ(::kill(killed.pid, SIGKILL), 0);
     ASSERT_TRUE(waitForEnd(killed).has_value());
+    // A run started within the same second writes to the same log file name: the killed run's log goes.
+    fs::remove_all(m_folder / "home/.config/Quorvin/log");
 
     auto& next = start();
-    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(next, 2));
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(next));
     ASSERT_EQ(::kill(next.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(next), 0));
 }
