@@ -1,21 +1,53 @@
 #include "Main/MainWindow.h"
 
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Main/MainComponent.h"
+#include "UserInterface/Appearance/VxIStyle.h"
+
 namespace VX::Main
 {
+namespace
+{
+juce::Colour defaultWindowBackground()
+{
+    return juce::Desktop::getInstance().getDefaultLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
+}
+} // namespace
+
 MainWindow::MainWindow(const juce::String& name)
-    : juce::DocumentWindow(name,
-                           juce::Desktop::getInstance().getDefaultLookAndFeel().findColour(
-                               juce::ResizableWindow::backgroundColourId),
-                           juce::DocumentWindow::allButtons)
+    : juce::DocumentWindow(name, defaultWindowBackground(), juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar(true);
+    juce::Desktop::getInstance().setDefaultLookAndFeel(&m_look_and_feel);
+    setContentOwned(new MainComponent(), true);
+
+    // Resizable first: switching it rebuilds the native window, which must then learn the limits.
     setResizable(true, true);
-    centreWithSize(1280, 800);
-    setVisible(true);
+    const auto minimum = getMinimumWindowSize();
+    const auto* limits = getConstrainer();
+    setResizeLimits(minimum.x, minimum.y, std::max(minimum.x, limits->getMaximumWidth()),
+                    std::max(minimum.y, limits->getMaximumHeight()));
+}
+
+MainWindow::~MainWindow()
+{
+    setMenuBar(nullptr);
+    clearContentComponent();
+    juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
 }
 
 void MainWindow::closeButtonPressed()
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+juce::Point<int> MainWindow::getMinimumWindowSize()
+{
+    const auto* style = InterfaceManager::getTypedInterface<UI::Style::VxIStyle>();
+    const auto width = static_cast<int>(style->getDimension(UI::Style::VxDimensionId::MainWindowWidth));
+    const auto height = static_cast<int>(static_cast<float>(width)
+                                         / style->getDimension(UI::Style::VxDimensionId::MainWindowAspectRatio));
+    return {width, height};
 }
 } // namespace VX::Main

@@ -3,22 +3,65 @@
 #include "Components/CommandLineHandler/VxCommandLineHandler.h"
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Lifecycle/ApplicationExitCode.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Lifecycle/VxStartupHandler.h"
+#include "Infrastructure/Lifecycle/VxStartupHandlerProxy.h"
+#include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Logging/VxLoggingSetup.h"
+#include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
+#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainWindow.h"
+#include "Main/VxSingleInstance.h"
 #include "Main/VxStopSignalWatcher.h"
+#include "Typewrapper/TypewrapperTypes.h"
 #include "Utilities/VxFile.h"
 
 #include <ctime>
+#include <exception>
+#include <string>
 
 namespace VX::Main
 {
+namespace
+{
+using Lifecycle::ApplicationExitCode;
+using Lifecycle::VxStartupState;
+
+void logApplicationLine(VxLogCategory category, const std::string& text)
+{
+    StringConcatCustom line;
+    line.append(text);
+    logMessage(LogLevelInfo, category, line);
+}
+
+void markQuitInProgress()
+{
+    if (auto* quitting = Config::getConfigItem<Config::VxConfigItemId::QuitInProgress>())
+        quitting->set(true, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                      Ostrel::Typewrapper::ChangeOrigin::Setter);
+}
+
+// Marks that the process is quitting, stores the exit code and ends the message loop.
+void requestApplicationQuit(ApplicationExitCode exitCode)
+{
+    markQuitInProgress();
+    auto* application = juce::JUCEApplicationBase::getInstance();
+    application->setApplicationReturnValue(static_cast<int>(exitCode));
+    application->quit();
+}
+} // namespace
+
 QuorvinApplication::QuorvinApplication() = default;
 
-QuorvinApplication::~QuorvinApplication() = default;
+QuorvinApplication::~QuorvinApplication()
+{
+    m_main_window.reset();
+}
 
 const juce::String QuorvinApplication::getApplicationName()
 {
@@ -32,64 +75,184 @@ const juce::String QuorvinApplication::getApplicationVersion()
 
 bool QuorvinApplication::moreThanOneInstanceAllowed()
 {
-    return false;
+    return true;
 }
 
 void QuorvinApplication::initialise(const juce::String&)
 {
-    using Lifecycle::VxStartupState;
-    auto& startup = Lifecycle::VxStartupHandler::getInstance();
-    initializeLogging();
-    startup.setStartupState(VxStartupState::LoggedConfigured);
-    startup.setStartupState(VxStartupState::CommandLineFirstPhase);
-    runCommandLineFirstPhase();
-    registerCrashHandlers();
-    startup.setStartupState(VxStartupState::ExceptionHandlerRegistered);
-    Lifecycle::createComponents();
-    startup.setStartupState(VxStartupState::InterfacesCreated);
-    m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
-    m_main_window = std::make_unique<MainWindow>(getApplicationName());
-    startup.setStartupState(VxStartupState::MainWindowCreated);
-    Lifecycle::broadcastRunLevel(Interfaceable::Running);
-    startup.setStartupState(VxStartupState::RunLevel_Running);
+    m_single_instance = std::make_unique<VxSingleInstance>(Util::VxFile::getTempDataDirectory());
+    if (!m_single_instance->isFirstInstance())
+    {
+        runAsSecondInstance();
+        return;
+    }
+    m_single_instance->startListening([](const juce::String& commandLine) {
+        juce::MessageManager::callAsync([commandLine] {
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->anotherInstanceStarted(commandLine);
+        });
+    });
+
+    bool caught = false;
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [this] { startupSequence(); }, [&caught](ErrorHandling::CatchData&) { caught = true; },
+        ErrorHandling::defaultFinallyInvocationData);
+    if (!caught)
+        return;
+    logApplicationLine(VxLogCategory::General, "Exception occurred at startup. Exiting...");
+    std::terminate();
 }
 
-void QuorvinApplication::runCommandLineFirstPhase()
+void QuorvinApplication::startupSequence()
 {
+    Lifecycle::VxStartupHandlerProxy startup(Lifecycle::VxStartupHandler::getInstance());
+    stepConfigureLogging(startup);
+    stepCommandLineFirstPhase(startup);
+    stepRegisterCrashHandlers(startup);
+    stepCreateComponents(startup);
+    stepCreateMainWindow(startup);
+    stepRunLevelRunning(startup);
+    stepPostInitialisation(startup);
+    m_initialised = true;
+    startup.setStartupState(VxStartupState::UpAndRunning);
+}
+
+void QuorvinApplication::stepConfigureLogging(Lifecycle::VxStartupHandlerProxy& startup)
+{
+    initializeLogging();
+    startup.setStartupState(VxStartupState::LoggedConfigured);
+}
+
+void QuorvinApplication::stepCommandLineFirstPhase(Lifecycle::VxStartupHandlerProxy& startup)
+{
+    startup.setStartupState(VxStartupState::CommandLineFirstPhase);
     Lifecycle::VxCommandLineHandler::setCommandLine(getCommandLineParameterArray());
     Lifecycle::VxCommandLineHandler().runActions();
 }
 
-void QuorvinApplication::registerCrashHandlers()
+void QuorvinApplication::stepRegisterCrashHandlers(Lifecycle::VxStartupHandlerProxy& startup)
 {
+    // Crashes on any thread write a dump into the temporary data folder and the crash report into the log.
     using namespace Ostrel::Lib::ExceptionHandling;
     const auto temporaryFolder = Util::VxFile::getTempDataDirectory();
     if (temporaryFolder != juce::File())
         ExceptionHandlerLinux::getInstance().setCrashDumpLocation(temporaryFolder.getFullPathName().toStdString(),
                                                                   std::time(nullptr));
     setProcessExceptionHandlers(&ErrorHandling::crashReportCallback);
+    // SIGTERM and SIGINT are requests to stop, not crashes.
+    m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
+    startup.setStartupState(VxStartupState::ExceptionHandlerRegistered);
+}
+
+void QuorvinApplication::stepCreateComponents(Lifecycle::VxStartupHandlerProxy& startup)
+{
+    Lifecycle::createComponents();
+    startup.setStartupState(VxStartupState::InterfacesCreated);
+}
+
+void QuorvinApplication::stepCreateMainWindow(Lifecycle::VxStartupHandlerProxy& startup)
+{
+    m_main_window.reset();
+    m_main_window = std::make_unique<MainWindow>(getApplicationName());
+    startup.setStartupState(VxStartupState::MainWindowCreated);
+}
+
+void QuorvinApplication::stepRunLevelRunning(Lifecycle::VxStartupHandlerProxy& startup)
+{
+    Lifecycle::broadcastRunLevel(Interfaceable::Running);
+    startup.setStartupState(VxStartupState::RunLevel_Running);
+}
+
+void QuorvinApplication::stepPostInitialisation(Lifecycle::VxStartupHandlerProxy& startup)
+{
+    startup.setStartupState(VxStartupState::CommandLineSecondPhase);
+    const auto size = MainWindow::getMinimumWindowSize();
+    m_main_window->centreWithSize(size.x, size.y);
+    m_main_window->setVisible(true);
+    Util::VxFile::createStartCookie();
+    startup.setStartupState(VxStartupState::PostInitDone);
+}
+
+void QuorvinApplication::runAsSecondInstance()
+{
+    const auto parameters = getCommandLineParameterArray();
+    m_single_instance->sendToRunningInstance(
+        VxSingleInstance::makeHandOverText(parameters, juce::File::getCurrentWorkingDirectory()));
+    Lifecycle::VxCommandLineHandler::setCommandLine(parameters);
+    Lifecycle::VxCommandLineHandler().parse();
+    // Shown before the quit is requested: once it is, no modal loop runs any more.
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, getApplicationName(),
+                                      "Another instance already running. Quitting...");
+    setApplicationReturnValue(static_cast<int>(ApplicationExitCode::SingleInstance_ApplicationAlreadyRunning));
+    quit();
 }
 
 void QuorvinApplication::shutdown()
 {
-    m_stop_signal_watcher.reset();
-    if (Lifecycle::getComponentsFactory() == nullptr)
+    try
     {
-        m_main_window.reset();
-        return;
+        if (m_initialised)
+            shutdownInitialisedApplication();
+        else
+            setApplicationReturnValue(static_cast<int>(ApplicationExitCode::SingleInstance_ApplicationAlreadyRunning));
+        Util::VxFile::deleteStartCookie();
+        logExitCode();
     }
+    catch (...)
+    {
+        logApplicationLine(VxLogCategory::MainComponent, "Exception thrown in shutdown().");
+        setApplicationReturnValue(static_cast<int>(ApplicationExitCode::ErrorAtShutdown));
+    }
+    m_single_instance.reset();
+}
+
+void QuorvinApplication::shutdownInitialisedApplication()
+{
+    m_stop_signal_watcher.reset();
+    m_single_instance->stopListening();
+    markQuitInProgress();
     // The background threads end first; the window and the services go after them.
     InterfaceManager::getTypedInterface<Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
     m_main_window.reset();
     Lifecycle::shutdownComponents();
 }
 
-void QuorvinApplication::systemRequestedQuit()
+void QuorvinApplication::logExitCode()
 {
-    quit();
+    const auto exitCode = getApplicationReturnValue();
+    const auto name = Lifecycle::getApplicationExitCodeName(static_cast<ApplicationExitCode>(exitCode));
+    logApplicationLine(VxLogCategory::MainComponent, "Quorvin is shutting down. Exit code : " + std::to_string(exitCode)
+                                                         + " (" + std::string(name) + ")");
 }
 
-void QuorvinApplication::anotherInstanceStarted(const juce::String&)
+void QuorvinApplication::systemRequestedQuit()
 {
+    requestApplicationQuit(ApplicationExitCode::Success);
+}
+
+void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)
+{
+    if (!m_initialised)
+        return;
+    logApplicationLine(VxLogCategory::General, "Command line of another instance: " + commandLine.toStdString());
+    auto path = commandLine;
+    if (path.length() >= 2 && path.startsWithChar('"') && path.endsWithChar('"'))
+        path = path.substring(1, path.length() - 1);
+    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
+        return;
+    const juce::File file(path);
+    if (!file.exists())
+        return;
+    StateMachine::sendStateMachineEvent<VxEventLoadProject>(file, Threading::SynchronizationId::LoadProject);
+}
+
+void QuorvinApplication::unhandledException(const std::exception* exception, const juce::String& sourceFilename,
+                                            int lineNumber)
+{
+    const VxSourceLocationInfo location(sourceFilename.toStdString(), lineNumber, "");
+    auto errorData = exception != nullptr
+                         ? ErrorHandling::VxErrorHandler::makeExceptionErrorData(location, *exception)
+                         : ErrorHandling::createErrorData<ErrorHandling::VxErrorData_UnknownException>(location);
+    ErrorHandling::VxErrorHandler::handleError(errorData);
 }
 } // namespace VX::Main

@@ -4,12 +4,20 @@
 
 #include <memory>
 
+namespace VX::Lifecycle
+{
+class VxStartupHandlerProxy;
+}
+
 namespace VX::Main
 {
 class MainWindow;
+class VxSingleInstance;
 class VxStopSignalWatcher;
 
-// The application object: JUCE creates it, runs its message loop and returns its exit code.
+// The application object: JUCE creates it, runs its message loop and returns its exit code. It brings the
+// process up in seven steps and tears it down again; a process started while another one of the same
+// user runs hands its command line over and ends.
 class QuorvinApplication : public juce::JUCEApplication
 {
 public:
@@ -18,20 +26,35 @@ public:
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
+    // True, so that the framework's machine-wide check lets every process through: the per-user check of
+    // VxSingleInstance decides instead, in initialise.
     bool moreThanOneInstanceAllowed() override;
 
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
-    void systemRequestedQuit() override;
     void anotherInstanceStarted(const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void unhandledException(const std::exception* exception, const juce::String& sourceFilename,
+                            int lineNumber) override;
 
 private:
-    // The actions of the command line that act while the process starts.
-    void runCommandLineFirstPhase();
-    // Crashes on any thread write a dump into the temporary data folder and the crash report into the log.
-    void registerCrashHandlers();
+    void startupSequence();
+    void stepConfigureLogging(Lifecycle::VxStartupHandlerProxy& startup);
+    void stepCommandLineFirstPhase(Lifecycle::VxStartupHandlerProxy& startup);
+    void stepRegisterCrashHandlers(Lifecycle::VxStartupHandlerProxy& startup);
+    void stepCreateComponents(Lifecycle::VxStartupHandlerProxy& startup);
+    void stepCreateMainWindow(Lifecycle::VxStartupHandlerProxy& startup);
+    void stepRunLevelRunning(Lifecycle::VxStartupHandlerProxy& startup);
+    void stepPostInitialisation(Lifecycle::VxStartupHandlerProxy& startup);
 
+    // The later process: hands its command line to the running one, tells the user and quits.
+    void runAsSecondInstance();
+    void shutdownInitialisedApplication();
+    void logExitCode();
+
+    std::unique_ptr<VxSingleInstance> m_single_instance;
     std::unique_ptr<VxStopSignalWatcher> m_stop_signal_watcher;
     std::unique_ptr<MainWindow> m_main_window;
+    bool m_initialised = false;
 };
 } // namespace VX::Main

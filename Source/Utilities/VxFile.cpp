@@ -5,6 +5,7 @@
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ juce::File privateTempFolderLocation()
         tempBase = juce::File("/tmp");
     return tempBase.getChildFile(juce::String(applicationFolderName) + "-" + juce::String(static_cast<int64_t>(::getuid())));
 }
+
+// Set once this process has created the marker: a process deletes only the marker it created, so a second
+// instance leaves the running one's alone.
+std::atomic<bool> startCookieCreatedHere{false};
 
 juce::File startCookieFile()
 {
@@ -176,8 +181,8 @@ bool VxFile::makePrivateFolder(const juce::File& folder, uid_t owner)
 void VxFile::createStartCookie()
 {
     const auto cookie = startCookieFile();
-    if (cookie != juce::File())
-        cookie.create();
+    if (cookie != juce::File() && cookie.create().wasOk())
+        startCookieCreatedHere.store(true);
 }
 
 bool VxFile::startCookieExists()
@@ -188,6 +193,8 @@ bool VxFile::startCookieExists()
 
 void VxFile::deleteStartCookie()
 {
+    if (!startCookieCreatedHere.exchange(false))
+        return;
     const auto cookie = startCookieFile();
     if (cookie != juce::File())
         cookie.deleteFile();

@@ -49,6 +49,7 @@ public:
 
     static void createStartCookie();
     static bool startCookieExists();
+    // Deletes the marker only when this process created it.
     static void deleteStartCookie();
 
     static VxFileDeleteResult deleteFile(juce::File file);

@@ -177,6 +177,20 @@ TEST_F(VxFileTest, StartCookieIsCreatedTestedAndDeleted)
     EXPECT_FALSE(VxFile::startCookieExists());
 }
 
+TEST_F(VxFileTest, StartCookieOfAnotherProcessIsKept)
+{
+    const auto cookie = m_root.getChildFile("runtime/Quorvin/start_cookie");
+    ASSERT_NE(VxFile::getTempDataDirectory(), juce::File());
+    ASSERT_TRUE(cookie.create().wasOk()); // made by the running instance, not by this process
+
+    VxFile::deleteStartCookie();
+    EXPECT_TRUE(cookie.existsAsFile());
+
+    VxFile::createStartCookie();
+    VxFile::deleteStartCookie();
+    EXPECT_FALSE(cookie.existsAsFile());
+}
+
 TEST_F(VxFileTest, DeletingLogsItsOutcome)
 {
     const auto file = m_root.getChildFile("tmp/a.txt");
