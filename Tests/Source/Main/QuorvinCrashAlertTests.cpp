@@ -142,8 +142,8 @@ std::map<std::string, int> windowGeometry(const std::string& window)
     return values;
 }
 
-// A window found by a search may not take events at once (just mapped, or its peer being rebuilt): the tool
-// is asked again until it succeeds or two seconds have passed.
+// A window found by a search may not answer or take events at once (just mapped, or its peer being rebuilt):
+// the tool is asked again until it succeeds or two seconds have passed.
 int runToolUntilItSucceeds(const std::vector<std::string>& arguments)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -168,6 +168,12 @@ void answerAlert(const std::string& window, Answer answer)
     // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between
     // them at the centre: 30 pixels to the left or the right of the centre lie inside the one or the other.
     auto geometry = windowGeometry(window);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (geometry["WIDTH"] <= 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        geometry = windowGeometry(window);
+    }
     ASSERT_GT(geometry["WIDTH"], 0);
     const int x = geometry["WIDTH"] / 2 + (answer == Answer::CancelButton ? 30 : -30);
     const int y = geometry["HEIGHT"] * 95 / 100 - 20;
