@@ -44,10 +44,17 @@ VxProjectHandler::VxProjectHandler()
     m_project_state = InterfaceManager::getTypedInterface<VxIProjectState>();
     m_previous_display_units_reader = Data::VxDisplayUnitsReader::install(
         [](const VxProjectDataAccess& access) { return access.getApplicationSettings().m_general.m_display_units.get(); });
+    // The presets reach the settings this handler holds; the access they pass is checked before.
+    m_previous_preset_settings_resolver = Preset::VxPresetApplyTarget::install(
+        [this](const VxProjectDataAccess&) -> Data::VxProjectSettings& { return m_project_settings; });
+    m_previous_preset_application_settings_resolver = Preset::VxPresetApplyTarget::installApplicationSettings(
+        [this](const VxProjectDataAccess&) -> Data::VxApplicationSettings& { return m_application_settings; });
 }
 
 VxProjectHandler::~VxProjectHandler()
 {
+    Preset::VxPresetApplyTarget::installApplicationSettings(std::move(m_previous_preset_application_settings_resolver));
+    Preset::VxPresetApplyTarget::install(std::move(m_previous_preset_settings_resolver));
     Data::VxDisplayUnitsReader::install(std::move(m_previous_display_units_reader));
 }
 

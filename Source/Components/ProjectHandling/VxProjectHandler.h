@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/FileHandlers/VxProjectFileHandler.h"
+#include "Components/Presets/detail/VxPresetApplyTarget.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -94,5 +95,7 @@ private:
     VxIProjectState* m_project_state = nullptr;
     // The settings groups read the display units of these application settings while the handler lives.
     Data::VxDisplayUnitsReader::Reader m_previous_display_units_reader;
+    Preset::VxPresetApplyTarget::Resolver m_previous_preset_settings_resolver;
+    Preset::VxPresetApplyTarget::ApplicationSettingsResolver m_previous_preset_application_settings_resolver;
 };
 } // namespace VX::ProjectHandling

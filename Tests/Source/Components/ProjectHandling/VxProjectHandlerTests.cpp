@@ -395,3 +395,12 @@ TEST_F(VxProjectHandlerTest, LeavingTrackOrProjectProcessingLogsTheSidesAndTrack
     holder.join();
     EXPECT_TRUE(listed().empty());
 }
+
+TEST_F(VxProjectHandlerTest, PresetsReachTheSettingsTheHandlerHolds)
+{
+    runUnderWriteLock([] {
+        const VX::ProjectHandling::VxProjectDataAccess access(VX::ProjectHandling::AccessType::Write);
+        EXPECT_EQ(VX::Preset::VxPresetApplyTarget::getProjectSettings(access), &handler().getProjectSettings());
+        EXPECT_EQ(VX::Preset::VxPresetApplyTarget::getApplicationSettings(access), &handler().getApplicationSettings());
+    });
+}
