@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <random>
 #include <thread>
@@ -236,6 +237,14 @@ TEST_F(VxAudioControllerConcurrencyTest, ARenderLoopSurvivesEffectChangesSeeksAn
         if (!controller.isPlaying())
             controller.startPlayback();
     }
+    // On a slow machine the rounds can end before the render loop got through a track chain: play the side from
+    // its start until it has.
+    controller.setPlayheadPosition(0);
+    if (!controller.isPlaying())
+        controller.startPlayback();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (log->processed == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     done = true;
     audio.join();
 
