@@ -17,27 +17,7 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 cmake --build "$build_dir" -j "$jobs" --target ComponentsTests
 
-# Message loops of some tests need a display.
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    display_number=99
-    while [ -e "/tmp/.X${display_number}-lock" ]; do
-        display_number=$((display_number + 1))
-    done
-    Xvfb ":${display_number}" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":${display_number}"
-    for _ in $(seq 1 50); do
-        [ -e "/tmp/.X11-unix/X${display_number}" ] && break
-        sleep 0.1
-    done
-fi
+. "$root/scripts/virtual-display.sh"
 
 report_dir="$build_dir/asan-reports"
 rm -rf "$report_dir"
