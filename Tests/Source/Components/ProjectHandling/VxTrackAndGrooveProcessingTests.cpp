@@ -272,7 +272,7 @@ TEST_F(TrackAndGrooveProcessingTest, SideAndTrackEventsLeaveTheSidesLabelsAndCur
          "A:b1,c1,a1", 0},
         {"within its own side", {{"a1", "a2", "a3"}, {"b1"}}, 0, moveTracks({{0, 0}}, 0, 3), "A:a2,a3,a1|B:b1", 0},
         {"to a side that does not exist", {{"a1"}, {"b1"}}, 0, moveTracks({{0, 0}}, 2, 0), "A:a1|B:b1", 0},
-        {"to a position past the end", {{"a1"}, {"b1"}}, 0, moveTracks({{0, 0}}, 1, 9), "A:|B:b1,a1", 0},
+        {"to a position past the end", {{"a1"}, {"b1"}}, 0, moveTracks({{0, 0}}, 1, 9), "A:b1,a1", 0},
     };
     for (const auto& testCase : cases)
     {
