@@ -14,6 +14,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxComponent_StateMachine.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
+#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "Infrastructure/ThreadPool/VxIProgressConsumer.h"
@@ -288,4 +289,238 @@ TEST_F(TrackAndGrooveProcessingTest, SideAndTrackEventsLeaveTheSidesLabelsAndCur
                                                EventId::TracksProcessingDidFinish))
             << testCase.name;
     }
+}
+
+TEST_F(TrackAndGrooveProcessingTest, RemovedAndMovedTracksAreTheOnesNamedHoweverThePairsAreSent)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<VxSideTrackIndex> pairs;
+        std::string sidesAfter;
+    };
+    const Case cases[] = {
+        {"lower track first", {{0, 5}, {0, 9}}, "A:t0,t1,t2,t3,t4,t6,t7,t8|B:b0"},
+        {"higher track first", {{0, 9}, {0, 5}}, "A:t0,t1,t2,t3,t4,t6,t7,t8|B:b0"},
+        {"a pair twice", {{0, 2}, {0, 2}, {0, 7}}, "A:t0,t1,t3,t4,t5,t6,t8,t9|B:b0"},
+        {"pairs naming no track", {{0, 42}, {3, 0}, {-1, 0}, {0, -1}, {0, 1}}, "A:t0,t2,t3,t4,t5,t6,t7,t8,t9|B:b0"},
+        {"both sides, ascending", {{0, 0}, {1, 0}, {0, 1}}, "A:t2,t3,t4,t5,t6,t7,t8,t9"},
+    };
+    const auto folder = handler().getProjectFileHandler().getWorkingDirectory();
+    for (const auto& testCase : cases)
+    {
+        makeSides({{"t0", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8", "t9"}, {"b0"}});
+        send(std::make_shared<VxEventRemoveTracks>(
+                 VxSideTrackIndexList(testCase.pairs.data(), static_cast<int>(testCase.pairs.size()))),
+             EventId::TracksProcessingDidFinish);
+        EXPECT_EQ(describeSides(), testCase.sidesAfter) << testCase.name;
+        for (const auto& side : data().getSides())
+            for (const auto& track : side.getTracks())
+                EXPECT_TRUE(folder.getChildFile(track.getMasterFilePath()).existsAsFile()) << testCase.name;
+    }
+    EXPECT_FALSE(folder.getChildFile("t0").exists()) << "a removed track's master file goes with it";
+
+    makeSides({{"a1", "a2"}, {"b1", "b2"}});
+    m_log.clear();
+    send(moveTracks({{1, 0}, {1, 0}, {1, 7}}, 0, 2), EventId::TracksProcessingDidFinish);
+    EXPECT_EQ(describeSides(), "A:a1,a2,b1|B:b2");
+    EXPECT_TRUE(m_log.contains("handleEventMoveTracks. Side/Track:1/0 -> 0/2"));
+}
+
+TEST_F(TrackAndGrooveProcessingTest, AChangeThatFailsStillLeavesTracksProcessing)
+{
+    // A master file named outside the working folder is refused when the track goes; the outside file stays.
+    const auto outside = handler().getProjectFileHandler().getWorkingDirectory().getSiblingFile("x");
+    ASSERT_TRUE(outside.replaceWithText("not ours"));
+    makeSides({{"a1"}});
+    data().getSideRef(0).addTrack(VX::Data::VxTrack("../x", "x", 0, 10));
+
+    send(removeTracks({{0, 1}}), EventId::TracksProcessingDidFinish);
+    EXPECT_TRUE(outside.existsAsFile());
+    EXPECT_EQ(machine().getCurrentState(), StateId::DiscLayout);
+
+    send(std::make_shared<VxEvent<3>>(), EventId::TracksProcessingDidFinish);
+    EXPECT_EQ(data().getSideCount(), 2) << "the machine takes the next event";
+}
+
+TEST_F(TrackAndGrooveProcessingTest, AddedFilesStayUpToTheFirstThatFailsAndOnlyThenIsTheAddingCancelled)
+{
+    const auto previousDirectory = juce::File::getCurrentWorkingDirectory();
+    const auto audioFolder = m_root.getChildFile("audio");
+    ASSERT_TRUE(audioFolder.createDirectory());
+    const auto first = audioFolder.getChildFile("first.wav");
+    const auto second = audioFolder.getChildFile("second.wav");
+    AudioTestFiles::makeNoise(first, 44100, 2, 16, 200);
+    AudioTestFiles::makeNoise(second, 44100, 2, 16, 300);
+    makeSides({{}});
+
+    send(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{}, -1, -1), EventId::TracksProcessingDidFinish);
+    EXPECT_EQ(describeSides(), "A:") << "nothing to add";
+
+    send(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{first, m_root.getChildFile("missing.wav"), second},
+                                            -1, -1),
+         EventId::TracksProcessingDidCancel);
+    EXPECT_FALSE(m_posted->contains(EventId::TracksProcessingDidFinish));
+    ASSERT_EQ(data().getSideRefConst(0).getTrackCount(), 1);
+    EXPECT_EQ(data().getSideRefConst(0).getTrackRefConst(0).getTitle(), "first");
+    EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), previousDirectory);
+    EXPECT_TRUE(state().isFlagSet(Flag::HasTrackData));
+
+    send(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{second}, 0, -1), EventId::TracksProcessingDidFinish);
+    EXPECT_EQ(data().getSideRefConst(0).getTrackRefConst(0).getTitle(), "second");
+    EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), audioFolder) << "the next file dialog opens where these were";
+    EXPECT_TRUE(handler().getProjectFileHandler().getWorkingDirectory().getChildFile("data.json").existsAsFile());
+    previousDirectory.setAsCurrentWorkingDirectory();
+}
+
+namespace
+{
+constexpr int allGrooveFlags = Flag::HasGrooveData | Flag::HasAnalysisData | Flag::HasPreviewData |
+                               Flag::GrooveNeedsUpdate | Flag::AnalysisNeedsUpdate | Flag::PreviewNeedsUpdate;
+
+// Results of an earlier run on the side: groove, analysis, issues' carrier, preview and used capacity.
+void giveSideOldGrooveResults(VX::Data::VxSide& side)
+{
+    side.getPreviewAudio().setSize(2, 100);
+    side.getGrooveBuffer() = VX::Data::VxGrooveBuffer(50);
+    side.getGrooveStatistics().add(VX::Data::VxGrooveAnalysisWindow());
+    side.getMetadata().m_used_capacity.assign(0.5);
+}
+
+bool hasNoGrooveResults(const VX::Data::VxSide& side)
+{
+    return side.getPreviewAudio().getNumChannels() == 2 && side.getPreviewAudio().getNumSamples() == 0 &&
+           side.getGrooveBuffer().getNumSamples() == 0 && side.getGrooveStatistics().isEmpty() &&
+           side.getMetadata().m_used_capacity.get() == 0.0;
+}
+} // namespace
+
+TEST_F(TrackAndGrooveProcessingTest, ClearingReportsItsProgressSideBySideAndKeepsTheTracks)
+{
+    struct Case
+    {
+        std::vector<std::vector<std::string>> sides;
+        std::vector<double> progress;
+    };
+    const Case cases[] = {
+        {{{"a1"}, {}, {"c1", "c2"}}, {10, 20, 30, 100}},
+        {{{"a1"}, {"b1"}, {}, {"d1"}}, {7, 14, 21, 28, 100}},
+    };
+    for (const auto& testCase : cases)
+    {
+        makeSides(testCase.sides);
+        const auto before = describeSides();
+        for (auto& side : data().getSides())
+            giveSideOldGrooveResults(side);
+        state().addFlag(allGrooveFlags | Flag::IsSaved);
+        const auto progress = std::make_shared<ProgressRecorder>();
+        pool().addProgressConsumer(progress, VX::ThreadPool::ClearGroove);
+
+        send(std::make_shared<VxEvent<16>>(), EventId::GrooveProcessingDidFinish);
+        pool().removeProgressConsumer(progress, VX::ThreadPool::ClearGroove);
+
+        EXPECT_THAT(progress->values(), ElementsAreArray(testCase.progress));
+        EXPECT_EQ(describeSides(), before);
+        for (const auto& side : data().getSides())
+            EXPECT_TRUE(hasNoGrooveResults(side)) << side.getLabel();
+        EXPECT_EQ(state().getFlags() & (allGrooveFlags | Flag::IsSaved), Flag::IsSaved);
+        EXPECT_THAT(m_posted->ids, ElementsAre(EventId::ClearGroove, EventId::GrooveProcessingDidFinish));
+    }
+}
+
+TEST_F(TrackAndGrooveProcessingTest, AClearWhoseJobIsCancelledBeforeItRunsStillReturns)
+{
+    makeSides({{"a1"}});
+    giveSideOldGrooveResults(data().getSideRef(0));
+    pool().addJobGroupsToInhibitStartList({VX::ThreadPool::ClearGroove}, false);
+    m_posted->ids.clear();
+    VX::StateMachine::sendStateMachineEvent<VxEvent<16>>();
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return pool().hasJobGroup(VX::ThreadPool::ClearGroove); }));
+    VX::ThreadPool::stopAllThreadPoolJobsOfGroup(VX::ThreadPool::ClearGroove, VX_SOURCE_LOCATION());
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
+        return m_posted->contains(EventId::GrooveProcessingDidFinish) && !machine().compareEventCounter(true) &&
+               machine().getCurrentState() == StateId::DiscLayout;
+    }));
+    pool().removeJobGroupsFromInhibitStartList({VX::ThreadPool::ClearGroove});
+    EXPECT_EQ(data().getSideRefConst(0).getPreviewAudio().getNumSamples(), 100) << "the job never ran";
+}
+
+TEST_F(TrackAndGrooveProcessingTest, GeneratingWithoutTracksReturnsWithoutGrooveFlags)
+{
+    makeSides({{}, {}});
+    state().addFlag(Flag::IsSaved);
+    const int flagsBefore = state().getFlags();
+    send(std::make_shared<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated),
+         EventId::GrooveProcessingDidFinish);
+    EXPECT_EQ(state().getFlags(), flagsBefore);
+    EXPECT_TRUE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
+}
+
+namespace
+{
+juce::AudioBuffer<float> quietSine(int samples)
+{
+    juce::AudioBuffer<float> audio(2, samples);
+    for (int index = 0; index < samples; ++index)
+    {
+        const auto value = 0.05f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * index / 48000.0));
+        audio.setSample(0, index, value);
+        audio.setSample(1, index, value);
+    }
+    return audio;
+}
+} // namespace
+
+TEST_F(TrackAndGrooveProcessingTest, AGeneratedSideSetsTheGrooveFlagsAndACancelledRunClearsEverySide)
+{
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    using Source = VxEventGenerateGroove::SourceOfGenerateGroove;
+    constexpr int outOfDate = Flag::GrooveNeedsUpdate | Flag::AnalysisNeedsUpdate | Flag::PreviewNeedsUpdate;
+    constexpr int produced = Flag::HasGrooveData | Flag::HasAnalysisData | Flag::HasPreviewData;
+    struct Case
+    {
+        Source source;
+        int flagsAfter;
+    };
+    const Case cases[] = {
+        {Source::UserInitiated, produced | Flag::HasTrackData},
+        {Source::LoadProject, produced | Flag::HasTrackData | Flag::IsSaved},
+    };
+    for (const auto& testCase : cases)
+    {
+        makeSides({{}, {}});
+        data().getSideRef(0).addTrack(VX::Data::VxTrack("tone", "tone", 0, 12000)).getMasterAudio() = quietSine(12000);
+        giveSideOldGrooveResults(data().getSideRef(1));
+        state().removeFlag(~0);
+        state().addFlag(Flag::IsSaved | Flag::HasTrackData | outOfDate);
+
+        send(std::make_shared<VxEventGenerateGroove>(testCase.source), EventId::GrooveProcessingDidFinish);
+        EXPECT_EQ(state().getFlags(), testCase.flagsAfter);
+        EXPECT_GT(data().getSideRefConst(0).getGrooveBuffer().getNumSamples(), 0);
+        EXPECT_GT(data().getSideRefConst(0).getPreviewAudio().getNumSamples(), 0);
+        EXPECT_TRUE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
+    }
+
+    // Held back and then stopped, as the progress window's cancel stops a run.
+    giveSideOldGrooveResults(data().getSideRef(1));
+    state().addFlag(outOfDate);
+    pool().addJobGroupsToInhibitStartList({VX::ThreadPool::GrooveProcessing}, false);
+    m_posted->ids.clear();
+    VX::StateMachine::sendStateMachineEvent<VxEventGenerateGroove>(Source::UserInitiated);
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return pool().hasJobGroup(VX::ThreadPool::GrooveProcessing); }));
+    EXPECT_FALSE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
+    VX::ThreadPool::stopAllThreadPoolJobsOfGroup(VX::ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
+        return m_posted->contains(EventId::GrooveProcessingDidCancel) && !machine().compareEventCounter(true) &&
+               machine().getCurrentState() == StateId::DiscLayout;
+    }));
+    pool().removeJobGroupsFromInhibitStartList({VX::ThreadPool::GrooveProcessing});
+
+    EXPECT_THAT(m_posted->ids, ElementsAre(EventId::GenerateGroove, EventId::CancelGrooveProcessing,
+                                           EventId::GrooveProcessingDidCancel));
+    for (const auto& side : data().getSides())
+        EXPECT_TRUE(hasNoGrooveResults(side)) << side.getLabel();
+    EXPECT_EQ(data().getSideRefConst(0).getTrackCount(), 1);
+    EXPECT_EQ(state().getFlags() & allGrooveFlags, 0);
+    EXPECT_TRUE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
 }
