@@ -57,17 +57,36 @@ public:
     int applyDefaultPreset() override { return NoPresetApplied; }
 };
 
-// Every state-machine event posted, in order, as the machine receives them.
+// Every state-machine event posted, in order, as the machine receives them (a cancel of adding files arrives
+// on the state-machine thread).
 class PostedEvents : public VxMessageListener<PostedEvents>
 {
 public:
     PostedEvents() { VxMessageHandler::registerMessageCallback(this, &PostedEvents::onEvent); }
     void onEvent(VxMessageStateMachineEvent& message)
     {
-        ids.push_back(static_cast<EventId>(message.getPayload().m_event->getId()));
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.push_back(static_cast<EventId>(message.getPayload().m_event->getId()));
     }
-    bool contains(EventId id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-    std::vector<EventId> ids;
+    std::vector<EventId> ids()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ids;
+    }
+    bool contains(EventId id)
+    {
+        const auto seen = ids();
+        return std::find(seen.begin(), seen.end(), id) != seen.end();
+    }
+    void clear()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ids.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<EventId> m_ids;
 };
 
 // The progress values one job group reports.
@@ -161,7 +180,7 @@ protected:
     // DiscLayout with nothing outstanding.
     void send(std::shared_ptr<Ostrel::Lib::StateMachine::StateEvent> event, EventId followUp)
     {
-        m_posted->ids.clear();
+        m_posted->clear();
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageStateMachineEvent>(std::move(event)));
         EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
             [&] {
@@ -282,7 +301,7 @@ TEST_F(TrackAndGrooveProcessingTest, SideAndTrackEventsLeaveTheSidesLabelsAndCur
         send(testCase.event, EventId::TracksProcessingDidFinish);
         EXPECT_EQ(describeSides(), testCase.sidesAfter) << testCase.name;
         EXPECT_EQ(handler().getCurrentSideIndex(), testCase.currentSideAfter) << testCase.name;
-        EXPECT_THAT(m_posted->ids, ElementsAre(testCase.event->getId() == 3   ? EventId::AddSide
+        EXPECT_THAT(m_posted->ids(), ElementsAre(testCase.event->getId() == 3   ? EventId::AddSide
                                                : testCase.event->getId() == 4 ? EventId::RemoveSides
                                                : testCase.event->getId() == 5 ? EventId::RemoveTracks
                                                                               : EventId::MoveTracks,
@@ -424,7 +443,7 @@ TEST_F(TrackAndGrooveProcessingTest, ClearingReportsItsProgressSideBySideAndKeep
         for (const auto& side : data().getSides())
             EXPECT_TRUE(hasNoGrooveResults(side)) << side.getLabel();
         EXPECT_EQ(state().getFlags() & (allGrooveFlags | Flag::IsSaved), Flag::IsSaved);
-        EXPECT_THAT(m_posted->ids, ElementsAre(EventId::ClearGroove, EventId::GrooveProcessingDidFinish));
+        EXPECT_THAT(m_posted->ids(), ElementsAre(EventId::ClearGroove, EventId::GrooveProcessingDidFinish));
     }
 }
 
@@ -433,7 +452,7 @@ TEST_F(TrackAndGrooveProcessingTest, AClearWhoseJobIsCancelledBeforeItRunsStillR
     makeSides({{"a1"}});
     giveSideOldGrooveResults(data().getSideRef(0));
     pool().addJobGroupsToInhibitStartList({VX::ThreadPool::ClearGroove}, false);
-    m_posted->ids.clear();
+    m_posted->clear();
     VX::StateMachine::sendStateMachineEvent<VxEvent<16>>();
     ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return pool().hasJobGroup(VX::ThreadPool::ClearGroove); }));
     VX::ThreadPool::stopAllThreadPoolJobsOfGroup(VX::ThreadPool::ClearGroove, VX_SOURCE_LOCATION());
@@ -505,7 +524,7 @@ TEST_F(TrackAndGrooveProcessingTest, AGeneratedSideSetsTheGrooveFlagsAndACancell
     giveSideOldGrooveResults(data().getSideRef(1));
     state().addFlag(outOfDate);
     pool().addJobGroupsToInhibitStartList({VX::ThreadPool::GrooveProcessing}, false);
-    m_posted->ids.clear();
+    m_posted->clear();
     VX::StateMachine::sendStateMachineEvent<VxEventGenerateGroove>(Source::UserInitiated);
     ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return pool().hasJobGroup(VX::ThreadPool::GrooveProcessing); }));
     EXPECT_FALSE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
@@ -516,7 +535,7 @@ TEST_F(TrackAndGrooveProcessingTest, AGeneratedSideSetsTheGrooveFlagsAndACancell
     }));
     pool().removeJobGroupsFromInhibitStartList({VX::ThreadPool::GrooveProcessing});
 
-    EXPECT_THAT(m_posted->ids, ElementsAre(EventId::GenerateGroove, EventId::CancelGrooveProcessing,
+    EXPECT_THAT(m_posted->ids(), ElementsAre(EventId::GenerateGroove, EventId::CancelGrooveProcessing,
                                            EventId::GrooveProcessingDidCancel));
     for (const auto& side : data().getSides())
         EXPECT_TRUE(hasNoGrooveResults(side)) << side.getLabel();
