@@ -2,7 +2,9 @@
 
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemGroupHandler.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxPlaybackPause.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
@@ -224,6 +226,7 @@ void VxProjectHandler::logSideAndTrackList() const
 
 void VxProjectHandler::onSwitchCurrentSide(std::shared_ptr<VxEventSwitchCurrentSide> event)
 {
+    const auto pause = pausePlaybackForDataChange();
     setCurrentSideIndex(event->getSideIndex());
 }
 
@@ -237,21 +240,78 @@ void VxProjectHandler::processingNotBuilt(const char* action)
     throw std::logic_error(std::string("The processing of ") + action + " is not available.");
 }
 
-// The processing objects of tracks, projects and groove come with their own parts; until then their
-// actions fail, and the state machine leaves the processing state with its cancel event.
-void VxProjectHandler::onAddTracks(std::shared_ptr<VxEventAddTracks>) { processingNotBuilt("AddTracks"); }
-void VxProjectHandler::onAddSide(std::shared_ptr<VxEvent<3>>) { processingNotBuilt("AddSide"); }
-void VxProjectHandler::onRemoveSides(std::shared_ptr<VxEventRemoveSides>) { processingNotBuilt("RemoveSides"); }
-void VxProjectHandler::onRemoveTracks(std::shared_ptr<VxEventRemoveTracks>) { processingNotBuilt("RemoveTracks"); }
-void VxProjectHandler::onMoveTracks(std::shared_ptr<VxEventMoveTracks>) { processingNotBuilt("MoveTracks"); }
+// The processing objects of projects come with their own part; until then their actions fail, and the state
+// machine leaves the processing state with its cancel event.
 void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>>) { processingNotBuilt("NewProject"); }
 void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>>) { processingNotBuilt("LoadProject"); }
 void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>>) { processingNotBuilt("SaveProject"); }
-void VxProjectHandler::onGenerateGroove(std::shared_ptr<VxEventGenerateGroove>) { processingNotBuilt("GenerateGroove"); }
-void VxProjectHandler::onClearGroove(std::shared_ptr<VxEvent<16>>) { processingNotBuilt("ClearGroove"); }
-void VxProjectHandler::onCancelGrooveProcessing(std::shared_ptr<VxEvent<17>>)
+
+void VxProjectHandler::onAddTracks(std::shared_ptr<VxEventAddTracks> event)
 {
-    processingNotBuilt("CancelGrooveProcessing");
+    const auto pause = pausePlaybackForDataChange();
+    m_track_processing.handleEventAddFiles(std::move(event));
+    updateFlagsAfterTrackChange(true);
+}
+
+void VxProjectHandler::onAddSide(std::shared_ptr<VxEvent<3>> event)
+{
+    const auto pause = pausePlaybackForDataChange();
+    m_track_processing.handleEventAddSide(std::move(event));
+    updateFlagsAfterSideAdded();
+}
+
+void VxProjectHandler::onRemoveSides(std::shared_ptr<VxEventRemoveSides> event)
+{
+    const auto pause = pausePlaybackForDataChange();
+    m_track_processing.handleEventRemoveSides(std::move(event));
+    updateFlagsAfterTrackChange(true);
+}
+
+void VxProjectHandler::onRemoveTracks(std::shared_ptr<VxEventRemoveTracks> event)
+{
+    const auto pause = pausePlaybackForDataChange();
+    m_track_processing.handleEventRemoveTracks(std::move(event));
+    updateFlagsAfterTrackChange(true);
+}
+
+void VxProjectHandler::onMoveTracks(std::shared_ptr<VxEventMoveTracks> event)
+{
+    const auto pause = pausePlaybackForDataChange();
+    m_track_processing.handleEventMoveTracks(std::move(event));
+    updateFlagsAfterTrackChange(false);
+}
+
+// The groove processing keeps playback paused for as long as a run or a clear lasts.
+void VxProjectHandler::onGenerateGroove(std::shared_ptr<VxEventGenerateGroove> event)
+{
+    m_groove_processing.handleEventGenerateGroove(std::move(event));
+}
+
+void VxProjectHandler::onClearGroove(std::shared_ptr<VxEvent<16>> event)
+{
+    m_groove_processing.handleEventClearGroove(std::move(event));
+}
+
+void VxProjectHandler::onCancelGrooveProcessing(std::shared_ptr<VxEvent<17>> event)
+{
+    m_groove_processing.handleEventCancelGrooveProcessing(std::move(event));
+}
+
+Data::VxProjectData& VxProjectHandler::getProjectData(const VxProjectDataAccess& access)
+{
+    access.doTypeCheck();
+    return m_project_data;
+}
+
+Data::VxProjectSettings& VxProjectHandler::getProjectSettings(const VxProjectDataAccess& access)
+{
+    access.doTypeCheck();
+    return m_project_settings;
+}
+
+bool VxProjectHandler::isProjectStateSet(SignalProcessing::VxGrooveProjectStateFlag flag) const
+{
+    return m_project_state->isFlagSet(static_cast<int>(flag));
 }
 
 void VxProjectHandler::updateFlagsAfterTrackChange(bool updateTrackData)

@@ -7,9 +7,12 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Components/ProjectHandling/VxGrooveProcessing.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxTrackProcessing.h"
 #include "Infrastructure/StateMachine/VxIStateMachineActions.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
+#include "SignalProcessing/Common/VxIGrooveProcessingProject.h"
 
 #include <atomic>
 
@@ -20,7 +23,8 @@ namespace VX::ProjectHandling
 // project state registered before it is made.
 class VxProjectHandler : public VxIProjectHandler,
                          public StateMachine::VxIStateMachineListener,
-                         public StateMachine::VxIStateMachineActions
+                         public StateMachine::VxIStateMachineActions,
+                         public SignalProcessing::VxIGrooveProcessingProject
 {
 public:
     VxProjectHandler();
@@ -54,6 +58,11 @@ public:
     Data::VxSide& getCurrentSide();
     const Data::VxSide& getCurrentSide() const;
     VxProjectFileHandler& getProjectFileHandler() { return m_project_file_handler; }
+
+    // What a groove run reaches through the access of its write hold, and the flags it asks about.
+    Data::VxProjectData& getProjectData(const VxProjectDataAccess& access) override;
+    Data::VxProjectSettings& getProjectSettings(const VxProjectDataAccess& access) override;
+    bool isProjectStateSet(SignalProcessing::VxGrooveProjectStateFlag flag) const override;
 
     // Leaving ProjectProcessing or TracksProcessing logs the side and track list.
     void StateEntry(StateId state, EventPtr event) override;
@@ -97,5 +106,8 @@ private:
     Data::VxDisplayUnitsReader::Reader m_previous_display_units_reader;
     Preset::VxPresetApplyTarget::Resolver m_previous_preset_settings_resolver;
     Preset::VxPresetApplyTarget::ApplicationSettingsResolver m_previous_preset_application_settings_resolver;
+    VxTrackProcessing m_track_processing{&m_project_file_handler};
+    // Last, so that it goes first: its run and clear jobs reach back into the members above.
+    VxGrooveProcessing m_groove_processing{*this};
 };
 } // namespace VX::ProjectHandling
