@@ -19,12 +19,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -343,6 +346,51 @@ TEST_F(VxPresetEditingTest, TheUserPresetLimitHoldsBeforeAnythingIsMade)
     std::shared_ptr<VxPreset> factory_preset;
     EXPECT_THROW(handler.addPreset(PresetType::Factory, "Lathe default", factory_preset), VxError);
     EXPECT_THAT(codesSinceLastCall(), ElementsAre(402)) << "refused by the file handler, not by the limit";
+}
+
+TEST_F(VxPresetEditingTest, AddingReadsTheSettingsOnlyWhileNoOneWritesTheProject)
+{
+    auto& handler = makePresetHandler();
+    setProjectBasicWidth(0.063);
+    announced();
+    codesSinceLastCall();
+
+    // Another thread writes the project (and with it the presets' snapshot of the settings).
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool done = false;
+    std::thread writer([&] {
+        VxProjectDataLock lock(LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        std::unique_lock<std::mutex> guard(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return done; });
+    });
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        changed.wait(guard, [&] { return held; });
+    }
+    std::shared_ptr<VxPreset> refused;
+    EXPECT_THROW(handler.addPreset(PresetType::User, "While busy", refused), VxError);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    writer.join();
+    EXPECT_THAT(codesSinceLastCall(), ElementsAre(207));
+    EXPECT_EQ(refused, nullptr);
+    EXPECT_EQ(handler.getPresets(PresetType::User).size(), 0u);
+    EXPECT_TRUE(userPresetFolder().findChildFiles(juce::File::findFiles, false).isEmpty());
+    EXPECT_TRUE(announced().empty());
+
+    // A caller that holds the lock itself is not refused.
+    std::shared_ptr<VxPreset> added;
+    underWriteLock([&] { EXPECT_EQ(handler.addPreset(PresetType::User, "Under my lock", added), Result::Ok); });
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(presetEditingPython(presetFile(*added), "find(d, 'BasicWidth')"), "0.063");
+    EXPECT_TRUE(codesSinceLastCall().empty());
 }
 
 TEST_F(VxPresetEditingTest, APresetThatCannotBeSavedIsNotKept)
