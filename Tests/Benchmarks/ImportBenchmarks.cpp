@@ -29,9 +29,20 @@ namespace
 class NoPresets : public VX::Preset::VxIPresetHandler
 {
 public:
-    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
+    using PresetType = VX::Preset::PresetType;
+    using Result = VX::Preset::Result;
+    using VxPreset = VX::Preset::VxPreset;
+
+    PresetVector getPresets(PresetType) override { return {}; }
     void setRunLevel(RunLevel) override {}
-    int applyDefaultPreset() override { return NoPresetApplied; }
+    Result addPreset(PresetType, std::string, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
+    Result duplicatePreset(std::shared_ptr<VxPreset>, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
+    Result deletePreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
+    Result modifyPreset(std::shared_ptr<VxPreset>, std::int32_t) override { return Result::Ok; }
+    Result setDefaultPreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
+    Result changePosition(const VX::Util::VxUuid&, std::int32_t, std::int32_t) override { return Result::Ok; }
+    Result applyPreset(const VX::Util::VxUuid&) override { return Result::PresetNotFound; }
+    Result applyDefaultPreset() override { return Result::PresetNotFound; }
 };
 
 // The components adding files needs, in the order the application creates them.

@@ -102,7 +102,7 @@ void VxProjectHandler::projectNew()
     m_project_state->resetFlags();
     m_project_file_handler.resetWorkingDirectory();
     m_project_data.clear();
-    if (InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()->applyDefaultPreset() != 0)
+    if (InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()->applyDefaultPreset() != Preset::Result::Ok)
         m_project_settings.assign(Data::VxProjectSettings(), Data::SettingsChangeOrigin::ProjectData_ReadApplicationSettings);
 
     // Queued behind the settings messages just posted, whose reactions remove IsSaved.

@@ -3,14 +3,20 @@
 #include "Components/Presets/detail/VxPresetApplyTarget.h"
 #include "Components/Presets/detail/VxPresetCache.h"
 #include "Components/Presets/detail/VxPresetHandlerEH.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataNotifyByMessage.h"
+#include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemId.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
+#include "Infrastructure/ErrorHandler/ErrorCode.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
@@ -31,11 +37,18 @@ std::int32_t configuredMaxUserPresets()
     return item != nullptr ? static_cast<std::int32_t>(item->get()) : defaultMaxUserPresets;
 }
 
-void logPresetListingLine(const std::string& text)
+void logPresetHandlerLine(const std::string& text)
 {
     StringConcatCustom line;
     line.append(text);
     logMessage(LogLevelDebug, VxLogCategory::Preset, line);
+}
+// The project handler, which holds the project data and writes the application settings file.
+ProjectHandling::VxIProjectHandler* presetHandlerProjectHandler()
+{
+    auto* project_handler = InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>();
+    VX_ASSERT(project_handler != nullptr && "No project handler for the presets.");
+    return project_handler;
 }
 } // namespace
 
@@ -119,9 +132,9 @@ void VxPresetHandler::logPresets(PresetType preset_type)
 {
     bool rebuilt = false;
     const auto presets = m_preset_item_container.getPresets(preset_type, rebuilt);
-    logPresetListingLine("Presets of type " + std::string(getEnumValueName(preset_type)));
+    logPresetHandlerLine("Presets of type " + std::string(getEnumValueName(preset_type)));
     for (const auto& preset : presets)
-        logPresetListingLine("   " + preset->toString());
+        logPresetHandlerLine("   " + preset->toString());
 }
 
 void VxPresetHandler::postPresetsChanged(ChangedFlags flags, const Util::VxUuid& preset_id)
@@ -166,6 +179,295 @@ Result VxPresetHandler::deletePresetFromDisk(ItemPtr preset_item_ptr)
                             : Result::Ok;
     VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
     return result;
+}
+
+Result VxPresetHandler::addPreset(PresetType preset_type, std::string preset_name,
+                                  std::shared_ptr<VxPreset>& new_preset_ptr)
+{
+    VX_PRECONDITION(preset_type == PresetType::Factory || preset_type == PresetType::User);
+    VX_PRECONDITION(preset_name.size() > 0);
+    if (preset_type != PresetType::Factory)
+        checkRoomForUserPreset();
+    const auto current_container_size = m_preset_item_container.size();
+
+    ItemPtr preset_item_ptr;
+    {
+        // Threads that change the project write the cache's snapshot while they hold the project-data lock.
+        ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        if (!ProjectHandling::VxProjectDataLock::isHeldByCurrentThread())
+            ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
+                VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
+        preset_item_ptr = std::make_shared<VxPresetItem>(std::move(preset_name));
+    }
+    preset_item_ptr->getPresetPtr()->setPresetType(preset_type);
+
+    addPresetItem(preset_item_ptr);
+    saveNewPresetToDisk(preset_item_ptr);
+    new_preset_ptr = preset_item_ptr->getPresetPtr()->clone(true);
+    postPresetsChanged(PresetsChangedType::PresetAdded, new_preset_ptr->getId());
+    VX_POSTCONDITION(m_preset_item_container.size() == current_container_size + 1);
+    VX_POSTCONDITION(new_preset_ptr->isValid());
+    return Result::Ok;
+}
+
+Result VxPresetHandler::duplicatePreset(std::shared_ptr<VxPreset> preset_to_duplicate_ptr,
+                                        std::shared_ptr<VxPreset>& duplicated_preset_ptr)
+{
+    VX_PRECONDITION(preset_to_duplicate_ptr.operator bool());
+    if (!preset_to_duplicate_ptr)
+        return Result::Ok;
+    VX_PRECONDITION(preset_to_duplicate_ptr->isValid());
+    VX_PRECONDITION(!duplicated_preset_ptr.operator bool());
+
+    const auto preset_item_ptr = m_preset_item_container.getPresetItem(preset_to_duplicate_ptr->getId(), false);
+    if (!preset_item_ptr)
+        return Result::Ok;
+    checkRoomForUserPreset();
+    const auto current_container_size = m_preset_item_container.size();
+
+    const auto new_item_ptr = preset_item_ptr->clone();
+    // The caller's name, which may be newer than the stored one.
+    new_item_ptr->getPresetPtr()->setName(preset_to_duplicate_ptr->getName() + " Copy");
+    addPresetItem(new_item_ptr);
+    saveNewPresetToDisk(new_item_ptr);
+    duplicated_preset_ptr = new_item_ptr->getPresetPtr()->clone(true);
+    postPresetsChanged(PresetsChangedType::PresetDuplicated, duplicated_preset_ptr->getId());
+    VX_ASSERT(m_preset_item_container.size() == current_container_size + 1);
+
+    VxPresetHandlerEH::reportErrorIfAny(Result::Ok, VX_SOURCE_LOCATION(), preset_item_ptr);
+    VX_POSTCONDITION(duplicated_preset_ptr->isValid());
+    return Result::Ok;
+}
+
+Result VxPresetHandler::deletePreset(std::shared_ptr<VxPreset> preset_ptr)
+{
+    VX_PRECONDITION(preset_ptr.operator bool());
+    if (!preset_ptr)
+        return Result::Ok;
+    VX_PRECONDITION(preset_ptr->isValid());
+
+    const auto current_container_size = m_preset_item_container.size();
+    const auto preset_id = preset_ptr->getId();
+    const auto preset_item_ptr = m_preset_item_container.getPresetItem(preset_id, false);
+    if (!preset_item_ptr)
+        return Result::Ok;
+
+    // The file goes first: a preset whose file stays is kept.
+    deletePresetFromDisk(preset_item_ptr);
+    const auto result = m_preset_item_container.deletePresetItem(preset_id);
+    if (result == Result::Ok)
+    {
+        postPresetsChanged(PresetsChangedType::PresetDeleted, preset_id);
+        VX_ASSERT(m_preset_item_container.size() == current_container_size - 1);
+    }
+    VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
+    return result;
+}
+
+Result VxPresetHandler::modifyPreset(std::shared_ptr<VxPreset> preset_ptr, std::int32_t modification_kind)
+{
+    using ProjectHandling::AccessType;
+    using ProjectHandling::VxProjectDataLock;
+    VX_PRECONDITION(VxProjectDataLock::getCurrentAccessType() == AccessType::Read
+                    || VxProjectDataLock::getCurrentAccessType() == AccessType::Write);
+    VX_PRECONDITION(preset_ptr.operator bool());
+    if (!preset_ptr)
+        return Result::Ok;
+    VX_PRECONDITION(preset_ptr->isValid());
+
+    const auto preset_item_ptr = m_preset_item_container.getPresetItem(preset_ptr->getId(), false);
+    auto result = Result::Ok;
+    if (preset_item_ptr && preset_ptr->isValid())
+    {
+        switch (modification_kind)
+        {
+            case 0:
+            case 2:
+            {
+                // Only the edited texts: the caller's copy may carry an old position or old marks, and stays
+                // the caller's.
+                std::lock_guard<decltype(m_preset_item_container.m_mutex)> lock(m_preset_item_container.m_mutex);
+                const auto record = preset_item_ptr->getPresetPtr();
+                record->setName(preset_ptr->getName());
+                record->setDescription(preset_ptr->getDescription());
+                break;
+            }
+            case 1: preset_item_ptr->takeOverCachedSettings(); break;
+            default: break;
+        }
+        savePresetToDisk(preset_item_ptr);
+        postPresetsChanged(PresetsChangedType::PresetMetadataModified, Util::VxUuid());
+    }
+    else if (preset_item_ptr)
+    {
+        result = Result::InvalidPreset;
+    }
+    VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
+    VX_POSTCONDITION(preset_ptr->isValid());
+    return result;
+}
+
+Result VxPresetHandler::setDefaultPreset(std::shared_ptr<VxPreset> preset_ptr)
+{
+    using ProjectHandling::AccessType;
+    using ProjectHandling::VxProjectDataLock;
+    VX_PRECONDITION(VxProjectDataLock::getCurrentAccessType() == AccessType::Write);
+    VX_PRECONDITION(preset_ptr.operator bool());
+    if (!preset_ptr)
+        return Result::Ok;
+    VX_PRECONDITION(preset_ptr->isValid());
+
+    const auto preset_id = preset_ptr->getId();
+    const ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
+    if (auto* application_settings = VxPresetApplyTarget::getApplicationSettings(access))
+        application_settings->m_general.m_project_preset_id.set(
+            preset_id, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    if (const auto cache = VxPresetCache::getInstance())
+        cache->setDefaultPresetId(preset_id);
+    // The notification does this too, unless the calling thread holds change propagation back.
+    m_preset_item_container.updatePresetFlags();
+    preset_ptr->setIsDefaultPreset(true);
+
+    if (auto* project_handler = presetHandlerProjectHandler())
+        project_handler->writeApplicationSettingsFile();
+    postPresetsChanged(PresetsChangedType::DefaultPresetChanged, preset_id);
+    VX_POSTCONDITION(preset_ptr->isDefaultPreset());
+    return Result::Ok;
+}
+
+Result VxPresetHandler::changePosition(const Util::VxUuid& preset_id, std::int32_t direction, std::int32_t steps)
+{
+    VxPresetItemContainer::ItemVector changed_items;
+    const auto result = m_preset_item_container.changePosition(preset_id, direction, steps, changed_items);
+    if (result == Result::Ok)
+    {
+        for (const auto& changed_item : changed_items)
+            savePresetToDisk(changed_item);
+        postPresetsChanged(PresetsChangedType::Filter_OrderOrCountChanged, Util::VxUuid());
+    }
+    VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(),
+                                        m_preset_item_container.getPresetItem(preset_id, false));
+    return result;
+}
+
+Result VxPresetHandler::applyPreset(const Util::VxUuid& preset_id)
+{
+    return applyPreset(preset_id, false);
+}
+
+Result VxPresetHandler::applyPreset(const Util::VxUuid& preset_id, bool notify)
+{
+    using ProjectHandling::AccessType;
+    using ProjectHandling::VxProjectDataLock;
+    VX_PRECONDITION(VxProjectDataLock::getCurrentAccessType() == AccessType::Write);
+    const auto preset_item_ptr = m_preset_item_container.getPresetItem(preset_id, false);
+    auto result = Result::Ok;
+    if (!preset_item_ptr)
+    {
+        result = Result::PresetNotFound;
+    }
+    else
+    {
+        VX_ASSERT(preset_item_ptr->getPresetPtr()->isValid());
+        // The cache takes the settings first, so that the project's change notifications find nothing new.
+        preset_item_ptr->applyPresetSettings(notify);
+        m_preset_item_container.updatePresetFlags();
+        logPresetHandlerLine("preset applied : " + preset_item_ptr->getPresetPtr()->getName());
+        updateProjectMetaData(preset_item_ptr);
+        postPresetsChanged(PresetsChangedType::PresetApplied, preset_id);
+    }
+    VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
+    return result;
+}
+
+void VxPresetHandler::updateProjectMetaData(const ItemPtr& preset_item_ptr)
+{
+    VX_PRECONDITION(preset_item_ptr->getPresetPtr()->isValid());
+    const Data::VxProjectDataNotifyByMessage<VxMessageProjectMetadataChanged> silently;
+    if (presetHandlerProjectHandler() == nullptr)
+        return;
+    const ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
+    auto& metadata = access.getProjectData().getMetadata();
+    const auto preset = preset_item_ptr->getPresetPtr();
+    metadata.m_project_preset_title.set(preset->getName(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                                        Ostrel::Typewrapper::ChangeOrigin::Setter);
+    metadata.m_project_preset_id.set(preset->getId(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                                     Ostrel::Typewrapper::ChangeOrigin::Setter);
+}
+
+Result VxPresetHandler::applyDefaultPreset()
+{
+    using ProjectHandling::AccessType;
+    using ProjectHandling::VxProjectDataLock;
+    VX_PRECONDITION(VxProjectDataLock::getCurrentAccessType() == AccessType::Write);
+    const auto cache = VxPresetCache::getInstance();
+    auto preset_id = cache ? cache->getDefaultPresetId() : Util::VxUuid();
+    ItemPtr default_item_ptr;
+    {
+        std::lock_guard<decltype(m_preset_item_container.m_mutex)> lock(m_preset_item_container.m_mutex);
+        default_item_ptr = m_preset_item_container.getPresetItemNoLock(preset_id, true);
+    }
+
+    if (!default_item_ptr)
+    {
+        const auto first_factory_preset = firstFactoryPreset();
+        if (!first_factory_preset)
+        {
+            // Nothing to fall back on: the project keeps the default settings.
+            VxPresetHandlerEH::registerError(Result::PresetNotFound, VX_SOURCE_LOCATION(), {});
+            return Result::PresetNotFound;
+        }
+        preset_id = first_factory_preset->getId();
+        if (cache)
+            cache->setDefaultPresetId(preset_id);
+        setDefaultPreset(first_factory_preset);
+        addPendingChange(PresetsChangedType::PresetMetadataModified);
+    }
+
+    const auto preset_item_ptr = m_preset_item_container.getPresetItem(preset_id, false);
+    const auto result = applyPreset(preset_id, true);
+    VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
+    return result;
+}
+
+std::shared_ptr<VxPreset> VxPresetHandler::firstFactoryPreset()
+{
+    if (m_preset_item_container.size() == 0)
+        return {};
+    bool rebuilt = false;
+    const auto factory_presets = m_preset_item_container.getPresets(PresetType::Factory, rebuilt);
+    return factory_presets.empty() ? nullptr : factory_presets.front();
+}
+
+void VxPresetHandler::checkRoomForUserPreset()
+{
+    std::size_t user_preset_count = 0;
+    {
+        std::lock_guard<decltype(m_preset_item_container.m_mutex)> lock(m_preset_item_container.m_mutex);
+        user_preset_count = m_preset_item_container.getItemsOfType(PresetType::User).size();
+    }
+    // The next start would leave the presets beyond the maximum out.
+    if (user_preset_count >= static_cast<std::size_t>(std::max(m_max_user_presets, 0)))
+        VxPresetHandlerEH::reportError(Result::MaxPresetLimitReached, VX_SOURCE_LOCATION(), {});
+}
+
+void VxPresetHandler::saveNewPresetToDisk(const ItemPtr& preset_item_ptr)
+{
+    // A preset without its file would be gone at the next start, so it goes now.
+    const auto takeOut = [this, &preset_item_ptr] {
+        m_preset_item_container.deletePresetItem(preset_item_ptr->getPresetPtr()->getId());
+    };
+    try
+    {
+        if (savePresetToDisk(preset_item_ptr) != Result::Ok)
+            takeOut();
+    }
+    catch (...)
+    {
+        takeOut();
+        throw;
+    }
 }
 
 Data::VxNotificationProfile VxPresetHandler::getNotificationProfile()

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace VX::Preset
@@ -42,9 +43,22 @@ public:
     VxPresetHandler& operator=(const VxPresetHandler&) = delete;
 
     void setRunLevel(RunLevel run_level) override;
+    // No more user presets than configuration item 6 allows: one more raises MaxPresetLimitReached before
+    // anything is made. A new preset whose file cannot be saved is taken out again.
+    Result addPreset(PresetType preset_type, std::string preset_name,
+                     std::shared_ptr<VxPreset>& new_preset_ptr) override;
+    Result duplicatePreset(std::shared_ptr<VxPreset> preset_to_duplicate_ptr,
+                           std::shared_ptr<VxPreset>& duplicated_preset_ptr) override;
+    Result deletePreset(std::shared_ptr<VxPreset> preset_ptr) override;
+    // Kinds 0 and 2 copy name and description into the preset's own record; the caller keeps its copy.
+    Result modifyPreset(std::shared_ptr<VxPreset> preset_ptr, std::int32_t modification_kind) override;
+    Result setDefaultPreset(std::shared_ptr<VxPreset> preset_ptr) override;
+    Result changePosition(const Util::VxUuid& preset_id, std::int32_t direction, std::int32_t steps) override;
     PresetVector getPresets(PresetType preset_type) override;
-    // Applying presets comes with preset editing; until then a new project keeps the default settings.
-    int applyDefaultPreset() override { return NoPresetApplied; }
+    Result applyPreset(const Util::VxUuid& preset_id) override;
+    // Without any factory preset to fall back on, answers PresetNotFound without raising, so that a new
+    // project takes the default settings.
+    Result applyDefaultPreset() override;
 
     void projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data) override;
     Data::VxNotificationProfile getNotificationProfile() override;
@@ -66,6 +80,16 @@ private:
     Result addPresetItem(ItemPtr preset_item_to_add);
     Result savePresetToDisk(ItemPtr preset_item_ptr);
     Result deletePresetFromDisk(ItemPtr preset_item_ptr);
+    // Raises MaxPresetLimitReached when the user presets already number the maximum.
+    void checkRoomForUserPreset();
+    // Saves a preset just added; when that fails, takes it out of the container again and raises the error.
+    void saveNewPresetToDisk(const ItemPtr& preset_item_ptr);
+    // The settings flag: announced as a dialog's change when true, as read settings when false.
+    Result applyPreset(const Util::VxUuid& preset_id, bool notify);
+    // Names the preset in the project metadata, without announcing it.
+    void updateProjectMetaData(const ItemPtr& preset_item_ptr);
+    // The first factory preset by position; empty when there is none.
+    std::shared_ptr<VxPreset> firstFactoryPreset();
 
     VxPresetItemContainer m_preset_item_container;
     VxPresetFileHandler m_preset_file_handler;

@@ -1,4 +1,5 @@
 #include "PresetFileTestSupport.h"
+#include "PresetHandlerTestSupport.h"
 
 #include "Components/Presets/detail/VxPresetApplyTarget.h"
 #include "Components/Presets/detail/VxPresetChangeInfo.h"
@@ -25,38 +26,10 @@
 #include <utility>
 #include <vector>
 
-namespace VX::Preset
-{
-// Reaches the handler's private operations for the tests.
-class VxPresetHandlerTestAccess
-{
-public:
-    static void postPresetsChanged(VxPresetHandler& handler, std::uint32_t flags, const Util::VxUuid& id)
-    {
-        handler.postPresetsChanged(VxPresetHandler::ChangedFlags(static_cast<PresetsChangedType>(flags)), id);
-    }
-    static void addPendingChange(VxPresetHandler& handler, PresetsChangedType flag)
-    {
-        handler.addPendingChange(flag);
-    }
-    static Result addPresetItem(VxPresetHandler& handler, VxPresetHandler::ItemPtr item)
-    {
-        return handler.addPresetItem(std::move(item));
-    }
-    static Result savePresetToDisk(VxPresetHandler& handler, VxPresetHandler::ItemPtr item)
-    {
-        return handler.savePresetToDisk(std::move(item));
-    }
-    static Result deletePresetFromDisk(VxPresetHandler& handler, VxPresetHandler::ItemPtr item)
-    {
-        return handler.deletePresetFromDisk(std::move(item));
-    }
-    static std::size_t itemCount(VxPresetHandler& handler) { return handler.m_preset_item_container.size(); }
-};
-} // namespace VX::Preset
-
 namespace
 {
+using Quorvin::Test::PresetsChangedReceiver;
+using Quorvin::Test::ReceivedChange;
 using VX::ErrorHandling::VxError;
 using VX::Preset::PresetType;
 using VX::Preset::Result;
@@ -95,31 +68,6 @@ public:
     bool isTransitionalState(StateId) override { return false; }
 
     std::vector<VX::StateMachine::VxIStateMachineListener*> m_listeners;
-};
-
-struct ReceivedChange
-{
-    std::uint32_t flags;
-    VX::Util::VxUuid id;
-    bool operator==(const ReceivedChange& other) const { return flags == other.flags && id == other.id; }
-};
-
-std::ostream& operator<<(std::ostream& stream, const ReceivedChange& change)
-{
-    return stream << change.flags << "/" << change.id.getAbbreviatedString();
-}
-
-// Stands for the preset sections of the main window.
-class PresetsChangedReceiver : public VxMessageListener<PresetsChangedReceiver>
-{
-public:
-    PresetsChangedReceiver() { VxMessageHandler::registerMessageCallback(this, &PresetsChangedReceiver::onChanged); }
-    void onChanged(const VxMessagePresetsChanged& message)
-    {
-        m_received.push_back({message.getPayload().getParameter<0>().getValue(), message.getPayload().getParameter<1>()});
-    }
-
-    std::vector<ReceivedChange> m_received;
 };
 
 // The handler on real preset files with the message loop, the change notification, a state machine to listen

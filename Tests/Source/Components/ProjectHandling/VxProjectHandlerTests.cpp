@@ -48,10 +48,21 @@ namespace
 class AnsweringPresetHandler : public VX::Preset::VxIPresetHandler
 {
 public:
-    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
+    using PresetType = VX::Preset::PresetType;
+    using Result = VX::Preset::Result;
+    using VxPreset = VX::Preset::VxPreset;
+
+    PresetVector getPresets(PresetType) override { return {}; }
     void setRunLevel(RunLevel) override {}
-    int applyDefaultPreset() override { return answer; }
-    int answer = VX::Preset::VxIPresetHandler::NoPresetApplied;
+    Result addPreset(PresetType, std::string, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
+    Result duplicatePreset(std::shared_ptr<VxPreset>, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
+    Result deletePreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
+    Result modifyPreset(std::shared_ptr<VxPreset>, std::int32_t) override { return Result::Ok; }
+    Result setDefaultPreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
+    Result changePosition(const VX::Util::VxUuid&, std::int32_t, std::int32_t) override { return Result::Ok; }
+    Result applyPreset(const VX::Util::VxUuid&) override { return Result::PresetNotFound; }
+    Result applyDefaultPreset() override { return answer; }
+    Result answer = Result::PresetNotFound;
 };
 
 // The application settings as "studio info" text; "unreadable" cannot be read.
@@ -228,7 +239,7 @@ TEST_F(VxProjectHandlerTest, ANewProjectIsEmptySavedAndTemporaryInAFreshWorkingF
                Ostrel::Typewrapper::ChangeOrigin::Setter);
     ASSERT_TRUE(receiveAllPosted());
 
-    m_presets.answer = VX::Preset::VxIPresetHandler::NoPresetApplied;
+    m_presets.answer = VX::Preset::Result::PresetNotFound;
     runUnderWriteLock([] { handler().projectNew(); });
     ASSERT_TRUE(receiveAllPosted());
 
@@ -244,7 +255,7 @@ TEST_F(VxProjectHandlerTest, ANewProjectIsEmptySavedAndTemporaryInAFreshWorkingF
 
     layout.set(VX::Data::VxRecordLayout::SevenInch, Ostrel::Typewrapper::NotificationOptions::None,
                Ostrel::Typewrapper::ChangeOrigin::Setter);
-    m_presets.answer = 0;
+    m_presets.answer = VX::Preset::Result::Ok;
     runUnderWriteLock([] { handler().projectNew(); });
     ASSERT_TRUE(receiveAllPosted());
     EXPECT_EQ(layout.get(), VX::Data::VxRecordLayout::SevenInch) << "the preset handler took care of the settings";
