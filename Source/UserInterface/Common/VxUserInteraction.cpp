@@ -246,9 +246,9 @@ std::shared_ptr<VxIUserInteraction> VxUserInteraction::getUserInteractionPtr()
     return instance;
 }
 
-void VxUserInteraction::installSharedInstance()
+std::function<std::shared_ptr<VxIUserInteraction>()> VxUserInteraction::installSharedInstance()
 {
-    VxUserInteractionRegistry::installSharedInstanceSource([] { return getUserInteractionPtr(); });
+    return VxUserInteractionRegistry::installSharedInstanceSource([] { return getUserInteractionPtr(); });
 }
 
 VxUserResponse VxUserInteraction::showAlertSaveProject(juce::Component* parent)

@@ -31,8 +31,9 @@ public:
     static std::shared_ptr<VxIUserInteraction> getActiveUserInteraction();
     // The shared instance, created on first use; dropped when the run level becomes Shutdown.
     static std::shared_ptr<VxIUserInteraction> getUserInteractionPtr();
-    // Makes the shared instance the one that layers below the user interface reach.
-    static void installSharedInstance();
+    // Makes the shared instance the one that layers below the user interface reach; answers the source it
+    // replaces.
+    static std::function<std::shared_ptr<VxIUserInteraction>()> installSharedInstance();
 
     VxUserResponse showAlertSaveProject(juce::Component* parent) override;
     VxUserResponse showAlertApplySettings() override;
