@@ -21,8 +21,12 @@
 #include "Test/VxTestManager.h"
 #include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Command/VxCommandHandler.h"
+#include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "UserInterface/Dialogs/VxDialogs.h"
 #include "Utilities/VxAssertUtils.h"
+
+#include <utility>
 
 namespace VX::Lifecycle
 {
@@ -47,7 +51,25 @@ using VxComponent_TestManager = VxInterfaceComponent<VxComponentId::TestManager,
 using VxComponent_AutomatedTestFactory =
     VxInterfaceComponent<VxComponentId::AutomatedTestFactory, Test::AutomatedTest::VxIAutomatedTestFactory,
                          Test::AutomatedTest::VxAutomatedTestFactory>;
-using VxComponent_Dialogs = VxInterfaceComponent<VxComponentId::Dialogs, UI::VxIDialogs, UI::VxDialogs>;
+// The dialog launcher; with it the user interface's questions become the ones every layer asks.
+class VxComponent_Dialogs : public VxInterfaceComponent<VxComponentId::Dialogs, UI::VxIDialogs, UI::VxDialogs>
+{
+public:
+    void create() override
+    {
+        VxInterfaceComponent::create();
+        m_previous_source = UI::VxUserInteraction::installSharedInstance();
+    }
+
+    void destroy() override
+    {
+        UI::VxUserInteractionRegistry::installSharedInstanceSource(std::move(m_previous_source));
+        VxInterfaceComponent::destroy();
+    }
+
+private:
+    UI::VxUserInteractionRegistry::SharedInstanceSource m_previous_source;
+};
 } // namespace
 
 void VxComponentsFactory::addComponent(std::shared_ptr<VxComponentBase> component)

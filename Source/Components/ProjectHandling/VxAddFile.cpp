@@ -9,7 +9,7 @@
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
-#include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxUuid.h"
 
 #include <limits>
@@ -78,8 +78,8 @@ bool useMarkerTracks(const juce::Array<FileHandling::VxBWFMarker>& markers, cons
         return markers.getReference(0).startSample == 0;
     if (markers.size() < 2)
         return false;
-    const auto interaction = UI::VxUserInteraction::getActiveUserInteraction();
-    return interaction != nullptr && interaction->showAlertUseMarkers(file.getFileName()) == 1;
+    const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
+    return interaction != nullptr && interaction->showAlertUseMarkers(file.getFileName());
 }
 } // namespace
 

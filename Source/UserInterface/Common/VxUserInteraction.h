@@ -1,53 +1,60 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "UserInterface/Common/VxIUserInteraction.h"
 
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <utility>
 
 namespace VX::UI
 {
-// The questions the program asks the user while it works. Asked from any thread; a question asked off the
-// message thread blocks its thread until the user has answered.
-class VxIUserInteraction
+// Asks with JUCE alert windows and file choosers. Holds nothing but the way it runs a file chooser, so any
+// number of instances may exist; most callers take the one in force from getActiveUserInteraction.
+class VxUserInteraction : public VxIUserInteraction
 {
 public:
-    virtual ~VxIUserInteraction() = default;
-
-    // Whether the cue markers of the named file should split it into tracks: 1 for Yes, 0 otherwise.
-    virtual int showAlertUseMarkers(const juce::String& fileName) = 0;
-};
-
-// Which user interaction answers: the one the user interface installs at start-up, or the automated tests'
-// stand-in while they run.
-class VxUserInteraction
-{
-public:
-    // None until one is installed.
-    static std::shared_ptr<VxIUserInteraction> getActiveUserInteraction()
+    // What a project file chooser is asked to show; flags are juce::FileBrowserComponent flags.
+    struct FileChooserRequest
     {
-        std::lock_guard<std::mutex> lock(mutex());
-        return active();
-    }
+        juce::String title;
+        juce::File startFolder;
+        juce::String pattern;
+        int flags = 0;
+    };
+    // Shows the chooser and answers the chosen file, or an empty file when the user cancelled.
+    using FileChooserRunner = std::function<juce::File(const FileChooserRequest&)>;
 
-    // Answers the one it replaces, so that a scope can put it back.
-    static std::shared_ptr<VxIUserInteraction> setActiveUserInteraction(std::shared_ptr<VxIUserInteraction> interaction)
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return std::exchange(active(), std::move(interaction));
-    }
+    // Uses JUCE's own file chooser.
+    VxUserInteraction();
+    explicit VxUserInteraction(FileChooserRunner runner);
+
+    // The replacement while one is installed (automated tests), otherwise the shared instance.
+    static std::shared_ptr<VxIUserInteraction> getActiveUserInteraction();
+    // The shared instance, created on first use; dropped when the run level becomes Shutdown.
+    static std::shared_ptr<VxIUserInteraction> getUserInteractionPtr();
+    // Makes the shared instance the one that layers below the user interface reach; answers the source it
+    // replaces.
+    static std::function<std::shared_ptr<VxIUserInteraction>()> installSharedInstance();
+
+    VxUserResponse showAlertSaveProject(juce::Component* parent) override;
+    VxUserResponse showAlertApplySettings() override;
+    bool showAlertUseMarkers(const juce::String& fileName) override;
+    bool showAlertCorruptPreset(const juce::String& presetName) override;
+    bool showAlertOverwritePreset(const juce::String& presetName) override;
+    bool showAlertDeletePreset(const juce::String& presetName) override;
+    bool showAlertGrooveMustUpdate(juce::Component* parent) override;
+    bool showAlertGrooveShouldUpdate(juce::Component* parent) override;
+    bool showCrashDialogAtCrash() override;
+    bool showCrashDialogAtStart() override;
+    juce::File showDialogOpenProject() override;
+    juce::File showDialogSaveProject() override;
+    void showMessageBoxAsync(juce::MessageBoxIconType icon, juce::String title, juce::String message,
+                             juce::String buttonText) override;
+    void showAlertPresetNameAlreadyExisting(std::string presetName) override;
+    void showMessageBox(juce::Component* parent, juce::MessageBoxIconType icon, std::string title, bool modal,
+                        std::string message) override;
+    void showError(juce::Component* parent, std::shared_ptr<ErrorHandling::VxErrorData_Base> error) override;
 
 private:
-    static std::mutex& mutex()
-    {
-        static std::mutex instance;
-        return instance;
-    }
-    static std::shared_ptr<VxIUserInteraction>& active()
-    {
-        static std::shared_ptr<VxIUserInteraction> instance;
-        return instance;
-    }
+    FileChooserRunner m_run_file_chooser;
 };
 } // namespace VX::UI

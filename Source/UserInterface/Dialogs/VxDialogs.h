@@ -1,24 +1,59 @@
 #pragma once
 
 #include "UserInterface/Dialogs/VxIDialogs.h"
+#include "UserInterface/VxUIComponent.h"
+
+#include <memory>
 
 namespace VX::UI
 {
-namespace Style
-{
-class VxIStyle;
-}
+class VxDialogWindow;
+class VxWebBrowserDialog;
 
-// The dialog launcher. Keeps the registered style, which is created before it and outlives it.
-class VxDialogs : public VxIDialogs
+// The dialog launcher. Keeps the help window, the information window (acknowledgements or what's new, the
+// newer replacing the other) and the two settings windows; every other dialog is modal and deletes itself
+// when dismissed.
+class VxDialogs : public VxUIComponent, public VxIDialogs
 {
 public:
-    // Needs the style registered.
+    // Needs the style registered; the pages come from the application's help folder.
     VxDialogs();
+    // The pages come from the given folder.
+    explicit VxDialogs(juce::File helpFolder);
+    ~VxDialogs() override;
 
     void setRunLevel(RunLevel runLevel) override;
 
+    void showLayoutSettings(juce::Component* parent) override;
+    void showAnalysisSettings(juce::Component* parent) override;
+    void showGrooveStatistics(juce::Component* parent) override;
+    void showHelp(juce::Component* parent, juce::String anchor) override;
+    void showAcknowledgements(juce::Component* parent) override;
+    void showWhatsNew(juce::Component* parent) override;
+    void showAbout(juce::Component* parent) override;
+    void showEffectsDialogTest() override;
+    void showApplicationSettings(juce::Component* parent) override;
+    void showProjectInfo(juce::Component* parent) override;
+    void showExportDialog(juce::Component* parent) override;
+    void showPresetDialog(juce::Component* parent) override;
+    void showSavePresetDialog(juce::Component* parent) override;
+    void showSendCrashLogDialog(juce::Component* parent) override;
+    void showTestDialog(juce::Component* parent) override;
+    void showDebugSettingsDialog(juce::Component* parent) override;
+
+    // The scale of the display that holds the point (0, 0); 1.0 when there is none.
+    static double getDisplayScaleFactor();
+    // stem@2x.html above scale 1, else stem@1x.html.
+    static juce::String getPageName(const juce::String& stem, double scaleFactor);
+
 private:
-    Style::VxIStyle* m_style;
+    // The page in the help folder; an empty file, after the error line and the message box, when it is missing.
+    juce::File findPage(const juce::String& name, const char* missingLogText) const;
+
+    juce::File m_help_folder;
+    std::unique_ptr<VxWebBrowserDialog> m_help_window;
+    std::unique_ptr<VxWebBrowserDialog> m_information_window;
+    std::unique_ptr<VxDialogWindow> m_layout_settings_window;
+    std::unique_ptr<VxDialogWindow> m_analysis_settings_window;
 };
 } // namespace VX::UI

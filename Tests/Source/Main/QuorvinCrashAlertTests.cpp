@@ -3,6 +3,7 @@
 
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Support/WaitUntil.h"
+#include "Support/XWindowTool.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -81,80 +82,11 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
-struct ToolResult
-{
-    int exitCode = -1;
-    std::string output;
-};
+using Quorvin::Test::findWindow;
+using Quorvin::Test::runTool;
+using Quorvin::Test::runToolUntilItSucceeds;
+using Quorvin::Test::windowGeometry;
 
-// Runs a program found on the search path to its end and collects its standard output.
-ToolResult runTool(std::vector<std::string> arguments)
-{
-    ToolResult result;
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    auto argv = pointersTo(arguments);
-    pid_t tool = 0;
-    const int spawnResult = ::posix_spawnp(&tool, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (spawnResult == 0)
-    {
-        char buffer[256];
-        for (;;)
-        {
-            const auto count = ::read(pipeEnds[0], buffer, sizeof(buffer));
-            if (count > 0)
-                result.output.append(buffer, static_cast<std::size_t>(count));
-            else if (count == 0 || errno != EINTR)
-                break;
-        }
-        int status = 0;
-        ::waitpid(tool, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    ::close(pipeEnds[0]);
-    return result;
-}
-
-// The first visible window of the process whose name matches the pattern; empty while there is none.
-std::string findWindow(pid_t process, const std::string& namePattern)
-{
-    const auto result = runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern});
-    std::istringstream lines(result.output);
-    std::string window;
-    std::getline(lines, window);
-    return window;
-}
-
-std::map<std::string, int> windowGeometry(const std::string& window)
-{
-    std::map<std::string, int> values;
-    std::istringstream lines(runTool({"xdotool", "getwindowgeometry", "--shell", window}).output);
-    for (std::string line; std::getline(lines, line);)
-        if (const auto equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
-    return values;
-}
-
-// A window found by a search may not answer or take events at once (just mapped, or its peer being rebuilt):
-// the tool is asked again until it succeeds or two seconds have passed.
-int runToolUntilItSucceeds(const std::vector<std::string>& arguments)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    for (;;)
-    {
-        const auto exitCode = runTool(arguments).exitCode;
-        if (exitCode == 0 || std::chrono::steady_clock::now() > deadline)
-            return exitCode;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // Answers through the X server, with events sent to the alert window itself so that other windows on the
 // same display cannot take them.

@@ -6,7 +6,8 @@
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/FileHandlers/ProjectFileHandlerFixture.h"
 #include "Source/Components/FileHandlers/RiffChunks.h"
-#include "UserInterface/Common/VxUserInteraction.h"
+#include "Support/UserInteractionStandIn.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
 
 #include <gmock/gmock.h>
 
@@ -24,16 +25,16 @@ using VX::ProjectHandling::VxAddFile;
 namespace
 {
 // Answers the cue-marker question as told and keeps the names it was asked about.
-class AnsweringUserInteraction : public VX::UI::VxIUserInteraction
+class AnsweringUserInteraction : public Quorvin::Test::UserInteractionStandIn
 {
 public:
-    int showAlertUseMarkers(const juce::String& fileName) override
+    bool showAlertUseMarkers(const juce::String& fileName) override
     {
         asked.push_back(fileName.toStdString());
         return answer;
     }
 
-    int answer = 0;
+    bool answer = false;
     std::vector<std::string> asked;
 };
 
@@ -64,12 +65,12 @@ protected:
         VX::Lifecycle::clearProjectSampleRate();
         m_thread_pool.create();
         files().createWorkingDirectory();
-        m_previous_interaction = VX::UI::VxUserInteraction::setActiveUserInteraction(m_interaction);
+        m_previous_interaction = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_interaction);
     }
 
     void TearDown() override
     {
-        VX::UI::VxUserInteraction::setActiveUserInteraction(m_previous_interaction);
+        VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_interaction);
         m_thread_pool.destroy();
         VX::Lifecycle::clearProjectSampleRate();
         ProjectFileHandlerFixture::TearDown();
@@ -272,7 +273,7 @@ TEST_F(VxAddFileTest, NewTracksStandTogetherWhereTheEventPutsThem)
 TEST_F(VxAddFileTest, CueMarkersSplitAFileWhenTheUserSaysSoAndASingleMarkerAtTheStartWithoutAsking)
 {
     const auto three = withMarkers("three.wav", {{0, "Intro"}, {300, "Verse"}, {700, "Outro"}});
-    m_interaction->answer = 1;
+    m_interaction->answer = true;
     ASSERT_EQ(add({three}), nullptr);
     EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"Intro", 0, 300, 300}, TrackSeen{"Verse", 300, 400, 400},
                                          TrackSeen{"Outro", 700, 300, 300}));
@@ -282,7 +283,7 @@ TEST_F(VxAddFileTest, CueMarkersSplitAFileWhenTheUserSaysSoAndASingleMarkerAtThe
     EXPECT_EQ(copiesInWorkingFolder(), 1);
 
     m_handler->m_project.getSideRef(0).removeAllTracks();
-    m_interaction->answer = 0;
+    m_interaction->answer = false;
     ASSERT_EQ(add({three}), nullptr);
     EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"three", 0, 1000, 1000}));
 
@@ -321,7 +322,7 @@ TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
     const auto truncated = withMarkers("cut.wav", {{0, "A"}, {500, "B"}});
     const auto bytes = AudioTestFiles::bytesOf(truncated);
     AudioTestFiles::writeBytes(truncated, juce::MemoryBlock(bytes.getData(), bytes.getSize() - 400));
-    m_interaction->answer = 1;
+    m_interaction->answer = true;
     record = add({truncated});
     EXPECT_EQ(codeOf(record), 51);
     EXPECT_EQ(tracksOf(0).size(), 1u) << "no marker track of the failed file stays";

@@ -31,10 +31,27 @@ public:
 
 namespace Quorvin::Test
 {
+// Opens nothing: the command tests only need a dialog service to be registered.
 class CommandTestDialogs : public VX::UI::VxIDialogs
 {
 public:
     void setRunLevel(RunLevel) override {}
+    void showLayoutSettings(juce::Component*) override {}
+    void showAnalysisSettings(juce::Component*) override {}
+    void showGrooveStatistics(juce::Component*) override {}
+    void showHelp(juce::Component*, juce::String) override {}
+    void showAcknowledgements(juce::Component*) override {}
+    void showWhatsNew(juce::Component*) override {}
+    void showAbout(juce::Component*) override {}
+    void showEffectsDialogTest() override {}
+    void showApplicationSettings(juce::Component*) override {}
+    void showProjectInfo(juce::Component*) override {}
+    void showExportDialog(juce::Component*) override {}
+    void showPresetDialog(juce::Component*) override {}
+    void showSavePresetDialog(juce::Component*) override {}
+    void showSendCrashLogDialog(juce::Component*) override {}
+    void showTestDialog(juce::Component*) override {}
+    void showDebugSettingsDialog(juce::Component*) override {}
 };
 
 // Opens the builder so that a test can bind its own action to a command before the table is built.

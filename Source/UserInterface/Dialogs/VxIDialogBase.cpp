@@ -1,0 +1,31 @@
+#include "UserInterface/Dialogs/VxIDialogBase.h"
+
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+
+namespace VX::UI
+{
+VxIDialogBase::VxIDialogBase(juce::Component& content, VxDialogId id)
+    : m_content(content)
+    , m_dialog_id(id)
+{
+    VxMessageHandler::registerMessageCallback(this, &VxIDialogBase::handleCloseDialog);
+}
+
+VxIDialogBase::~VxIDialogBase()
+{
+    VxMessageHandler::unregisterReceiver(this);
+}
+
+void VxIDialogBase::handleCloseDialog(const VxMessageCloseDialog& message)
+{
+    if (message.getPayload().getParameter<0>() != m_dialog_id)
+        return;
+    auto* window = m_content.findParentComponentOfClass<juce::DialogWindow>();
+    if (window == nullptr)
+        return;
+    if (window->isCurrentlyModal(false))
+        window->exitModalState(1);
+    else
+        window->setVisible(false);
+}
+} // namespace VX::UI

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Support/XWindowTool.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace Quorvin::Test
+{
+// JUCE handles X errors (which the absence of a window manager on a virtual display causes) only in a
+// standalone application: while this lives, the process counts as one. Construct it before JUCE's GUI.
+class StandaloneApplicationScope
+{
+public:
+    StandaloneApplicationScope()
+        : m_previous(juce::JUCEApplicationBase::createInstance)
+    {
+        if (m_previous == nullptr)
+            juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+    ~StandaloneApplicationScope() { juce::JUCEApplicationBase::createInstance = m_previous; }
+
+    StandaloneApplicationScope(const StandaloneApplicationScope&) = delete;
+    StandaloneApplicationScope& operator=(const StandaloneApplicationScope&) = delete;
+
+private:
+    juce::JUCEApplicationBase::CreateInstanceFunction m_previous;
+};
+
+// Runs the message loop until the condition holds or the timeout has passed; answers the condition.
+inline bool pumpMessagesUntil(const std::function<bool()>& condition,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+// Answers a window of this process through the X server: waits (bounded) for a visible window whose title
+// matches the pattern and sends it a key in xdotool's notation ("s", "Return", "Escape"). When no window
+// appears or the key does not close it, it ends the modal loop of the message thread instead, so that the test fails rather than hangs.
+class WindowAnswerer
+{
+public:
+    WindowAnswerer(std::string titlePattern, std::string key)
+        : m_thread([this, pattern = std::move(titlePattern), key = std::move(key)] { answer(pattern, key); })
+    {
+    }
+    ~WindowAnswerer() { finish(); }
+
+    WindowAnswerer(const WindowAnswerer&) = delete;
+    WindowAnswerer& operator=(const WindowAnswerer&) = delete;
+
+    // Waits for the answerer; call after the answered question has returned.
+    bool answered()
+    {
+        finish();
+        return m_answered;
+    }
+    const std::string& failure()
+    {
+        finish();
+        return m_failure;
+    }
+
+private:
+    void finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void answer(const std::string& pattern, const std::string& key)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::string window;
+        while ((window = findWindow(::getpid(), pattern)).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (window.empty())
+            m_failure = "no window";
+        else if (runToolUntilItSucceeds({"xdotool", "key", "--window", window, key}) != 0)
+            m_failure = "key not sent to " + window;
+        else
+        {
+            const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!findWindow(::getpid(), pattern).empty() && std::chrono::steady_clock::now() < closeDeadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            m_answered = findWindow(::getpid(), pattern).empty();
+            if (m_answered)
+                return;
+            m_failure = "window " + window + " still open";
+        }
+        juce::MessageManager::callAsync([] {
+            if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0))
+                modal->exitModalState(-1);
+        });
+    }
+
+    std::atomic<bool> m_answered{false};
+    std::string m_failure;
+    std::thread m_thread;
+};
+} // namespace Quorvin::Test

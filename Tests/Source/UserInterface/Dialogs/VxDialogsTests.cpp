@@ -1,0 +1,255 @@
+// The dialog launcher on a virtual display: which windows it keeps, replaces and launches modally, what it
+// reports for a missing page, and the close request of a dialog.
+#include "UserInterface/Dialogs/VxDialogs.h"
+
+#include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
+#include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Support/LogCapture.h"
+#include "UserInterface/Appearance/VxStyle.h"
+#include "UserInterface/Dialogs/VxDialogWindow.h"
+#include "UserInterface/Dialogs/VxDialogWindowComponent.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using Quorvin::Test::pumpMessagesUntil;
+using VX::UI::VxDialogId;
+using VX::UI::VxDialogs;
+
+// Closes only when told to.
+class DialogsTestContent : public juce::Component, public VX::UI::VxDialogWindowComponent
+{
+public:
+    bool dialogShouldClose() override { return mayClose; }
+    bool mayClose = false;
+};
+
+class VxDialogsTest : public testing::Test
+{
+protected:
+    VxDialogsTest()
+    {
+        m_style.setRunLevel(Interfaceable::Initializing);
+        InterfaceManager::setInterface<VX::UI::Style::VxIStyle>(&m_style);
+        m_translation.create();
+        m_message_handler.create();
+        m_error_handler.create();
+        m_config.create();
+        m_help = juce::File::createTempFile("help");
+        m_help.createDirectory();
+        for (const auto* page : {"help@1x.html", "help@2x.html", "acknowledgements.html", "whatsnew@1x.html",
+                                 "whatsnew@2x.html"})
+            m_help.getChildFile(page).replaceWithText("<html></html>");
+        m_dialogs.emplace(m_help);
+        VxMessageHandler::registerMessageCallback(this, &VxDialogsTest::onPause);
+        VxMessageHandler::registerMessageCallback(this, &VxDialogsTest::onResume);
+        VxMessageHandler::registerMessageCallback(this, &VxDialogsTest::onMessageBox);
+    }
+
+    ~VxDialogsTest() override
+    {
+        VxMessageHandler::unregisterReceiver(this);
+        m_dialogs.reset();
+        m_help.deleteRecursively();
+        m_config.destroy();
+        m_error_handler.destroy();
+        m_message_handler.destroy();
+        m_translation.destroy();
+        InterfaceManager::removeInterface<VX::UI::Style::VxIStyle>();
+    }
+
+    // The windows on the desktop with the title, visible or not.
+    static std::vector<juce::TopLevelWindow*> windowsTitled(const juce::String& title)
+    {
+        std::vector<juce::TopLevelWindow*> windows;
+        for (int index = 0; index < juce::TopLevelWindow::getNumTopLevelWindows(); ++index)
+            if (auto* window = juce::TopLevelWindow::getTopLevelWindow(index); window->getName() == title)
+                windows.push_back(window);
+        return windows;
+    }
+
+    static VX::UI::VxDialogWindow* settingsWindow(const juce::String& title)
+    {
+        const auto windows = windowsTitled(title);
+        return windows.size() == 1 ? dynamic_cast<VX::UI::VxDialogWindow*>(windows[0]) : nullptr;
+    }
+
+    // Runs the message loop until everything posted so far has been delivered.
+    static void deliverPosted()
+    {
+        bool reached = false;
+        juce::MessageManager::callAsync([&reached] { reached = true; });
+        pumpMessagesUntil([&reached] { return reached; });
+    }
+
+    static void postClose(VxDialogId id)
+    {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageCloseDialog>(id));
+        deliverPosted();
+    }
+
+    void onPause(const VxMessagePauseAllCommands&) { m_commands.push_back(39); }
+    void onResume(const VxMessageResumeAllCommands&) { m_commands.push_back(40); }
+    void onMessageBox(const VxMessageShowMessageBox& message)
+    {
+        m_boxes.push_back(message.getPayload().getParameter<3>().toStdString());
+    }
+
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
+    juce::ScopedJuceInitialiser_GUI m_juce;
+    Quorvin::Test::LogCapture m_log;
+    VX::UI::Style::VxStyle m_style;
+    VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
+    VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
+    VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
+    VX::Lifecycle::VxComponent_ConfigManager m_config;
+    juce::File m_help;
+    std::optional<VxDialogs> m_dialogs;
+    std::vector<int> m_commands;
+    std::vector<std::string> m_boxes;
+};
+
+TEST_F(VxDialogsTest, ASettingsWindowIsCreatedOnceAndShownAgain)
+{
+    m_dialogs->showLayoutSettings(nullptr);
+    auto* window = settingsWindow("Virtual Lathe Settings");
+    ASSERT_NE(window, nullptr);
+    window->setVisible(false);
+    m_dialogs->showLayoutSettings(nullptr);
+    EXPECT_EQ(settingsWindow("Virtual Lathe Settings"), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isAlwaysOnTop());
+    EXPECT_EQ(window->getWidth(), 740);
+    EXPECT_EQ(window->getHeight(), 680);
+}
+
+TEST_F(VxDialogsTest, TheContentDecidesWhetherCloseOrEscapeHidesTheWindow)
+{
+    m_dialogs->showAnalysisSettings(nullptr);
+    auto* window = settingsWindow("Analysis Settings");
+    ASSERT_NE(window, nullptr);
+    auto* content = new DialogsTestContent;
+    window->setContentOwned(content, false);
+
+    window->closeButtonPressed();
+    EXPECT_TRUE(window->escapeKeyPressed());
+    EXPECT_TRUE(window->isVisible());
+
+    content->mayClose = true;
+    EXPECT_TRUE(window->escapeKeyPressed());
+    EXPECT_FALSE(window->isVisible());
+    m_dialogs->showAnalysisSettings(nullptr);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(VxDialogsTest, ACloseRequestHidesOnlyTheDialogItNames)
+{
+    m_dialogs->showLayoutSettings(nullptr);
+    auto* window = settingsWindow("Virtual Lathe Settings");
+    ASSERT_NE(window, nullptr);
+    postClose(VxDialogId::AnalysisSettings);
+    EXPECT_TRUE(window->isVisible());
+    postClose(VxDialogId::LayoutSettings);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(VxDialogsTest, ACloseRequestEndsAModalDialogWithResultOne)
+{
+    m_dialogs->showAbout(nullptr);
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->getName(), "About Quorvin");
+    postClose(VxDialogId::Export);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+    postClose(VxDialogId::About);
+    EXPECT_TRUE(pumpMessagesUntil([] { return windowsTitled("About Quorvin").empty(); }));
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST_F(VxDialogsTest, ACommandPausingDialogPausesBeforeItsModalStateAndResumesOnDismissal)
+{
+    m_dialogs->showApplicationSettings(nullptr);
+    deliverPosted();
+    EXPECT_THAT(m_commands, testing::ElementsAre(39));
+    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(modal->getName(), "Application Settings");
+    modal->exitModalState(0);
+    EXPECT_TRUE(pumpMessagesUntil([this] { return m_commands.size() == 2; }));
+    EXPECT_THAT(m_commands, testing::ElementsAre(39, 40));
+}
+
+TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
+{
+    m_dialogs->showAcknowledgements(nullptr);
+    ASSERT_EQ(windowsTitled("Acknowledgements").size(), 1u);
+    EXPECT_EQ(windowsTitled("Acknowledgements")[0]->getWidth(), 500);
+    EXPECT_EQ(windowsTitled("Acknowledgements")[0]->getHeight(), 700);
+    m_dialogs->showWhatsNew(nullptr);
+    EXPECT_TRUE(windowsTitled("Acknowledgements").empty());
+    ASSERT_EQ(windowsTitled("What's New").size(), 1u);
+    EXPECT_EQ(windowsTitled("What's New")[0]->getWidth(), 625);
+    EXPECT_EQ(windowsTitled("What's New")[0]->getHeight(), 600);
+    m_dialogs->showAcknowledgements(nullptr);
+    EXPECT_TRUE(windowsTitled("What's New").empty());
+    EXPECT_EQ(windowsTitled("Acknowledgements").size(), 1u);
+}
+
+TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
+{
+    const auto page = m_help.getChildFile(VxDialogs::getPageName("help", VxDialogs::getDisplayScaleFactor()));
+    ASSERT_TRUE(page.deleteFile());
+    m_log.clear();
+    m_dialogs->showHelp(nullptr, "anchor");
+    deliverPosted();
+    EXPECT_TRUE(windowsTitled("Quorvin Help").empty());
+    std::vector<Quorvin::Test::LogCapture::Line> reported;
+    for (const auto& line : m_log.lines())
+        if (line.message.find("not found") != std::string::npos && line.message.find("[MainCompon]") != std::string::npos)
+            reported.push_back(line);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_THAT(reported[0].message, testing::EndsWith("] Helpfile not found at: " + page.getFullPathName().toStdString()));
+    EXPECT_THAT(m_boxes, testing::ElementsAre("File not found: " + page.getFullPathName().toStdString()));
+
+    page.replaceWithText("<html></html>");
+    m_dialogs->showHelp(nullptr, "anchor");
+    m_dialogs->showHelp(nullptr, {});
+    EXPECT_EQ(windowsTitled("Quorvin Help").size(), 1u);
+}
+
+TEST_F(VxDialogsTest, InUnattendedModeWhatsNewShowsAndLogsNothing)
+{
+    auto* unattended = VX::Config::getConfigItem<VX::Config::VxConfigItemId::UnattendedMode>();
+    ASSERT_NE(unattended, nullptr);
+    unattended->set(true, Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    m_help.getChildFile("whatsnew@1x.html").deleteFile();
+    m_help.getChildFile("whatsnew@2x.html").deleteFile();
+    m_log.clear();
+    m_dialogs->showWhatsNew(nullptr);
+    unattended->set(false, Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    deliverPosted();
+    EXPECT_TRUE(windowsTitled("What's New").empty());
+    EXPECT_FALSE(m_log.contains("not found"));
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST(VxDialogsPageNameTest, TheDoublePageIsTakenAboveScaleOne)
+{
+    EXPECT_EQ(VxDialogs::getPageName("help", 1.0), "help@1x.html");
+    EXPECT_EQ(VxDialogs::getPageName("help", 0.5), "help@1x.html");
+    EXPECT_EQ(VxDialogs::getPageName("help", 1.25), "help@2x.html");
+    EXPECT_EQ(VxDialogs::getPageName("whatsnew", 2.0), "whatsnew@2x.html");
+}
+} // namespace

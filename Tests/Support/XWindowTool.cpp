@@ -1,0 +1,94 @@
+#include "Support/XWindowTool.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace Quorvin::Test
+{
+namespace
+{
+std::vector<char*> xWindowToolArgumentPointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+} // namespace
+
+ToolResult runTool(std::vector<std::string> arguments)
+{
+    ToolResult result;
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    auto argv = xWindowToolArgumentPointers(arguments);
+    pid_t tool = 0;
+    const int spawnResult = ::posix_spawnp(&tool, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawnResult == 0)
+    {
+        char buffer[256];
+        for (;;)
+        {
+            const auto count = ::read(pipeEnds[0], buffer, sizeof(buffer));
+            if (count > 0)
+                result.output.append(buffer, static_cast<std::size_t>(count));
+            else if (count == 0 || errno != EINTR)
+                break;
+        }
+        int status = 0;
+        ::waitpid(tool, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::close(pipeEnds[0]);
+    return result;
+}
+
+std::string findWindow(pid_t process, const std::string& namePattern)
+{
+    const auto result = runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern});
+    std::istringstream lines(result.output);
+    std::string window;
+    std::getline(lines, window);
+    return window;
+}
+
+std::map<std::string, int> windowGeometry(const std::string& window)
+{
+    std::map<std::string, int> values;
+    std::istringstream lines(runTool({"xdotool", "getwindowgeometry", "--shell", window}).output);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    return values;
+}
+
+int runToolUntilItSucceeds(const std::vector<std::string>& arguments)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (;;)
+    {
+        const auto exitCode = runTool(arguments).exitCode;
+        if (exitCode == 0 || std::chrono::steady_clock::now() > deadline)
+            return exitCode;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+} // namespace Quorvin::Test

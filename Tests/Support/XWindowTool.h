@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Quorvin::Test
+{
+struct ToolResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs a program found on the search path to its end and collects its standard output.
+ToolResult runTool(std::vector<std::string> arguments);
+
+// The first visible window of the process whose name matches the pattern (xdotool's regular expression);
+// empty while there is none.
+std::string findWindow(pid_t process, const std::string& namePattern);
+
+// The window's X, Y, WIDTH and HEIGHT as xdotool reports them.
+std::map<std::string, int> windowGeometry(const std::string& window);
+
+// A window found by a search may not answer or take events at once (just mapped, or its peer being rebuilt):
+// the tool is asked again until it succeeds or two seconds have passed. Answers the last exit code.
+int runToolUntilItSucceeds(const std::vector<std::string>& arguments);
+} // namespace Quorvin::Test
