@@ -38,15 +38,16 @@ TEST_F(QuorvinApplicationTest, StartsInNineStatesShowsItsWindowAndEndsOnSigtermW
     }
 
     // Without a window manager the X server passes no size limits on; the window writes them when it is
-    // configured, as after this resize.
+    // configured, as after this resize. A resize that reaches the window while it is still busy with its
+    // start may go unanswered on a loaded machine: it is sent again until the limits show.
     std::string window;
     ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
-    toolOutput({"xdotool", "windowsize", window, "1400", "900"});
     std::string hints;
     EXPECT_TRUE(pollUntil([&] {
+        toolOutput({"xdotool", "windowsize", window, "1400", "900"});
         hints = toolOutput({"xprop", "-id", window, "WM_NORMAL_HINTS"});
         return hints.find("program specified minimum size: 1280 by 853") != std::string::npos;
-    }, appStartTimeout)) << hints;
+    }, appStartTimeout, std::chrono::milliseconds(200))) << hints;
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
