@@ -2,6 +2,8 @@
 
 #include "Components/CommandLineHandler/VxCommandLineHandler.h"
 #include "Components/Lifecycle/VxComponentsFactory.h"
+#include "Components/Lifecycle/VxPostInitActions.h"
+#include "Components/Lifecycle/VxUpdateHandler.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
@@ -166,10 +168,7 @@ void QuorvinApplication::stepRunLevelRunning(Lifecycle::VxStartupHandlerProxy& s
 void QuorvinApplication::stepPostInitialisation(Lifecycle::VxStartupHandlerProxy& startup)
 {
     startup.setStartupState(VxStartupState::CommandLineSecondPhase);
-    const auto size = MainWindow::getMinimumWindowSize();
-    m_main_window->centreWithSize(size.x, size.y);
-    m_main_window->setVisible(true);
-    Util::VxFile::createStartCookie();
+    Lifecycle::VxPostInitActions(*m_main_window->getContentComponent()).execute();
     startup.setStartupState(VxStartupState::PostInitDone);
 }
 
@@ -211,6 +210,8 @@ void QuorvinApplication::shutdownInitialisedApplication()
     m_stop_signal_watcher.reset();
     m_single_instance->stopListening();
     markQuitInProgress();
+    // An update check still waiting for the web site would hold the workers up.
+    Web::VxUpdateHandler::cancelPendingRequest();
     // The background threads end first; the window and the services go after them.
     InterfaceManager::getTypedInterface<Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
     m_main_window.reset();

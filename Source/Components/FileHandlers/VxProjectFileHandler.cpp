@@ -23,6 +23,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <set>
 #include <string>
 
@@ -55,6 +56,16 @@ std::string projectFilePathText(const juce::File& file)
 juce::File projectTemporaryDataFolder()
 {
     return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserTemporaryData);
+}
+
+// The folder search also lists sockets (the single-instance socket lives beside the working folders):
+// only real folders and links are purged.
+bool isFolderOrLink(const juce::File& entry)
+{
+    struct stat status{};
+    if (::lstat(entry.getFullPathName().toRawUTF8(), &status) != 0)
+        return false;
+    return S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode);
 }
 
 void verifyProjectFileInitialized(const VxSourceLocationInfo& location, bool condition)
@@ -161,7 +172,8 @@ void VxProjectFileHandler::purgeTemporaryProjectFolder()
         projectTemporaryDataFolder().findChildFiles(juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
     for (const auto& folder : folders)
     {
-        if (folder.getFullPathName().equalsIgnoreCase(m_working_directory.getFullPathName()))
+        if (folder.getFullPathName().equalsIgnoreCase(m_working_directory.getFullPathName())
+            || !isFolderOrLink(folder))
             continue;
         VxConditionVerifier<VxErrorCode::Directory::Delete> verifier(VX_SOURCE_LOCATION(),
                                                                      folder.deleteRecursively(false), projectFilePathText(folder));

@@ -59,8 +59,13 @@ protected:
             {"XDG_CONFIG_HOME", m_folder / "home/.config"}, {"XDG_RUNTIME_DIR", m_folder / "runtime"},
             {"TMPDIR", m_folder / "tmp"}};
         for (char** entry = environ; *entry != nullptr; ++entry)
-            if (folders.count(std::string(*entry).substr(0, std::string(*entry).find('='))) == 0)
+        {
+            const std::string name = std::string(*entry).substr(0, std::string(*entry).find('='));
+            if (folders.count(name) == 0 && name != "QUORVIN_UPDATE_URL")
                 environment.emplace_back(*entry);
+        }
+        // No update check: the run stays off the network.
+        environment.push_back("QUORVIN_UPDATE_URL=");
         for (const auto& [name, folder] : folders)
         {
             std::filesystem::create_directories(folder);

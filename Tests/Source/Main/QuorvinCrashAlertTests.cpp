@@ -302,9 +302,11 @@ protected:
         {
             const std::string variable(*entry);
             const auto name = variable.substr(0, variable.find('='));
-            if (folders.count(name) == 0 && name != "QUORVIN_CRASH_ALERT")
+            if (folders.count(name) == 0 && name != "QUORVIN_CRASH_ALERT" && name != "QUORVIN_UPDATE_URL")
                 environment.push_back(variable);
         }
+        // No update check: the runs stay off the network.
+        environment.push_back("QUORVIN_UPDATE_URL=");
         for (const auto& [name, folder] : folders)
         {
             fs::create_directories(folder);

@@ -13,12 +13,15 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
 #include <thread>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -162,9 +165,19 @@ TEST_F(VxProjectFileHandlerTest, PurgingDeletesEveryOtherFolderButNotFilesTheWor
     outside.createDirectory();
     outside.getChildFile("keep").replaceWithText("keep");
     ASSERT_TRUE(outside.createSymbolicLink(temporary.getChildFile("link"), true));
+    // A socket, such as the single-instance one, is no project folder (the framework lists it as one).
+    const auto socketPath = temporary.getChildFile("instance.socket").getFullPathName().toStdString();
+    const int socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un socketAddress{};
+    socketAddress.sun_family = AF_UNIX;
+    std::snprintf(socketAddress.sun_path, sizeof(socketAddress.sun_path), "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&socketAddress), sizeof(socketAddress)), 0);
     files().createWorkingDirectory();
 
     files().purgeTemporaryProjectFolder();
+    ::close(socketDescriptor);
+    EXPECT_TRUE(temporary.getChildFile("instance.socket").exists());
+    ::unlink(socketPath.c_str());
 
     EXPECT_FALSE(temporary.getChildFile("0123abcd").exists());
     EXPECT_FALSE(temporary.getChildFile("other").exists());

@@ -1,0 +1,184 @@
+#include "Components/Lifecycle/VxPostInitActions.h"
+
+#include "Components/CommandLineHandler/VxCommandLineHandler.h"
+#include "Components/DevelopmentStageHandler/VxDevelopmentStageHandler.h"
+#include "Components/Lifecycle/VxUpdateHandler.h"
+#include "Components/Lifecycle/VxWindowPlacement.h"
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/Logging/VxLogWriter.h"
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/Logging/VxSystemInformation.h"
+#include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Resources/VxTextIds.h"
+#include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
+#include "Utilities/VxFile.h"
+
+#include <string>
+#include <vector>
+
+namespace VX::Lifecycle
+{
+namespace
+{
+constexpr const char* postInitSettingsFileName = "app_settings.json";
+
+void logPostInitLine(const std::string& text)
+{
+    StringConcatCustom line;
+    line.append(text);
+    logMessage(LogLevelInfo, VxLogCategory::General, line);
+}
+
+// The at-start crash question, asked here directly until the user interaction offers it: true for Send.
+bool askToSendCrashLogAtStart()
+{
+    return juce::AlertWindow::showOkCancelBox(
+        juce::MessageBoxIconType::WarningIcon, Resources::translateText(Resources::TextIdDialogCrashTitle),
+        Resources::translateText(Resources::TextIdDialogCrashMessageAtStart),
+        Resources::translateText(Resources::TextIdDialogButtonsSend),
+        Resources::translateText(Resources::TextIdDialogButtonsIgnore), nullptr, nullptr);
+}
+
+std::vector<juce::Rectangle<int>> displayUserAreas()
+{
+    std::vector<juce::Rectangle<int>> areas;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        areas.push_back(display.userArea);
+    return areas;
+}
+
+// What the window adds around the content: on this platform the native caption lies outside the window's
+// bounds, so only what the window itself shows beside its content counts, such as a menu bar.
+juce::BorderSize<int> frameAround(const juce::Component& content, const juce::Component& window)
+{
+    if (&content == &window)
+        return {};
+    const auto area = window.getLocalArea(&content, content.getLocalBounds());
+    return {std::max(0, area.getY()), std::max(0, area.getX()), std::max(0, window.getHeight() - area.getBottom()),
+            std::max(0, window.getWidth() - area.getRight())};
+}
+} // namespace
+
+VxPostInitActions::VxPostInitActions(juce::Component& mainComponent)
+    : m_style(InterfaceManager::getTypedInterface<UI::Style::VxIStyle>()),
+      m_main_component(&mainComponent),
+      m_project_handler(InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>()),
+      m_command_handler(InterfaceManager::getTypedInterface<UI::VxICommandHandler>()),
+      m_thread_pool(InterfaceManager::getTypedInterface<ThreadPool::VxIThreadPool>())
+{
+    ProjectHandling::VxProjectFileVersionHandler::checkVersionConsistency();
+}
+
+void VxPostInitActions::execute()
+{
+    logDevelopmentStage();
+    logSystemInformation();
+    openWhatsNewOnFirstStart();
+    m_project_handler->loadApplicationSettings();
+    restoreWindowPosition();
+    checkForUpdate();
+    checkUncleanShutdown();
+    juce::File::getSpecialLocation(juce::File::userHomeDirectory).setAsCurrentWorkingDirectory();
+    m_project_handler->purgeTemporaryProjectFolder();
+    postProjectNew();
+    runCommandLineSecondPhase();
+}
+
+void VxPostInitActions::logDevelopmentStage() const
+{
+    Util::VxDevelopmentStageHandler stage;
+    stage.setStage();
+    logPostInitLine("Application development stage : " + stage.getStageString(Util::VxDevelopmentStageHandler::EnumName));
+}
+
+void VxPostInitActions::logSystemInformation() const
+{
+    const VxLogWriter writer(LogLevelInfo, VxLogCategory::General, 40);
+    logOperatingSystemInfo(writer, true);
+    logHardwareInfo(writer, true);
+    logMemoryInfo(writer, true);
+}
+
+void VxPostInitActions::openWhatsNewOnFirstStart() const
+{
+    // Made before the settings are read, so it sees what the previous run left.
+    const auto folder = Util::VxFile::getApplicationPath(Util::VxApplicationPathType::UserApplicationData);
+    if (folder == juce::File() || !folder.getChildFile(postInitSettingsFileName).existsAsFile())
+        m_command_handler->executeCommand(UI::HelpWhatsNew);
+}
+
+void VxPostInitActions::restoreWindowPosition()
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    // While the data is busy the window still shows, at the defaults.
+    placeMainWindow(lock.tryLock(ProjectHandling::AccessType::Read));
+}
+
+void VxPostInitActions::placeMainWindow(bool useSavedGeometry)
+{
+    VxWindowPlacement::SavedGeometry saved;
+    if (useSavedGeometry)
+    {
+        const auto& general = ProjectHandling::VxProjectDataAccess(ProjectHandling::AccessType::Read)
+                                  .getApplicationSettings()
+                                  .m_general;
+        saved = {general.m_window_position_x.get(), general.m_window_position_y.get(),
+                 general.m_window_size_width.get(), general.m_window_size_height.get()};
+    }
+    const int defaultWidth = static_cast<int>(m_style->getDimension(UI::Style::VxDimensionId::MainWindowWidth));
+    const int defaultHeight = static_cast<int>(static_cast<float>(defaultWidth)
+                                               / m_style->getDimension(UI::Style::VxDimensionId::MainWindowAspectRatio));
+
+    auto* window = m_main_component->getTopLevelComponent();
+    const auto bounds = VxWindowPlacement::place(saved, {defaultWidth, defaultHeight},
+                                                 frameAround(*m_main_component, *window), displayUserAreas());
+    window->setBounds(bounds);
+    window->setVisible(true);
+}
+
+void VxPostInitActions::checkForUpdate() const
+{
+    m_thread_pool->launchJob(
+        "VersionUpdateCheck",
+        [] {
+            if (Web::VxUpdateHandler::checkForUpdate())
+                Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), &Web::VxUpdateHandler::offerUpdatePage);
+        },
+        ThreadPool::StandAlone, nullptr);
+}
+
+void VxPostInitActions::checkUncleanShutdown()
+{
+    if (Util::VxFile::startCookieExists())
+    {
+        // The send-crash-log dialog opens on Send once the dialog launcher offers it.
+        askToSendCrashLogAtStart();
+        logPostInitLine("Last session of Quorvin not ended in a normal way; indicating a crash.");
+    }
+    // Creates the marker, or takes over the one the last run left, so that a normal end of this run removes it.
+    Util::VxFile::createStartCookie();
+}
+
+void VxPostInitActions::postProjectNew()
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
+        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Write));
+    m_project_handler->projectNew();
+    lock.unlock();
+}
+
+void VxPostInitActions::runCommandLineSecondPhase() const
+{
+    VxCommandLineHandler().runActions();
+}
+} // namespace VX::Lifecycle

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace VX::Lifecycle
+{
+// Where the main window goes at start: the saved geometry of its content when it fits the displays, else
+// the defaults. The saved values are the content's screen position and size; the frame is what the window
+// adds around its content (a menu bar above it, say), so that a restart neither moves nor shrinks it.
+class VxWindowPlacement
+{
+public:
+    struct SavedGeometry
+    {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+
+        bool isNeverSaved() const { return x == 0 && y == 0 && width == 0 && height == 0; }
+    };
+
+    static constexpr int fallbackPosition = 150;
+
+    // The window's bounds. defaultContentSize is the content's default size; userAreas are the displays'
+    // user areas (empty ones are skipped).
+    static juce::Rectangle<int> place(const SavedGeometry& saved, juce::Point<int> defaultContentSize,
+                                      const juce::BorderSize<int>& frame,
+                                      const std::vector<juce::Rectangle<int>>& userAreas);
+};
+} // namespace VX::Lifecycle

@@ -1,0 +1,51 @@
+#include "Components/Lifecycle/VxWindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using VX::Lifecycle::VxWindowPlacement;
+using Saved = VxWindowPlacement::SavedGeometry;
+using Bounds = juce::Rectangle<int>;
+
+const juce::Point<int> defaultContent{1280, 853};
+const std::vector<Bounds> oneDisplay{{0, 0, 1920, 1080}};
+} // namespace
+
+TEST(VxWindowPlacementTest, PlacesTheSavedContentOrFallsBackToTheDefaults)
+{
+    struct Case
+    {
+        std::string name;
+        Saved saved;
+        juce::BorderSize<int> frame;
+        std::vector<Bounds> displays;
+        Bounds expected;
+    };
+    const juce::BorderSize<int> noFrame;
+    const juce::BorderSize<int> menuBar(24, 0, 0, 0);
+    const std::vector<Case> cases{
+        {"never saved", {}, noFrame, oneDisplay, {150, 150, 1280, 853}},
+        // The default height holds the frame, and the window rises by it so that the content sits at 150.
+        {"never saved, menu bar", {}, menuBar, oneDisplay, {150, 126, 1280, 877}},
+        {"saved larger", {100, 60, 1500, 900}, noFrame, oneDisplay, {100, 60, 1500, 900}},
+        {"saved smaller", {100, 60, 800, 500}, noFrame, oneDisplay, {100, 60, 1280, 853}},
+        // Content position and size round-trip: the window is the content plus its frame.
+        {"saved, menu bar", {100, 60, 1500, 900}, menuBar, oneDisplay, {100, 36, 1500, 924}},
+        {"right edge beyond the displays", {700, 60, 1300, 900}, noFrame, oneDisplay, {150, 60, 1280, 900}},
+        {"bottom edge beyond the displays", {100, 300, 1300, 900}, noFrame, oneDisplay, {100, 150, 1300, 853}},
+        {"only x is zero", {0, 60, 1300, 900}, noFrame, oneDisplay, {0, 60, 1300, 900}},
+        // Left of every display: inside the width test, but nowhere to be seen.
+        {"wholly off the displays", {-3000, 60, 1300, 900}, noFrame, oneDisplay, {150, 150, 1300, 900}},
+        {"two displays side by side", {2000, 60, 1300, 900}, noFrame, {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}},
+         {2000, 60, 1300, 900}},
+        {"empty display skipped", {100, 60, 1300, 900}, noFrame, {{0, 0, 0, 0}, {0, 0, 1920, 1080}},
+         {100, 60, 1300, 900}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(VxWindowPlacement::place(entry.saved, defaultContent, entry.frame, entry.displays), entry.expected)
+            << entry.name;
+}

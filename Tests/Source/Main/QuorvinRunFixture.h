@@ -1,0 +1,249 @@
+#pragma once
+
+// Runs the built Quorvin in folders of a test's own (home, configuration, temporary data) and looks at it
+// from outside: its log, its windows on the X server and its exit status.
+
+#include "Support/WaitUntil.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace Quorvin::Test::Run
+{
+namespace fs = std::filesystem;
+using Quorvin::Test::pollUntil;
+
+inline constexpr std::chrono::milliseconds appStartTimeout{60000};
+inline constexpr std::chrono::milliseconds appEndTimeout{30000};
+
+inline std::string readWholeFile(const fs::path& path)
+{
+    std::ifstream stream(path);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+inline std::vector<char*> argumentPointers(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Runs a tool from the search path to its end; its standard output, empty when it failed.
+inline std::string toolOutput(std::vector<std::string> arguments)
+{
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    auto argv = argumentPointers(arguments);
+    pid_t tool = 0;
+    const int spawned = ::posix_spawnp(&tool, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    std::string output;
+    if (spawned == 0)
+    {
+        char buffer[256];
+        for (;;)
+        {
+            const auto count = ::read(pipeEnds[0], buffer, sizeof(buffer));
+            if (count > 0)
+                output.append(buffer, static_cast<std::size_t>(count));
+            else if (count == 0 || errno != EINTR)
+                break;
+        }
+        int status = 0;
+        ::waitpid(tool, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            output.clear();
+    }
+    ::close(pipeEnds[0]);
+    return output;
+}
+
+// The first visible window of the process whose name matches the pattern; empty while there is none.
+inline std::string visibleWindowOf(pid_t process, const std::string& namePattern = "^Quorvin$")
+{
+    std::istringstream lines(toolOutput({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern}));
+    std::string window;
+    std::getline(lines, window);
+    return window;
+}
+
+// One Quorvin process with its output in a file.
+struct QuorvinProcess
+{
+    pid_t pid = -1;
+    fs::path output;
+};
+
+// Every Quorvin of a test shares home, configuration and temporary folders of the test's own, as the
+// runs of one user do.
+class QuorvinApplicationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            GTEST_SKIP() << "needs a display (test.sh starts Xvfb)";
+        std::string pattern = (fs::temp_directory_path() / "quorvin-app-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : m_processes)
+            if (process.pid > 0)
+            {
+                ::kill(process.pid, SIGKILL);
+                ::waitpid(process.pid, nullptr, 0);
+            }
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    // Environment values given override the inherited ones; the update check is off unless one is given.
+    QuorvinProcess& start(std::vector<std::string> arguments = {}, const fs::path& workingFolder = {},
+                          std::map<std::string, std::string> values = {})
+    {
+        values.emplace("QUORVIN_UPDATE_URL", "");
+        std::vector<std::string> environment;
+        const std::map<std::string, fs::path> folders{{"HOME", m_folder / "home"},
+            {"XDG_CONFIG_HOME", m_folder / "home/.config"}, {"XDG_RUNTIME_DIR", m_folder / "runtime"},
+            {"TMPDIR", m_folder / "tmp"}};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string variable(*entry);
+            const auto name = variable.substr(0, variable.find('='));
+            if (folders.count(name) == 0 && values.count(name) == 0 && name != "QUORVIN_AUDIO_DEVICE")
+                environment.push_back(variable);
+        }
+        for (const auto& [name, value] : values)
+            environment.push_back(name + "=" + value);
+        for (const auto& [name, folder] : folders)
+        {
+            fs::create_directories(folder);
+            ::chmod(folder.c_str(), 0700);
+            environment.push_back(name + "=" + folder.string());
+        }
+        environment.push_back("QUORVIN_AUDIO_DEVICE=null");
+        arguments.insert(arguments.begin(), QUORVIN_PATH);
+
+        auto& process = m_processes.emplace_back();
+        process.output = m_folder / ("output" + std::to_string(m_processes.size()) + ".txt");
+        auto argv = argumentPointers(arguments);
+        auto envp = argumentPointers(environment);
+        const auto outputPath = process.output.string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!workingFolder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        const int spawned = ::posix_spawn(&process.pid, QUORVIN_PATH, &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+        return process;
+    }
+
+    // The logs of every run so far, oldest first.
+    std::string logText() const
+    {
+        std::vector<fs::path> logs;
+        std::error_code error;
+        for (fs::directory_iterator entry(m_folder / "home/.config/Quorvin/log", error), end; !error && entry != end;
+             entry.increment(error))
+            logs.push_back(entry->path());
+        std::sort(logs.begin(), logs.end());
+        std::string text;
+        for (const auto& log : logs)
+            text += readWholeFile(log);
+        return text;
+    }
+
+    bool isUpAndRunning(std::size_t runs = 1) const
+    {
+        const auto log = logText();
+        std::size_t count = 0;
+        for (auto at = log.find("Current startup state : UpAndRunning"); at != std::string::npos;
+             at = log.find("Current startup state : UpAndRunning", at + 1))
+            ++count;
+        return count >= runs;
+    }
+
+    void waitUntilUpAndRunning(const QuorvinProcess& process, std::size_t runs = 1)
+    {
+        std::optional<int> earlyEnd;
+        const bool up = pollUntil([&] {
+            int status = 0;
+            if (::waitpid(process.pid, &status, WNOHANG) == process.pid)
+                earlyEnd = status;
+            return earlyEnd.has_value() || isUpAndRunning(runs);
+        }, appStartTimeout);
+        ASSERT_FALSE(earlyEnd.has_value()) << "Quorvin ended during its start, status " << *earlyEnd << "\n"
+                                           << readWholeFile(process.output) << logText();
+        ASSERT_TRUE(up) << "Quorvin did not get up:\n" << logText();
+    }
+
+    // The exit status once the process has ended, reaped.
+    std::optional<int> waitForEnd(QuorvinProcess& process)
+    {
+        std::optional<int> status;
+        pollUntil([&] {
+            int value = 0;
+            if (::waitpid(process.pid, &value, WNOHANG) == process.pid)
+                status = value;
+            return status.has_value();
+        }, appEndTimeout);
+        if (status)
+            process.pid = -1;
+        return status;
+    }
+
+    fs::path startCookie() const { return m_folder / "runtime/Quorvin/start_cookie"; }
+    fs::path applicationSettingsFile() const { return m_folder / "home/.config/Quorvin/app_settings.json"; }
+
+    fs::path m_folder;
+    std::deque<QuorvinProcess> m_processes; // references to its elements stay valid
+};
+
+inline testing::AssertionResult endedWithCode(const std::optional<int>& status, int exitCode)
+{
+    if (!status)
+        return testing::AssertionFailure() << "still running";
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != exitCode)
+        return testing::AssertionFailure() << "status " << *status;
+    return testing::AssertionSuccess();
+}
+} // namespace Quorvin::Test::Run
