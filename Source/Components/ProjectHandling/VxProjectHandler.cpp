@@ -244,14 +244,29 @@ void VxProjectHandler::onAddSide(std::shared_ptr<VxEvent<3>>) { processingNotBui
 void VxProjectHandler::onRemoveSides(std::shared_ptr<VxEventRemoveSides>) { processingNotBuilt("RemoveSides"); }
 void VxProjectHandler::onRemoveTracks(std::shared_ptr<VxEventRemoveTracks>) { processingNotBuilt("RemoveTracks"); }
 void VxProjectHandler::onMoveTracks(std::shared_ptr<VxEventMoveTracks>) { processingNotBuilt("MoveTracks"); }
-void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>>) { processingNotBuilt("NewProject"); }
-void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>>) { processingNotBuilt("LoadProject"); }
-void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>>) { processingNotBuilt("SaveProject"); }
 void VxProjectHandler::onGenerateGroove(std::shared_ptr<VxEventGenerateGroove>) { processingNotBuilt("GenerateGroove"); }
 void VxProjectHandler::onClearGroove(std::shared_ptr<VxEvent<16>>) { processingNotBuilt("ClearGroove"); }
 void VxProjectHandler::onCancelGrooveProcessing(std::shared_ptr<VxEvent<17>>)
 {
     processingNotBuilt("CancelGrooveProcessing");
+}
+
+void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>> event)
+{
+    m_project_processing.handleEventProjectNew(std::move(event));
+}
+
+void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>> event)
+{
+    m_project_processing.handleEventProjectLoad(std::move(event));
+    updateFlagsAfterLoad();
+}
+
+// A save that failed leaves the flags as they were: the project on disk is not the one in memory.
+void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>> event)
+{
+    if (m_project_processing.handleEventProjectSave(std::move(event)))
+        updateFlagsAfterSave();
 }
 
 void VxProjectHandler::updateFlagsAfterTrackChange(bool updateTrackData)

@@ -8,6 +8,7 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectProcessing.h"
 #include "Infrastructure/StateMachine/VxIStateMachineActions.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 
@@ -97,5 +98,6 @@ private:
     Data::VxDisplayUnitsReader::Reader m_previous_display_units_reader;
     Preset::VxPresetApplyTarget::Resolver m_previous_preset_settings_resolver;
     Preset::VxPresetApplyTarget::ApplicationSettingsResolver m_previous_preset_application_settings_resolver;
+    VxProjectProcessing m_project_processing{*this};
 };
 } // namespace VX::ProjectHandling
