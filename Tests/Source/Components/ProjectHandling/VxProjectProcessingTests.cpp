@@ -298,8 +298,9 @@ TEST_F(VxProjectProcessingTest, ASavedBundleHoldsTheWorkingFolderStoredAndLoadsB
         bool signalled = false;
         ASSERT_TRUE(save(bundle, &signalled));
         EXPECT_TRUE(signalled);
-        EXPECT_EQ(zipEntries(bundle), storedEntriesOfFolder(handler().getProjectFileHandler().getWorkingDirectory()));
-        EXPECT_THAT(zipEntries(bundle), testing::IsSupersetOf({"data.json 0", "metadata.json 0", "settings.json 0"}));
+        const auto entries = zipEntries(bundle);
+        EXPECT_EQ(entries, storedEntriesOfFolder(handler().getProjectFileHandler().getWorkingDirectory()));
+        EXPECT_THAT(entries, testing::IsSupersetOf({"data.json 0", "metadata.json 0", "settings.json 0"}));
         EXPECT_EQ(state().getFlags() & (Flag::IsSaved | Flag::IsTemporary), Flag::IsSaved);
         EXPECT_EQ(handler().getProjectName(), bundle.getFileName());
         EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), bundle.getParentDirectory());
