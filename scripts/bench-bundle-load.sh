@@ -28,7 +28,7 @@ ours=()
 peak=0
 for _ in $(seq "$runs"); do
     QUORVIN_BUNDLE_AUDIO="$audio" QUORVIN_BUNDLE_FILE="$bundle" /usr/bin/time -f "%M" -o "$work/memory" \
-        "$benchmark" --benchmark_filter='^loadBundle$' --benchmark_min_time=0 --benchmark_out="$work/ours.csv" \
+        "$benchmark" --benchmark_filter='^loadBundle/' --benchmark_min_time=0 --benchmark_out="$work/ours.csv" \
         --benchmark_out_format=csv >/dev/null 2>&1
     ours+=("$(awk -F, '/^"loadBundle/ { print $3 }' "$work/ours.csv")")
     kilobytes="$(cat "$work/memory")"
