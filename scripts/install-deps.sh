@@ -10,7 +10,7 @@ packages=(
     # tests and benchmarks (libavcodec: an independent Apple Lossless decoder for the encoder tests)
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     libavcodec-dev libavutil-dev
-    mesa-utils libgl1-mesa-dri sox flac xdotool
+    mesa-utils libgl1-mesa-dri sox flac xdotool zip unzip
     # GNU time: the peak memory of the benchmark scripts
     time
     # an HTML checker for the reports, a Python for reading written binary headers back and numpy for

@@ -53,14 +53,14 @@ public:
     void deleteFile(const juce::String& name);
 
     // Writes "settings.json", "metadata.json" and "data.json"; the lock of the access's kind must be held.
-    void writeProjectFile(const VX::ProjectHandling::VxProjectDataAccess& access);
+    void writeProjectFile(const VX::ProjectHandling::VxProjectDataAccess& access) override;
     // Reads the working folder's files into the project; the project-data write lock must be held.
     void readProjectFile(VX::ThreadPool::VxJobControlObject& job) override;
 
     // Zips the working folder into the target, or into the stored bundle file when the target is empty. The
     // bundle is written beside the target and replaces it only once it has been written and read back.
-    void saveProjectBundle(const juce::File& target, double* progress);
-    void saveProjectBundle(const juce::File& bundle) override;
+    void saveProjectBundle(const juce::File& target, double* progress) override;
+    void saveProjectBundle(const juce::File& bundle);
     // Unpacks every entry into the working folder after checking them all; a bundle that cannot be unpacked
     // whole leaves no working folder.
     void unzipProjectBundle(const juce::File& bundle) override;

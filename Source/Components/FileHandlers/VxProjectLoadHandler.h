@@ -2,20 +2,45 @@
 
 #include "Components/FileHandlers/VxIProjectBundleFiles.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "Utilities/VxSourceLocationInfo.h"
+#include "Utilities/VxUuid.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace VX::ThreadPool
+{
+class VxIThreadPool;
+}
 
 namespace VX::FileHandling
 {
-// Unpacks and reads a project bundle in two jobs of the LoadProject group.
+// Unpacks a project bundle into the working folder and reads it into the project, in two jobs of the
+// LoadProject group that the caller waits for. A third job without work keeps the group, and with it the
+// progress window, open between the two. Used once, on the caller's stack, while the caller holds the
+// project-data write lock.
 class VxProjectLoadHandler
 {
 public:
     // The weights of the two jobs within the group's progress.
     static constexpr int UnzipJobWeight = 10;
     static constexpr int ReadJobWeight = 30;
+    static constexpr int WaitIntervalMs = 200;
 
-    VxProjectLoadHandler(VxIProjectBundleFiles& files, juce::File bundle);
+    // The bundle is the one the job bodies unpack until load names another.
+    explicit VxProjectLoadHandler(VxIProjectBundleFiles& files, juce::File bundle = juce::File());
 
-    // Job bodies; each runs in its own try/catch scope, so an error ends the body without leaving it.
+    VxProjectLoadHandler(const VxProjectLoadHandler&) = delete;
+    VxProjectLoadHandler& operator=(const VxProjectLoadHandler&) = delete;
+
+    // True when both jobs ran and succeeded. A job the pool refused, discarded or cancelled before it ran,
+    // and a group cancelled between the jobs, fail the load.
+    bool load(const juce::File& bundle);
+
+    // Job bodies; each runs in its own try/catch scope.
     void unzipProjectBundleJobCallback(ThreadPool::VxJobControlObject& job);
     void LoadProjectConfigFileCallback(ThreadPool::VxJobControlObject& job);
 
@@ -23,8 +48,37 @@ public:
     ThreadPool::VxJobControlObject::Function getUnzipJobFunction();
     ThreadPool::VxJobControlObject::Function getLoadConfigJobFunction();
 
+    // "Load project. Finished loading project bundle file: 1.234 sec" for 1234 ms.
+    static juce::String unzipTimeLogText(std::int64_t milliseconds);
+
 private:
+    // Written by pool workers and by the thread-pool thread, read by the waiting thread. Shared with the
+    // finish functions, which may run after this handler has gone (the keep-open job's does).
+    struct JobFlags
+    {
+        std::atomic<bool> unzip_finished{true};
+        std::atomic<bool> config_finished{true};
+        std::atomic<bool> unzip_ran{false};
+        std::atomic<bool> config_ran{false};
+        std::atomic<bool> keep_open_ended{false};
+        std::atomic<bool> error{false};
+    };
+
+    void addKeepProgressBarOpenThread();
+    void unzipProjectBundle(const juce::File& bundle);
+    void loadProjectConfigFile();
+    ThreadPool::VxJobControlObject::Function finishFunction(std::atomic<bool> JobFlags::*ran,
+                                                            std::atomic<bool> JobFlags::*finished) const;
+    void waitForJob(const std::atomic<bool>& finished, VxSourceLocationInfo location);
+    bool isLoadGroupPresent() const;
+    void failWhenGroupEnded();
+
+    ThreadPool::VxIThreadPool* m_thread_pool;
     VxIProjectBundleFiles& m_files;
     juce::File m_bundle;
+    Util::VxUuid m_unzip_job_id;
+    Util::VxUuid m_config_job_id;
+    Util::VxUuid m_keep_open_job_id;
+    std::shared_ptr<JobFlags> m_flags = std::make_shared<JobFlags>();
 };
 } // namespace VX::FileHandling

@@ -230,22 +230,6 @@ void VxProjectHandler::onSwitchCurrentSide(std::shared_ptr<VxEventSwitchCurrentS
     setCurrentSideIndex(event->getSideIndex());
 }
 
-void VxProjectHandler::processingNotBuilt(const char* action)
-{
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::NotImplemented> verifier(
-        ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION());
-    verifier.getErrorData()->getAdditionalText() = std::string("The processing of ") + action + " is not available.";
-    verifier.check(VX_SOURCE_LOCATION(), false);
-    verifier.raiseError();
-    throw std::logic_error(std::string("The processing of ") + action + " is not available.");
-}
-
-// The processing objects of projects come with their own part; until then their actions fail, and the state
-// machine leaves the processing state with its cancel event.
-void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>>) { processingNotBuilt("NewProject"); }
-void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>>) { processingNotBuilt("LoadProject"); }
-void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>>) { processingNotBuilt("SaveProject"); }
-
 void VxProjectHandler::onAddTracks(std::shared_ptr<VxEventAddTracks> event)
 {
     const auto pause = pausePlaybackForDataChange();
@@ -312,6 +296,24 @@ Data::VxProjectSettings& VxProjectHandler::getProjectSettings(const VxProjectDat
 bool VxProjectHandler::isProjectStateSet(SignalProcessing::VxGrooveProjectStateFlag flag) const
 {
     return m_project_state->isFlagSet(static_cast<int>(flag));
+}
+
+void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>> event)
+{
+    m_project_processing.handleEventProjectNew(std::move(event));
+}
+
+void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>> event)
+{
+    m_project_processing.handleEventProjectLoad(std::move(event));
+    updateFlagsAfterLoad();
+}
+
+// A save that failed leaves the flags as they were: the project on disk is not the one in memory.
+void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>> event)
+{
+    if (m_project_processing.handleEventProjectSave(std::move(event)))
+        updateFlagsAfterSave();
 }
 
 void VxProjectHandler::updateFlagsAfterTrackChange(bool updateTrackData)

@@ -9,6 +9,7 @@
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxGrooveProcessing.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectProcessing.h"
 #include "Components/ProjectHandling/VxTrackProcessing.h"
 #include "Infrastructure/StateMachine/VxIStateMachineActions.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
@@ -94,7 +95,6 @@ public:
 
 private:
     void updateHasTrackData();
-    [[noreturn]] static void processingNotBuilt(const char* action);
 
     std::atomic<int> m_current_side_index{0};
     VxProjectFileHandler m_project_file_handler;
@@ -106,6 +106,7 @@ private:
     Data::VxDisplayUnitsReader::Reader m_previous_display_units_reader;
     Preset::VxPresetApplyTarget::Resolver m_previous_preset_settings_resolver;
     Preset::VxPresetApplyTarget::ApplicationSettingsResolver m_previous_preset_application_settings_resolver;
+    VxProjectProcessing m_project_processing{*this};
     VxTrackProcessing m_track_processing{&m_project_file_handler};
     // Last, so that it goes first: its run and clear jobs reach back into the members above.
     VxGrooveProcessing m_groove_processing{*this};

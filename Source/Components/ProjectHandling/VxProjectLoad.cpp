@@ -1,0 +1,66 @@
+#include "Components/ProjectHandling/VxProjectLoad.h"
+
+#include "Components/FileHandlers/VxProjectLoadHandler.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxProjectHandler.h"
+#include "Components/ProjectHandling/VxProjectProcessing.h"
+#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
+#include "Utilities/VxAssertUtils.h"
+
+namespace VX::ProjectHandling
+{
+VxProjectLoad::VxProjectLoad(VxProjectProcessing* projectProcessing, std::shared_ptr<VxEventProjectProcessing<10>> event)
+    : m_project_processing(projectProcessing), m_event(std::move(event))
+{
+}
+
+VxProjectLoad::~VxProjectLoad() = default;
+
+void VxProjectLoad::tryFunction()
+{
+    const ThreadPool::VxThreadPoolJobLock jobLock(
+        ThreadPool::VxThreadPoolJobLock::CancelAndWait,
+        {ThreadPool::MasterThumbnailGeneration, ThreadPool::PreviewThumbnailGeneration}, VX_SOURCE_LOCATION());
+    const VxProjectDataLock lock(LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+    m_project_processing->getProjectHandler().projectNew();
+
+    FileHandling::VxProjectLoadHandler loadHandler(m_project_processing->getProjectFileHandler());
+    if (loadHandler.load(m_event->getProjectFile()))
+    {
+        loadSucceeded();
+    }
+    else
+    {
+        lock.getAccess().getProjectData().clear();
+        loadFailed();
+    }
+}
+
+void VxProjectLoad::catchFunction(ErrorHandling::CatchData&)
+{
+    loadFailed();
+}
+
+void VxProjectLoad::loadSucceeded()
+{
+    m_event->getProjectFile().getParentDirectory().setAsCurrentWorkingDirectory();
+    StateMachine::sendStateMachineEvent<VxEvent<13>>();
+
+    const VxProjectDataAccess access(AccessType::Write);
+    const double used_capacity = access.getProjectData().getSideRef(0).getMetadata().m_used_capacity.get();
+    VX_ASSERT(used_capacity >= 0.0);
+    if (used_capacity > 0.0)
+        StateMachine::sendStateMachineEvent<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::LoadProject);
+}
+
+void VxProjectLoad::loadFailed()
+{
+    const ThreadPool::VxThreadPoolJobLock jobLock(
+        ThreadPool::VxThreadPoolJobLock::CancelAndWait,
+        {ThreadPool::MasterThumbnailGeneration, ThreadPool::PreviewThumbnailGeneration, ThreadPool::LoadProject},
+        VX_SOURCE_LOCATION());
+    StateMachine::sendStateMachineEvent<VxEvent<13>>();
+    StateMachine::sendStateMachineEvent<VxEvent<9>>();
+}
+} // namespace VX::ProjectHandling

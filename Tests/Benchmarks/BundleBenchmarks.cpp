@@ -1,0 +1,164 @@
+// Saving the project into a bundle and loading it back, as the project processing does it, for a project with
+// one track made from the audio file named by QUORVIN_BUNDLE_AUDIO. The bundle is written to and read from
+// QUORVIN_BUNDLE_FILE, which stays for the reference tools (scripts/bench-bundle-save.sh, bench-bundle-load.sh).
+
+#include "Components/FileHandlers/VxProjectLoadHandler.h"
+#include "Components/FileHandlers/VxProjectSaveHandler.h"
+#include "Components/Presets/VxIPresetHandler.h"
+#include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxAddFile.h"
+#include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
+#include "Components/ProjectHandling/VxComponent_ProjectState.h"
+#include "Components/ProjectHandling/VxProjectHandler.h"
+#include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
+#include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
+#include "Infrastructure/StateMachine/VxComponent_StateMachine.h"
+#include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
+#include "InterfaceManagement/InterfaceManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+class NoBundlePresets : public VX::Preset::VxIPresetHandler
+{
+public:
+    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
+    void setRunLevel(RunLevel) override {}
+    int applyDefaultPreset() override { return NoPresetApplied; }
+};
+
+// The components loading and saving need, in the order the application creates them.
+class BundleEnvironment
+{
+public:
+    BundleEnvironment()
+    {
+        m_translation.create();
+        m_message_handler.create();
+        m_error_handler.create();
+        m_dispatcher.create();
+        m_config.create();
+        m_state_machine.create();
+        m_thread_pool.create();
+        m_project_state.create();
+        InterfaceManager::setInterface<VX::Preset::VxIPresetHandler>(&m_presets);
+        m_project_handler.create();
+    }
+
+    ~BundleEnvironment()
+    {
+        m_project_handler.destroy();
+        InterfaceManager::removeInterface<VX::Preset::VxIPresetHandler>();
+        m_project_state.destroy();
+        m_thread_pool.destroy();
+        m_state_machine.destroy();
+        m_config.destroy();
+        m_dispatcher.destroy();
+        m_error_handler.destroy();
+        m_message_handler.destroy();
+        m_translation.destroy();
+    }
+
+    static VX::ProjectHandling::VxProjectHandler& handler()
+    {
+        return dynamic_cast<VX::ProjectHandling::VxProjectHandler&>(
+            *InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectHandler>());
+    }
+
+    // A new project holding the audio file as its one track.
+    static void makeProject(const juce::File& audio)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        handler().projectNew();
+        VX::Lifecycle::clearProjectSampleRate();
+        VX::ProjectHandling::VxAddFile(&handler().getProjectFileHandler())
+            .addFiles(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{audio}, -1, -1));
+        if (handler().getProjectData().getSideRefConst(0).getTrackCount() != 1)
+            throw std::runtime_error("the audio file was not added");
+    }
+
+    static bool save(const juce::File& bundle)
+    {
+        VX::FileHandling::VxProjectSaveHandler saveHandler(handler().getProjectFileHandler());
+        return saveHandler.saveProjectBundle(bundle);
+    }
+
+private:
+    VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
+    VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
+    VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
+    VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher m_dispatcher;
+    VX::Lifecycle::VxComponent_ConfigManager m_config;
+    VX::Lifecycle::VxComponent_StateMachine m_state_machine;
+    VX::ThreadPool::VxComponent_ThreadPool m_thread_pool;
+    VX::Lifecycle::VxComponent_ProjectState m_project_state;
+    NoBundlePresets m_presets;
+    VX::Lifecycle::VxComponent_ProjectHandler m_project_handler;
+};
+
+bool bundleFilesNamed(benchmark::State& state, juce::File& audio, juce::File& bundle)
+{
+    const char* audioPath = std::getenv("QUORVIN_BUNDLE_AUDIO");
+    const char* bundlePath = std::getenv("QUORVIN_BUNDLE_FILE");
+    if (audioPath == nullptr || bundlePath == nullptr || !juce::File(audioPath).existsAsFile())
+    {
+        state.SkipWithError("QUORVIN_BUNDLE_AUDIO names no file or QUORVIN_BUNDLE_FILE is not set");
+        return false;
+    }
+    audio = juce::File(audioPath);
+    bundle = juce::File(bundlePath);
+    return true;
+}
+
+void saveBundle(benchmark::State& state)
+{
+    juce::File audio;
+    juce::File bundle;
+    if (!bundleFilesNamed(state, audio, bundle))
+        return;
+    BundleEnvironment environment;
+    BundleEnvironment::makeProject(audio);
+    for (auto _ : state)
+        if (!BundleEnvironment::save(bundle))
+            throw std::runtime_error("the bundle was not saved");
+}
+
+void loadBundle(benchmark::State& state)
+{
+    juce::File audio;
+    juce::File bundle;
+    if (!bundleFilesNamed(state, audio, bundle))
+        return;
+    BundleEnvironment environment;
+    BundleEnvironment::makeProject(audio);
+    if (!BundleEnvironment::save(bundle))
+        throw std::runtime_error("the bundle was not saved");
+    auto& handler = BundleEnvironment::handler();
+    for (auto _ : state)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        state.PauseTiming();
+        handler.projectNew();
+        VX::Lifecycle::clearProjectSampleRate();
+        state.ResumeTiming();
+        VX::FileHandling::VxProjectLoadHandler loadHandler(handler.getProjectFileHandler());
+        if (!loadHandler.load(bundle) || handler.getProjectData().getSideRefConst(0).getTrackCount() != 1)
+            throw std::runtime_error("the bundle was not loaded");
+        benchmark::DoNotOptimize(handler.getProjectData().getSideRefConst(0).getTrackRefConst(0).getMasterAudio().getReadPointer(0));
+    }
+}
+} // namespace
+
+BENCHMARK(saveBundle)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(loadBundle)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK_MAIN();
