@@ -1,3 +1,4 @@
+#include "Support/AnsweringPresetHandler.h"
 // Saving the project into a bundle and loading it back, as the project processing does it, for a project with
 // one track made from the audio file named by QUORVIN_BUNDLE_AUDIO. The bundle is written to and read from
 // QUORVIN_BUNDLE_FILE, which stays for the reference tools (scripts/bench-bundle-save.sh, bench-bundle-load.sh).
@@ -28,14 +29,6 @@
 
 namespace
 {
-class NoBundlePresets : public VX::Preset::VxIPresetHandler
-{
-public:
-    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
-    void setRunLevel(RunLevel) override {}
-    int applyDefaultPreset() override { return NoPresetApplied; }
-};
-
 // The components loading and saving need, in the order the application creates them.
 class BundleEnvironment
 {
@@ -101,7 +94,7 @@ private:
     VX::Lifecycle::VxComponent_StateMachine m_state_machine;
     VX::ThreadPool::VxComponent_ThreadPool m_thread_pool;
     VX::Lifecycle::VxComponent_ProjectState m_project_state;
-    NoBundlePresets m_presets;
+    Quorvin::Test::AnsweringPresetHandler m_presets;
     VX::Lifecycle::VxComponent_ProjectHandler m_project_handler;
 };
 

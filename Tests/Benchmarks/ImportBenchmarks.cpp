@@ -1,3 +1,4 @@
+#include "Support/AnsweringPresetHandler.h"
 // Importing one audio file as a track: the checks, the copy into the working folder and the decoding of the
 // whole file into the track's buffer, as adding files does it. The file is named by QUORVIN_IMPORT_FILE
 // (scripts/bench-import.sh makes a 20-minute FLAC file); each iteration adds it to an empty project.
@@ -26,25 +27,6 @@
 
 namespace
 {
-class NoPresets : public VX::Preset::VxIPresetHandler
-{
-public:
-    using PresetType = VX::Preset::PresetType;
-    using Result = VX::Preset::Result;
-    using VxPreset = VX::Preset::VxPreset;
-
-    PresetVector getPresets(PresetType) override { return {}; }
-    void setRunLevel(RunLevel) override {}
-    Result addPreset(PresetType, std::string, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
-    Result duplicatePreset(std::shared_ptr<VxPreset>, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
-    Result deletePreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
-    Result modifyPreset(std::shared_ptr<VxPreset>, std::int32_t) override { return Result::Ok; }
-    Result setDefaultPreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
-    Result changePosition(const VX::Util::VxUuid&, std::int32_t, std::int32_t) override { return Result::Ok; }
-    Result applyPreset(const VX::Util::VxUuid&) override { return Result::PresetNotFound; }
-    Result applyDefaultPreset() override { return Result::PresetNotFound; }
-};
-
 // The components adding files needs, in the order the application creates them.
 class ImportEnvironment
 {
@@ -92,7 +74,7 @@ private:
     VX::Lifecycle::VxComponent_StateMachine m_state_machine;
     VX::ThreadPool::VxComponent_ThreadPool m_thread_pool;
     VX::Lifecycle::VxComponent_ProjectState m_project_state;
-    NoPresets m_presets;
+    Quorvin::Test::AnsweringPresetHandler m_presets;
     VX::Lifecycle::VxComponent_ProjectHandler m_project_handler;
 };
 

@@ -1,3 +1,4 @@
+#include "Support/AnsweringPresetHandler.h"
 #include "Components/FileHandlers/VxIApplicationSettingsDocument.h"
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
@@ -42,29 +43,11 @@ using VX::ProjectHandling::LockFlags;
 using VX::ProjectHandling::VxProjectDataLock;
 using VX::ProjectHandling::VxProjectHandler;
 
+using Quorvin::Test::AnsweringPresetHandler;
+
 namespace
 {
 // Applies no preset but answers as told.
-class AnsweringPresetHandler : public VX::Preset::VxIPresetHandler
-{
-public:
-    using PresetType = VX::Preset::PresetType;
-    using Result = VX::Preset::Result;
-    using VxPreset = VX::Preset::VxPreset;
-
-    PresetVector getPresets(PresetType) override { return {}; }
-    void setRunLevel(RunLevel) override {}
-    Result addPreset(PresetType, std::string, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
-    Result duplicatePreset(std::shared_ptr<VxPreset>, std::shared_ptr<VxPreset>&) override { return Result::Ok; }
-    Result deletePreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
-    Result modifyPreset(std::shared_ptr<VxPreset>, std::int32_t) override { return Result::Ok; }
-    Result setDefaultPreset(std::shared_ptr<VxPreset>) override { return Result::Ok; }
-    Result changePosition(const VX::Util::VxUuid&, std::int32_t, std::int32_t) override { return Result::Ok; }
-    Result applyPreset(const VX::Util::VxUuid&) override { return Result::PresetNotFound; }
-    Result applyDefaultPreset() override { return answer; }
-    Result answer = Result::PresetNotFound;
-};
-
 // The application settings as "studio info" text; "unreadable" cannot be read.
 class StudioInfoDocument : public VX::FileHandling::VxIApplicationSettingsDocument
 {

@@ -1,3 +1,4 @@
+#include "Support/AnsweringPresetHandler.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 
 #include "Components/Presets/VxIPresetHandler.h"
@@ -42,14 +43,6 @@ using VX::Threading::SynchronizationId;
 
 namespace
 {
-class NoPresetHandler : public VX::Preset::VxIPresetHandler
-{
-public:
-    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
-    void setRunLevel(RunLevel) override {}
-    int applyDefaultPreset() override { return VX::Preset::VxIPresetHandler::NoPresetApplied; }
-};
-
 // The states left, each with the id of the event that led away, as the message thread hears of them: an
 // action that runs before the switch and fails leaves the machine where it was, but its exit was told.
 class EntryJournal : public VX::StateMachine::VxIStateMachineListener
@@ -249,7 +242,7 @@ protected:
     VX::Lifecycle::VxComponent_StateMachine m_state_machine;
     VX::ThreadPool::VxComponent_ThreadPool m_thread_pool;
     VX::Lifecycle::VxComponent_ProjectState m_project_state;
-    NoPresetHandler m_presets;
+    Quorvin::Test::AnsweringPresetHandler m_presets;
     VX::Lifecycle::VxComponent_ProjectHandler m_project_handler;
     std::optional<EntryJournal> m_journal;
     bool m_sentinel_received = false;

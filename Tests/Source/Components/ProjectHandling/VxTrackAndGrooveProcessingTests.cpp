@@ -1,3 +1,4 @@
+#include "Support/AnsweringPresetHandler.h"
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
@@ -49,14 +50,6 @@ using VX::ProjectHandling::VxProjectHandler;
 
 namespace
 {
-class IdlePresetHandler : public VX::Preset::VxIPresetHandler
-{
-public:
-    PresetVector getPresets(VX::Preset::PresetType) override { return {}; }
-    void setRunLevel(RunLevel) override {}
-    int applyDefaultPreset() override { return NoPresetApplied; }
-};
-
 // Every state-machine event posted, in order, as the machine receives them (a cancel of adding files arrives
 // on the state-machine thread).
 class PostedEvents : public VxMessageListener<PostedEvents>
@@ -234,7 +227,7 @@ protected:
     VX::Lifecycle::VxComponent_StateMachine m_state_machine;
     VX::ThreadPool::VxComponent_ThreadPool m_thread_pool;
     VX::Lifecycle::VxComponent_ProjectState m_project_state;
-    IdlePresetHandler m_presets;
+    Quorvin::Test::AnsweringPresetHandler m_presets;
     VX::Lifecycle::VxComponent_ProjectHandler m_project_handler;
     std::optional<PostedEvents> m_posted;
 };
