@@ -12,13 +12,20 @@ std::unique_ptr<VX::UI::Style::VxStyle>& sharedStyleSlot()
     return style;
 }
 
-// Releases the shared style after the last test, while a message loop still exists.
+std::unique_ptr<VX::UI::VxLookAndFeel>& sharedLookAndFeelSlot()
+{
+    static std::unique_ptr<VX::UI::VxLookAndFeel> lookAndFeel;
+    return lookAndFeel;
+}
+
+// Releases the shared look and feel and style after the last test, while a message loop still exists.
 class SharedStyleRelease : public testing::Environment
 {
 public:
     void TearDown() override
     {
         const juce::ScopedJuceInitialiser_GUI juce;
+        sharedLookAndFeelSlot().reset();
         sharedStyleSlot().reset();
     }
 };
@@ -46,6 +53,14 @@ VX::UI::Style::VxStyle& sharedStyle()
         style->setRunLevel(Interfaceable::Initializing);
     }
     return *style;
+}
+
+VX::UI::VxLookAndFeel& sharedLookAndFeel()
+{
+    auto& lookAndFeel = sharedLookAndFeelSlot();
+    if (lookAndFeel == nullptr)
+        lookAndFeel = std::make_unique<VX::UI::VxLookAndFeel>();
+    return *lookAndFeel;
 }
 
 MouseDriver::MouseDriver(juce::Component& component) : m_component(component)

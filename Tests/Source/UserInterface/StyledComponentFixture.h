@@ -3,6 +3,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
 #include "UserInterface/QuietX11Errors.h"
+#include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Appearance/VxStyle.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
@@ -18,6 +19,9 @@ namespace Quorvin::Test
 // The style's fonts and pictures take seconds to build, so one style serves every test of the process; it is
 // released after the last test. Each test registers it and removes it again.
 VX::UI::Style::VxStyle& sharedStyle();
+// Likewise one look and feel: building its default typeface makes the framework scan every installed font once
+// per message-loop lifetime. Call it while the shared style is registered.
+VX::UI::VxLookAndFeel& sharedLookAndFeel();
 
 // A message loop and the registered shared style, for tests of components that draw with the style.
 class StyledComponentFixture : public testing::Test
