@@ -1,17 +1,88 @@
 #pragma once
 
+#include "UserInterface/Appearance/VxIStyle.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace VX::UI
 {
 // The application's look and feel; every component draws with it once the main window has made it the
-// desktop's default.
+// desktop's default. Everything not overridden here keeps JUCE's dark scheme.
 class VxLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    VxLookAndFeel() = default;
+    // Throws the registry's "Interface not found: " error when no style is registered.
+    VxLookAndFeel();
+
+    // Tooltip texts read "Save project (Ctrl+S)" instead of the command manager's "Save project [ctrl + S]".
+    static juce::String formatTooltipText(const juce::String& text);
+    // Key texts of menu items, without "shortcut: " and quotes.
+    static juce::String formatShortcutText(const juce::String& text);
+
+    juce::Path getTickShape(float height) override;
+
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool over,
+                              bool down) override;
+    int getTextButtonWidthToFitText(juce::TextButton& button, int height) override;
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool over, bool down) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool over, bool down) override;
+    void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
+                     bool enabled, bool over, bool down) override;
+
+    void fillTextEditorBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType iconType,
+                                         int numButtons, juce::Component* associatedComponent) override;
+    void drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                      juce::TextLayout& layout) override;
+    int getAlertWindowButtonHeight() override;
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
+    void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+    void drawPopupMenuItemWithOptions(juce::Graphics& g, const juce::Rectangle<int>& area, bool highlighted,
+                                      const juce::PopupMenu::Item& item,
+                                      const juce::PopupMenu::Options& options) override;
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSizeWithOptions(const juce::String& text, bool separator, int standardHeight,
+                                              int& idealWidth, int& idealHeight,
+                                              const juce::PopupMenu::Options& options) override;
+    void drawMenuBarBackground(juce::Graphics& g, int width, int height, bool over,
+                               juce::MenuBarComponent& bar) override;
+    int getDefaultMenuBarHeight() override;
+    juce::Font getMenuBarFont(juce::MenuBarComponent& bar, int index, const juce::String& text) override;
+    void drawMenuBarItem(juce::Graphics& g, int width, int height, int index, const juce::String& text,
+                         bool overItem, bool menuOpen, bool overBar, juce::MenuBarComponent& bar) override;
+
+    void drawComboBox(juce::Graphics& g, int width, int height, bool down, int buttonX, int buttonY, int buttonW,
+                      int buttonH, juce::ComboBox& box) override;
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+
+    void drawLabel(juce::Graphics& g, juce::Label& label) override;
+    juce::Font getLabelFont(juce::Label& label) override;
+
+    juce::Rectangle<int> getTooltipBounds(const juce::String& text, juce::Point<int> mouse,
+                                          juce::Rectangle<int> parentArea) override;
+    void drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height) override;
+
+    int getTabButtonOverlap(int depth) override;
+    int getTabButtonBestWidth(juce::TabBarButton& button, int depth) override;
+    void drawTabButton(juce::TabBarButton& button, juce::Graphics& g, bool over, bool down) override;
+    juce::Font getTabButtonFont(juce::TabBarButton& button, float height) override;
+    void drawTabAreaBehindFrontButton(juce::TabbedButtonBar& bar, juce::Graphics& g, int w, int h) override;
 
 private:
+    juce::TextLayout layoutTooltip(const juce::String& text) const;
+    const juce::Colour& colour(Style::VxColourId id) const { return m_style->getColour(id); }
+    const juce::Font& font(Style::VxFontId id) const { return m_style->getFont(id); }
+    float dimension(Style::VxDimensionId id) const { return m_style->getDimension(id); }
+
+    Style::VxIStyle* m_style;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxLookAndFeel)
 };
 } // namespace VX::UI

@@ -1,0 +1,513 @@
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+
+#include "InterfaceManagement/InterfaceManager.h"
+#include "UserInterface/Controls/VxValueLabel.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace VX::UI
+{
+namespace
+{
+using Style::VxColourId;
+using Style::VxDimensionId;
+using Style::VxDrawableId;
+using Style::VxFontId;
+
+constexpr juce::uint32 tooltipBackgroundArgb = 0xFFFFF4B5;
+constexpr float alertIconSize = 75.0f;
+
+juce::String capitaliseKeyNamesForLookAndFeel(juce::String text)
+{
+    static const std::pair<const char*, const char*> keyNames[] = {
+        {"ctrl", "Ctrl"}, {"shift", "Shift"}, {"alt", "Alt"},     {"delete", "Delete"},
+        {"left", "Left"}, {"right", "Right"}, {"down", "Down"}, {"up", "Up"}};
+    for (const auto& [from, to] : keyNames)
+        text = text.replace(from, to);
+    return text.replace(" + ", "+");
+}
+
+bool isInMenuBarForLookAndFeel(const juce::PopupMenu::Options& options)
+{
+    return dynamic_cast<juce::MenuBarComponent*>(options.getTargetComponent()) != nullptr;
+}
+
+juce::Rectangle<float> shrunkForLookAndFeel(juce::Rectangle<float> area, float inset)
+{
+    return {area.getX() + inset, area.getY() + inset, std::max(area.getWidth() - 2.0f * inset, 0.0f),
+            std::max(area.getHeight() - 2.0f * inset, 0.0f)};
+}
+} // namespace
+
+VxLookAndFeel::VxLookAndFeel() : m_style(InterfaceManager::getTypedInterface<Style::VxIStyle>())
+{
+    setColour(juce::PopupMenu::backgroundColourId, colour(VxColourId::MenuBackground));
+    setColour(juce::PopupMenu::textColourId, colour(VxColourId::Text));
+    setColour(juce::PopupMenu::highlightedBackgroundColourId, colour(VxColourId::MenuHighlight));
+    setColour(juce::PopupMenu::highlightedTextColourId, colour(VxColourId::AccentSecondary));
+    setColour(juce::ComboBox::textColourId, colour(VxColourId::Accent));
+    setColour(juce::TextEditor::highlightColourId, colour(VxColourId::AccentSecondary).withMultipliedAlpha(0.3f));
+    setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    setColour(juce::ListBox::textColourId, colour(VxColourId::Text));
+    setColour(juce::ListBox::outlineColourId, colour(VxColourId::Text));
+    setColour(juce::Label::textColourId, colour(VxColourId::Text));
+    setColour(juce::ScrollBar::thumbColourId, colour(VxColourId::ScrollbarThumb));
+    setDefaultSansSerifTypeface(m_style->getDefaultTypeface());
+}
+
+juce::String VxLookAndFeel::formatTooltipText(const juce::String& text)
+{
+    const auto bracketed = text.removeCharacters(juce::String::charToString(juce::juce_wchar(0x2026)))
+                               .replace("cursor ", "")
+                               .replace("[shortcut: '", "(")
+                               .replace("']", ")")
+                               .replace("]", ")")
+                               .replace("[", "(");
+    return capitaliseKeyNamesForLookAndFeel(bracketed);
+}
+
+juce::String VxLookAndFeel::formatShortcutText(const juce::String& text)
+{
+    return capitaliseKeyNamesForLookAndFeel(
+        text.replace("shortcut: ", "").replace("cursor ", "").removeCharacters("'"));
+}
+
+juce::Path VxLookAndFeel::getTickShape(float height)
+{
+    juce::Path dot;
+    dot.addEllipse(height / 2.0f - 2.0f, height / 2.0f - 2.0f, 4.0f, 4.0f);
+    return dot;
+}
+
+void VxLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool,
+                                         bool)
+{
+    if (background.isTransparent())
+        return;
+    const auto bounds = button.getLocalBounds().toFloat();
+    g.setColour(colour(VxColourId::FrameFill));
+    g.fillRoundedRectangle(bounds, 3.0f);
+    const auto outline = shrunkForLookAndFeel(bounds, 0.75f);
+    g.setColour(colour(VxColourId::FrameDark));
+    g.drawRoundedRectangle(outline, 2.0f, 1.5f);
+    if (button.hasKeyboardFocus(true))
+    {
+        g.setColour(colour(VxColourId::HighlightOutline1));
+        g.drawRoundedRectangle(outline, 2.0f, 1.5f);
+    }
+}
+
+int VxLookAndFeel::getTextButtonWidthToFitText(juce::TextButton& button, int height)
+{
+    return juce::roundToInt(getTextButtonFont(button, height).getStringWidthFloat(button.getButtonText()) +
+                            static_cast<float>(height));
+}
+
+void VxLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool down)
+{
+    if (!button.isEnabled())
+        g.setColour(colour(VxColourId::Neutral));
+    else if (down && !button.getToggleState())
+        g.setColour(colour(VxColourId::AccentSecondary));
+    else
+        g.setColour(colour(VxColourId::Accent));
+    g.setFont(font(VxFontId::Body));
+    g.drawFittedText(button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
+}
+
+void VxLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool, bool)
+{
+    const auto boxSize = dimension(VxDimensionId::ToggleSize);
+    const auto gap = dimension(VxDimensionId::Spacing);
+    const auto height = static_cast<float>(button.getHeight());
+    const juce::Rectangle<float> box(0.5f, (height - boxSize) / 2.0f, boxSize, boxSize);
+    g.setColour(colour(button.isEnabled() ? VxColourId::Accent : VxColourId::Neutral));
+    g.drawRoundedRectangle(box, 3.0f, 1.0f);
+    if (button.getToggleState())
+    {
+        const auto diameter = height / 2.5f;
+        g.fillEllipse(juce::Rectangle<float>(diameter, diameter).withCentre(box.getCentre()));
+    }
+    g.setColour(colour(VxColourId::Text));
+    g.setFont(font(VxFontId::Body));
+    const auto textX = boxSize + 0.5f + gap;
+    g.drawFittedText(button.getButtonText(),
+                     juce::Rectangle<float>(textX, 0.0f, static_cast<float>(button.getWidth()) - textX, height)
+                         .toNearestInt(),
+                     juce::Justification::centredLeft, 1);
+}
+
+void VxLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,
+                                bool enabled, bool, bool)
+{
+    g.setColour(colour(enabled ? VxColourId::Accent : VxColourId::Neutral));
+    g.drawEllipse(x + 3.0f, y + 3.0f, std::max(w - 6.0f, 0.0f), std::max(h - 6.0f, 0.0f), 1.0f);
+    if (ticked)
+        g.fillEllipse(juce::Rectangle<float>(w / 3.0f, h / 3.0f).withCentre(juce::Rectangle<float>(x, y, w, h).getCentre()));
+}
+
+void VxLookAndFeel::fillTextEditorBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (auto* label = dynamic_cast<VxValueLabel*>(editor.getParentComponent()))
+    {
+        // Both setters lay the editor out again and repaint it when the value changes.
+        editor.setIndents(0, 0);
+        editor.setJustification(label->getJustificationType());
+        return;
+    }
+    const juce::uint8 outlineVariant = editor.hasKeyboardFocus(true) ? 1 : 0;
+    m_style->drawHighlightFrame(g, juce::Rectangle<int>(width, height).toFloat(), outlineVariant, 0);
+}
+
+void VxLookAndFeel::drawTextEditorOutline(juce::Graphics&, int, int, juce::TextEditor&)
+{
+}
+
+juce::AlertWindow* VxLookAndFeel::createAlertWindow(const juce::String& title, const juce::String& message,
+                                                    const juce::String& button1, const juce::String& button2,
+                                                    const juce::String& button3, juce::MessageBoxIconType iconType,
+                                                    int numButtons, juce::Component* associatedComponent)
+{
+    auto* alert = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType, numButtons,
+                                                    associatedComponent);
+    const auto bounds = alert->getBounds();
+    const auto width = static_cast<int>(bounds.getWidth() * 1.1);
+    const auto height = static_cast<int>(bounds.getHeight() * 1.1);
+    alert->setBounds(bounds.getX() + (bounds.getWidth() - width) / 2, bounds.getY() + (bounds.getHeight() - height) / 2,
+                     width, height);
+
+    std::vector<juce::TextButton*> buttons;
+    for (auto* child : alert->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            buttons.push_back(button);
+
+    const auto buttonWidth = juce::roundToInt(dimension(VxDimensionId::LabelWidth) * 0.8f);
+    const auto buttonHeight = juce::roundToInt(dimension(VxDimensionId::RowHeight));
+    const auto spacing = juce::roundToInt(dimension(VxDimensionId::Spacing));
+    const auto y = alert->getHeight() - spacing - buttonHeight;
+    const bool firstIsLeftmost = buttons.size() >= 3;
+    int slot = firstIsLeftmost ? static_cast<int>(buttons.size()) : 1;
+    for (auto* button : buttons)
+    {
+        button->setBounds(alert->getWidth() - (buttonWidth + spacing) * slot, y, buttonWidth, buttonHeight);
+        slot += firstIsLeftmost ? -1 : 1;
+    }
+    return alert;
+}
+
+void VxLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                 juce::TextLayout& layout)
+{
+    const auto width = static_cast<float>(alert.getWidth());
+    const auto height = static_cast<float>(alert.getHeight());
+    g.setColour(colour(VxColourId::DialogBackground));
+    g.fillRoundedRectangle(0.0f, 0.0f, width, height, 1.0f);
+    g.setColour(colour(VxColourId::AlertBackground));
+    g.drawRoundedRectangle(0.5f, 0.5f, std::max(width - 1.0f, 0.0f), std::max(height - 1.0f, 0.0f), 1.0f, 1.0f);
+
+    const auto rowHeight = dimension(VxDimensionId::RowHeight);
+    const auto margin = dimension(VxDimensionId::InnerMargin);
+    const auto spacing = dimension(VxDimensionId::Spacing);
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+
+    const auto iconType = static_cast<int>(alert.getAlertType());
+    if (iconType == 0)
+    {
+        layout.draw(g, {spacing, spacing, std::max(width - 2.0f * spacing, 0.0f), std::max(height - 2.0f * spacing, 0.0f)});
+        return;
+    }
+
+    const auto iconY = (height - spacing - rowHeight - alertIconSize) * 0.5f;
+    const juce::Drawable* icon = nullptr;
+    switch (iconType)
+    {
+    case 2: icon = m_style->getDrawable(VxDrawableId::Warning).get(); break;
+    case 3: icon = m_style->getDrawable(VxDrawableId::Info).get(); break;
+    case 4: icon = m_style->getDrawable(VxDrawableId::Error).get(); break;
+    default: VX_ASSERT(!"case not handled."); break;
+    }
+    if (icon != nullptr)
+        icon->drawWithin(g, {spacing, iconY, alertIconSize, alertIconSize}, juce::RectanglePlacement::fillDestination,
+                         1.0f);
+
+    const auto textHeight = static_cast<float>(juce::roundToInt(layout.getHeight()));
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    const juce::Rectangle<int> textArea(static_cast<int>(spacing + alertIconSize + margin),
+                                        static_cast<int>((alertIconSize - textHeight) * 0.5f + iconY),
+                                        static_cast<int>(width - (spacing + alertIconSize) - spacing - margin),
+                                        static_cast<int>(textHeight));
+    layout.draw(g, textArea.toFloat());
+}
+
+int VxLookAndFeel::getAlertWindowButtonHeight()
+{
+    return juce::roundToInt(dimension(VxDimensionId::RowHeight));
+}
+
+juce::Font VxLookAndFeel::getAlertWindowTitleFont()
+{
+    return font(VxFontId::AlertTitle);
+}
+
+juce::Font VxLookAndFeel::getAlertWindowMessageFont()
+{
+    return font(VxFontId::AlertText);
+}
+
+juce::Font VxLookAndFeel::getAlertWindowFont()
+{
+    return font(VxFontId::AlertText);
+}
+
+void VxLookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int, int)
+{
+    g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
+}
+
+void VxLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics& g, const juce::Rectangle<int>& area, bool highlighted,
+                                                 const juce::PopupMenu::Item& item,
+                                                 const juce::PopupMenu::Options& options)
+{
+    if (item.isSeparator)
+    {
+        const auto width = std::max(std::max(area.getWidth() - 16, 0) - 4, 0);
+        const auto y = area.getY() + std::min(area.getHeight(), juce::roundToInt(area.getHeight() * 0.5 - 0.5));
+        g.setColour(findColour(juce::PopupMenu::textColourId).withAlpha(static_cast<juce::uint8>(0x4C)));
+        g.fillRect(area.getX() + 8, y, width, 1);
+        return;
+    }
+
+    auto r = area.reduced(1);
+    auto textColour = item.colour != juce::Colour() ? item.colour : findColour(juce::PopupMenu::textColourId);
+    if (highlighted && item.isEnabled)
+    {
+        g.setColour(findColour(juce::PopupMenu::highlightedBackgroundColourId));
+        g.fillRect(r);
+        textColour = findColour(juce::PopupMenu::highlightedTextColourId);
+    }
+    else
+    {
+        textColour = textColour.withMultipliedAlpha(item.isEnabled ? 1.0f : 0.5f);
+    }
+    g.setColour(textColour);
+
+    r.reduce(std::min(area.getWidth() / 20, 5), 0);
+    g.setFont(font(isInMenuBarForLookAndFeel(options) ? VxFontId::Menu : VxFontId::Body));
+
+    const auto columnWidth = std::min(r.getWidth(), juce::roundToInt(r.getHeight() / 1.3));
+    const auto iconColumn = r.removeFromLeft(columnWidth).toFloat();
+    if (item.image != nullptr)
+    {
+        item.image->drawWithin(g, iconColumn,
+                               juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+        r.removeFromLeft(juce::roundToInt(r.getHeight() / 1.3 * 0.5));
+    }
+    else if (item.isTicked)
+    {
+        const auto tick = getTickShape(1.0f);
+        g.fillPath(tick, tick.getTransformToScaleToFit(iconColumn.reduced(iconColumn.getWidth() / 2.75f, 0.0f), true));
+    }
+
+    const bool hasSubMenu = item.subMenu != nullptr && (item.itemID == 0 || item.subMenu->getNumItems() > 0);
+    if (hasSubMenu)
+    {
+        const auto arrowSize = 0.6f * getPopupMenuFont().getAscent();
+        const auto arrowArea = r.removeFromRight(std::min(r.getWidth(), static_cast<int>(arrowSize))).toFloat();
+        const auto x = arrowArea.getX();
+        const auto centreY = static_cast<float>(r.getY()) + static_cast<float>(r.getHeight()) / 2.0f;
+        juce::Path arrow;
+        arrow.startNewSubPath(x, centreY - arrowSize / 2.0f);
+        arrow.lineTo(x + 0.6f * arrowSize, centreY);
+        arrow.lineTo(x, centreY + arrowSize / 2.0f);
+        g.strokePath(arrow, juce::PathStrokeType(2.0f));
+    }
+
+    r.removeFromRight(std::min(r.getWidth(), 3));
+    g.drawFittedText(item.text, r, juce::Justification::centredLeft, 1);
+    if (item.shortcutKeyDescription.isNotEmpty())
+        g.drawFittedText(formatShortcutText(item.shortcutKeyDescription), r, juce::Justification::centredRight, 1);
+}
+
+juce::Font VxLookAndFeel::getPopupMenuFont()
+{
+    return font(VxFontId::Menu);
+}
+
+void VxLookAndFeel::getIdealPopupMenuItemSizeWithOptions(const juce::String& text, bool separator, int standardHeight,
+                                                         int& idealWidth, int& idealHeight,
+                                                         const juce::PopupMenu::Options& options)
+{
+    if (separator)
+    {
+        idealWidth = 50;
+        idealHeight = standardHeight > 0 ? standardHeight / 10 : 10;
+        return;
+    }
+    auto itemFont = getPopupMenuFont();
+    if (standardHeight > 0 && itemFont.getHeight() > standardHeight / 1.3f)
+        itemFont.setHeight(standardHeight / 1.3f);
+    if (standardHeight < 1)
+        standardHeight = juce::roundToInt(itemFont.getHeight() * 1.3f);
+    idealHeight = standardHeight + 3;
+    if (isInMenuBarForLookAndFeel(options) || options.getMinimumWidth() < 1)
+        idealWidth = static_cast<int>(std::ceil(itemFont.getStringWidthFloat(text))) + 2 * idealHeight;
+    else
+        idealWidth = static_cast<int>(options.getMinimumWidth() * 0.8 - 4);
+}
+
+void VxLookAndFeel::drawMenuBarBackground(juce::Graphics& g, int width, int height, bool, juce::MenuBarComponent&)
+{
+    const auto lineHeight = std::min(height, 1);
+    g.setColour(colour(VxColourId::MenuBarHighlight));
+    g.fillRect(0, height - lineHeight, width, lineHeight);
+    g.setColour(colour(VxColourId::HighlightOutline2));
+    g.fillRect(0, 0, width, height - lineHeight);
+}
+
+int VxLookAndFeel::getDefaultMenuBarHeight()
+{
+    return 28;
+}
+
+juce::Font VxLookAndFeel::getMenuBarFont(juce::MenuBarComponent&, int, const juce::String&)
+{
+    return font(VxFontId::Menu);
+}
+
+void VxLookAndFeel::drawMenuBarItem(juce::Graphics& g, int width, int height, int index, const juce::String& text,
+                                    bool overItem, bool menuOpen, bool, juce::MenuBarComponent& bar)
+{
+    if (!bar.isEnabled())
+    {
+        g.setColour(colour(VxColourId::Neutral));
+    }
+    else if (menuOpen || overItem)
+    {
+        const auto left = std::min(width, 2);
+        g.setColour(colour(VxColourId::RowBackground));
+        g.fillRect(left, 0, width - left, height - std::min(height, 1));
+        g.setColour(colour(VxColourId::AccentSecondary));
+    }
+    else
+    {
+        g.setColour(colour(VxColourId::TextBright));
+    }
+    g.setFont(getMenuBarFont(bar, index, text));
+    g.drawFittedText(text, 0, 0, width, height, juce::Justification::centred, 1);
+}
+
+void VxLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                 juce::ComboBox& box)
+{
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    g.setColour(colour(VxColourId::HighlightOutline0));
+    g.fillRoundedRectangle(0.5f, 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), 1.0f);
+    g.setColour(colour(VxColourId::FrameFill));
+    g.fillRoundedRectangle(1.5f, 1.5f, std::max(w - 3.0f, 0.0f), std::max(h - 3.0f, 0.0f), 0.5f);
+
+    const auto halfHeight = static_cast<float>(height / 2);
+    const auto centreX = w - halfHeight;
+    juce::Path arrow;
+    arrow.addTriangle(centreX - 4.5f, halfHeight - 3.0f, centreX, halfHeight + 3.0f, centreX + 4.5f, halfHeight - 3.0f);
+    g.setColour(colour(box.isEnabled() ? VxColourId::Accent : VxColourId::Neutral));
+    g.fillPath(arrow);
+}
+
+juce::Font VxLookAndFeel::getComboBoxFont(juce::ComboBox&)
+{
+    return font(VxFontId::Body);
+}
+
+void VxLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
+{
+    if ((label.isEditableOnSingleClick() || label.isEditableOnDoubleClick()) &&
+        dynamic_cast<VxValueLabel*>(&label) == nullptr)
+        m_style->drawHighlightFrame(g, label.getLocalBounds().toFloat(), 0, 0);
+    if (label.isBeingEdited())
+        return;
+
+    const auto textColour = label.findColour(juce::Label::textColourId);
+    g.setColour(label.isEnabled() ? textColour : textColour.withMultipliedAlpha(0.5f));
+    const auto labelFont = getLabelFont(label);
+    g.setFont(labelFont);
+    const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+    const auto maxLines = std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / labelFont.getHeight()));
+    g.drawFittedText(label.getText(), area, label.getJustificationType(), maxLines, label.getMinimumHorizontalScale());
+}
+
+juce::Font VxLookAndFeel::getLabelFont(juce::Label& label)
+{
+    if (label.getFont() == juce::Label().getFont())
+        return font(VxFontId::Body);
+    return label.getFont();
+}
+
+juce::TextLayout VxLookAndFeel::layoutTooltip(const juce::String& text) const
+{
+    juce::AttributedString attributed;
+    attributed.setJustification(juce::Justification::topLeft);
+    attributed.append(formatTooltipText(text), font(VxFontId::Tooltip), juce::Colours::black);
+    juce::TextLayout layout;
+    layout.createLayout(attributed, dimension(VxDimensionId::TooltipMaxWidth));
+    return layout;
+}
+
+juce::Rectangle<int> VxLookAndFeel::getTooltipBounds(const juce::String& text, juce::Point<int> mouse,
+                                                     juce::Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip(text);
+    const auto w = static_cast<int>(layout.getWidth() + 12.0f);
+    const auto h = static_cast<int>(layout.getHeight() + 8.0f);
+    const auto mx = mouse.x;
+    const auto my = mouse.y;
+    const auto px = parentArea.getX();
+    const auto py = parentArea.getY();
+
+    if (my < py + parentArea.getHeight() / 2)
+        return {mx - w - 5, my - h >= 10 ? my - h - 5 : my + 5, w, h};
+    if (mx + 15 + w < parentArea.getRight() && my + 15 + h < parentArea.getBottom())
+        return {mx + 15, my + 15, w, h};
+    if (mx - w - 5 > px && my - h - 5 > py)
+        return {mx - w - 5, my - h - 5, w, h};
+    return {mx + 15, my - h - 5, w, h};
+}
+
+void VxLookAndFeel::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.setColour(juce::Colour(tooltipBackgroundArgb));
+    g.fillRoundedRectangle(juce::Rectangle<int>(width, height).toFloat(), 2.0f);
+    layoutTooltip(text).draw(g, juce::Rectangle<int>(6, 3, std::max(width - 12, 0), std::max(height - 6, 0)).toFloat());
+}
+
+int VxLookAndFeel::getTabButtonOverlap(int)
+{
+    return -1;
+}
+
+int VxLookAndFeel::getTabButtonBestWidth(juce::TabBarButton& button, int)
+{
+    const auto tabFont = getTabButtonFont(button, static_cast<float>(button.getHeight()));
+    return static_cast<int>(std::ceil(tabFont.getStringWidthFloat(button.getButtonText()))) +
+           2 * juce::roundToInt(dimension(VxDimensionId::InnerMargin));
+}
+
+void VxLookAndFeel::drawTabButton(juce::TabBarButton& button, juce::Graphics& g, bool, bool)
+{
+    g.setColour(colour(button.getToggleState() ? VxColourId::AccentSecondary : VxColourId::Accent));
+    g.setFont(getTabButtonFont(button, static_cast<float>(button.getHeight())));
+    g.drawFittedText(button.getButtonText(), button.getTextArea(), juce::Justification::centred, 1);
+}
+
+juce::Font VxLookAndFeel::getTabButtonFont(juce::TabBarButton&, float)
+{
+    return font(VxFontId::Heading);
+}
+
+void VxLookAndFeel::drawTabAreaBehindFrontButton(juce::TabbedButtonBar&, juce::Graphics&, int, int)
+{
+}
+} // namespace VX::UI

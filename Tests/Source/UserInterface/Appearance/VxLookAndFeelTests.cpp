@@ -1,0 +1,343 @@
+#include "UserInterface/StyledComponentFixture.h"
+
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+#include "UserInterface/Controls/VxValueLabel.h"
+
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Quorvin::Test::pixelOf;
+using VX::UI::VxLookAndFeel;
+using VX::UI::Style::VxColourId;
+using VX::UI::Style::VxFontId;
+
+// Makes the look and feel the desktop's default, as the application does, while it lives; the windows of a
+// test then lay out their text in the style's typeface instead of searching the installed fonts.
+class ScopedDefaultLookAndFeel
+{
+public:
+    explicit ScopedDefaultLookAndFeel(juce::LookAndFeel& look) { juce::Desktop::getInstance().setDefaultLookAndFeel(&look); }
+    ~ScopedDefaultLookAndFeel() { juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr); }
+};
+
+class VxLookAndFeelTest : public Quorvin::Test::StyledComponentFixture
+{
+protected:
+    const juce::Font& styleFont(VxFontId id) const { return style().getFont(id); }
+
+    VxLookAndFeel& m_look = Quorvin::Test::sharedLookAndFeel();
+};
+
+TEST_F(VxLookAndFeelTest, SetsTheStyleColoursAndTheDefaultTypeface)
+{
+    const std::pair<int, juce::uint32> table[] = {
+        {juce::PopupMenu::backgroundColourId, argb(VxColourId::MenuBackground)},
+        {juce::PopupMenu::textColourId, argb(VxColourId::Text)},
+        {juce::PopupMenu::highlightedBackgroundColourId, argb(VxColourId::MenuHighlight)},
+        {juce::PopupMenu::highlightedTextColourId, argb(VxColourId::AccentSecondary)},
+        {juce::ComboBox::textColourId, argb(VxColourId::Accent)},
+        {juce::TextEditor::highlightColourId, 0x4C79C4E4},
+        {juce::ListBox::backgroundColourId, 0x00000000},
+        {juce::ListBox::textColourId, argb(VxColourId::Text)},
+        {juce::ListBox::outlineColourId, argb(VxColourId::Text)},
+        {juce::Label::textColourId, argb(VxColourId::Text)},
+        {juce::ScrollBar::thumbColourId, argb(VxColourId::ScrollbarThumb)},
+    };
+    for (const auto& [id, expected] : table)
+        EXPECT_EQ(m_look.findColour(id).getARGB(), expected) << juce::String::toHexString(id);
+
+    const auto typeface = m_look.getTypefaceForFont(juce::Font(12.0f));
+    ASSERT_NE(typeface, nullptr);
+    EXPECT_EQ(typeface->getName(), "Noto Sans Display");
+    EXPECT_EQ(typeface->getStyle(), "Regular");
+}
+
+TEST_F(VxLookAndFeelTest, FontsAndSizesComeFromTheStyle)
+{
+    juce::ComboBox combo;
+    juce::MenuBarComponent bar;
+    juce::TabBarButton tab("Tab", *std::make_unique<juce::TabbedButtonBar>(juce::TabbedButtonBar::TabsAtTop));
+    EXPECT_EQ(m_look.getPopupMenuFont(), styleFont(VxFontId::Menu));
+    EXPECT_EQ(m_look.getMenuBarFont(bar, 0, "File"), styleFont(VxFontId::Menu));
+    EXPECT_EQ(m_look.getComboBoxFont(combo), styleFont(VxFontId::Body));
+    EXPECT_EQ(m_look.getAlertWindowTitleFont(), styleFont(VxFontId::AlertTitle));
+    EXPECT_EQ(m_look.getAlertWindowMessageFont(), styleFont(VxFontId::AlertText));
+    EXPECT_EQ(m_look.getAlertWindowFont(), styleFont(VxFontId::AlertText));
+    EXPECT_EQ(m_look.getDefaultMenuBarHeight(), 28);
+    EXPECT_EQ(m_look.getTabButtonOverlap(30), -1);
+    EXPECT_EQ(m_look.getAlertWindowButtonHeight(), 25);
+
+    juce::Label plain;
+    EXPECT_EQ(m_look.getLabelFont(plain), styleFont(VxFontId::Body)) << "a label whose font was never set";
+    juce::Label set;
+    set.setFont(styleFont(VxFontId::Title));
+    EXPECT_EQ(m_look.getLabelFont(set), styleFont(VxFontId::Title));
+}
+
+TEST_F(VxLookAndFeelTest, TooltipAndShortcutTextsAreFormatted)
+{
+    const std::pair<const char*, const char*> tooltips[] = {
+        {"Save project [ctrl + S]", "Save project (Ctrl+S)"},
+        {"Groove view [shortcut: 'g']", "Groove view (g)"},
+        {"Previous track [shortcut: 'cursor left']", "Previous track (Left)"},
+        {"Open\xe2\x80\xa6 [ctrl + shift + O]", "Open (Ctrl+Shift+O)"},
+        {"Move the track up [alt + cursor up]", "Move the track Up (Alt+Up)"},
+        {"Remove [delete]", "Remove (Delete)"},
+        {"Scroll Down", "Scroll Down"},
+    };
+    for (const auto& [text, expected] : tooltips)
+        EXPECT_EQ(VxLookAndFeel::formatTooltipText(juce::String::fromUTF8(text)), juce::String::fromUTF8(expected))
+            << text;
+
+    const std::pair<const char*, const char*> shortcuts[] = {
+        {"ctrl + S", "Ctrl+S"},
+        {"shortcut: 'g'", "g"},
+        {"shortcut: 'cursor right'", "Right"},
+        {"shift + cursor down", "Shift+Down"},
+    };
+    for (const auto& [text, expected] : shortcuts)
+        EXPECT_EQ(VxLookAndFeel::formatShortcutText(text), expected) << text;
+}
+
+// The tooltip's size comes from its formatted text, at most 300 wide plus the margins; its place depends on
+// where the mouse is in the parent area and is never clamped to it.
+TEST_F(VxLookAndFeelTest, TooltipsArePlacedAroundTheMouse)
+{
+    const juce::Rectangle<int> screen(0, 0, 1920, 1080);
+    const juce::String text = "Save project [ctrl + S]";
+    const auto size = m_look.getTooltipBounds(text, {500, 800}, screen);
+    const auto w = size.getWidth();
+    const auto h = size.getHeight();
+    EXPECT_GT(w, 12);
+    EXPECT_GT(h, 8);
+    EXPECT_EQ(m_look.getTooltipBounds("Save project (Ctrl+S)", {500, 800}, screen).getWidth(), w);
+
+    struct PlaceCase
+    {
+        const char* name;
+        juce::Point<int> mouse;
+        juce::Point<int> expected;
+    };
+    const PlaceCase table[] = {
+        {"upper half: above left", {500, 300}, {500 - w - 5, 300 - h - 5}},
+        {"upper half near the top: below left", {500, 8}, {500 - w - 5, 13}},
+        {"lower half with room: below right", {500, 800}, {515, 815}},
+        {"lower right corner: above left", {1910, 1070}, {1910 - w - 5, 1070 - h - 5}},
+        {"lower left corner: above right", {2, 1075}, {17, 1075 - h - 5}},
+        {"upper left corner: off the area", {2, 20}, {2 - w - 5, 25}},
+    };
+    for (const auto& place : table)
+    {
+        const auto bounds = m_look.getTooltipBounds(text, place.mouse, screen);
+        EXPECT_EQ(bounds.getPosition(), place.expected) << place.name;
+        EXPECT_EQ(bounds.getWidth(), w) << place.name;
+    }
+
+    const auto longText = juce::String("word ").repeatedString("word ", 60);
+    const auto wrapped = m_look.getTooltipBounds(longText, {500, 800}, screen);
+    EXPECT_LE(wrapped.getWidth(), 312);
+    EXPECT_GT(wrapped.getHeight(), 2 * h);
+}
+
+TEST_F(VxLookAndFeelTest, TooltipsAreYellowWithBlackText)
+{
+    juce::Image image(juce::Image::ARGB, 120, 24, true);
+    {
+        juce::Graphics g(image);
+        m_look.drawTooltip(g, "Save project [ctrl + S]", 120, 24);
+    }
+    EXPECT_EQ(pixelOf(image, 60, 22), 0xFFFFF4B5u);
+    EXPECT_EQ(pixelOf(image, 2, 12), 0xFFFFF4B5u) << "the text starts 6 pixels in";
+    bool anyDark = false;
+    for (int y = 3; y < 21; ++y)
+        for (int x = 6; x < 60; ++x)
+            anyDark = anyDark || image.getPixelAt(x, y).getBrightness() < 0.3f;
+    EXPECT_TRUE(anyDark);
+}
+
+// With one or two buttons the first is rightmost; with three they stand in their given order.
+TEST_F(VxLookAndFeelTest, AlertWindowsAreLargerWithFixedButtons)
+{
+    const ScopedDefaultLookAndFeel asDefault(m_look);
+    juce::LookAndFeel_V4 plain;
+    struct ButtonCase
+    {
+        int count;
+        std::vector<int> slots; // counted from the right edge, for the buttons in their given order
+    };
+    const ButtonCase table[] = {{1, {1}}, {2, {1, 2}}, {3, {3, 2, 1}}};
+    for (const auto& buttons : table)
+    {
+        const std::unique_ptr<juce::AlertWindow> alert(m_look.createAlertWindow(
+            "Title", "A message", "One", "Two", "Three", juce::MessageBoxIconType::InfoIcon, buttons.count, nullptr));
+        const std::unique_ptr<juce::AlertWindow> reference(plain.createAlertWindow(
+            "Title", "A message", "One", "Two", "Three", juce::MessageBoxIconType::InfoIcon, buttons.count, nullptr));
+        const auto base = reference->getBounds();
+        EXPECT_EQ(alert->getWidth(), static_cast<int>(base.getWidth() * 1.1)) << buttons.count;
+        EXPECT_EQ(alert->getHeight(), static_cast<int>(base.getHeight() * 1.1)) << buttons.count;
+        EXPECT_NEAR(alert->getBounds().getCentreX(), base.getCentreX(), 1) << buttons.count;
+
+        const char* names[] = {"One", "Two", "Three"};
+        for (int index = 0; index < buttons.count; ++index)
+        {
+            juce::Component* button = nullptr;
+            for (auto* child : alert->getChildren())
+                if (auto* text = dynamic_cast<juce::TextButton*>(child); text != nullptr && text->getButtonText() == names[index])
+                    button = text;
+            ASSERT_NE(button, nullptr) << names[index];
+            const juce::Rectangle<int> expected(alert->getWidth() - 90 * buttons.slots[index], alert->getHeight() - 35,
+                                                80, 25);
+            EXPECT_EQ(button->getBounds(), expected) << buttons.count << " buttons, " << names[index];
+        }
+    }
+}
+
+// A question alert is a case the box does not handle: it is reported and the icon square stays empty.
+TEST_F(VxLookAndFeelTest, AlertBoxesShowTheirIconBesideTheText)
+{
+    const ScopedDefaultLookAndFeel asDefault(m_look);
+    struct IconCase
+    {
+        juce::MessageBoxIconType type;
+        bool drawn;
+    };
+    const IconCase table[] = {{juce::MessageBoxIconType::WarningIcon, true},
+                              {juce::MessageBoxIconType::InfoIcon, true},
+                              {juce::MessageBoxIconType::QuestionIcon, false}};
+    for (const auto& icon : table)
+    {
+        Quorvin::Test::FailedCheckRecorder checks;
+        const std::unique_ptr<juce::AlertWindow> alert(
+            m_look.createAlertWindow("Title", "A message", "OK", {}, {}, icon.type, 1, nullptr));
+        alert->setLookAndFeel(&m_look);
+        const auto snapshot = alert->createComponentSnapshot(alert->getLocalBounds());
+        alert->setLookAndFeel(nullptr);
+
+        const auto top = static_cast<int>((alert->getHeight() - 10 - 25 - 75) * 0.5);
+        int iconPixels = 0;
+        for (int y = top; y < top + 75; ++y)
+            for (int x = 10; x < 85; ++x)
+                iconPixels += pixelOf(snapshot, x, y) != argb(VxColourId::DialogBackground) ? 1 : 0;
+        EXPECT_EQ(iconPixels > 0, icon.drawn) << static_cast<int>(icon.type) << ": " << iconPixels;
+        if (icon.drawn)
+            EXPECT_TRUE(checks.expressions().empty());
+        else
+            EXPECT_THAT(checks.expressions(), testing::ElementsAre("!\"case not handled.\""));
+    }
+}
+
+TEST_F(VxLookAndFeelTest, MenuSeparatorsAreShortLinesAndComboItemsNarrow)
+{
+    juce::Image image(juce::Image::ARGB, 200, 10, true);
+    {
+        juce::Graphics g(image);
+        juce::PopupMenu::Item separator;
+        separator.isSeparator = true;
+        m_look.drawPopupMenuItemWithOptions(g, {0, 0, 200, 10}, false, separator, juce::PopupMenu::Options());
+    }
+    std::vector<int> drawn;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 0)
+            {
+                ASSERT_EQ(y, 4);
+                drawn.push_back(x);
+            }
+    ASSERT_EQ(drawn.size(), 180u);
+    EXPECT_EQ(drawn.front(), 8);
+    EXPECT_EQ(drawn.back(), 187);
+    EXPECT_EQ(image.getPixelAt(100, 4).getAlpha(), 0x4C);
+
+    juce::ComboBox combo;
+    int width = 0;
+    int height = 0;
+    m_look.getIdealPopupMenuItemSizeWithOptions("An item", false, 24, width, height,
+                                                juce::PopupMenu::Options().withTargetComponent(&combo).withMinimumWidth(150));
+    EXPECT_EQ(width, 116);
+    EXPECT_EQ(height, 27);
+    m_look.getIdealPopupMenuItemSizeWithOptions({}, true, 20, width, height, juce::PopupMenu::Options());
+    EXPECT_EQ(width, 50);
+    EXPECT_EQ(height, 2);
+    m_look.getIdealPopupMenuItemSizeWithOptions({}, true, 0, width, height, juce::PopupMenu::Options());
+    EXPECT_EQ(height, 10);
+}
+
+// A text button with a transparent background draws only its text; an opaque one gets the raised frame.
+TEST_F(VxLookAndFeelTest, ButtonsDrawTheirFrameOnlyOnAnOpaqueBackground)
+{
+    struct BackgroundCase
+    {
+        juce::Colour background;
+        juce::uint32 inside;
+    };
+    const BackgroundCase table[] = {{juce::Colours::transparentBlack, 0u}, {juce::Colours::red, argb(VxColourId::FrameFill)}};
+    for (const auto& background : table)
+    {
+        juce::TextButton button("OK");
+        button.setLookAndFeel(&m_look);
+        button.setColour(juce::TextButton::buttonColourId, background.background);
+        button.setSize(80, 25);
+        const auto snapshot = button.createComponentSnapshot(button.getLocalBounds());
+        button.setLookAndFeel(nullptr);
+        EXPECT_EQ(pixelOf(snapshot, 5, 12), background.inside);
+        EXPECT_EQ(pixelOf(snapshot, 40, 2), background.inside);
+        bool textDrawn = false;
+        for (int x = 30; x < 50; ++x)
+            textDrawn = textDrawn || snapshot.getPixelAt(x, 12).getGreen() > 0x80;
+        EXPECT_TRUE(textDrawn) << "the text in the accent colour";
+    }
+}
+
+// Editable labels are framed, except value labels, whose editor also shows the text in place.
+TEST_F(VxLookAndFeelTest, ValueLabelsEditInPlace)
+{
+    const ScopedDefaultLookAndFeel asDefault(m_look);
+    juce::Label plain;
+    VX::UI::VxValueLabel value;
+    for (auto* label : std::initializer_list<juce::Label*>{&plain, &value})
+    {
+        label->setSize(60, 20);
+        label->setEditable(true);
+        label->setJustificationType(juce::Justification::centredRight);
+        label->setLookAndFeel(&m_look);
+    }
+    const auto framed = plain.createComponentSnapshot(plain.getLocalBounds());
+    EXPECT_EQ(pixelOf(framed, 30, 10), argb(VxColourId::HighlightFill0));
+    EXPECT_EQ(pixelOf(framed, 30, 0), argb(VxColourId::HighlightOutline0));
+    EXPECT_EQ(value.createComponentSnapshot(value.getLocalBounds()).getPixelAt(30, 0).getAlpha(), 0);
+
+    for (auto* label : std::initializer_list<juce::Label*>{&plain, &value})
+        label->showEditor();
+    auto* plainEditor = plain.getCurrentTextEditor();
+    auto* valueEditor = value.getCurrentTextEditor();
+    ASSERT_NE(plainEditor, nullptr);
+    ASSERT_NE(valueEditor, nullptr);
+    valueEditor->setIndents(4, 3);
+    valueEditor->setJustification(juce::Justification::centredLeft);
+
+    juce::Image image(juce::Image::ARGB, 60, 20, true);
+    {
+        juce::Graphics g(image);
+        m_look.fillTextEditorBackground(g, 60, 20, *valueEditor);
+    }
+    EXPECT_EQ(image.getPixelAt(30, 10).getAlpha(), 0);
+    EXPECT_EQ(valueEditor->getLeftIndent(), 0);
+    EXPECT_EQ(valueEditor->getTopIndent(), 0);
+    EXPECT_EQ(valueEditor->getJustificationType(), juce::Justification(juce::Justification::centredRight));
+    {
+        juce::Graphics g(image);
+        m_look.fillTextEditorBackground(g, 60, 20, *plainEditor);
+    }
+    EXPECT_EQ(pixelOf(image, 30, 10), argb(VxColourId::HighlightFill0));
+
+    for (auto* label : std::initializer_list<juce::Label*>{&plain, &value})
+    {
+        label->hideEditor(true);
+        label->setLookAndFeel(nullptr);
+    }
+}
+} // namespace
