@@ -1,15 +1,358 @@
+#include "UserInterface/Command/VxCommandStateSender.h"
 #include "Main/MainComponent.h"
+
+#include "Components/AudioController/VxIAudioController.h"
+#include "Components/ProjectData/VxItemId.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ConfigManagement/VxIConfigManager.h"
+#include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/StateMachine/VxIStateMachine.h"
+#include "Infrastructure/ThreadPool/VxIProgressWindowContent.h"
+#include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "Infrastructure/ThreadPool/VxJobGroupId.h"
+#include "Infrastructure/ThreadPool/VxProgressConsumer.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Test/VxITestManager.h"
+#include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/VxLayout.h"
+#include "Utilities/VxStringConverter.h"
+
+#include <algorithm>
+#include <string>
 
 namespace VX::Main
 {
 namespace
 {
-constexpr int mainComponentWidth = 1280;
-constexpr int mainComponentHeight = 853;
+MainComponent* mainComponentInstance = nullptr;
+
+constexpr double mainRecordAspect = 1.17;
+constexpr int mainControlStripHeight = 35;
+constexpr int mainStatusHeight = 30;
+constexpr int mainMeterWidth = 50;
+constexpr int mainMeterMinimumHeight = 180;
+constexpr int mainSideColumnsMinimumWidth = 500;
+constexpr int mainAnalysisMinimumWidth = 300;
+constexpr juce::uint8 mainDropHighlightAlpha = 64;
+constexpr float mainDropHighlightThickness = 8.0f;
+
+// The height of a record section of the given width: an odd width rounds up.
+int recordHeightForWidth(int width)
+{
+    const double height = static_cast<double>(width) / mainRecordAspect;
+    return static_cast<int>(width % 2 != 0 ? height + 1.0 : height);
+}
+
+// Stands in for the progress window until the window exists: the jobs report their progress into it unseen.
+class MainPendingProgressWindowContent : public ThreadPool::VxIProgressWindowContent
+{
+public:
+    void setLabelText(const juce::String&) override {}
+    void setProgressValue(double) override {}
+    void setContentEnabled(bool) override {}
+    void setCancelButtonEnabled(bool) override {}
+    void setCancelButtonVisible(bool) override {}
+    void setCancelAction(std::function<void()>) override {}
+    bool isCancelPressed() const override { return m_cancel_pressed; }
+    void setCancelPressed(bool pressed) override { m_cancel_pressed = pressed; }
+    void showProgressWindow() override {}
+    void closeProgressWindow(int) override {}
+
+private:
+    bool m_cancel_pressed = false;
+};
+
+void logMainComponentLine(const std::string& text)
+{
+    StringConcatCustom line;
+    line.append(text);
+    logMessage(LogLevelInfo, VxLogCategory::MainComponent, line);
+}
 } // namespace
 
-MainComponent::MainComponent()
+MainComponent::MainComponent() : m_record_section(m_render_component)
 {
-    setSize(mainComponentWidth, mainComponentHeight);
+    registerWithDispatcher();
+    mainComponentInstance = this;
+    m_previous_colour_map_reader = UI::VxColourMap::installSettingsReader(
+        [](const ProjectHandling::VxProjectDataAccess& access) { return &access.getProjectSettings(); });
+
+    lookUpInterfaces();
+    createCommandStateSender();
+    m_command_handler->initialiseCommands(*this);
+    m_state_machine->setInitialState();
+    registerMessageCallbacks();
+    createProgressConsumer();
+    addSections();
+    m_waveform_section.setEnabled(false);
+    m_scope_section.setVisible(false);
+    watchCommandManager();
+
+    const float width = m_style->getDimension(UI::Style::VxDimensionId::MainWindowWidth);
+    const float aspectRatio = m_style->getDimension(UI::Style::VxDimensionId::MainWindowAspectRatio);
+    setSize(juce::roundToInt(width), juce::roundToInt(width / aspectRatio));
+}
+
+MainComponent::~MainComponent()
+{
+    logMainComponentLine("MainContentComponent::~MainContentComponent");
+    m_progress_consumer.reset();
+    UI::VxColourMap::installSettingsReader(std::move(m_previous_colour_map_reader));
+    if (mainComponentInstance == this)
+        mainComponentInstance = nullptr;
+}
+
+MainComponent* MainComponent::getInstance()
+{
+    return mainComponentInstance;
+}
+
+void MainComponent::lookUpInterfaces()
+{
+    m_audio_controller = InterfaceManager::getTypedInterface<VxIAudioController>();
+    m_project_state = InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectState>();
+    m_project_handler = InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>();
+    m_state_machine = InterfaceManager::getTypedInterface<StateMachine::VxIStateMachine>();
+    m_command_handler = InterfaceManager::getTypedInterface<UI::VxICommandHandler>();
+    m_thread_pool = InterfaceManager::getTypedInterface<ThreadPool::VxIThreadPool>();
+    m_test_manager = InterfaceManager::getTypedInterface<Test::VxITestManager>();
+    m_config_manager = InterfaceManager::getTypedInterface<Config::VxIConfigManager>();
+}
+
+void MainComponent::createCommandStateSender()
+{
+    m_command_state_sender = std::make_shared<UI::VxCommandStateSender>(*m_project_state);
+}
+
+void MainComponent::registerMessageCallbacks()
+{
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageProjectMetadataChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageLayoutSettingsChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageEffectSettingsChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageAnalysisSettingsChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessagePreviewSettingsChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageShowMessageBox);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageAudioPlaybackPositionChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageClearingError);
+}
+
+void MainComponent::createProgressConsumer()
+{
+    m_progress_consumer = std::make_shared<ThreadPool::VxProgressConsumer>(
+        std::make_shared<MainPendingProgressWindowContent>());
+    for (const auto group : {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle, ThreadPool::LoadProject})
+        m_thread_pool->addProgressConsumer(m_progress_consumer, group);
+}
+
+void MainComponent::addSections()
+{
+    for (auto* child : std::initializer_list<juce::Component*>{
+             &m_status_section, &m_render_component, &m_tracks_section, &m_waveform_section, &m_record_section,
+             &m_analysis_section, &m_preset_control_section, &m_transport_control_section,
+             &m_analysis_control_section, &m_meter_section, &m_scope_section, &m_tooltip_window})
+        addAndMakeVisible(child);
+}
+
+void MainComponent::watchCommandManager()
+{
+    auto& commandManager = m_command_handler->getCommandManager();
+    addKeyListener(commandManager.getKeyMappings());
+    m_menu_bar.setApplicationCommandManagerToWatch(&commandManager);
+    m_menu_bar.updateMenus();
+}
+
+bool MainComponent::isApplicationIdle()
+{
+    return !m_state_machine->compareEventCounter(true) && VxMessageHandler::isLastSentMessageDelivered();
+}
+
+void MainComponent::startRefreshTimer()
+{
+    const auto* rate = Config::getConfigItem<Config::VxConfigItemId::PlaybackRefreshRate>();
+    if (rate != nullptr && rate->get() > 0)
+        startTimer(1000 / rate->get());
+    else
+        stopTimer();
+}
+
+void MainComponent::handleCommandProjectOpen(const juce::File& /*file*/)
+{
+}
+
+void MainComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(m_style->getColour(UI::Style::VxColourId::SectionBackground));
+    if (!m_file_drag_active)
+        return;
+    g.setColour(m_style->getColour(UI::Style::VxColourId::Accent).withAlpha(mainDropHighlightAlpha));
+    g.drawRect(juce::Rectangle<int>(4, 4, std::max(0, getWidth() - 8), std::max(0, getHeight() - 8)).toFloat(),
+               mainDropHighlightThickness);
+}
+
+void MainComponent::resized()
+{
+    m_render_component.setBounds(0, 0, 1, 1);
+    layoutBottomRow();
+    layoutTopRow();
+}
+
+void MainComponent::layoutBottomRow()
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const float m = m_style->getDimension(UI::Style::VxDimensionId::InnerMargin);
+    const float d = m_style->getDimension(UI::Style::VxDimensionId::SmallSpacing);
+
+    m_status_section.setSize(static_cast<int>(static_cast<float>(W) - 2.0f * m), mainStatusHeight);
+    UI::VxLayout::relative(this, m_status_section, UI::AlignLeftEdge | UI::AlignBottomEdge, m, 2.0f);
+
+    const int t = static_cast<int>(static_cast<float>(W - mainSideColumnsMinimumWidth) - 4.0f * m);
+    const int meterHeight = std::max(
+        mainMeterMinimumHeight, static_cast<int>(static_cast<float>(H - recordHeightForWidth(t)) - 2.0f * m));
+    m_meter_section.setSize(mainMeterWidth, meterHeight);
+    UI::VxLayout::relative(m_status_section, m_meter_section, UI::AttachAbove | UI::AlignRightEdge, 0.0f, d);
+
+    m_waveform_section.setSize(
+        static_cast<int>(static_cast<float>(m_meter_section.getX() - m_status_section.getX()) - d), meterHeight);
+    UI::VxLayout::relative(m_meter_section, m_waveform_section, UI::AttachLeft | UI::AlignTopEdge, 5.0f, 0.0f);
+    UI::VxLayout::relative(m_status_section, m_waveform_section, UI::Stretch | UI::AlignLeftEdge, -5.0f, 0.0f);
+}
+
+void MainComponent::layoutTopRow()
+{
+    const int W = getWidth();
+    const float m = m_style->getDimension(UI::Style::VxDimensionId::InnerMargin);
+
+    const int topHeight = static_cast<int>(static_cast<float>(m_waveform_section.getY() - mainControlStripHeight)
+                                           - 3.0f * m);
+    int recordWidth = std::min(W - mainSideColumnsMinimumWidth,
+                               static_cast<int>(static_cast<double>(topHeight) * mainRecordAspect));
+    if (static_cast<int>(static_cast<float>(W - recordWidth) - 4.0f * m) < mainSideColumnsMinimumWidth)
+        recordWidth = static_cast<int>(static_cast<float>(W - mainSideColumnsMinimumWidth) - 4.0f * m);
+
+    const float columnUnit = (static_cast<float>(W - recordWidth) - 4.0f * m) / 5.0f;
+    int analysisWidth = static_cast<int>(2.0f * columnUnit);
+    int tracksWidth = static_cast<int>(3.0f * columnUnit);
+    if (analysisWidth < mainAnalysisMinimumWidth)
+    {
+        tracksWidth -= mainAnalysisMinimumWidth - analysisWidth;
+        analysisWidth = mainAnalysisMinimumWidth;
+    }
+
+    m_analysis_section.setSize(analysisWidth, topHeight);
+    UI::VxLayout::relative(this, m_analysis_section, UI::AlignRightEdge | UI::AlignTopEdge, m, m);
+    m_record_section.setSize(recordWidth, recordHeightForWidth(recordWidth));
+    UI::VxLayout::relative(m_analysis_section, m_record_section, UI::AttachLeft | UI::AlignTopEdge, m, 0.0f);
+    UI::VxLayout::relative(m_record_section, m_scope_section, UI::AlignLeftEdge | UI::AlignTopEdge | UI::EqualSize,
+                           0.0f, 0.0f);
+    m_tracks_section.setSize(tracksWidth, topHeight);
+    UI::VxLayout::relative(this, m_tracks_section, UI::AlignLeftEdge | UI::AlignTopEdge, m, m);
+
+    m_preset_control_section.setSize(m_tracks_section.getWidth(), mainControlStripHeight);
+    UI::VxLayout::relative(m_tracks_section, m_preset_control_section, UI::AttachBelow | UI::AlignLeftEdge, 0.0f, m);
+    m_transport_control_section.setSize(m_record_section.getWidth(), mainControlStripHeight);
+    UI::VxLayout::relative(m_record_section, m_transport_control_section, UI::AttachBelow | UI::AlignLeftEdge, 0.0f,
+                           m);
+    m_analysis_control_section.setSize(m_analysis_section.getWidth(), mainControlStripHeight);
+    UI::VxLayout::relative(m_analysis_section, m_analysis_control_section, UI::AttachBelow | UI::AlignLeftEdge, 0.0f,
+                           m);
+}
+
+void MainComponent::timerCallback()
+{
+    if (m_record_section.isVisible())
+        m_record_section.update();
+    else if (m_scope_section.isVisible() && m_scope_section.isEnabled())
+        m_scope_section.getScopeGLComponent().update(m_project_state->getFlags());
+    m_waveform_section.updatePlayheadPosition();
+    showPlayheadTime();
+    m_meter_section.repaint();
+}
+
+void MainComponent::showPlayheadTime()
+{
+    auto& timeLabel = m_transport_control_section.getTimeLabel();
+    if (timeLabel.isBeingEdited())
+        return;
+    timeLabel.setText(Util::VxStringConverter::samplesToTimeString(m_audio_controller->getPlayheadPosition(), false),
+                      juce::dontSendNotification);
+}
+
+bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    const auto command = m_command_handler->getCommand(UI::ProjectOpen);
+    if (command == nullptr || !command->isEnabled() || files.isEmpty())
+        return false;
+    const auto* extension = Config::getConfigItem<Config::VxConfigItemId::ProjectFileExtension>();
+    return extension != nullptr && files[0].endsWith(juce::String(extension->get()));
+}
+
+void MainComponent::fileDragEnter(const juce::StringArray& /*files*/, int /*x*/, int /*y*/)
+{
+    m_file_drag_active = true;
+    repaint();
+}
+
+void MainComponent::fileDragExit(const juce::StringArray& /*files*/)
+{
+    m_file_drag_active = false;
+    repaint();
+}
+
+void MainComponent::filesDropped(const juce::StringArray& files, int /*x*/, int /*y*/)
+{
+    m_file_drag_active = false;
+    repaint();
+    if (!files.isEmpty())
+        handleCommandProjectOpen(juce::File(files[0]));
+}
+
+void MainComponent::projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> /*data*/)
+{
+}
+
+Data::VxNotificationProfile MainComponent::getNotificationProfile()
+{
+    Data::VxNotificationProfile profile;
+    profile.createEntry()->m_item_ids = {Data::ItemId::ProjectTitle};
+    return profile;
+}
+
+void MainComponent::handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& /*message*/)
+{
+}
+
+void MainComponent::handleMessageLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& /*message*/)
+{
+}
+
+void MainComponent::handleMessageEffectSettingsChanged(const VxMessageEffectSettingsChanged& /*message*/)
+{
+}
+
+void MainComponent::handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& /*message*/)
+{
+}
+
+void MainComponent::handleMessagePreviewSettingsChanged(const VxMessagePreviewSettingsChanged& /*message*/)
+{
+}
+
+void MainComponent::handleMessageShowMessageBox(const VxMessageShowMessageBox& /*message*/)
+{
+}
+
+void MainComponent::handleMessageAudioPlaybackPositionChanged(const VxMessageAudioPlaybackPositionChanged& /*message*/)
+{
+    if (!m_audio_controller->isPlaying())
+        timerCallback();
+}
+
+void MainComponent::handleMessageClearingError(const VxMessageClearingError& /*message*/)
+{
 }
 } // namespace VX::Main

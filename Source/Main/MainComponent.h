@@ -1,16 +1,167 @@
 #pragma once
 
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Infrastructure/StateMachine/VxIStateMachineListener.h"
+#include "Test/AutomatedTest/VxAutomatedTests.h"
+#include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/Menu/VxMenuBar.h"
+#include "UserInterface/Sections/Analysis/VxAnalysisSection.h"
+#include "UserInterface/Sections/AnalysisControl/VxAnalysisControlSection.h"
+#include "UserInterface/Sections/Meter/VxMeterSection.h"
+#include "UserInterface/Sections/PresetControl/VxPresetControlSection.h"
+#include "UserInterface/Sections/Record/RenderComponent.h"
+#include "UserInterface/Sections/Record/VxRecordSection.h"
+#include "UserInterface/Sections/Scope/VxScopeSection.h"
+#include "UserInterface/Sections/Status/VxStatusSection.h"
+#include "UserInterface/Sections/Tracks/VxTracksSection.h"
+#include "UserInterface/Sections/TransportControl/VxTransportControlSection.h"
+#include "UserInterface/Sections/Waveform/VxWaveformSection.h"
+#include "UserInterface/VxUIComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class VxIAudioController;
+
+namespace VX::ProjectHandling
+{
+class VxIProjectState;
+class VxIProjectHandler;
+} // namespace VX::ProjectHandling
+namespace VX::StateMachine
+{
+class VxIStateMachine;
+}
+namespace VX::UI
+{
+class VxICommandHandler;
+}
+namespace VX::ThreadPool
+{
+class VxIThreadPool;
+class VxProgressConsumer;
+} // namespace VX::ThreadPool
+namespace VX::Test
+{
+class VxITestManager;
+}
+namespace VX::Config
+{
+class VxIConfigManager;
+}
+
+namespace VX::UI
+{
+class VxCommandStateSender;
+}
 
 namespace VX::Main
 {
-// The main window's content.
-class MainComponent : public juce::Component
+
+// The main window's content: owns the menu bar, the sections and the helpers of the window, lays the
+// sections out, refreshes the playback views while audio plays and opens a project file dropped on it.
+// Built once, after every component exists; message thread only.
+class MainComponent : public juce::Component,
+                      public UI::VxUIComponent,
+                      public juce::FileDragAndDropTarget,
+                      public juce::Timer,
+                      public StateMachine::VxIStateMachineListener,
+                      public Data::VxProjectDataChangeNotificationClient<MainComponent>,
+                      public VxMessageListener<MainComponent>
 {
 public:
     MainComponent();
+    ~MainComponent() override;
+
+    // The one instance, or nullptr while there is none.
+    static MainComponent* getInstance();
+
+    UI::VxMenuBar& getMenuBar() { return m_menu_bar; }
+    UI::VxTracksSection& getTracksSection() { return m_tracks_section; }
+    UI::VxRecordSection& getRecordSection() { return m_record_section; }
+    UI::VxScopeSection& getScopeSection() { return m_scope_section; }
+    UI::VxWaveformSection& getWaveformSection() { return m_waveform_section; }
+    UI::VxTransportControlSection& getTransportControlSection() { return m_transport_control_section; }
+
+    // No state-machine event waits and every message posted has been delivered.
+    bool isApplicationIdle();
+
+    // Starts the refresh timer at the configured refresh rate; stops it when the rate is 0 or less.
+    void startRefreshTimer();
+
+    // Opens the project file; with an empty file the user chooses one.
+    virtual void handleCommandProjectOpen(const juce::File& file);
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    void projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data) override;
+    Data::VxNotificationProfile getNotificationProfile() override;
+
+    bool isFileDragActive() const { return m_file_drag_active; }
+    bool isQuitAllowed() const { return m_quit_allowed; }
 
 private:
+    void lookUpInterfaces();
+    void registerMessageCallbacks();
+    void createProgressConsumer();
+    void addSections();
+    void watchCommandManager();
+    void createCommandStateSender();
+    void layoutBottomRow();
+    void layoutTopRow();
+    void showPlayheadTime();
+
+    void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
+    void handleMessageLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& message);
+    void handleMessageEffectSettingsChanged(const VxMessageEffectSettingsChanged& message);
+    void handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& message);
+    void handleMessagePreviewSettingsChanged(const VxMessagePreviewSettingsChanged& message);
+    void handleMessageShowMessageBox(const VxMessageShowMessageBox& message);
+    void handleMessageAudioPlaybackPositionChanged(const VxMessageAudioPlaybackPositionChanged& message);
+    void handleMessageClearingError(const VxMessageClearingError& message);
+
+    ProjectHandling::VxIProjectState* m_project_state = nullptr;
+    ProjectHandling::VxIProjectHandler* m_project_handler = nullptr;
+    VxIAudioController* m_audio_controller = nullptr;
+    StateMachine::VxIStateMachine* m_state_machine = nullptr;
+    UI::VxICommandHandler* m_command_handler = nullptr;
+    ThreadPool::VxIThreadPool* m_thread_pool = nullptr;
+    Test::VxITestManager* m_test_manager = nullptr;
+    Config::VxIConfigManager* m_config_manager = nullptr;
+
+    std::shared_ptr<UI::VxCommandStateSender> m_command_state_sender;
+    UI::VxMenuBar m_menu_bar;
+    juce::TooltipWindow m_tooltip_window;
+    bool m_quit_allowed = true;
+    bool m_file_drag_active = false;
+
+    UI::VxTracksSection m_tracks_section;
+    UI::RenderComponent m_render_component;
+    UI::VxRecordSection m_record_section;
+    UI::VxScopeSection m_scope_section;
+    UI::VxPresetControlSection m_preset_control_section;
+    UI::VxTransportControlSection m_transport_control_section;
+    UI::VxAnalysisControlSection m_analysis_control_section;
+    UI::VxAnalysisSection m_analysis_section;
+    UI::VxWaveformSection m_waveform_section;
+    UI::VxMeterSection m_meter_section;
+    UI::VxStatusSection m_status_section;
+
+    std::shared_ptr<ThreadPool::VxProgressConsumer> m_progress_consumer;
+    Test::AutomatedTest::VxAutomatedTests m_automated_tests;
+    UI::VxColourMap::SettingsReader m_previous_colour_map_reader;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
 } // namespace VX::Main

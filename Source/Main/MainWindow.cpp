@@ -19,7 +19,9 @@ MainWindow::MainWindow(const juce::String& name)
 {
     setUsingNativeTitleBar(true);
     juce::Desktop::getInstance().setDefaultLookAndFeel(&m_look_and_feel);
-    setContentOwned(new MainComponent(), true);
+    auto* content = new MainComponent();
+    setContentOwned(content, true);
+    setMenuBar(&content->getMenuBar());
 
     // Resizable first: switching it rebuilds the native window, which must then learn the limits.
     setResizable(true, true);

@@ -226,6 +226,12 @@ std::int32_t VxMessageHandler::getLastDeliveredMessageNumber()
     return lastDeliveredNumber;
 }
 
+bool VxMessageHandler::isLastSentMessageDelivered()
+{
+    UniqueLock lock(sendIdMutex);
+    return lastDeliveredNumber == sendIdCounter;
+}
+
 void VxMessageHandler::setQuitting(bool newQuitting)
 {
     quitting = newQuitting;

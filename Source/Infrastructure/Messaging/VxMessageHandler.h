@@ -71,6 +71,8 @@ public:
     static void forgetMessagingFacade();
     static void checkAllReleased();
     static std::int32_t getLastDeliveredMessageNumber();
+    // Whether the last send id handed out belongs to the last message delivered; both read under one lock.
+    static bool isLastSentMessageDelivered();
 
     // When set, asynchronous posts are delivered synchronously on the posting thread.
     static void setQuitting(bool quitting);

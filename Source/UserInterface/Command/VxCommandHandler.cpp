@@ -48,7 +48,7 @@ void VxCommandHandler::setRunLevel(RunLevel runLevel)
 
 VxCommandHandler::VxCommandHandler() : m_commands(m_command_map) {}
 
-void VxCommandHandler::initialiseCommands(MainComponent& mainComponent)
+void VxCommandHandler::initialiseCommands(Main::MainComponent& mainComponent)
 {
     m_commands.initialise(mainComponent);
     m_command_manager.registerAllCommandsForTarget(this);

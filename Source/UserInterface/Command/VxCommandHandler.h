@@ -21,7 +21,7 @@ public:
 
     // Initializing: registers the callbacks of the messages 35 to 40 and logs the identifier list.
     void setRunLevel(RunLevel runLevel) override;
-    void initialiseCommands(MainComponent& mainComponent) override;
+    void initialiseCommands(Main::MainComponent& mainComponent) override;
     juce::ApplicationCommandManager& getCommandManager() override;
     std::shared_ptr<ICommand> getCommand(VxCommandIdentifier id) override;
     bool executeCommand(VxCommandIdentifier id) override;

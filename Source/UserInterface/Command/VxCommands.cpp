@@ -102,7 +102,7 @@ std::vector<CommandKeyRow> productionCommandKeys()
 
 VxCommands::VxCommands(VxCommandMap& commandMap) : m_command_map(commandMap) {}
 
-void VxCommands::initialise(MainComponent& mainComponent)
+void VxCommands::initialise(Main::MainComponent& mainComponent)
 {
     m_main_component = &mainComponent;
     m_dialogs = InterfaceManager::getTypedInterface<VxIDialogs>();

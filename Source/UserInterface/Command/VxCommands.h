@@ -9,7 +9,10 @@
 #include <map>
 #include <memory>
 
+namespace VX::Main
+{
 class MainComponent;
+} // namespace VX::Main
 class VxIAudioController;
 
 namespace VX::UI
@@ -27,7 +30,7 @@ public:
     explicit VxCommands(VxCommandMap& commandMap);
 
     // Stores the main component, takes the dialogs from the registry, builds the table.
-    void initialise(MainComponent& mainComponent);
+    void initialise(Main::MainComponent& mainComponent);
     // Registers the production commands 1 to 66; a table of another size is reported, not repaired.
     void setupCommands();
 
@@ -46,7 +49,7 @@ public:
     // A function object, usually a lambda that captures this builder.
     void addCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action);
 
-    MainComponent* m_main_component = nullptr;
+    Main::MainComponent* m_main_component = nullptr;
     VxIDialogs* m_dialogs = nullptr;
     VxIAudioController* m_audio_controller = nullptr;
     VxRecordSection* m_record_section = nullptr;

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+namespace VX::Main
+{
 class MainComponent;
+} // namespace VX::Main
 
 namespace VX::UI
 {
@@ -19,7 +22,7 @@ class VxICommandHandler : public Interfaceable, public InterfaceClass<VxICommand
 public:
     ~VxICommandHandler() override = default;
     // Builds the command table and makes the handler the command manager's first target.
-    virtual void initialiseCommands(MainComponent& mainComponent) = 0;
+    virtual void initialiseCommands(Main::MainComponent& mainComponent) = 0;
     virtual juce::ApplicationCommandManager& getCommandManager() = 0;
     // An empty pointer, after an assertion report, for an id without a command.
     virtual std::shared_ptr<ICommand> getCommand(VxCommandIdentifier id) = 0;

@@ -22,12 +22,16 @@
 
 // Stands in for the application's main component, which the command table keeps as the target of its
 // actions; records the calls of a bound member action.
+namespace VX::Main
+{
 class MainComponent
 {
 public:
     void recordCall(int value, bool flag) { calls.emplace_back(value, flag); }
     std::vector<std::pair<int, bool>> calls;
 };
+} // namespace VX::Main
+using VX::Main::MainComponent;
 
 namespace Quorvin::Test
 {

@@ -1,0 +1,9 @@
+#include "UserInterface/Sections/AnalysisControl/VxAnalysisControlSection.h"
+
+namespace VX::UI
+{
+VxAnalysisControlSection::VxAnalysisControlSection()
+{
+    setName("VxAnalysisControlSection");
+}
+} // namespace VX::UI

@@ -1,0 +1,9 @@
+#include "UserInterface/Sections/Record/RenderComponent.h"
+
+namespace VX::UI
+{
+RenderComponent::RenderComponent()
+{
+    setName("RenderComponent");
+}
+} // namespace VX::UI

@@ -1,0 +1,9 @@
+#include "UserInterface/Sections/Record/VxSideInfoLabel.h"
+
+namespace VX::UI
+{
+VxSideInfoLabel::VxSideInfoLabel()
+{
+    setName("VxSideInfoLabel");
+}
+} // namespace VX::UI
