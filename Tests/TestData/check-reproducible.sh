@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs the test data generator twice into fresh folders and compares every byte of the results.
+# Runs the test data generator into a fresh folder and compares every byte with the folder it made before.
 set -euo pipefail
 generator="$1"
+made="$2"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$generator" "$work/first"
-"$generator" "$work/second"
-count=$(find "$work/first" -type f | wc -l)
-[ "$count" -ge 33 ] || { echo "only $count files made" >&2; exit 1; }
-diff -r "$work/first" "$work/second"
+"$generator" "$work/again"
+count=$(find "$made" -type f | wc -l)
+[ "$count" -ge 34 ] || { echo "only $count files in $made" >&2; exit 1; }
+diff -r "$made" "$work/again"
 echo "$count files, identical"

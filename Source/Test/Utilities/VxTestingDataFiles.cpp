@@ -35,8 +35,10 @@ juce::File fileOfTestDataPath(const std::string& path)
 
 std::string configuredTestDataFolder()
 {
-    auto* config = InterfaceManager::getTypedInterface<Config::VxIConfigManager>();
-    return config != nullptr ? config->retrieveConfigString(VxTestingDataFiles::ConfigKey, {}) : std::string();
+    if (!InterfaceManager::isInterfaceRegistered<Config::VxIConfigManager>())
+        return {};
+    return InterfaceManager::getTypedInterface<Config::VxIConfigManager>()->retrieveConfigString(
+        VxTestingDataFiles::ConfigKey, {});
 }
 } // namespace
 

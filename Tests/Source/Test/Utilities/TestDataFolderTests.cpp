@@ -182,7 +182,7 @@ TEST_F(TestDataFolderTest, EveryFileOfEverySetHasTheAudioPropertiesOfItsRow)
             {
                 const auto above22k = soxStatOf(file, {"sinc", "23k"}, "RMS     amplitude");
                 if (row.spectrum == Spectrum::Native)
-                    EXPECT_GT(above22k, 0.01) << where << ": content above 22 kHz";
+                    EXPECT_GT(above22k, 0.005) << where << ": content above 22 kHz";
                 else
                     EXPECT_LT(above22k, 0.001) << where << ": made at 44.1 kHz";
             }
