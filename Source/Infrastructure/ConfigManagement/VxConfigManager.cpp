@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace VX::Config
 {
@@ -12,6 +13,15 @@ namespace
 juce::Array<double> supportedSampleRates()
 {
     return {44100.0, 48000.0, 96000.0, 88200.0, 192000.0};
+}
+
+// The folder named by the environment when it is an absolute path of an existing folder.
+std::string testDataFolderOfEnvironment()
+{
+    const char* value = std::getenv(VxConfigManager::TestDataEnvironmentVariable);
+    if (value == nullptr || !juce::File::isAbsolutePath(juce::String::fromUTF8(value)))
+        return {};
+    return juce::File(juce::String::fromUTF8(value)).isDirectory() ? std::string(value) : std::string();
 }
 
 std::string toLowerAscii(std::string text)
@@ -51,6 +61,7 @@ VxConfigManager::VxConfigManager()
 {
     m_effect_gain_range.setRangeAndInitialValue(Util::Units::decibel_t(-24.0), Util::Units::decibel_t(24.0),
                                                  Util::Units::decibel_t(0.0));
+    resetConfigTable();
     m_closed_registration = VxConfigItemRegistry::isRegistrationOpen();
     VxConfigItemRegistry::setRegistrationOpen(false);
 }
@@ -67,7 +78,7 @@ void VxConfigManager::setRunLevel(RunLevel runLevel)
     switch (runLevel)
     {
     case Initializing:
-        m_config_table.clear();
+        resetConfigTable();
         break;
     case Running:
     case Shutdown:
@@ -82,7 +93,13 @@ void VxConfigManager::setConfigFilename(const juce::String& filename)
 {
     m_config_filename = juce::File::getCurrentWorkingDirectory().getChildFile(filename);
     VX_ASSERT(m_config_filename.existsAsFile());
+    resetConfigTable();
+}
+
+void VxConfigManager::resetConfigTable()
+{
     m_config_table.clear();
+    m_config_table[TestDataFolderKey] = testDataFolderOfEnvironment();
 }
 
 bool VxConfigManager::retrieveConfigValue(const char* key, std::string& value)

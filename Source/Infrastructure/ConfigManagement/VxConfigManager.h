@@ -31,11 +31,19 @@ public:
 
     const juce::File& getConfigFilename() const { return m_config_filename; }
 
+    // The key of the test data folder, filled from the environment variable TestDataEnvironmentVariable.
+    static constexpr const char* TestDataFolderKey = "VX_Cloud";
+    static constexpr const char* TestDataEnvironmentVariable = "QUORVIN_TEST_DATA";
+
 protected:
-    // Nothing in the application fills the table; it is reachable here for tests of the typed lookups.
+    // Holds the test data folder only; reachable here for tests of the typed lookups.
     std::map<std::string, std::string> m_config_table;
 
 private:
+    // Empties the table but for the test data folder, which stays present (empty unless the environment
+    // names an existing folder), so asking for it never reports a missing key.
+    void resetConfigTable();
+
     VxConfigItemUInt64 m_min_free_disk_space;
     VxConfigItemStdString m_project_file_extension;
     VxConfigItemStdString m_preset_file_extension;

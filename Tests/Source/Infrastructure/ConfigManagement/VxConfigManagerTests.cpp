@@ -2,6 +2,7 @@
 #include "Infrastructure/ConfigManagement/VxConfigItemChangeNotificationDispatcher.h"
 #include "Infrastructure/ConfigManagement/VxIConfigChangeNotificationClient.h"
 #include "Exception/OstrelException.h"
+#include "Support/ScopedEnvironmentValue.h"
 #include "Utilities/VxAssertionException.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -23,7 +24,13 @@ class FilledConfigManager : public VxConfigManager
 {
 public:
     void put(const std::string& key, const std::string& value) { m_config_table[key] = value; }
-    std::size_t tableSize() const { return m_config_table.size(); }
+    std::vector<std::string> keys() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : m_config_table)
+            names.push_back(entry.first);
+        return names;
+    }
 };
 
 struct Change
@@ -324,15 +331,15 @@ TEST(VxConfigManagerTableTest, RunLevelsAndFileNameEmptyTheTableAsSpecified)
     manager.put("key", "value");
     manager.setRunLevel(Interfaceable::Running);
     manager.setRunLevel(Interfaceable::Shutdown);
-    EXPECT_EQ(manager.tableSize(), 1u);
+    EXPECT_THAT(manager.keys(), ElementsAre("VX_Cloud", "key"));
     EXPECT_TRUE(log.messages().empty());
 
     manager.setRunLevel(Interfaceable::NotInitialized);
-    EXPECT_EQ(manager.tableSize(), 1u);
+    EXPECT_THAT(manager.keys(), ElementsAre("VX_Cloud", "key"));
     EXPECT_TRUE(reportedAssertion(log, "VX::Config::VxConfigManager::setRunLevel", "!\"Unknown Interfaceable state\""));
 
     manager.setRunLevel(Interfaceable::Initializing);
-    EXPECT_EQ(manager.tableSize(), 0u);
+    EXPECT_THAT(manager.keys(), ElementsAre("VX_Cloud")) << "only the test data folder stays";
 
     const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("quorvin.conf");
     ASSERT_TRUE(file.replaceWithText("x"));
@@ -340,12 +347,55 @@ TEST(VxConfigManagerTableTest, RunLevelsAndFileNameEmptyTheTableAsSpecified)
     manager.put("key", "value");
     manager.setConfigFilename(file.getFullPathName());
     EXPECT_EQ(manager.getConfigFilename(), file);
-    EXPECT_EQ(manager.tableSize(), 0u);
+    EXPECT_THAT(manager.keys(), ElementsAre("VX_Cloud")) << "only the test data folder stays";
     EXPECT_TRUE(log.messages().empty());
 
     manager.put("key", "value");
     manager.setConfigFilename(file.getSiblingFile("missing.conf").getFullPathName());
-    EXPECT_EQ(manager.tableSize(), 0u);
+    EXPECT_THAT(manager.keys(), ElementsAre("VX_Cloud")) << "only the test data folder stays";
     EXPECT_TRUE(reportedAssertion(log, "VX::Config::VxConfigManager::setConfigFilename",
                                   "m_config_filename.existsAsFile()"));
+}
+
+TEST(VxConfigManagerTableTest, TheTestDataFolderIsAlwaysPresentAndNamesOnlyAnExistingAbsoluteFolder)
+{
+    Quorvin::Test::LogCapture log;
+    const auto folder = juce::File::createTempFile("test-data");
+    ASSERT_TRUE(folder.createDirectory());
+    struct Case
+    {
+        std::string environment;
+        std::string expected;
+    };
+    const std::string existing = folder.getFullPathName().toStdString();
+    const Case cases[] = {
+        {"", ""},
+        {existing, existing},
+        {existing + "/missing", ""},
+        {"relative/folder", ""},
+        {folder.getChildFile("file").getFullPathName().toStdString(), ""},
+    };
+    ASSERT_TRUE(folder.getChildFile("file").replaceWithText("not a folder"));
+    for (const auto& testCase : cases)
+    {
+        Quorvin::Test::ScopedEnvironmentValue environment("QUORVIN_TEST_DATA", testCase.environment.c_str());
+        FilledConfigManager manager;
+        EXPECT_EQ(manager.retrieveConfigString("VX_Cloud", "default"),
+                  testCase.expected.empty() ? "default" : testCase.expected)
+            << testCase.environment;
+        std::string value = "untouched";
+        EXPECT_TRUE(manager.retrieveConfigValue("VX_Cloud", value));
+        EXPECT_EQ(value, testCase.expected) << testCase.environment;
+    }
+    EXPECT_TRUE(log.messages().empty()) << "the key is never missing";
+
+    FilledConfigManager manager;
+    {
+        Quorvin::Test::ScopedEnvironmentValue environment("QUORVIN_TEST_DATA", existing.c_str());
+        manager.setRunLevel(Interfaceable::Initializing);
+    }
+    std::string value;
+    EXPECT_TRUE(manager.retrieveConfigValue("VX_Cloud", value));
+    EXPECT_EQ(value, existing) << "the environment is read again when the table is emptied";
+    folder.deleteRecursively();
 }
