@@ -195,8 +195,8 @@ TEST_F(RulerTest, AScopeWithoutAreaLeavesTheRulerUnplaced)
 {
     m_scope.setSize(0, 0);
     m_ruler.setPixelsPerMillimetre(200.0f);
-    EXPECT_FALSE(std::isnan(m_ruler.getCentreFractions().x));
-    EXPECT_FALSE(std::isnan(m_ruler.getCentreFractions().y));
+    EXPECT_TRUE(std::isfinite(m_ruler.getCentreFractions().x));
+    EXPECT_TRUE(std::isfinite(m_ruler.getCentreFractions().y));
 
     m_scope.setSize(400, 300);
     m_ruler.setPixelsPerMillimetre(200.0f);
