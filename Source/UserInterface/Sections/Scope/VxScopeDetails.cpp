@@ -29,6 +29,8 @@ VxScopeDetails::ParameterRow::ParameterRow()
 {
     for (auto* label : {&m_name_label, &m_value_label, &m_unit_label})
     {
+        label->setFont(m_style->getFont(Style::VxFontId::Small));
+        label->setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::Text));
         label->setBorderSize({});
         addAndMakeVisible(*label);
     }
@@ -54,11 +56,6 @@ VxScopeDetails::VxScopeDetails()
     {
         auto& parameter = m_rows[static_cast<std::size_t>(row)];
         parameter.getNameLabel().setText(Resources::translateText(scopeDetailsTextIds[row]), juce::dontSendNotification);
-        for (auto* label : {&parameter.getNameLabel(), &parameter.getValueLabel(), &parameter.getUnitLabel()})
-        {
-            label->setFont(m_style->getFont(Style::VxFontId::Small));
-            label->setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::Text));
-        }
         addAndMakeVisible(parameter);
     }
 }

@@ -18,10 +18,10 @@ namespace VX::UI
 class VxScopeDetails : public juce::Component, public VxUIComponent
 {
 public:
-    // One row: the value's name, its value and its unit.
+    // One row: the value's name, its value and its unit, with the look of its own.
     // Interim row until the common parameter-label widget is available; it offers the same accessors, so
     // that the widget can take its place.
-    class ParameterRow : public juce::Component
+    class ParameterRow : public juce::Component, public VxUIComponent
     {
     public:
         ParameterRow();

@@ -153,8 +153,9 @@ TEST_F(ScopeDetailsTest, VelocityFromTheSecondSample)
 
 TEST_F(ScopeDetailsTest, BusyProjectDataOrAnEmptyGrooveKeepTheTexts)
 {
+    const auto before = rows();
     m_details.update(0);
-    EXPECT_EQ(valueOf(VxScopeDetails::Radius), "");
+    EXPECT_EQ(rows(), before);
 
     setGroove({400, 100, 0.6f, 0.05f, 0.0f, 0.0f, 0});
     m_details.update(0);
