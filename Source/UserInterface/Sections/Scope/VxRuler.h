@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace VX::UI
 {
 // A movable measuring scale over the scope, its ticks true to the scope's magnification, in micrometres or
