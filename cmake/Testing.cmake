@@ -10,21 +10,25 @@ if(QUORVIN_BUILD_TESTS)
 endif()
 
 # Adds one test binary of a layer: its sources, the layer libraries it tests and the common test support.
-# TEST_PROPERTIES are further CTest properties for every test of the binary.
+# TEST_PROPERTIES are further CTest properties for every test of the binary. ONE_PROCESS runs the binary only
+# as a whole (shuffled, twice) instead of also one process per test: for binaries whose every process pays a
+# long start (fonts, style, windows), where a process per test would cost more than the tests themselves.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
     quorvin_set_warnings(${name})
     quorvin_compile_in_batches(${name})
-    gtest_discover_tests(${name}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 ${ARG_TEST_PROPERTIES})
+    if(NOT ARG_ONE_PROCESS)
+        gtest_discover_tests(${name}
+            DISCOVERY_MODE PRE_TEST
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES TIMEOUT 120 ${ARG_TEST_PROPERTIES})
+    endif()
     # The whole binary in one process, twice, in a random order (the output names the seed): a test that
     # depends on what another leaves behind fails here, while one process per test hides it.
     add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
-    set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 600 ${ARG_TEST_PROPERTIES})
+    set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 1500 ${ARG_TEST_PROPERTIES})
 endfunction()
 
 # Adds a benchmark binary: built with everything else, never run by CTest.
