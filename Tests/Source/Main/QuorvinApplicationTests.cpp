@@ -72,7 +72,7 @@ TEST_F(QuorvinApplicationTest, SecondInstanceHandsItsRelativePathOverAbsoluteAnd
     // The box may show before it takes keys: the key is sent again until the process ends.
     std::optional<int> status;
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "key", "--window", alert, "Return"});
+        toolOutput({"xdotool", "windowfocus", alert, "key", "--window", alert, "Return"});
         int value = 0;
         if (::waitpid(second.pid, &value, WNOHANG) == second.pid)
             status = value;
@@ -116,7 +116,7 @@ TEST_F(QuorvinApplicationTest, KilledInstanceDoesNotBlockTheNextStartWhichAsksAb
         << logText();
     EXPECT_FALSE(isUpAndRunning());
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "key", "--window", question, "Escape"});
+        toolOutput({"xdotool", "windowfocus", question, "key", "--window", question, "Escape"});
         return isUpAndRunning();
     }, appStartTimeout, std::chrono::milliseconds(200))) << logText();
     EXPECT_THAT(logText(), testing::HasSubstr("Last session of Quorvin not ended in a normal way; indicating a crash.\n"));

@@ -94,7 +94,7 @@ void answerAlert(const std::string& window, Answer answer)
 {
     if (answer == Answer::EscapeKey)
     {
-        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "key", "--window", window, "Escape"}), 0);
+        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "windowfocus", window, "key", "--window", window, "Escape"}), 0);
         return;
     }
     // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between

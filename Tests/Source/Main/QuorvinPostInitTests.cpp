@@ -117,7 +117,7 @@ TEST_F(QuorvinPostInitTest, NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBr
     // Open is the box's Return key; sent again until the browser has been asked, as a box just shown may
     // not take keys yet.
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "key", "--window", box, "Return"});
+        toolOutput({"xdotool", "windowfocus", box, "key", "--window", box, "Return"});
         return fs::exists(opened) && !readWholeFile(opened).empty();
     }, appStartTimeout, std::chrono::milliseconds(200)));
     EXPECT_EQ(readWholeFile(opened), "https://quorvin.invalid/update/\n");

@@ -76,6 +76,12 @@ public:
     }
 
 private:
+    // The key goes to the focused component of JUCE, so the window gets the X input focus before the key.
+    static std::vector<std::string> focusAndPress(const std::string& window, const std::string& key)
+    {
+        return {"xdotool", "windowfocus", window, "key", "--window", window, key};
+    }
+
     void finish()
     {
         if (m_thread.joinable())
@@ -90,13 +96,23 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (window.empty())
             m_failure = "no window";
-        else if (runToolUntilItSucceeds({"xdotool", "key", "--window", window, key}) != 0)
+        else if (runToolUntilItSucceeds(focusAndPress(window, key)) != 0)
             m_failure = "key not sent to " + window;
         else
         {
+            // A window mapped just now may not have taken the focus when the first key came: the key is sent
+            // again, with the focus given first, until the window closes.
             const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            auto nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
             while (!findWindow(::getpid(), pattern).empty() && std::chrono::steady_clock::now() < closeDeadline)
+            {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (std::chrono::steady_clock::now() >= nextPress && !findWindow(::getpid(), pattern).empty())
+                {
+                    runTool(focusAndPress(window, key));
+                    nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                }
+            }
             m_answered = findWindow(::getpid(), pattern).empty();
             if (m_answered)
                 return;
