@@ -120,10 +120,10 @@ TEST_F(TracksSectionTest, RegistersItsFourCallbacksAndAttachesTheButtonsWhenRunn
     for (const auto& line : log)
         if (line.find("Register callback for ") != std::string::npos && line.find("VxTracksSection") != std::string::npos)
             registered.push_back(line.substr(line.find("Register callback for ")));
-    EXPECT_THAT(registered, ElementsAre("Register callback for <TrackSelectionChanged>, Receiver:VX::UI::VxTracksSection",
-                                        "Register callback for <RunLevelChanged>, Receiver:VX::UI::VxTracksSection",
-                                        "Register callback for <SelectItem>, Receiver:VX::UI::VxTracksSection",
-                                        "Register callback for <RemoveSelectedItems>, Receiver:VX::UI::VxTracksSection"));
+    EXPECT_THAT(registered, ElementsAre("Register callback for <TrackSelectionChanged>, Receiver:class VX::UI::VxTracksSection",
+                                        "Register callback for <RunLevelChanged>, Receiver:class VX::UI::VxTracksSection",
+                                        "Register callback for <SelectItem>, Receiver:class VX::UI::VxTracksSection",
+                                        "Register callback for <RemoveSelectedItems>, Receiver:class VX::UI::VxTracksSection"));
 }
 
 TEST_F(TracksSectionTest, SelectionAndRemovalBuildTheEventsAUserExpects)
@@ -353,8 +353,7 @@ TEST_F(TracksSectionTest, DropsAcceptAudioFilesAndFoldersWhileTracksMayBeAdded)
     for (const auto* name : {"b.wav", "A.FLAC", "notes.txt", "c.aiff", ".hidden.wav", "inner/d.mp3"})
         ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
     // A link back to the folder itself must not make the scan run round in circles.
-    ASSERT_TRUE(folder.getChildFile("inner").getChildFile("loop").createSymbolicLink(folder, true) ||
-                folder.getChildFile("inner").getChildFile("loop").isSymbolicLink());
+    ASSERT_TRUE(folder.createSymbolicLink(folder.getChildFile("inner").getChildFile("loop"), true));
 
     auto& tree = m_section->getTreeView();
     struct Case
