@@ -196,6 +196,8 @@ TEST_F(StripControlsTest, CommandsArePausedWhileTheTimeIsEditedAndTheDisplayIsLe
     auto& label = section.getTimeLabel();
     auto* commands = InterfaceManager::getTypedInterface<VX::UI::VxICommandHandler>();
     ASSERT_TRUE(commands->isCommandEnabled(VX::UI::ProjectOpen));
+    // An empty project has no track data, and a disabled editor takes no keys.
+    label.setEnabled(true);
 
     const std::vector<std::pair<const char*, std::function<void(juce::TextEditor&)>>> closings{
         {"Return", [](juce::TextEditor& editor) { editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)); }},
@@ -340,8 +342,10 @@ TEST_F(StripControlsTest, PresetComboListsSelectsAppliesAndSurvivesABusyLock)
         auto& speed = access.getProjectSettings().m_layout.m_pitch_control.m_automation_enabled;
         speed.set(!speed.get(), 0, 0);
     });
+    // The preset handler compares the settings again on entering the layout state and announces the marks.
+    dynamic_cast<VX::StateMachine::VxIStateMachineListener&>(*presets).StateEntry(
+        VX::StateMachine::VxIStateMachineListener::StateId::DiscLayout, nullptr);
     settle();
-    section.updatePresets();
     entries = comboEntries(combo);
     for (const auto& entry : entries)
         EXPECT_EQ(entry.text.endsWith(" *"), entry.id == 10000) << entry.text;
