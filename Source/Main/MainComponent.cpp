@@ -275,11 +275,7 @@ void MainComponent::timerCallback()
 
 void MainComponent::showPlayheadTime()
 {
-    auto& timeLabel = m_transport_control_section.getTimeLabel();
-    if (timeLabel.isBeingEdited())
-        return;
-    timeLabel.setText(Util::VxStringConverter::samplesToTimeString(m_audio_controller->getPlayheadPosition(), false),
-                      juce::dontSendNotification);
+    m_transport_control_section.updateTimeDisplay();
 }
 
 bool MainComponent::isInterestedInFileDrag(const juce::StringArray& files)

@@ -86,6 +86,7 @@ public:
     UI::VxScopeSection& getScopeSection() { return m_scope_section; }
     UI::VxWaveformSection& getWaveformSection() { return m_waveform_section; }
     UI::VxTransportControlSection& getTransportControlSection() { return m_transport_control_section; }
+    UI::VxPresetControlSection& getPresetControlSection() { return m_preset_control_section; }
 
     // No state-machine event waits and every message posted has been delivered.
     bool isApplicationIdle();

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace VX::Util
@@ -39,9 +40,12 @@ std::vector<juce::String> splitAt(const juce::String& text, const juce::String& 
 }
 
 // A leading decimal integer as atoi reads it: blanks, a sign, digits; no digits give 0.
+// A number beyond the int range gives the nearest end of the range instead of wrapping.
 int readLeadingInt(const juce::String& text)
 {
-    return static_cast<int>(std::strtol(text.toRawUTF8(), nullptr, 10));
+    const long long value = std::strtoll(text.toRawUTF8(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 juce::String fromCodePoints(std::initializer_list<juce::juce_wchar> codePoints)

@@ -1,27 +1,73 @@
 #pragma once
 
+#include "Components/Presets/VxPreset.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Controls/VxDrawableButton.h"
 #include "UserInterface/VxUIComponent.h"
+#include "Utilities/VxUuid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+#include <memory>
+
+namespace VX::Preset
+{
+class VxIPresetHandler;
+}
+
 namespace VX::UI
 {
-// The preset chooser above the track list; follows every change of the preset list.
+class VxICommandHandler;
+
+// The preset chooser: every preset (factory presets, a separator, user presets), the project's preset
+// selected and marked " *" while the project's settings differ from it. Choosing an entry applies it at once.
+// Beside it the buttons of the layout settings, saving a preset and the preset manager. Message thread only.
 class VxPresetControlSection : public juce::Component,
                                public VxUIComponent,
                                public VxMessageListener<VxPresetControlSection>
 {
 public:
-    VxPresetControlSection();
+    using PresetId = Util::VxUuid;
 
-    int getPresetsChangedCount() const { return m_presets_changed_count; }
+    VxPresetControlSection();
+    ~VxPresetControlSection() override;
+
+    // Rebuilds the list from the preset handler and selects the remembered (else the default) preset.
+    void updatePresets();
+    // Shows the preset's entry (the default preset's when it is not listed) without applying it.
+    void setSelectedPreset(const PresetId& id);
+    // The listed preset with that id, else the default preset, else nothing.
+    std::shared_ptr<Preset::VxPreset> getPresetById(const PresetId& id) const;
+    // The id of the preset the combo shows.
+    PresetId getSelectedPresetId() const;
+    // Applies the preset the combo shows when it is not the remembered one.
+    void applySelectedPreset();
+
+    juce::ComboBox& getPresetCombo() { return m_preset_combo; }
+    PresetId getRememberedPresetId() const { return m_selected_preset_id; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
 
 private:
     void handleMessagePresetsChanged(const VxMessagePresetsChanged& message);
+    void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
+    std::shared_ptr<Preset::VxPreset> findListedPreset(const PresetId& id) const;
+    int findItemIdOf(const std::shared_ptr<Preset::VxPreset>& item) const;
 
-    int m_presets_changed_count = 0;
+    VxICommandHandler* m_command_handler = nullptr;
+    Preset::VxIPresetHandler* m_preset_handler = nullptr;
+    juce::ComboBox m_preset_combo;
+    int m_factory_item_id_base = 10000;
+    int m_user_item_id_base = 20000;
+    VxDrawableButton m_layout_settings_button;
+    VxDrawableButton m_save_preset_button;
+    VxDrawableButton m_manage_presets_button;
+    std::map<int, std::shared_ptr<Preset::VxPreset>> m_item_ids_map;
+    PresetId m_selected_preset_id;
+    PresetId m_default_preset_id = PresetId::createRandom();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxPresetControlSection)
 };
