@@ -2,6 +2,12 @@
 
 namespace VX::UI
 {
+namespace
+{
+// The text of the groove warning the view shows while the groove needs processing.
+[[maybe_unused]] const juce::Identifier scopeGrooveWarningTextId("TextIdDialogAlertGrooveNeedsProcessing");
+} // namespace
+
 VxScopeGLComponent::VxScopeGLComponent()
 {
     setName("VxScopeGLComponent");

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "UserInterface/VxUIComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace VX::UI
+{
+// A copy of a style icon in which opaque black is replaced by a style colour; null when the icon could not be
+// parsed. An SVG icon parses to a composite drawable, so the copy stays a juce::Drawable.
+std::unique_ptr<juce::Drawable> recolouredStyleDrawable(const Style::VxIStyle& style, Style::VxDrawableId drawable,
+                                                        Style::VxColourId colour);
+
+// The marker of a track's start over the waveform: the marker icon in the secondary accent colour.
+class VxTrackMarker : public juce::Component, public VxUIComponent
+{
+public:
+    // The start is in samples from the start of the side.
+    VxTrackMarker(const juce::String& title, std::int32_t start);
+
+    const juce::String& getTitle() const { return m_title; }
+    std::int32_t getStart() const { return m_start; }
+    const juce::Drawable* getDrawable() const { return m_drawable.get(); }
+
+private:
+    juce::String m_title;
+    std::int32_t m_start;
+    std::unique_ptr<juce::Drawable> m_drawable;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTrackMarker)
+};
+} // namespace VX::UI
