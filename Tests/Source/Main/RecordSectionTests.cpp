@@ -14,6 +14,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
+#include "UserInterface/QuietX11Errors.h"
 #include "UserInterface/Sections/Record/RenderComponent.h"
 #include "UserInterface/Sections/Record/VxRecordSection.h"
 #include "Utilities/VxAssertUtils.h"
@@ -168,6 +169,7 @@ protected:
 
     std::optional<std::string> m_previous_audio_device;
     double m_previous_rate = -1.0;
+    Quorvin::Test::QuietX11Errors m_quiet_x11_errors;
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;
     VX::ProjectHandling::VxIProjectState* m_state = nullptr;
@@ -290,7 +292,7 @@ TEST_F(RecordSectionTest, LaysOutTheLabelAndWarningAndChoosesTheRecordPicture)
     auto& section = m_host->section;
     section.setBounds(0, 0, 470, 401);
     EXPECT_EQ(section.getSideInfoLabel().getBounds(), juce::Rectangle<int>(144, 144, 112, 112));
-    EXPECT_EQ(section.getGrooveWarning().getBounds(), juce::Rectangle<int>(470 - 86, 401 - 86, 80, 80));
+    EXPECT_EQ(section.getGrooveWarning().getBounds(), juce::Rectangle<int>(470 - 90, 401 - 90, 80, 80));
 
     using Id = VX::UI::Style::VxDrawableId;
     const std::vector<std::pair<float, Id>> table{{172.9f, Id::SevenInchDisc},
@@ -306,9 +308,9 @@ TEST_F(RecordSectionTest, LaysOutTheLabelAndWarningAndChoosesTheRecordPicture)
     EXPECT_NE(snapshot.getPixelAt(200, 200), background) << "the record is drawn";
     EXPECT_EQ(snapshot.getPixelAt(2, 2), background) << "outside the round record";
 
-    // The warning: icon 40 x 40 at the top centre, the text below.
+    // The warning, 10 pixels in from the corner: icon 40 x 40 at the top centre, the text below less 5 pixels.
     auto& warning = section.getGrooveWarning();
-    EXPECT_EQ(warning.getLabel().getBounds(), juce::Rectangle<int>(0, 35, 80, 45));
+    EXPECT_EQ(warning.getLabel().getBounds(), juce::Rectangle<int>(0, 45, 80, 35));
     EXPECT_EQ(warning.getLabel().getText(), "Groove needs \nProcessing");
     warning.setSize(80, 45);
     EXPECT_EQ(warning.getLabel().getHeight(), 0);
