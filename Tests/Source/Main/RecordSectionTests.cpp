@@ -398,3 +398,25 @@ TEST_F(RecordSectionTest, ProcessingStatesChangeNothingAndTheWarningFollowsTheFl
     m_state->removeFlag(~0);
     m_state->addFlag(previousFlags);
 }
+
+TEST_F(RecordSectionTest, ColoursAreBuiltAtTheFirstLoadWhenTheSettingsCameLater)
+{
+    std::vector<VxGrooveSummaryPoint> points(3);
+    for (auto& point : points)
+        point = {0, 0, 100.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f};
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+
+    auto reader = VX::UI::VxColourMap::installSettingsReader({});
+    std::optional<RenderComponent> early;
+    {
+        RecordAssertionRecorder recorder;
+        early.emplace();
+    }
+    VX::UI::VxColourMap::installSettingsReader(std::move(reader));
+    early->loadData(VxAnalysisParameter::Width);
+    const auto expected = early->getColourMap().getWidthColour(0.0f);
+    ASSERT_FALSE(early->getColourMap().getWidthMap().empty());
+    EXPECT_EQ(early->getVertices()[1].colour[0], expected.red);
+    EXPECT_EQ(early->getVertices()[1].colour[2], expected.blue);
+    EXPECT_GT(expected.red + expected.green + expected.blue, 0.0f) << "not the black of a missing map";
+}

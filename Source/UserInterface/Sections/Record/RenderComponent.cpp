@@ -168,10 +168,14 @@ void RenderComponent::loadData(Data::VxAnalysisParameter parameter)
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
         return;
+    // Built before the project settings could be reached (as a member of the main window): build the maps now.
+    if (m_colour_map.getWidthMap().empty())
+        m_colour_map.generateMaps();
     const auto access = lock.getAccess();
     const auto& summary = access.getCurrentSide().getGrooveSummary();
     const int count = static_cast<int>(summary.size());
-    const double step = grooveTwoPi / secondsPerRevolution(access.getProjectSettings().m_layout.m_record.m_playback_speed.get()) * 0.001;
+    const auto speed = access.getProjectSettings().m_layout.m_record.m_playback_speed.get();
+    const double step = grooveTwoPi / secondsPerRevolution(speed) * 0.001;
 
     if (m_vertices.size() != count)
         m_vertices.resize(count);
