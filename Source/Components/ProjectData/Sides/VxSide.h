@@ -3,6 +3,7 @@
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Issues/VxIssueContainer.h"
 #include "Components/ProjectData/Sides/VxGrooveAnalysisWindow.h"
+#include "Components/ProjectData/Sides/VxGrooveSummaryPoint.h"
 #include "Components/ProjectData/Sides/VxSideMetadata.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
@@ -68,6 +69,8 @@ public:
     const VxGrooveBuffer& getGrooveBuffer() const { return m_groove_buffer; }
     VxGrooveStatistics& getGrooveStatistics() { return m_groove_statistics; }
     const VxGrooveStatistics& getGrooveStatistics() const { return m_groove_statistics; }
+    VxGrooveSummary& getGrooveSummary() { return m_groove_summary; }
+    const VxGrooveSummary& getGrooveSummary() const { return m_groove_summary; }
     juce::AudioBuffer<float>& getPreviewAudio() { return m_preview_audio; }
     const juce::AudioBuffer<float>& getPreviewAudio() const { return m_preview_audio; }
 
@@ -83,6 +86,7 @@ private:
     VxTrackList m_tracks;
     VxGrooveBuffer m_groove_buffer;
     VxGrooveStatistics m_groove_statistics;
+    VxGrooveSummary m_groove_summary;
     juce::AudioBuffer<float> m_preview_audio{2, 0};
 };
 } // namespace VX::Data

@@ -1,16 +1,67 @@
 #pragma once
 
+#include "Components/ProjectData/VxProjectSettingsEnums.h"
+#include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/VxUIComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <cstdint>
+#include <memory>
 
 namespace VX::UI
 {
-// Draws the cut side for the record section. Draws nothing yet.
-class RenderComponent : public juce::Component
+// Draws the groove of the current side off screen as a coloured spiral, one vertex per millisecond, at true
+// scale (the square from -165 to 165 mm fills the picture), and hands the picture to the image set as render
+// target, followed by GrooveRenderingFinished. The component itself only gives the OpenGL context a window
+// to attach to; frames are rendered on request only, while the render thread holds the message-thread lock.
+class RenderComponent : public juce::Component, public VxUIComponent, public juce::OpenGLRenderer
 {
 public:
+    struct Vertex
+    {
+        float position[2];
+        float colour[3];
+    };
+
     RenderComponent();
+    ~RenderComponent() override;
+
+    // Message thread. Rebuilds the vertices from the current side's groove summary, coloured by the
+    // parameter; keeps the previous ones when the project data is busy. Renders nothing by itself.
+    void loadData(Data::VxAnalysisParameter parameter);
+    // Message thread. The next frame draws into the target at width x height component pixels.
+    void setRenderTarget(juce::Image* target, int width, int height);
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    const juce::Array<Vertex>& getVertices() const { return m_vertices; }
+    VxColourMap& getColourMap() { return m_colour_map; }
+    juce::OpenGLContext& getContext() { return m_context; }
 
 private:
+    struct VertexBuffer;
+    struct Attributes;
+    struct Uniforms;
+
+    void createShaders();
+    void drawVertices(int width, int height);
+    void handOver(const juce::Image& picture, int width, int height);
+
+    VxColourMap m_colour_map;
+    juce::OpenGLContext m_context;
+    juce::Array<Vertex> m_vertices;
+    std::unique_ptr<VertexBuffer> m_vertex_buffer;
+    std::unique_ptr<Attributes> m_attributes;
+    std::unique_ptr<Uniforms> m_uniforms;
+    std::unique_ptr<juce::OpenGLShaderProgram> m_shader;
+    juce::Image* m_render_target = nullptr;
+    std::int32_t m_target_width = -1;
+    std::int32_t m_target_height = -1;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RenderComponent)
 };
 } // namespace VX::UI

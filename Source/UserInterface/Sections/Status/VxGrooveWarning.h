@@ -1,0 +1,29 @@
+#pragma once
+
+#include "UserInterface/VxUIComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace VX::UI
+{
+// Overlay telling that the groove shown is out of date: the warning icon (40 x 40, top centre) above an
+// amber text. Created hidden; its owner sizes, shows and hides it.
+class VxGrooveWarning : public juce::Component, public VxUIComponent
+{
+public:
+    VxGrooveWarning();
+
+    void resized() override;
+
+    const juce::Label& getLabel() const { return m_label; }
+    const juce::Component* getIcon() const { return m_icon.get(); }
+
+private:
+    juce::Label m_label;
+    std::unique_ptr<juce::Drawable> m_icon;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxGrooveWarning)
+};
+} // namespace VX::UI

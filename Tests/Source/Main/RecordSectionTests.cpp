@@ -1,0 +1,422 @@
+// The record view over the application's real components (null audio device): the groove drawn off screen
+// with OpenGL (software renderer under Xvfb), the record section's layout, angles and reactions, and the
+// groove warning.
+
+#include "Components/Lifecycle/VxComponentsFactory.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Support/LogCapture.h"
+#include "UserInterface/QuietX11Errors.h"
+#include "UserInterface/Sections/Record/RenderComponent.h"
+#include "UserInterface/Sections/Record/VxRecordSection.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxTemporaryAssertionModeChanger.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using VX::Data::VxAnalysisParameter;
+using VX::Data::VxGrooveSummaryPoint;
+using VX::Data::VxPlaybackSpeed;
+using VX::UI::RenderComponent;
+using VX::UI::VxRecordSection;
+using StateId = StateMachineClient::StateId;
+namespace Flag = VX::ProjectHandling::VxProjectStateFlag;
+
+constexpr double recordTestTwoPi = 6.283185307179586;
+
+class RenderFinishedCounter : public VxMessageListener<RenderFinishedCounter>
+{
+public:
+    RenderFinishedCounter() { VxMessageHandler::registerMessageCallback(this, &RenderFinishedCounter::onFinished); }
+    int count = 0;
+
+private:
+    void onFinished(const VxMessageGrooveRenderingFinished&) { ++count; }
+};
+
+class RecordAssertionRecorder
+{
+public:
+    RecordAssertionRecorder() : m_mode(VX::Util::VxAssertionMode::UserAction)
+    {
+        VX::Util::VxAssertionControl::pushUserAction(
+            [this](VxSourceLocationInfo, const char* expression) { expressions.emplace_back(expression); });
+    }
+    ~RecordAssertionRecorder() { VX::Util::VxAssertionControl::popUserAction(); }
+    std::vector<std::string> expressions;
+
+private:
+    VX::Util::VxTemporaryAssertionModeChanger m_mode;
+};
+
+// A window holding the render component and the record section, as the main component holds them.
+class RecordHost : public juce::Component
+{
+public:
+    RecordHost()
+    {
+        addAndMakeVisible(render);
+        render.setBounds(0, 0, 1, 1);
+        addAndMakeVisible(section);
+        setSize(600, 420);
+        addToDesktop(0);
+        setVisible(true);
+    }
+    ~RecordHost() override { removeFromDesktop(); }
+
+    RenderComponent render;
+    VxRecordSection section{render};
+};
+
+class RecordSectionTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* previous = std::getenv("QUORVIN_AUDIO_DEVICE"))
+            m_previous_audio_device = previous;
+        ::setenv("QUORVIN_AUDIO_DEVICE", "null", 1);
+        m_previous_rate = VX::Lifecycle::getProjectSampleRate();
+        VX::Lifecycle::createComponents();
+        m_state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
+        m_previous_reader = VX::UI::VxColourMap::installSettingsReader(
+            [](const VX::ProjectHandling::VxProjectDataAccess& access) { return &access.getProjectSettings(); });
+        m_finished.emplace();
+        m_host = std::make_unique<RecordHost>();
+        pump(20);
+    }
+
+    void TearDown() override
+    {
+        m_host.reset();
+        pump(20);
+        m_finished.reset();
+        VX::UI::VxColourMap::installSettingsReader(std::move(m_previous_reader));
+        if (m_previous_rate > 0)
+            VX::Lifecycle::setProjectSampleRate(m_previous_rate);
+        else
+            VX::Lifecycle::clearProjectSampleRate();
+        InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
+        VX::Lifecycle::shutdownComponents();
+        if (m_previous_audio_device)
+            ::setenv("QUORVIN_AUDIO_DEVICE", m_previous_audio_device->c_str(), 1);
+        else
+            ::unsetenv("QUORVIN_AUDIO_DEVICE");
+    }
+
+    static void pump(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+    static bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            pump(5);
+        }
+        return true;
+    }
+
+    // Runs the change under the project-data write lock.
+    static void writeProject(const std::function<void(const VX::ProjectHandling::VxProjectDataAccess&)>& change)
+    {
+        using namespace VX::ProjectHandling;
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(AccessType::Write));
+        change(lock.getAccess());
+    }
+
+    static void setSummary(const std::vector<VxGrooveSummaryPoint>& points, VxPlaybackSpeed speed)
+    {
+        writeProject([&](const auto& access) {
+            access.getCurrentSide().getGrooveSummary() = points;
+            access.getProjectSettings().m_layout.m_record.m_playback_speed.set(
+                speed, Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+        });
+    }
+
+    // Renders into a fresh image at the size and waits for the finishing message.
+    juce::Image renderInto(int size)
+    {
+        juce::Image target;
+        const int before = m_finished->count;
+        m_host->render.setRenderTarget(&target, size, size);
+        EXPECT_TRUE(pumpUntil([&] { return m_finished->count > before; }));
+        return target;
+    }
+
+    std::optional<std::string> m_previous_audio_device;
+    double m_previous_rate = -1.0;
+    Quorvin::Test::QuietX11Errors m_quiet_x11_errors;
+    juce::ScopedJuceInitialiser_GUI m_juce;
+    Quorvin::Test::LogCapture m_log;
+    VX::ProjectHandling::VxIProjectState* m_state = nullptr;
+    VX::UI::VxColourMap::SettingsReader m_previous_reader;
+    std::optional<RenderFinishedCounter> m_finished;
+    std::unique_ptr<RecordHost> m_host;
+};
+} // namespace
+
+TEST_F(RecordSectionTest, DrawsACircleOfEqualRadiiAtTrueScaleWithAClearCentre)
+{
+    std::vector<VxGrooveSummaryPoint> points(1800);
+    for (auto& point : points)
+        point.m_mean_radius = 150.0f;
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    m_host->render.loadData(VxAnalysisParameter::Width);
+
+    const auto& vertices = m_host->render.getVertices();
+    ASSERT_EQ(vertices.size(), 1800);
+    EXPECT_FLOAT_EQ(vertices[0].position[0], 150.0f);
+    EXPECT_NEAR(vertices[450].position[1], 150.0f, 1e-3) << "1800 points per revolution at 33 rpm";
+
+    const auto image = renderInto(330);
+    ASSERT_TRUE(image.isValid());
+    ASSERT_EQ(image.getWidth(), 330);
+    ASSERT_EQ(image.getHeight(), 330);
+    EXPECT_EQ(image.getFormat(), juce::Image::ARGB);
+    // 150 of 165 mm from the centre: at pixel 165 +/- 150 on both axes.
+    for (auto [x, y] : {std::pair{315, 165}, std::pair{15, 165}, std::pair{165, 15}, std::pair{165, 315}})
+    {
+        const auto near = [&] {
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (image.getPixelAt(x + dx, y + dy).getAlpha() > 0)
+                        return true;
+            return false;
+        }();
+        EXPECT_TRUE(near) << x << ", " << y;
+    }
+    for (auto [x, y] : {std::pair{165, 165}, std::pair{250, 165}, std::pair{325, 165}, std::pair{5, 5}})
+        EXPECT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << ", " << y;
+}
+
+TEST_F(RecordSectionTest, ColoursEachVertexByTheSelectedParameterAndTurnsByTheSpeed)
+{
+    std::vector<VxGrooveSummaryPoint> points(200);
+    for (std::size_t i = 0; i < points.size(); ++i)
+    {
+        const float ramp = static_cast<float>(i) / 100.0f;
+        points[i] = {0, 0, 100.0f, 0, ramp * 0.1f, 0, ramp * 0.05f, 0, ramp * 20.0f, 0, ramp * 0.1f};
+    }
+    points.back().m_min_land = std::numeric_limits<float>::infinity();
+    setSummary(points, VxPlaybackSpeed::FourtyFive);
+
+    auto& map = m_host->render.getColourMap();
+    struct Case
+    {
+        VxAnalysisParameter parameter;
+        std::function<VX::UI::VxColourMap::RGB(const VxGrooveSummaryPoint&)> expected;
+    };
+    const std::vector<Case> cases{
+        {VxAnalysisParameter::Width, [&](const auto& p) { return map.getWidthColour(p.m_min_width); }},
+        {VxAnalysisParameter::Depth, [&](const auto& p) { return map.getDepthColour(p.m_max_depth); }},
+        {VxAnalysisParameter::Land, [&](const auto& p) { return map.getLandColour(p.m_min_land); }},
+        {VxAnalysisParameter::Velocity, [&](const auto& p) { return map.getVelocityColour(p.m_max_velocity); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        m_host->render.loadData(testCase.parameter);
+        const auto& vertices = m_host->render.getVertices();
+        ASSERT_EQ(vertices.size(), 200);
+        int distinct = 0;
+        for (int i = 0; i < vertices.size(); ++i)
+        {
+            const auto expected = testCase.expected(points[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(vertices[i].colour[0], expected.red) << i;
+            EXPECT_EQ(vertices[i].colour[1], expected.green) << i;
+            EXPECT_EQ(vertices[i].colour[2], expected.blue) << i;
+            if (i > 0 && vertices[i].colour[0] != vertices[i - 1].colour[0])
+                ++distinct;
+        }
+        EXPECT_GT(distinct, 3) << "the ramp runs through the map";
+    }
+    const auto& landMap = map.getLandMap();
+    m_host->render.loadData(VxAnalysisParameter::Land);
+    EXPECT_EQ(m_host->render.getVertices()[199].colour[1], landMap.back().green) << "an infinite land is the last entry";
+
+    // 45 rpm: 1333.33 points per revolution.
+    const double step = recordTestTwoPi / 1.3333333333333333 * 0.001;
+    EXPECT_NEAR(m_host->render.getVertices()[100].position[0], std::cos(100 * step) * 100.0, 1e-4);
+    EXPECT_NEAR(m_host->render.getVertices()[100].position[1], std::sin(100 * step) * 100.0, 1e-4);
+
+    RecordAssertionRecorder recorder;
+    m_host->render.loadData(static_cast<VxAnalysisParameter>(7));
+    EXPECT_EQ(m_host->render.getVertices()[5].colour[0], 0.0f);
+    EXPECT_EQ(m_host->render.getVertices()[5].colour[1], 0.0f);
+    EXPECT_EQ(m_host->render.getVertices()[5].colour[2], 0.0f);
+    ASSERT_FALSE(recorder.expressions.empty());
+    EXPECT_EQ(recorder.expressions.front(), "!\"Undefined Analysis Parameter\"");
+}
+
+TEST_F(RecordSectionTest, EmptyOrZeroSizedTargetsStillFinish)
+{
+    setSummary({}, VxPlaybackSpeed::ThirtyThree);
+    m_host->render.loadData(VxAnalysisParameter::Width);
+    EXPECT_TRUE(m_host->render.getVertices().isEmpty());
+
+    const auto image = renderInto(200);
+    ASSERT_EQ(image.getWidth(), 200);
+    ASSERT_EQ(image.getHeight(), 200);
+    for (int y = 0; y < 200; y += 7)
+        for (int x = 0; x < 200; x += 7)
+            ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << ", " << y;
+
+    EXPECT_FALSE(renderInto(0).isValid()) << "a 0-pixel target holds no picture";
+}
+
+TEST_F(RecordSectionTest, LaysOutTheLabelAndWarningAndChoosesTheRecordPicture)
+{
+    auto& section = m_host->section;
+    section.setBounds(0, 0, 470, 401);
+    EXPECT_EQ(section.getSideInfoLabel().getBounds(), juce::Rectangle<int>(144, 144, 112, 112));
+    EXPECT_EQ(section.getGrooveWarning().getBounds(), juce::Rectangle<int>(470 - 90, 401 - 90, 80, 80));
+
+    using Id = VX::UI::Style::VxDrawableId;
+    const std::vector<std::pair<float, Id>> table{{172.9f, Id::SevenInchDisc},
+                                                  {173.0f, Id::TenInchDisc},
+                                                  {247.9f, Id::TenInchDisc},
+                                                  {248.0f, Id::TwelveInchDisc}};
+    for (const auto& [diameter, id] : table)
+        EXPECT_EQ(VxRecordSection::getRecordDrawableId(diameter), id) << diameter;
+
+    // The record square is 400 pixels: its picture covers (399, 200) but not beyond the tone arm's strip.
+    const auto snapshot = section.createComponentSnapshot(section.getLocalBounds(), true, 1.0f);
+    const auto background = juce::Colour(0xFF1B1B1B);
+    EXPECT_NE(snapshot.getPixelAt(200, 200), background) << "the record is drawn";
+    EXPECT_EQ(snapshot.getPixelAt(2, 2), background) << "outside the round record";
+
+    // The warning, 10 pixels in from the corner: icon 40 x 40 at the top centre, the text below less 5 pixels.
+    auto& warning = section.getGrooveWarning();
+    EXPECT_EQ(warning.getLabel().getBounds(), juce::Rectangle<int>(0, 45, 80, 35));
+    EXPECT_EQ(warning.getLabel().getText(), "Groove needs \nProcessing");
+    warning.setSize(80, 45);
+    EXPECT_EQ(warning.getLabel().getHeight(), 0);
+}
+
+TEST_F(RecordSectionTest, FollowsThePlayheadAndTheLayoutSettings)
+{
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
+    std::vector<VxGrooveSummaryPoint> points(10);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i].m_mean_radius = 140.0f - static_cast<float>(i);
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    writeProject([](const auto& access) { access.getCurrentSide().getGrooveBuffer().setAudioStartSample(44100); });
+    m_state->removeFlag(Flag::HasGrooveData);
+
+    auto& section = m_host->section;
+    section.updateGrooveLayout();
+    EXPECT_FLOAT_EQ(section.getAngleStep(), static_cast<float>(recordTestTwoPi / 79380));
+
+    section.update();
+    EXPECT_FLOAT_EQ(section.getToneArmAngle(), 1.0210176f - 2.0f * std::asin(131.0f / 414.0f))
+        << "a playhead past the last point uses the last point";
+    EXPECT_FLOAT_EQ(section.getRecordAngle(),
+                    std::fmod(44100.0f * section.getAngleStep() + 0.7853982f, 6.2831855f));
+
+    setSummary(points, VxPlaybackSpeed::FourtyFive);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageLayoutSettingsChanged>(VX::Data::SettingsChangeOrigin::Unknown));
+    ASSERT_TRUE(pumpUntil([&] { return section.getAngleStep() != static_cast<float>(recordTestTwoPi / 79380); }));
+    EXPECT_FLOAT_EQ(section.getAngleStep(), static_cast<float>(recordTestTwoPi / 58800));
+
+    // With groove data the layout message is left to the groove warning.
+    m_state->addFlag(Flag::HasGrooveData);
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    {
+        std::unique_ptr<VxMessageLayoutSettingsChanged> message(
+            VxMessageHandler::createMessage<VxMessageLayoutSettingsChanged>(VX::Data::SettingsChangeOrigin::Unknown));
+        VxMessageHandler::postMessageSync(*message);
+    }
+    EXPECT_FLOAT_EQ(section.getAngleStep(), static_cast<float>(recordTestTwoPi / 58800));
+    m_state->removeFlag(Flag::HasGrooveData);
+
+    // Without a project sample rate nothing is divided: the angles stay.
+    VX::Lifecycle::clearProjectSampleRate();
+    const float arm = section.getToneArmAngle();
+    const float step = section.getAngleStep();
+    section.updateGrooveLayout();
+    section.update();
+    EXPECT_EQ(section.getAngleStep(), step);
+    EXPECT_EQ(section.getToneArmAngle(), arm);
+}
+
+TEST_F(RecordSectionTest, ProcessingStatesChangeNothingAndTheWarningFollowsTheFlags)
+{
+    auto& section = m_host->section;
+    const int previousFlags = m_state->getFlags();
+    m_state->addFlag(Flag::GrooveNeedsUpdate);
+    VxMessageHandler::postEmptyMessageAsync<VxMessageId::ProjectStateFlagsChanged, 0>();
+    ASSERT_TRUE(pumpUntil([&] { return section.getGrooveWarning().isVisible(); }));
+
+    const bool ready = section.isGrooveReady();
+    for (auto state : {StateId::ProjectProcessing, StateId::GrooveProcessing, StateId::TracksProcessing})
+    {
+        section.StateEntry(state, nullptr);
+        EXPECT_TRUE(section.getGrooveWarning().isVisible());
+        EXPECT_EQ(section.isGrooveReady(), ready);
+    }
+    {
+        RecordAssertionRecorder recorder;
+        section.StateEntry(static_cast<StateId>(9), nullptr);
+        ASSERT_EQ(recorder.expressions.size(), 1u);
+        EXPECT_EQ(recorder.expressions.front(), "!\"Unknown StateEvent id in switch case\"");
+    }
+
+    m_state->removeFlag(Flag::GrooveNeedsUpdate);
+    VxMessageHandler::postEmptyMessageAsync<VxMessageId::ProjectStateFlagsChanged, 0>();
+    ASSERT_TRUE(pumpUntil([&] { return !section.getGrooveWarning().isVisible(); }));
+
+    // A new analysis parameter renders the groove again and makes it ready.
+    setSummary({}, VxPlaybackSpeed::ThirtyThree);
+    m_state->setAnalysisParameter(m_state->getAnalysisParameter() == VxAnalysisParameter::Width
+                                      ? VxAnalysisParameter::Depth
+                                      : VxAnalysisParameter::Width);
+    ASSERT_TRUE(pumpUntil([&] { return section.isGrooveReady(); }));
+    EXPECT_EQ(section.getGrooveImage().getWidth(), section.getHeight());
+    m_state->removeFlag(~0);
+    m_state->addFlag(previousFlags);
+}
+
+TEST_F(RecordSectionTest, ColoursAreBuiltAtTheFirstLoadWhenTheSettingsCameLater)
+{
+    std::vector<VxGrooveSummaryPoint> points(3);
+    for (auto& point : points)
+        point = {0, 0, 100.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f, 0, 0.0f};
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+
+    auto reader = VX::UI::VxColourMap::installSettingsReader({});
+    std::optional<RenderComponent> early;
+    {
+        RecordAssertionRecorder recorder;
+        early.emplace();
+    }
+    VX::UI::VxColourMap::installSettingsReader(std::move(reader));
+    early->loadData(VxAnalysisParameter::Width);
+    const auto expected = early->getColourMap().getWidthColour(0.0f);
+    ASSERT_FALSE(early->getColourMap().getWidthMap().empty());
+    EXPECT_EQ(early->getVertices()[1].colour[0], expected.red);
+    EXPECT_EQ(early->getVertices()[1].colour[2], expected.blue);
+    EXPECT_GT(expected.red + expected.green + expected.blue, 0.0f) << "not the black of a missing map";
+}
