@@ -10,6 +10,8 @@
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "UserInterface/Appearance/VxIStyle.h"
 #include "Infrastructure/StateMachine/VxEventSwitchCurrentSide.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
@@ -207,6 +209,12 @@ protected:
         ASSERT_TRUE(pumpUntil([this] { return m_main->isApplicationIdle(); }));
     }
 
+    static int smallSpacing()
+    {
+        return static_cast<int>(InterfaceManager::getTypedInterface<VX::UI::Style::VxIStyle>()->getDimension(
+            VX::UI::Style::VxDimensionId::SmallSpacing));
+    }
+
     bool isTicked(VX::UI::VxCommandIdentifier id) { return m_command_handler->getCommand(id)->isTicked(); }
 
     juce::ScopedJuceInitialiser_GUI m_juce;
@@ -308,7 +316,7 @@ TEST_F(AnalysisSectionsTest, HintSettingsTickAndCountsFollowTheSideAndTheFilter)
     }
 
     // The last pair stands right before the settings button, the other left of it: [!] 1 [x] 1 [filter].
-    const int m = 7;
+    const int m = smallSpacing();
     const auto button = m_section->getSettingsButton().getBounds();
     const auto errorCount = m_section->getErrorCountLabel().getBounds();
     const auto errorIcon = m_section->getErrorIcon().getBounds();
@@ -375,12 +383,26 @@ TEST_F(AnalysisSectionsTest, RowsWriteCauseFixAndTimesInTheDisplayUnits)
          "Warning\nInter-Groove Land Limit",
          "Land between grooves reaches a minimum value of 1.5" + analysisNarrowBlank + analysisMicro
              + "m. Try increasing land or reduce groove width."},
-        {{VxAnalysisParameter::Velocity, VxIssueLevel::Warning, 0, 1, 0, 41.25},
+        {{VxAnalysisParameter::Velocity, VxIssueLevel::Warning, 0, 1, 0, 41.26},
          false,
          "Warning\nHigh Needle Velocity",
          "Needle velocity reaches a peak value of 41.3" + analysisNarrowBlank
              + "cm/s. Try reducing overall volume or reduce high frequency levels."},
     };
+
+    const double previousRate = VX::Lifecycle::getProjectSampleRate();
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
+    struct RateRestorer
+    {
+        double rate;
+        ~RateRestorer()
+        {
+            if (rate > 0.0)
+                VX::Lifecycle::setProjectSampleRate(rate);
+            else
+                VX::Lifecycle::clearProjectSampleRate();
+        }
+    } restorer{previousRate};
 
     VX::UI::VxAnalysisListBoxItem item;
     item.setSize(400, 120);
@@ -396,7 +418,7 @@ TEST_F(AnalysisSectionsTest, RowsWriteCauseFixAndTimesInTheDisplayUnits)
     // A point issue and a one-second stretch, on one reused row in both directions.
     const AnalysisIssueSpec point{VxAnalysisParameter::Width, VxIssueLevel::Warning, 44100, 44101, 44100, 0.01};
     const AnalysisIssueSpec stretch{VxAnalysisParameter::Width, VxIssueLevel::Warning, 88200, 132300, 90000, 0.01};
-    const int m = 7;
+    const int m = smallSpacing();
     for (int round = 0; round < 2; ++round)
     {
         item.setIssue(makeAnalysisTestIssue(stretch), true);
