@@ -11,6 +11,8 @@ public:
     VxAnalysisModeButton() = default;
 
     void setIssueIndicators(bool warning, bool error);
+    bool hasWarningIndicator() const { return m_warning; }
+    bool hasErrorIndicator() const { return m_error; }
 
 protected:
     void paintButton(juce::Graphics& g, bool over, bool down) override;
