@@ -78,8 +78,6 @@ MainComponent::MainComponent() : m_record_section(m_render_component)
 {
     registerWithDispatcher();
     mainComponentInstance = this;
-    m_previous_colour_map_reader = UI::VxColourMap::installSettingsReader(
-        [](const ProjectHandling::VxProjectDataAccess& access) { return &access.getProjectSettings(); });
 
     lookUpInterfaces();
     createCommandStateSender();
@@ -101,9 +99,19 @@ MainComponent::~MainComponent()
 {
     logMainComponentLine("MainContentComponent::~MainContentComponent");
     m_progress_consumer.reset();
-    UI::VxColourMap::installSettingsReader(std::move(m_previous_colour_map_reader));
     if (mainComponentInstance == this)
         mainComponentInstance = nullptr;
+}
+
+MainComponent::ColourMapSettingsInstallation::ColourMapSettingsInstallation()
+    : m_previous_reader(UI::VxColourMap::installSettingsReader(
+          [](const ProjectHandling::VxProjectDataAccess& access) { return &access.getProjectSettings(); }))
+{
+}
+
+MainComponent::ColourMapSettingsInstallation::~ColourMapSettingsInstallation()
+{
+    UI::VxColourMap::installSettingsReader(std::move(m_previous_reader));
 }
 
 MainComponent* MainComponent::getInstance()

@@ -132,6 +132,15 @@ private:
     void handleMessageAudioPlaybackPositionChanged(const VxMessageAudioPlaybackPositionChanged& message);
     void handleMessageClearingError(const VxMessageClearingError& message);
 
+    // First of the members: the record view's colour maps read the project settings while the sections are built.
+    struct ColourMapSettingsInstallation
+    {
+        ColourMapSettingsInstallation();
+        ~ColourMapSettingsInstallation();
+        UI::VxColourMap::SettingsReader m_previous_reader;
+    };
+    ColourMapSettingsInstallation m_colour_map_settings;
+
     ProjectHandling::VxIProjectState* m_project_state = nullptr;
     ProjectHandling::VxIProjectHandler* m_project_handler = nullptr;
     VxIAudioController* m_audio_controller = nullptr;
@@ -161,7 +170,6 @@ private:
 
     std::shared_ptr<ThreadPool::VxProgressConsumer> m_progress_consumer;
     Test::AutomatedTest::VxAutomatedTests m_automated_tests;
-    UI::VxColourMap::SettingsReader m_previous_colour_map_reader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
