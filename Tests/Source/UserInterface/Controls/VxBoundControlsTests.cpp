@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -309,5 +311,71 @@ TEST_F(EnumControlTest, RadioAndSegmentedWidthsComeFromTheFontMetrics)
     segmented.setSize(400, 40);
     EXPECT_EQ(segmented.getSegments()[1]->getRight(), 370);
     EXPECT_EQ(segmented.getTrailingButton().getBounds(), juce::Rectangle<int>(375, 8, 25, 25));
+}
+} // namespace
+
+namespace
+{
+using VX::Data::VxDisplayUnits;
+using VX::Data::VxExportAudioFormat;
+using VX::Data::VxExportIssueFormat;
+using VX::Data::VxGeneratorMode;
+using VX::Data::VxIssueFilter;
+using VX::Data::VxIssueSorting;
+using VX::Data::VxLatheModel;
+using VX::Data::VxPitchComputer;
+using VX::Data::VxPlaybackSpeed;
+using VX::Data::VxRecordLayout;
+using VX::Data::VxVelocityCalibration;
+
+// Every enumeration the dialogs show has English value texts; the control offers one entry per pool value.
+template <template <typename> class Control, typename Enum>
+void expectEnglishEntries(std::vector<Enum> pool)
+{
+    VX::Data::VxProjectDataEnum<Enum> item(ItemId::UnitTestType);
+    item.setPool(pool, pool.front());
+    Control<VX::Data::VxProjectDataEnum<Enum>> control(item);
+    juce::StringArray texts;
+    if constexpr (std::is_base_of_v<VX::UI::VxDropdownControlBase, Control<VX::Data::VxProjectDataEnum<Enum>>>)
+        for (int i = 0; i < control.getComboBox().getNumItems(); ++i)
+            texts.add(control.getComboBox().getItemText(i));
+    else if constexpr (std::is_base_of_v<VX::UI::VxRadioControlBase, Control<VX::Data::VxProjectDataEnum<Enum>>>)
+        for (auto* button : control.getButtons())
+            texts.add(button->getButtonText());
+    else
+        for (auto* segment : control.getSegments())
+            texts.add(segment->getButtonText());
+    ASSERT_EQ(texts.size(), static_cast<int>(pool.size())) << typeid(Enum).name();
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        EXPECT_EQ(texts[i], VX::Resources::translateEnumValue(pool[static_cast<std::size_t>(i)]));
+        EXPECT_FALSE(texts[i].startsWith("TextIdEnum")) << texts[i];
+    }
+}
+
+TEST_F(EnumControlTest, TheDialogEnumerationsHaveTheirControls)
+{
+    expectEnglishEntries<VX::UI::VxDropdownControl>(std::vector<VxIssueFilter>{
+        VxIssueFilter::WarningsAndErrors, VxIssueFilter::WarningsOnly, VxIssueFilter::ErrorsOnly});
+    expectEnglishEntries<VX::UI::VxDropdownControl>(
+        std::vector<VxIssueSorting>{VxIssueSorting::Timestamp, VxIssueSorting::Relevance});
+    expectEnglishEntries<VX::UI::VxDropdownControl>(
+        std::vector<VxDisplayUnits>{VxDisplayUnits::Metric, VxDisplayUnits::Imperial});
+    expectEnglishEntries<VX::UI::VxDropdownControl>(
+        std::vector<VxLatheModel>{VxLatheModel::VMS80, VxLatheModel::VMS70, VxLatheModel::Kestrane});
+    expectEnglishEntries<VX::UI::VxDropdownControl>(
+        std::vector<VxPitchComputer>{VxPitchComputer::VMS80, VxPitchComputer::Pitch18, VxPitchComputer::Zuma});
+    expectEnglishEntries<VX::UI::VxRadioControl>(
+        std::vector<VxExportIssueFormat>{VxExportIssueFormat::Html, VxExportIssueFormat::Csv});
+    expectEnglishEntries<VX::UI::VxRadioControl>(std::vector<VxExportAudioFormat>{
+        VxExportAudioFormat::WAV32, VxExportAudioFormat::WAV24, VxExportAudioFormat::FLAC});
+    expectEnglishEntries<VX::UI::VxRadioControl>(std::vector<VxVelocityCalibration>{
+        VxVelocityCalibration::DIN, VxVelocityCalibration::NAB, VxVelocityCalibration::Custom});
+    expectEnglishEntries<VX::UI::VxSegmentedControl>(
+        std::vector<VxPlaybackSpeed>{VxPlaybackSpeed::ThirtyThree, VxPlaybackSpeed::FourtyFive});
+    expectEnglishEntries<VX::UI::VxSegmentedControl>(std::vector<VxRecordLayout>{
+        VxRecordLayout::TwelveInch, VxRecordLayout::TenInch, VxRecordLayout::SevenInch});
+    expectEnglishEntries<VX::UI::VxSegmentedControl>(std::vector<VxGeneratorMode>{
+        VxGeneratorMode::Off, VxGeneratorMode::Sine, VxGeneratorMode::Noise, VxGeneratorMode::Sweep});
 }
 } // namespace

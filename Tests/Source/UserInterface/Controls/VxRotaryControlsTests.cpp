@@ -72,6 +72,12 @@ TEST_F(RotaryControlTest, ConstructionPlacesTheKnobAndShowsValueAndUnit)
     EXPECT_EQ(zoom.getUnitLabel().getText(), "");
     EXPECT_EQ(zoom.getValueLabel().getBounds(), juce::Rectangle<int>(245, 0, 40, 35));
 
+    VX::Data::VxProjectDataHertzRange frequency(ItemId::Frequency);
+    frequency.setRangeAndInitialValue(Units::hertz_t(20.0), Units::hertz_t(20000.0), Units::hertz_t(1000.0));
+    VX::UI::VxRotaryControl<VX::Data::VxProjectDataHertzRange> frequencyControl(frequency, 0, 0, 0);
+    EXPECT_EQ(frequencyControl.getUnitLabel().getText(), "Hz");
+    EXPECT_EQ(frequencyControl.getValueLabel().getText(), "1000");
+
     VX::UI::VxSteppedRotaryControl<VX::Data::VxProjectDataDecibelPool> slope(m_pool, 0, 0, 0);
     EXPECT_EQ(slope.getKnob().getSteps(), 4);
     EXPECT_NEAR(slope.getKnob().getValue(), 1.0 / 3.0, 1e-12);
