@@ -1,0 +1,15 @@
+#include "UserInterface/Controls/VxBoundControl.h"
+
+#include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
+
+namespace VX::UI
+{
+VxBoundControl::VxBoundControl(Data::ItemId itemId)
+    : m_change_info(Data::VxNotificationChangeInfo::getCurrent())
+{
+    m_name_label.setText(Resources::translateEnumValue(itemId), juce::dontSendNotification);
+    m_name_label.setBorderSize({});
+    addAndMakeVisible(m_name_label);
+}
+} // namespace VX::UI

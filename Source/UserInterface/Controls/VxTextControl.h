@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
+#include "UserInterface/Controls/VxBoundControl.h"
+
+namespace VX::UI
+{
+// A multi-line editor over a text item; the text is written back when the editor loses the focus (Escape
+// gives the focus away).
+class VxTextControl : public VxBoundControl
+{
+public:
+    explicit VxTextControl(Data::VxProjectDataString& item);
+
+    juce::TextEditor& getEditor() { return m_editor; }
+
+    void resized() override;
+
+private:
+    void commitText();
+
+    Data::VxProjectDataString& m_item;
+    juce::TextEditor m_editor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTextControl)
+};
+} // namespace VX::UI
