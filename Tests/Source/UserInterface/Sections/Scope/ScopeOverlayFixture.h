@@ -67,7 +67,7 @@ public:
     ScopeCommandRecorder& operator=(const ScopeCommandRecorder&) = delete;
 
     void setRunLevel(RunLevel) override {}
-    void initialiseCommands(MainComponent&) override {}
+    void initialiseCommands(VX::Main::MainComponent&) override {}
     juce::ApplicationCommandManager& getCommandManager() override { return m_manager; }
     std::shared_ptr<VX::UI::ICommand> getCommand(VX::UI::VxCommandIdentifier) override { return {}; }
     bool executeCommand(VX::UI::VxCommandIdentifier id) override
