@@ -292,7 +292,7 @@ TEST_F(ScopeViewFixture, ColoursFollowTheParameter)
     m_audio.m_position = 2 * scopeViewPerRevolution + c;
     view.update(VxAnalysisParameter::Land);
     ASSERT_EQ(view.getRevolutionCount(), 3);
-    EXPECT_TRUE(scopeSameColour(vertexAt(2, true, 0), largestLand, 1.0f)); // o = c − 89 is odd: edge vertex? check
+    EXPECT_TRUE(scopeSameColour(vertexAt(2, true, 1), largestLand, 1.0f)); // o = c − 88: on the left edge
     EXPECT_TRUE(scopeSameColour(vertexAt(0, false, 1), largestLand, 1.0f));
     const int s = scopeViewPerRevolution + c - 89;
     EXPECT_TRUE(scopeSameColour(vertexAt(1, true, 0), map.getLandColour(groove().getLandHubwards(s)),
