@@ -534,3 +534,146 @@ TEST_F(ScopeSectionFixture, TitleRowAndFocus)
     EXPECT_FALSE(section.getScopeGLComponent().hasFocusOutline());
 }
 } // namespace Quorvin::Test
+
+namespace Quorvin::Test
+{
+namespace
+{
+// Signals every finished frame and reads back one pixel of it on the render thread.
+class ScopeFrameProbe : public VX::UI::VxScopeGLComponent
+{
+public:
+    ~ScopeFrameProbe() override { getContext().detach(); }
+
+    void renderOpenGL() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        VxScopeGLComponent::renderOpenGL();
+        juce::gl::glFinish();
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::uint8_t pixel[4] = {};
+        const auto scale = static_cast<float>(getContext().getRenderingScale());
+        juce::gl::glReadPixels(static_cast<GLint>(m_probe.x * scale), static_cast<GLint>(m_probe.y * scale), 1, 1,
+                               juce::gl::GL_RGBA, juce::gl::GL_UNSIGNED_BYTE, pixel);
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_pixel = juce::Colour(pixel[0], pixel[1], pixel[2]);
+        m_frame_time = took;
+        ++m_frames;
+        m_changed.notify_all();
+    }
+
+    // Asks for a frame and waits (bounded) until it has been drawn.
+    bool renderFrame()
+    {
+        int before = 0;
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            before = m_frames;
+        }
+        getContext().triggerRepaint();
+        return pumpMessagesUntil([this, before] {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            return m_frames > before;
+        });
+    }
+
+    juce::Colour pixel()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_pixel;
+    }
+    std::chrono::steady_clock::duration frameTime()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        return m_frame_time;
+    }
+
+    // In GL coordinates: from the bottom left corner.
+    juce::Point<int> m_probe{200, 130};
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_frames = 0;
+    juce::Colour m_pixel;
+    std::chrono::steady_clock::duration m_frame_time{};
+};
+} // namespace
+
+TEST_F(ScopeViewFixture, FramesShowTheGrooveAndOnlyTheBackgroundWhenDisabled)
+{
+    QuietX11Errors quiet;
+    setGrooveAt120(3);
+    m_audio.m_position = scopeViewPerRevolution + 1000;
+    juce::Component window;
+    ScopeFrameProbe view;
+    window.setBounds(0, 0, 400, 300);
+    view.setBounds(window.getLocalBounds());
+    window.addAndMakeVisible(view);
+    view.setLegendVisible(false);
+    view.setDetailsVisible(false);
+    view.setRulerVisible(false);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(pumpMessagesUntil([&view] { return view.getContext().isAttached(); })) << "no OpenGL context";
+
+    view.update(VxAnalysisParameter::Width);
+    ASSERT_TRUE(view.renderFrame());
+    const auto background = m_style.getColour(VX::UI::Style::VxColourId::HighlightFill1);
+    const auto groovePixel = view.pixel();
+    EXPECT_NE(groovePixel.getARGB() & 0xFFFFFFu, background.getARGB() & 0xFFFFFFu);
+
+    view.setEnabled(false);
+    ASSERT_TRUE(view.renderFrame());
+    const auto disabled = view.pixel();
+    EXPECT_NEAR(disabled.getRed(), background.getRed(), 2);
+    EXPECT_NEAR(disabled.getGreen(), background.getGreen(), 2);
+    EXPECT_NEAR(disabled.getBlue(), background.getBlue(), 2);
+}
+
+TEST_F(ScopeViewFixture, BenchmarkUpdateAndFrameNearTheLabel)
+{
+    QuietX11Errors quiet;
+    // 40 revolutions of 0.2 mm pitch ending near 60 mm: at zoom 50 the 8 mm wide view holds all of them.
+    const int revolutions = 40;
+    const int numSamples = revolutions * scopeViewPerRevolution;
+    VX::Data::VxGrooveBuffer buffer(numSamples);
+    using Channel = VX::Data::VxGrooveBuffer::Channel;
+    std::fill_n(buffer.getWritePointer(Channel::LeftExcursion), numSamples, 0.0f);
+    std::fill_n(buffer.getWritePointer(Channel::RightExcursion), numSamples, 0.0f);
+    std::fill_n(buffer.getWritePointer(Channel::Pitch), numSamples, 0.2f);
+    std::fill_n(buffer.getWritePointer(Channel::Depth), numSamples, 0.02f);
+    buffer.setStartRadius(64.0f);
+    buffer.setSampleRate(44100.0);
+    buffer.setSamplesPerRevolution(scopeViewPerRevolution);
+    buffer.processRadius(0, numSamples);
+    groove() = std::move(buffer);
+    m_audio.m_position = 20 * scopeViewPerRevolution;
+
+    juce::Component window;
+    ScopeFrameProbe view;
+    window.setBounds(0, 0, 400, 300);
+    view.setBounds(window.getLocalBounds());
+    window.addAndMakeVisible(view);
+    window.addToDesktop(0);
+    window.setVisible(true);
+    ASSERT_TRUE(pumpMessagesUntil([&view] { return view.getContext().isAttached(); })) << "no OpenGL context";
+    view.setZoomFactor(50.0f);
+    view.resized();
+
+    std::chrono::steady_clock::duration best = std::chrono::hours(1);
+    for (int round = 0; round < 5; ++round)
+    {
+        m_audio.m_position += 2900;
+        const auto start = std::chrono::steady_clock::now();
+        view.update(VxAnalysisParameter::Land);
+        const auto updated = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(view.renderFrame());
+        best = std::min(best, updated + view.frameTime());
+    }
+    EXPECT_GE(view.getRevolutionCount(), 39);
+    const auto ms = std::chrono::duration<double, std::milli>(best).count();
+    std::printf("[ BENCH    ] scope update + frame at zoom 50: %.2f ms (%d revolutions x %d samples; target < 30 ms)\n",
+                ms, view.getRevolutionCount(), view.getWindowLength());
+}
+} // namespace Quorvin::Test
