@@ -275,7 +275,7 @@ void MainComponent::timerCallback()
     if (m_record_section.isVisible())
         m_record_section.update();
     else if (m_scope_section.isVisible() && m_scope_section.isEnabled())
-        m_scope_section.getScopeGLComponent().update(m_project_state->getFlags());
+        m_scope_section.getScopeGLComponent().update(m_project_state->getAnalysisParameter());
     m_waveform_section.updatePlayheadPosition();
     showPlayheadTime();
     m_meter_section.repaint();

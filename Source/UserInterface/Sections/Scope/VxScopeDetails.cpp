@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "UserInterface/Common/VxLayout.h"
 #include "SignalProcessing/Common/VxGrooveBuffer.h"
 #include "UserInterface/Sections/Scope/VxScopeNumberFormat.h"
 #include "Utilities/VxStringConverter.h"
@@ -25,31 +26,6 @@ constexpr double scopeDetailsMilsPerMillimetre = 5000.0 / 127.0;
 constexpr double scopeDetailsInchesPerMillimetre = 5.0 / 127.0;
 } // namespace
 
-VxScopeDetails::ParameterRow::ParameterRow()
-{
-    for (auto* label : {&m_name_label, &m_value_label, &m_unit_label})
-    {
-        label->setFont(m_style->getFont(Style::VxFontId::Small));
-        label->setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::Text));
-        label->setBorderSize({});
-        addAndMakeVisible(*label);
-    }
-    m_value_label.setJustificationType(juce::Justification::centredRight);
-}
-
-void VxScopeDetails::ParameterRow::setValueText(const juce::String& text)
-{
-    m_value_label.setText(text, juce::dontSendNotification);
-}
-
-void VxScopeDetails::ParameterRow::resized()
-{
-    auto area = getLocalBounds();
-    m_unit_label.setBounds(area.removeFromRight(getHeight() * 2));
-    m_value_label.setBounds(area.removeFromRight(area.getWidth() / 2));
-    m_name_label.setBounds(area);
-}
-
 VxScopeDetails::VxScopeDetails()
 {
     for (int row = 0; row < NumRows; ++row)
@@ -68,11 +44,14 @@ void VxScopeDetails::paint(juce::Graphics& g)
 
 void VxScopeDetails::resized()
 {
-    const int spacing = static_cast<int>(m_style->getDimension(Style::VxDimensionId::Spacing));
-    const int rowHeight = (getHeight() - 2 * spacing) / NumRows;
-    const int rowWidth = getWidth() - 2 * spacing;
-    for (int row = 0; row < NumRows; ++row)
-        m_rows[static_cast<std::size_t>(row)].setBounds(spacing, spacing + row * rowHeight, rowWidth, rowHeight);
+    const auto spacing = m_style->getDimension(Style::VxDimensionId::Spacing);
+    const int rowHeight = (getHeight() - 2 * static_cast<int>(spacing)) / NumRows;
+    const int rowWidth = getWidth() - 2 * static_cast<int>(spacing);
+    for (auto& row : m_rows)
+        row.setSize(rowWidth, rowHeight);
+    VxLayout::relative(this, m_rows.front(), AlignTopEdge | AlignLeftEdge, spacing, spacing);
+    for (std::size_t row = 1; row < m_rows.size(); ++row)
+        VxLayout::relative(m_rows[row - 1], m_rows[row], AttachBelow | AlignLeftEdge, 0.0f, 0.0f);
 }
 
 void VxScopeDetails::update(int playbackPosition)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserInterface/Controls/VxParameterLabel.h"
 #include "UserInterface/VxUIComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,25 +19,6 @@ namespace VX::UI
 class VxScopeDetails : public juce::Component, public VxUIComponent
 {
 public:
-    // One row: the value's name, its value and its unit, with the look of its own.
-    // Interim row until the common parameter-label widget is available; it offers the same accessors, so
-    // that the widget can take its place.
-    class ParameterRow : public juce::Component, public VxUIComponent
-    {
-    public:
-        ParameterRow();
-        void setValueText(const juce::String& text);
-        juce::Label& getNameLabel() { return m_name_label; }
-        juce::Label& getValueLabel() { return m_value_label; }
-        juce::Label& getUnitLabel() { return m_unit_label; }
-        void resized() override;
-
-    private:
-        juce::Label m_name_label;
-        juce::Label m_value_label;
-        juce::Label m_unit_label;
-    };
-
     enum Row : int
     {
         Radius = 0,
@@ -59,7 +41,7 @@ public:
     void update(int playbackPosition);
     void setMetric(bool metric) { m_metric = metric; }
 
-    ParameterRow& getRow(Row row) { return m_rows[static_cast<std::size_t>(row)]; }
+    VxParameterLabel& getRow(Row row) { return m_rows[static_cast<std::size_t>(row)]; }
 
 private:
     struct Values
@@ -79,7 +61,7 @@ private:
     void showImperial(const Values& values);
 
     bool m_metric = true;
-    std::array<ParameterRow, NumRows> m_rows;
+    std::array<VxParameterLabel, NumRows> m_rows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxScopeDetails)
 };

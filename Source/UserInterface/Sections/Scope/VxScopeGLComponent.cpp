@@ -1,20 +1,489 @@
 #include "UserInterface/Sections/Scope/VxScopeGLComponent.h"
 
+#include "Components/AudioController/VxIAudioController.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "SignalProcessing/Common/VxGrooveBuffer.h"
+#include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Common/VxLayout.h"
+#include "Utilities/VxAssertUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace VX::UI
 {
 namespace
 {
 // The text of the groove warning the view shows while the groove needs processing.
 [[maybe_unused]] const juce::Identifier scopeGrooveWarningTextId("TextIdDialogAlertGrooveNeedsProcessing");
+
+constexpr const char* scopeVertexShaderSource =
+    "attribute vec4 position;\n"
+    "attribute vec3 sourceColour;\n"
+    "\n"
+    "uniform mat4 projectionMatrix;\n"
+    "uniform mat4 viewMatrix;\n"
+    "\n"
+    "varying vec3 destinationColour;\n"
+    "\n"
+    "void main()\n"
+    "{\n"
+    "    destinationColour = sourceColour;\n"
+    "    gl_Position = projectionMatrix * viewMatrix * position;\n"
+    "}\n";
+
+constexpr const char* scopeFragmentShaderSource = "varying vec3 destinationColour;\n"
+                                                  "\n"
+                                                  "void main()\n"
+                                                  "{\n"
+                                                  "    gl_FragColor = vec4(destinationColour, 1.0);\n"
+                                                  "}\n";
+
+constexpr double scopeTwoPi = 2.0 * juce::MathConstants<double>::pi;
+
+using ScopeMultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
+
+std::unique_ptr<juce::OpenGLShaderProgram::Attribute> scopeAttribute(juce::OpenGLShaderProgram& shader,
+                                                                     const char* name)
+{
+    if (juce::gl::glGetAttribLocation(shader.getProgramID(), name) < 0)
+        return nullptr;
+    return std::make_unique<juce::OpenGLShaderProgram::Attribute>(shader, name);
+}
+
+std::unique_ptr<juce::OpenGLShaderProgram::Uniform> scopeUniform(juce::OpenGLShaderProgram& shader, const char* name)
+{
+    if (juce::gl::glGetUniformLocation(shader.getProgramID(), name) < 0)
+        return nullptr;
+    return std::make_unique<juce::OpenGLShaderProgram::Uniform>(shader, name);
+}
 } // namespace
+
+struct VxScopeGLComponent::VertexBuffer
+{
+    explicit VertexBuffer(juce::OpenGLContext& context) : m_context(context) { juce::gl::glGenBuffers(1, &m_name); }
+    ~VertexBuffer() { juce::gl::glDeleteBuffers(1, &m_name); }
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
+
+    GLuint m_name = 0;
+    std::vector<GLint> m_firsts;
+    std::vector<GLsizei> m_counts;
+    juce::OpenGLContext& m_context;
+};
+
+struct VxScopeGLComponent::Attributes
+{
+    explicit Attributes(juce::OpenGLShaderProgram& shader)
+        : m_position(scopeAttribute(shader, "position")), m_source_colour(scopeAttribute(shader, "sourceColour"))
+    {
+    }
+
+    void enable()
+    {
+        using namespace juce::gl;
+        if (m_position != nullptr)
+        {
+            glVertexAttribPointer(m_position->attributeID, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+            glEnableVertexAttribArray(m_position->attributeID);
+        }
+        if (m_source_colour != nullptr)
+        {
+            glVertexAttribPointer(m_source_colour->attributeID, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<GLvoid*>(sizeof(float) * 2));
+            glEnableVertexAttribArray(m_source_colour->attributeID);
+        }
+    }
+
+    void disable()
+    {
+        if (m_position != nullptr)
+            juce::gl::glDisableVertexAttribArray(m_position->attributeID);
+        if (m_source_colour != nullptr)
+            juce::gl::glDisableVertexAttribArray(m_source_colour->attributeID);
+    }
+
+    std::unique_ptr<juce::OpenGLShaderProgram::Attribute> m_position;
+    std::unique_ptr<juce::OpenGLShaderProgram::Attribute> m_source_colour;
+};
+
+struct VxScopeGLComponent::Uniforms
+{
+    explicit Uniforms(juce::OpenGLShaderProgram& shader)
+        : m_projection_matrix(scopeUniform(shader, "projectionMatrix")), m_view_matrix(scopeUniform(shader, "viewMatrix"))
+    {
+    }
+
+    std::unique_ptr<juce::OpenGLShaderProgram::Uniform> m_projection_matrix;
+    std::unique_ptr<juce::OpenGLShaderProgram::Uniform> m_view_matrix;
+};
 
 VxScopeGLComponent::VxScopeGLComponent()
 {
     setName("VxScopeGLComponent");
+    if (InterfaceManager::isInterfaceRegistered<VxIAudioController>())
+        m_audio_controller = InterfaceManager::getTypedInterface<VxIAudioController>();
+    addAndMakeVisible(m_ruler);
+    addAndMakeVisible(m_details);
+    addAndMakeVisible(m_legend);
+    addAndMakeVisible(m_groove_warning);
+
+    m_gl_context.setContinuousRepainting(false);
+    m_gl_context.setComponentPaintingEnabled(true);
+    m_gl_context.setMultisamplingEnabled(true);
+    m_gl_context.setRenderer(this);
+    m_gl_context.attachTo(*this);
 }
 
-void VxScopeGLComponent::update(int /*projectStateFlags*/)
+VxScopeGLComponent::~VxScopeGLComponent()
 {
+    m_gl_context.detach();
+}
+
+void VxScopeGLComponent::update(Data::VxAnalysisParameter parameter)
+{
+    if (!isEnabled())
+        return;
+    const std::int64_t position = m_audio_controller != nullptr ? m_audio_controller->getPlayheadPosition() : 0;
+    if (m_details.isVisible())
+        m_details.update(static_cast<int>(position));
+
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return;
+    const auto& groove = lock.getAccess().getCurrentSide().getGrooveBuffer();
+    // A groove with no whole revolution or no positive radius has nothing to magnify.
+    if (groove.getNumSamples() <= 0 || groove.getSamplesPerRevolution() < 1)
+        return;
+    buildGeometry(groove, position, parameter);
+}
+
+void VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
+                                       Data::VxAnalysisParameter parameter)
+{
+    const std::int64_t n = groove.getNumSamples();
+    const std::int64_t perRevolution = groove.getSamplesPerRevolution();
+    const double anglePerSample = scopeTwoPi / static_cast<double>(perRevolution);
+    const std::int64_t q = playbackPosition + groove.getAudioStartSample();
+    const std::int64_t k = q / perRevolution;
+    const std::int64_t c = q % perRevolution;
+    const auto i = static_cast<int>(std::clamp<std::int64_t>(q, 1, std::max<std::int64_t>(n - 1, 1)));
+    const double r0 = static_cast<double>(groove.getRadius(std::min<int>(i, static_cast<int>(n - 1))));
+    if (!(r0 > 0.0))
+        return;
+    m_view_angle = std::fmod(i * anglePerSample, scopeTwoPi);
+    m_view_radius = r0;
+
+    const double a = visibleHalfHeight();
+    const double aspect = getHeight() > 0 ? static_cast<double>(getWidth()) / getHeight() : 0.0;
+    const double b = aspect * a;
+    const auto radiusAtRevolution = [&groove](std::int64_t revolution, std::int64_t perRev) {
+        return static_cast<double>(groove.getRadius(static_cast<int>(revolution * perRev)));
+    };
+    std::int64_t kFirst = k;
+    while (kFirst * perRevolution > 0 && kFirst * perRevolution < n
+           && radiusAtRevolution(kFirst, perRevolution) <= r0 + b)
+        --kFirst;
+    std::int64_t kEnd = k;
+    while (kEnd * perRevolution < n && kEnd >= 0 && radiusAtRevolution(kEnd, perRevolution) >= r0 - b)
+        ++kEnd;
+    kFirst = std::max<std::int64_t>(kFirst, 0);
+    kEnd = std::max(kEnd, kFirst);
+
+    if (kEnd - kFirst != m_revolution_count)
+    {
+        m_revolution_count = static_cast<std::int32_t>(kEnd - kFirst);
+        m_vertex_buffer_outdated = true;
+    }
+    const auto m = static_cast<std::int64_t>(std::lrint((2.0 * a) / (anglePerSample * r0)));
+    if (m_window_length < m + 20 || m_window_length > m + 120)
+    {
+        m_window_length = static_cast<std::int32_t>(m + 20 + ((m + 20) % 2 != 0 ? 1 : 0));
+        m_vertex_buffer_outdated = true;
+    }
+    const std::int64_t half = m_window_length / 2;
+    m_vertices.resize(static_cast<std::size_t>(m_window_length) * static_cast<std::size_t>(m_revolution_count) * 2);
+
+    auto out = m_vertices.begin();
+    for (std::int64_t g = kFirst; g < kEnd; ++g)
+    {
+        for (std::int64_t o = c - half; o <= c + half - 1; ++o)
+            *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Left, parameter);
+        for (std::int64_t o = c + half - 1; o >= c - half; --o)
+            *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Right, parameter);
+    }
+    repaint();
+}
+
+VxScopeGLComponent::Vertex VxScopeGLComponent::makeVertex(const Data::VxGrooveBuffer& groove, std::int64_t sample,
+                                                          std::int64_t offset, Edge edge,
+                                                          Data::VxAnalysisParameter parameter) const
+{
+    const auto edgeRadius = [&groove, edge](int s) {
+        return edge == Edge::Left ? groove.getRadiusLeftEdge(s) : groove.getRadiusRightEdge(s);
+    };
+    const std::int64_t n = groove.getNumSamples();
+    const double anglePerSample = scopeTwoPi / static_cast<double>(groove.getSamplesPerRevolution());
+    if (sample < 1)
+        return {edgeRadius(0), 0.0f, 0.0f, 0.0f, 0.0f};
+    if (sample >= n)
+    {
+        const double angle = static_cast<double>(n) * anglePerSample;
+        const double radius = edgeRadius(static_cast<int>(n - 1));
+        return {static_cast<float>(std::cos(angle) * radius), static_cast<float>(std::sin(angle) * radius), 0.0f, 0.0f,
+                0.0f};
+    }
+    const auto s = static_cast<int>(sample);
+    const bool odd = (std::abs(offset) % 2) != 0;
+    const bool onCentreLine = (edge == Edge::Left) == odd;
+    const float radius = onCentreLine ? 0.5f * groove.getRadiusRightEdge(s) + 0.5f * groove.getRadiusLeftEdge(s)
+                                      : edgeRadius(s);
+    const float width = groove.getWidth(s);
+    auto colour = colourOf(groove, s, width, edge, parameter);
+    if (onCentreLine)
+    {
+        const auto shade = static_cast<float>(std::max(0.4, 1.0 - static_cast<double>(width) / 0.08));
+        colour = {colour.red * shade, colour.green * shade, colour.blue * shade};
+    }
+    const double angle = static_cast<double>(offset) * anglePerSample;
+    return {static_cast<float>(std::cos(angle) * radius), static_cast<float>(std::sin(angle) * radius), colour.red,
+            colour.green, colour.blue};
+}
+
+VxColourMap::RGB VxScopeGLComponent::colourOf(const Data::VxGrooveBuffer& groove, int sample, float width, Edge edge,
+                                              Data::VxAnalysisParameter parameter) const
+{
+    constexpr VxColourMap::RGB black{0.0f, 0.0f, 0.0f};
+    if (width <= 0.0f)
+        return black;
+    const std::int64_t n = groove.getNumSamples();
+    const std::int64_t perRevolution = groove.getSamplesPerRevolution();
+    constexpr float noNeighbour = std::numeric_limits<float>::infinity();
+    switch (parameter)
+    {
+        case Data::VxAnalysisParameter::Width: return m_colour_map.getWidthColour(width);
+        case Data::VxAnalysisParameter::Depth: return m_colour_map.getDepthColour(width * 0.5f);
+        case Data::VxAnalysisParameter::Land:
+            if (edge == Edge::Left)
+                return m_colour_map.getLandColour(sample + perRevolution < n ? groove.getLandHubwards(sample)
+                                                                             : noNeighbour);
+            return m_colour_map.getLandColour(sample > perRevolution ? groove.getLandRimwards(sample) : noNeighbour);
+        case Data::VxAnalysisParameter::Velocity:
+            return m_colour_map.getVelocityColour(edge == Edge::Left ? groove.getStylusVelocityLeft(sample)
+                                                                     : groove.getStylusVelocityRight(sample));
+    }
+    return black;
+}
+
+juce::Matrix3D<float> VxScopeGLComponent::getProjectionMatrix() const
+{
+    const auto a = static_cast<float>(visibleHalfHeight());
+    const float aspect = getHeight() > 0 ? static_cast<float>(getWidth()) / static_cast<float>(getHeight()) : 1.0f;
+    return juce::Matrix3D<float>::fromFrustum(-a * aspect, a * aspect, -a, a, 10.0f, 30.0f);
+}
+
+juce::Matrix3D<float> VxScopeGLComponent::getViewMatrix() const
+{
+    // Turns the playhead's sample onto the positive x axis, then moves it to (0, 0, -10).
+    const auto cosine = static_cast<float>(std::cos(-m_view_angle));
+    const auto sine = static_cast<float>(std::sin(-m_view_angle));
+    const float columns[16] = {cosine, sine, 0.0f, 0.0f, -sine, cosine, 0.0f, 0.0f,
+                               0.0f,   0.0f, 1.0f, 0.0f, static_cast<float>(-m_view_radius), 0.0f, -10.0f, 1.0f};
+    return juce::Matrix3D<float>(columns);
+}
+
+void VxScopeGLComponent::newOpenGLContextCreated()
+{
+    m_vertex_shader = scopeVertexShaderSource;
+    m_fragment_shader = scopeFragmentShaderSource;
+    auto shader = std::make_unique<juce::OpenGLShaderProgram>(m_gl_context);
+    const bool built =
+        shader->addVertexShader(juce::OpenGLHelpers::translateVertexShaderToV3(m_vertex_shader))
+        && shader->addFragmentShader(juce::OpenGLHelpers::translateFragmentShaderToV3(m_fragment_shader))
+        && shader->link();
+    if (!built)
+        return;
+    m_vertex_buffer.reset();
+    m_attributes.reset();
+    m_uniforms.reset();
+    m_shader = std::move(shader);
+    m_shader->use();
+    m_attributes = std::make_unique<Attributes>(*m_shader);
+    m_uniforms = std::make_unique<Uniforms>(*m_shader);
+}
+
+void VxScopeGLComponent::renderOpenGL()
+{
+    using namespace juce::gl;
+    VX_ASSERT(m_gl_context.isActive());
+    if (m_vertex_buffer_outdated)
+    {
+        m_vertex_buffer.reset();
+        m_vertex_buffer_outdated = false;
+    }
+    if (!isEnabled())
+    {
+        clearFrame();
+        return;
+    }
+    if (m_vertex_buffer != nullptr)
+        uploadVertices();
+    else
+        createVertexBuffer();
+    clearFrame();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const auto scale = static_cast<float>(m_gl_context.getRenderingScale());
+    glViewport(0, 0, static_cast<GLsizei>(std::lrint(scale * static_cast<float>(getWidth()))),
+               static_cast<GLsizei>(std::lrint(scale * static_cast<float>(getHeight()))));
+    glLineWidth(1.0f);
+
+    if (m_shader != nullptr)
+    {
+        m_shader->use();
+        if (m_uniforms != nullptr && m_uniforms->m_projection_matrix != nullptr)
+            m_uniforms->m_projection_matrix->setMatrix4(getProjectionMatrix().mat, 1, GL_FALSE);
+        if (m_uniforms != nullptr && m_uniforms->m_view_matrix != nullptr)
+            m_uniforms->m_view_matrix->setMatrix4(getViewMatrix().mat, 1, GL_FALSE);
+    }
+    drawStrips();
+}
+
+void VxScopeGLComponent::clearFrame()
+{
+    juce::OpenGLHelpers::clear(m_style->getColour(Style::VxColourId::HighlightFill1));
+}
+
+void VxScopeGLComponent::uploadVertices()
+{
+    using namespace juce::gl;
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_name);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void VxScopeGLComponent::createVertexBuffer()
+{
+    m_vertex_buffer = std::make_unique<VertexBuffer>(m_gl_context);
+    uploadVertices();
+    const auto strips = static_cast<std::size_t>(2 * m_revolution_count);
+    m_vertex_buffer->m_counts.assign(strips, m_window_length);
+    m_vertex_buffer->m_firsts.resize(strips);
+    for (std::size_t strip = 0; strip < strips; ++strip)
+        m_vertex_buffer->m_firsts[strip] = static_cast<GLint>(strip) * m_window_length;
+}
+
+void VxScopeGLComponent::drawStrips()
+{
+    using namespace juce::gl;
+    if (m_vertex_buffer == nullptr || m_vertices.empty() || m_attributes == nullptr)
+        return;
+    const auto multiDraw =
+        reinterpret_cast<ScopeMultiDrawArrays>(juce::OpenGLHelpers::getExtensionFunction("glMultiDrawArrays"));
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_name);
+    m_attributes->enable();
+    if (multiDraw != nullptr)
+        multiDraw(GL_TRIANGLE_STRIP, m_vertex_buffer->m_firsts.data(), m_vertex_buffer->m_counts.data(),
+                  static_cast<GLsizei>(m_vertex_buffer->m_counts.size()));
+    m_attributes->disable();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void VxScopeGLComponent::openGLContextClosing()
+{
+    m_shader.reset();
+    m_attributes.reset();
+    m_uniforms.reset();
+    m_vertex_buffer.reset();
+    m_vertex_buffer_outdated = false;
+}
+
+void VxScopeGLComponent::paint(juce::Graphics& g)
+{
+    using Style::VxColourId;
+    const auto width = static_cast<float>(getWidth());
+    const auto height = static_cast<float>(getHeight());
+    g.setColour(m_style->getColour(VxColourId::SectionBackground));
+    g.drawRect(getLocalBounds(), 1);
+    const juce::Rectangle<float> frame(0.5f, 0.5f, std::max(width - 1.0f, 0.0f), std::max(height - 1.0f, 0.0f));
+    g.setColour(m_style->getColour(VxColourId::HighlightOutline0));
+    g.drawRoundedRectangle(frame, 1.0f, 1.0f);
+    if (m_has_focus)
+    {
+        g.setColour(m_style->getColour(VxColourId::HighlightOutline1));
+        g.drawRoundedRectangle(frame, 1.0f, 1.0f);
+    }
+    g.setColour(m_style->getColour(VxColourId::AccentSecondary));
+    g.drawEllipse(width * 0.5f - 5.0f, height * 0.5f - 5.0f, 10.0f, 10.0f, 1.0f);
+}
+
+void VxScopeGLComponent::resized()
+{
+    const float spacing = m_style->getDimension(Style::VxDimensionId::Spacing);
+    const auto visibleHeight = static_cast<float>(2.0 * visibleHalfHeight());
+    m_ruler.setPixelsPerMillimetre(static_cast<float>(getHeight()) / visibleHeight);
+    m_ruler.resized();
+    m_details.setSize(150, 160);
+    VxLayout::relative(this, m_details, AlignTopEdge | AlignRightEdge, spacing, spacing);
+    m_legend.setSize(250, 30);
+    VxLayout::relative(this, m_legend, AlignBottomEdge | AlignLeftEdge, spacing, spacing);
+    m_groove_warning.setSize(80, 80);
+    VxLayout::relative(this, m_groove_warning, AlignBottomEdge | AlignRightEdge, spacing, spacing);
+}
+
+void VxScopeGLComponent::setZoomFactor(float zoom)
+{
+    m_zoom_factor = zoom;
+    m_ruler.setZoomFactor(static_cast<int>(zoom));
+}
+
+void VxScopeGLComponent::setMetricUnits(bool metric)
+{
+    m_details.setMetric(metric);
+    m_ruler.setMetric(metric);
+}
+
+void VxScopeGLComponent::setRulerVisible(bool show)
+{
+    m_ruler.setVisible(show);
+}
+
+void VxScopeGLComponent::setLegendVisible(bool show)
+{
+    m_legend.setVisible(show);
+}
+
+void VxScopeGLComponent::setGrooveWarningVisible(bool show)
+{
+    m_groove_warning.setVisible(show);
+}
+
+void VxScopeGLComponent::setDetailsVisible(bool show)
+{
+    m_details.setVisible(show);
+    if (show)
+        m_details.update(m_audio_controller != nullptr ? m_audio_controller->getPlayheadPosition() : 0);
+}
+
+void VxScopeGLComponent::updateLegend(Data::VxAnalysisParameter parameter)
+{
+    m_legend.update(parameter);
+    resized();
+}
+
+void VxScopeGLComponent::centreRuler()
+{
+    m_ruler.centre();
+}
+
+void VxScopeGLComponent::setHasFocus(bool focus)
+{
+    m_has_focus = focus;
     repaint();
 }
 } // namespace VX::UI

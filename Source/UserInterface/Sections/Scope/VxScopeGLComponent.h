@@ -1,19 +1,134 @@
 #pragma once
 
+#include "Components/ProjectData/VxProjectSettingsEnums.h"
+#include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/Sections/Scope/VxRuler.h"
+#include "UserInterface/Sections/Scope/VxScopeDetails.h"
+#include "UserInterface/Sections/Scope/VxScopeLegend.h"
+#include "UserInterface/VxUIComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class VxIAudioController;
+
+namespace VX::Data
+{
+class VxGrooveBuffer;
+}
 
 namespace VX::UI
 {
-// The scope section's view of the groove. Draws nothing yet.
-class VxScopeGLComponent : public juce::Component
+// The magnified groove under the playhead: every revolution crossing the visible rectangle drawn as a band,
+// coloured by the analysis parameter on display, with the ruler, details, legend and groove warning on top.
+// The geometry is built on the message thread by update; frames are drawn on the context's render thread,
+// only on request, while that thread holds the message-thread lock.
+class VxScopeGLComponent : public juce::Component, public VxUIComponent, public juce::OpenGLRenderer
 {
 public:
-    VxScopeGLComponent();
+    struct Vertex
+    {
+        float x;
+        float y;
+        float red;
+        float green;
+        float blue;
+    };
+    static_assert(sizeof(Vertex) == 20, "vertices are uploaded as five packed floats");
 
-    // Redraws for the project state flags given.
-    void update(int projectStateFlags);
+    VxScopeGLComponent();
+    ~VxScopeGLComponent() override;
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    // Rebuilds the geometry for the current playback position and repaints; keeps the last picture when the
+    // component is disabled, the project data is busy or the side has no usable groove.
+    void update(Data::VxAnalysisParameter parameter);
+
+    void setZoomFactor(float zoom);
+    void setMetricUnits(bool metric);
+    void setRulerVisible(bool show);
+    void setLegendVisible(bool show);
+    void setGrooveWarningVisible(bool show);
+    void setDetailsVisible(bool show);
+    void updateLegend(Data::VxAnalysisParameter parameter);
+    void centreRuler();
+    void setHasFocus(bool focus);
+
+    // The projection and view matrices of the next frame.
+    juce::Matrix3D<float> getProjectionMatrix() const;
+    juce::Matrix3D<float> getViewMatrix() const;
+
+    float getZoomFactor() const { return m_zoom_factor; }
+    std::int32_t getWindowLength() const { return m_window_length; }
+    std::int32_t getRevolutionCount() const { return m_revolution_count; }
+    double getViewAngle() const { return m_view_angle; }
+    double getViewRadius() const { return m_view_radius; }
+    bool hasFocusOutline() const { return m_has_focus; }
+    const std::vector<Vertex>& getVertices() const { return m_vertices; }
+    VxRuler& getRuler() { return m_ruler; }
+    VxScopeDetails& getDetails() { return m_details; }
+    VxScopeLegend& getLegend() { return m_legend; }
+    juce::Component& getGrooveWarning() { return m_groove_warning; }
+    juce::OpenGLContext& getContext() { return m_gl_context; }
 
 private:
+    struct VertexBuffer;
+    struct Attributes;
+    struct Uniforms;
+    enum class Edge
+    {
+        Left,
+        Right
+    };
+
+    void buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
+                       Data::VxAnalysisParameter parameter);
+    Vertex makeVertex(const Data::VxGrooveBuffer& groove, std::int64_t sample, std::int64_t offset, Edge edge,
+                      Data::VxAnalysisParameter parameter) const;
+    VxColourMap::RGB colourOf(const Data::VxGrooveBuffer& groove, int sample, float width, Edge edge,
+                              Data::VxAnalysisParameter parameter) const;
+    void createVertexBuffer();
+    void uploadVertices();
+    void drawStrips();
+    void clearFrame();
+    double visibleHalfHeight() const { return m_view_base / static_cast<double>(m_zoom_factor); }
+
+    VxIAudioController* m_audio_controller = nullptr;
+    VxColourMap m_colour_map;
+    VxRuler m_ruler;
+    VxScopeDetails m_details;
+    VxScopeLegend m_legend;
+    // Slot of the groove warning overlay: a plain component until the common warning widget is available.
+    juce::Component m_groove_warning;
+    double m_view_base = 150.0;
+    float m_zoom_factor = 200.0f;
+    std::int32_t m_window_length = 300;
+    std::int32_t m_revolution_count = 10;
+    juce::OpenGLContext m_gl_context;
+    std::unique_ptr<VertexBuffer> m_vertex_buffer;
+    // Set on the message thread when the strip layout changes; the render thread then deletes the old
+    // buffer, which needs the active context.
+    bool m_vertex_buffer_outdated = false;
+    std::unique_ptr<Attributes> m_attributes;
+    std::unique_ptr<juce::OpenGLShaderProgram> m_shader;
+    std::unique_ptr<Uniforms> m_uniforms;
+    std::vector<Vertex> m_vertices;
+    bool m_has_focus = false;
+    double m_view_angle = 0.0;
+    double m_view_radius = 0.0;
+    const char* m_vertex_shader = nullptr;
+    const char* m_fragment_shader = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxScopeGLComponent)
 };
 } // namespace VX::UI
