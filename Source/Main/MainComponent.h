@@ -145,6 +145,8 @@ protected:
     // asked to end the message loop with the exit code; the reason and the force flag are not yet used.
     virtual void initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& reason, bool force);
 
+public:
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;

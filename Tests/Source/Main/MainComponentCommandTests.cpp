@@ -182,6 +182,8 @@ protected:
         ::setenv("QUORVIN_AUDIO_DEVICE", "null", 1);
         m_assertion_mode = VX::Util::VxAssertionControl::getAssertionMode();
         VX::Util::VxAssertionControl::setAssertionMode(VX::Util::VxAssertionMode::AssertionsEnabled);
+        // A save makes the bundle's folder the current one: put the previous one back afterwards.
+        m_previous_working_folder = juce::File::getCurrentWorkingDirectory();
         m_folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("MainCommands", "");
         ASSERT_TRUE(m_folder.createDirectory());
         m_user = std::make_shared<ScriptedUser>();
@@ -192,8 +194,12 @@ protected:
         m_pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
         m_commands = InterfaceManager::getTypedInterface<VX::UI::VxICommandHandler>();
         m_main = std::make_unique<QuitRecordingMainComponent>();
-        m_recorder = std::make_unique<ProcessingEventRecorder>();
         ASSERT_TRUE(settle());
+        // The application starts with a new project; only then is there a project to save.
+        ASSERT_TRUE(m_state->isFlagSet(Flag::IsSaved));
+        m_main->handleCommandProjectNew();
+        ASSERT_TRUE(settle());
+        m_recorder = std::make_unique<ProcessingEventRecorder>();
     }
 
     void TearDown() override
@@ -205,6 +211,7 @@ protected:
         InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
         VX::Lifecycle::shutdownComponents();
         VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_user);
+        m_previous_working_folder.setAsCurrentWorkingDirectory();
         m_folder.deleteRecursively();
         VX::Util::VxAssertionControl::setAssertionMode(m_assertion_mode);
         if (m_previous_audio_device)
@@ -263,6 +270,7 @@ protected:
     Quorvin::Test::LogCapture m_log;
     std::optional<std::string> m_previous_audio_device;
     VX::Util::VxAssertionMode m_assertion_mode{};
+    juce::File m_previous_working_folder;
     juce::File m_folder;
     std::shared_ptr<ScriptedUser> m_user;
     std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_user;
@@ -521,7 +529,8 @@ TEST_F(MainComponentCommandTest, HelpCommandsOpenTheMakersPagesInTheBrowser)
     const auto stubFolder = m_folder.getChildFile("bin");
     ASSERT_TRUE(stubFolder.createDirectory());
     const auto stub = stubFolder.getChildFile("xdg-open");
-    ASSERT_TRUE(stub.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.$$.tmp\" && mv \"$0.$$.tmp\" \"$0.address\"\n"));
+    ASSERT_TRUE(stub.replaceWithText("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.$$.tmp\" && mv \"$0.$$.tmp\" \"$0.address\"\n",
+                                    false, false, "\n"));
     ASSERT_TRUE(stub.setExecutePermission(true));
     const auto address = stubFolder.getChildFile("xdg-open.address");
     const ScopedPathPrefix stubFirst(stubFolder);
