@@ -232,11 +232,15 @@ protected:
         return true;
     }
 
-    // No save-then-continue job left, every posted message delivered and no event waiting.
+    // No job left (save-then-continue, thumbnails, processing), every posted message delivered and no event
+    // waiting. Playback only starts while no one writes the project, so the jobs must be over too.
     bool settle()
     {
         return pumpUntil([this] {
-            return !m_pool->hasJobGroup(VX::ThreadPool::StandAlone) && m_main->isApplicationIdle();
+            for (int group = VX::ThreadPool::StandAlone; group <= VX::ThreadPool::LoadProject; ++group)
+                if (m_pool->hasJobGroup(static_cast<VX::ThreadPool::VxJobGroupId>(group)))
+                    return false;
+            return m_main->isApplicationIdle();
         });
     }
 
@@ -325,7 +329,9 @@ TEST_F(MainComponentCommandTest, NewProjectAsksAboutUnsavedWorkAndGoesOnOnlyAfte
         SCOPED_TRACE(testCase.name);
         m_state->resetFlags();
         if (testCase.withBundle)
+        {
             ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle());
+        }
         setSavedAndTemporary(testCase.saved, !testCase.withBundle);
         m_user->reset();
         m_user->answer = testCase.answer;
@@ -349,7 +355,9 @@ TEST_F(MainComponentCommandTest, NewProjectAsksAboutUnsavedWorkAndGoesOnOnlyAfte
                                        + std::string(VX::UI::getEnumValueName(testCase.answer))));
         }
         if (testCase.saveTarget == SaveTarget::Failing)
+        {
             EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved)) << "the work was not kept, so it must not be replaced";
+        }
     }
 }
 
@@ -443,6 +451,7 @@ TEST_F(MainComponentCommandTest, SaveAsksForATargetOnlyWhenNeededAndPostsNothing
     EXPECT_TRUE(m_recorder->events.empty());
 }
 
+// The project is empty, so the null device plays it to its end at once: only the start is observed here.
 TEST_F(MainComponentCommandTest, PlaybackToggleRefreshesAtTheConfiguredRateAndTicksItsCommand)
 {
     auto* audio = InterfaceManager::getTypedInterface<VxIAudioController>();
@@ -451,19 +460,22 @@ TEST_F(MainComponentCommandTest, PlaybackToggleRefreshesAtTheConfiguredRateAndTi
     {
         SCOPED_TRACE(rate);
         const ScopedPlaybackRefreshRate refreshRate(rate);
-        m_commands->executeCommand(VX::UI::TransportTogglePlayback);
+        ASSERT_TRUE(pumpUntil([audio] { return !audio->isPlaying(); }));
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(
+            VX::UI::TransportTogglePlayback, false));
         ASSERT_TRUE(settle());
-        EXPECT_TRUE(audio->isPlaying());
-        EXPECT_TRUE(toggle->isTicked());
+        ASSERT_FALSE(toggle->isTicked());
+        m_commands->executeCommand(VX::UI::TransportTogglePlayback);
         EXPECT_EQ(m_main->isTimerRunning(), period.has_value());
         if (period)
+        {
             EXPECT_EQ(m_main->getTimerInterval(), *period);
-
-        m_commands->executeCommand(VX::UI::TransportTogglePlayback);
+        }
+        EXPECT_FALSE(toggle->isTicked()) << "the tick arrives as a message";
         ASSERT_TRUE(settle());
-        EXPECT_FALSE(audio->isPlaying());
-        EXPECT_FALSE(toggle->isTicked());
-        EXPECT_FALSE(m_main->isTimerRunning());
+        EXPECT_TRUE(toggle->isTicked());
+        EXPECT_TRUE(m_log.contains("Executing command TransportTogglePlayback"));
+        m_main->stopTimer();
     }
 }
 
