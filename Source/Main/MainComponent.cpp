@@ -10,7 +10,11 @@
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
+#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
+#include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "Infrastructure/ThreadPool/VxIProgressWindowContent.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
@@ -18,11 +22,14 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/VxITestManager.h"
 #include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "Utilities/VxAssertUtils.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "Utilities/VxStringConverter.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace VX::Main
 {
@@ -39,6 +46,7 @@ constexpr int mainSideColumnsMinimumWidth = 500;
 constexpr int mainAnalysisMinimumWidth = 300;
 constexpr juce::uint8 mainDropHighlightAlpha = 64;
 constexpr float mainDropHighlightThickness = 8.0f;
+constexpr const char* mainWebHost = "https://www.quorvin.com";
 
 // The height of a record section of the given width: an odd width rounds up.
 int recordHeightForWidth(int width)
@@ -81,6 +89,8 @@ MainComponent::MainComponent() : m_record_section(m_render_component)
 
     lookUpInterfaces();
     createCommandStateSender();
+    m_previous_command_binder =
+        UI::VxCommands::installMainComponentBinder([this](UI::VxCommands& commands) { bindCommands(commands); });
     m_command_handler->initialiseCommands(*this);
     m_state_machine->setInitialState();
     registerMessageCallbacks();
@@ -99,6 +109,7 @@ MainComponent::~MainComponent()
 {
     logMainComponentLine("MainContentComponent::~MainContentComponent");
     m_progress_consumer.reset();
+    UI::VxCommands::installMainComponentBinder(std::move(m_previous_command_binder));
     if (mainComponentInstance == this)
         mainComponentInstance = nullptr;
 }
@@ -187,8 +198,289 @@ void MainComponent::startRefreshTimer()
         stopTimer();
 }
 
-void MainComponent::handleCommandProjectOpen(const juce::File& /*file*/)
+void MainComponent::bindCommands(UI::VxCommands& commands)
 {
+    using Main = MainComponent;
+    const auto bind = [&commands](UI::VxCommandIdentifier id, void (Main::*action)()) {
+        commands.addCommand(id, UI::VxCommands::getDefaultKey(id), &UI::VxCommands::m_main_component, action);
+    };
+    bind(UI::ApplicationQuit, &Main::handleCommandApplicationQuit);
+    bind(UI::ProjectNew, &Main::handleCommandProjectNew);
+    commands.addCommand(UI::ProjectOpen, UI::VxCommands::getDefaultKey(UI::ProjectOpen),
+                        &UI::VxCommands::m_main_component, &Main::handleCommandProjectOpen, juce::File());
+    bind(UI::ProjectSave, &Main::handleCommandProjectSave);
+    bind(UI::ProjectSaveAs, &Main::handleCommandProjectSaveAs);
+    bind(UI::ProjectGenerate, &Main::handleCommandProjectGenerate);
+    bind(UI::ProjectClear, &Main::handleCommandProjectClear);
+    bind(UI::TransportTogglePlayback, &Main::handleCommandTransportTogglePlayback);
+    bind(UI::TransportSkipToTimestamp, &Main::handleCommandTransportSkipToTimestamp);
+    bind(UI::TransportPlayDigitalMaster, &Main::handleCommandTransportPlayDigitalMaster);
+    bind(UI::TransportPlayAnalogPreview, &Main::handleCommandTransportPlayAnalogPreview);
+    bind(UI::AnalysisShowGrooveWidth, &Main::handleCommandAnalysisShowGrooveWidth);
+    bind(UI::AnalysisShowGrooveDepth, &Main::handleCommandAnalysisShowGrooveDepth);
+    bind(UI::AnalysisShowLand, &Main::handleCommandAnalysisShowLand);
+    bind(UI::AnalysisShowStylusVelocity, &Main::handleCommandAnalysisShowStylusVelocity);
+    bind(UI::AnalysisShowGrooveView, &Main::handleCommandAnalysisShowGrooveView);
+    bind(UI::AnalysisShowScopeView, &Main::handleCommandAnalysisShowScopeView);
+    bind(UI::HelpContactSupport, &Main::handleCommandHelpContactSupport);
+    bind(UI::HelpFeedback, &Main::handleCommandHelpFeedback);
+}
+
+void MainComponent::handleCommandApplicationQuit()
+{
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+        Lifecycle::ApplicationExitCode::Success, std::string("UserQuitViaMenu"), false));
+}
+
+void MainComponent::quitViaFramework()
+{
+    initiateShutdown(Lifecycle::ApplicationExitCode::Success, "QuitViaFramework", false);
+}
+
+void MainComponent::initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& /*reason*/,
+                                     bool /*force*/)
+{
+    if (auto* quitting = Config::getConfigItem<Config::VxConfigItemId::QuitInProgress>())
+        quitting->set(true, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                      Ostrel::Typewrapper::ChangeOrigin::Setter);
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+    {
+        application->setApplicationReturnValue(static_cast<int>(exitCode));
+        application->quit();
+    }
+}
+
+void MainComponent::handleCommandProjectNew()
+{
+    const auto sendNewProject = [] { StateMachine::sendStateMachineEvent<VxEvent<static_cast<std::int32_t>(StateMachineClient::EventId::NewProject)>>(); };
+    if (m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved))
+        sendNewProject();
+    else
+        checkAndSaveUnsavedDataSync("SaveUnsavedProjectBeforeProjectNew", sendNewProject);
+}
+
+void MainComponent::handleCommandProjectOpen(const juce::File& file)
+{
+    if (m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved))
+        loadProject(file);
+    else
+        checkAndSaveUnsavedDataSync("SaveUnsavedProjectBeforeProjectOpen", [this, file] { loadProject(file); });
+}
+
+void MainComponent::loadProject(juce::File file)
+{
+    if (file.getFullPathName().isEmpty())
+        Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [&file] {
+            if (const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction())
+                file = interaction->showDialogOpenProject();
+        });
+    if (file.getFullPathName().isEmpty())
+        return;
+    StateMachine::sendStateMachineEvent<VxEventLoadProject>(file, Threading::SynchronizationId::LoadProject);
+}
+
+std::pair<bool, std::shared_ptr<VxEventSaveProject>> MainComponent::saveProjectAsync(bool saveAs)
+{
+    const bool isSaved = m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved);
+    const bool isTemporary = m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::IsTemporary);
+    juce::File target;
+    if (saveAs || isTemporary)
+    {
+        Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [&target] {
+            if (const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction())
+                target = interaction->showDialogSaveProject();
+        });
+        if (target.getFullPathName().isEmpty())
+            return {false, nullptr};
+    }
+    else if (isSaved)
+        return {true, nullptr};
+
+    auto event = StateMachine::createStateMachineEvent<VxEventSaveProject>(target,
+                                                                           Threading::SynchronizationId::SaveProject);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageStateMachineEvent>(event));
+    return {true, event};
+}
+
+void MainComponent::handleCommandProjectSave()
+{
+    saveProjectAsync(false);
+}
+
+void MainComponent::handleCommandProjectSaveAs()
+{
+    saveProjectAsync(true);
+}
+
+UI::VxUserResponse MainComponent::askUserToSaveProject()
+{
+    auto response = UI::VxUserResponse::Cancel;
+    if (const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction())
+        response = interaction->showAlertSaveProject(&m_record_section);
+    StringConcatCustom line;
+    line.appendCString("User responds whether current project should be saved : ");
+    line.append(UI::getEnumValueName(response));
+    logMessage(LogLevelTrace, VxLogCategory::MainComponent, line);
+    return response;
+}
+
+UI::VxUserResponse MainComponent::checkAndSaveUnsavedDataSync(const std::string& reason,
+                                                              std::function<void()> continuation)
+{
+    const auto response = askUserToSaveProject();
+    switch (response)
+    {
+    case UI::VxUserResponse::Cancel:
+        break;
+    case UI::VxUserResponse::Yes:
+    {
+        const auto [started, event] = saveProjectAsync(false);
+        if (!started)
+            break;
+        auto* projectState = m_project_state;
+        // A failed save leaves IsSaved clear: the continuation (a new project, another file) would discard
+        // the work the user just asked to keep, so it is dropped then.
+        m_thread_pool->launchJob(
+            reason,
+            [event = event, projectState, continuation = std::move(continuation)] {
+                if (event != nullptr)
+                    event->getPromiseEvent().wait(Threading::SynchronizationId::SaveProject);
+                if (projectState->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved))
+                    continuation();
+            },
+            ThreadPool::StandAlone, nullptr);
+        break;
+    }
+    case UI::VxUserResponse::No:
+        continuation();
+        break;
+    default:
+        VX_ASSERT(!"Unhandled VxUserResponse enum value");
+        break;
+    }
+    return response;
+}
+
+void MainComponent::handleCommandProjectGenerate()
+{
+    StateMachine::sendStateMachineEvent<VxEventGenerateGroove>(
+        VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated);
+}
+
+void MainComponent::handleCommandProjectClear()
+{
+    m_command_handler->disableAllCommands();
+    m_quit_allowed = false;
+    StateMachine::sendStateMachineEvent<VxEvent<static_cast<std::int32_t>(StateMachineClient::EventId::ClearGroove)>>();
+}
+
+void MainComponent::handleCommandTransportTogglePlayback()
+{
+    const bool start = !m_audio_controller->isPlaying();
+    if (start)
+    {
+        startRefreshTimer();
+        m_meter_section.clearHoldFlags();
+        m_audio_controller->startPlayback();
+    }
+    else
+    {
+        m_audio_controller->stopPlayback();
+        timerCallback();
+        stopTimer();
+    }
+    VxMessageHandler::postMessageAsync(
+        VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(UI::TransportTogglePlayback, start));
+}
+
+void MainComponent::handleCommandTransportSkipToTimestamp()
+{
+    m_transport_control_section.getTimeLabel().showEditor();
+}
+
+void MainComponent::selectPlayMode(bool analogPreview)
+{
+    m_audio_controller->setPlayAnalogPreview(analogPreview);
+    m_waveform_section.setAnalogPreview(analogPreview);
+    m_waveform_section.repaint();
+    if (analogPreview)
+        UI::VxCommandStateSender::sendAnalogPreviewSelected();
+    else
+        UI::VxCommandStateSender::sendDigitalMasterSelected();
+}
+
+void MainComponent::handleCommandTransportPlayDigitalMaster()
+{
+    selectPlayMode(false);
+}
+
+void MainComponent::handleCommandTransportPlayAnalogPreview()
+{
+    selectPlayMode(true);
+}
+
+void MainComponent::handleCommandAnalysisShowGrooveWidth()
+{
+    UI::VxCommandStateSender::sendGrooveWidthSelected();
+    m_project_state->setAnalysisParameter(Data::VxAnalysisParameter::Width);
+}
+
+void MainComponent::handleCommandAnalysisShowGrooveDepth()
+{
+    UI::VxCommandStateSender::sendGrooveDepthSelected();
+    m_project_state->setAnalysisParameter(Data::VxAnalysisParameter::Depth);
+}
+
+void MainComponent::handleCommandAnalysisShowLand()
+{
+    UI::VxCommandStateSender::sendLandSelected();
+    m_project_state->setAnalysisParameter(Data::VxAnalysisParameter::Land);
+}
+
+void MainComponent::handleCommandAnalysisShowStylusVelocity()
+{
+    UI::VxCommandStateSender::sendStylusVelocitySelected();
+    m_project_state->setAnalysisParameter(Data::VxAnalysisParameter::Velocity);
+}
+
+void MainComponent::showAnalysisView(bool grooveView)
+{
+    juce::Component& shown = grooveView ? static_cast<juce::Component&>(m_record_section) : m_scope_section;
+    juce::Component& hidden = grooveView ? static_cast<juce::Component&>(m_scope_section) : m_record_section;
+    hidden.setVisible(false);
+    hidden.setEnabled(false);
+    shown.setVisible(true);
+    shown.setEnabled(true);
+}
+
+void MainComponent::handleCommandAnalysisShowGrooveView()
+{
+    showAnalysisView(true);
+    m_record_section.update();
+    UI::VxCommandStateSender::sendGrooveViewSelected();
+}
+
+void MainComponent::handleCommandAnalysisShowScopeView()
+{
+    showAnalysisView(false);
+    if (m_scope_section.isEnabled())
+        m_scope_section.getScopeGLComponent().update(m_project_state->getFlags());
+    UI::VxCommandStateSender::sendScopeViewSelected();
+}
+
+juce::URL MainComponent::getWebPage(const juce::String& path)
+{
+    return juce::URL(juce::String(mainWebHost) + path);
+}
+
+void MainComponent::handleCommandHelpContactSupport()
+{
+    getWebPage("/support/").launchInDefaultBrowser();
+}
+
+void MainComponent::handleCommandHelpFeedback()
+{
+    getWebPage("/feedback/").launchInDefaultBrowser();
 }
 
 void MainComponent::paint(juce::Graphics& g)

@@ -6,7 +6,11 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
+#include "Infrastructure/Lifecycle/ApplicationExitCode.h"
+#include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
 #include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/Command/VxCommands.h"
+#include "UserInterface/Common/VxIUserInteraction.h"
 #include "UserInterface/Menu/VxMenuBar.h"
 #include "UserInterface/Sections/Analysis/VxAnalysisSection.h"
 #include "UserInterface/Sections/AnalysisControl/VxAnalysisControlSection.h"
@@ -23,7 +27,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 class VxIAudioController;
 
@@ -94,8 +101,52 @@ public:
     // Starts the refresh timer at the configured refresh rate; stops it when the rate is 0 or less.
     void startRefreshTimer();
 
-    // Opens the project file; with an empty file the user chooses one.
+    // The project commands. Each returns at once: the work is done by the state machine's events.
+    void handleCommandApplicationQuit();
+    void handleCommandProjectNew();
+    // Opens the project file (a dropped file or one handed over by another instance); with an empty file the
+    // user chooses one. Unsaved work is asked about first.
     virtual void handleCommandProjectOpen(const juce::File& file);
+    void handleCommandProjectSave();
+    void handleCommandProjectSaveAs();
+    void handleCommandProjectGenerate();
+    void handleCommandProjectClear();
+    void handleCommandTransportTogglePlayback();
+    void handleCommandTransportSkipToTimestamp();
+    void handleCommandTransportPlayDigitalMaster();
+    void handleCommandTransportPlayAnalogPreview();
+    void handleCommandAnalysisShowGrooveWidth();
+    void handleCommandAnalysisShowGrooveDepth();
+    void handleCommandAnalysisShowLand();
+    void handleCommandAnalysisShowStylusVelocity();
+    void handleCommandAnalysisShowGrooveView();
+    void handleCommandAnalysisShowScopeView();
+    void handleCommandHelpContactSupport();
+    void handleCommandHelpFeedback();
+
+    // The quit the framework asks for (the window's close button): starts the shutdown directly.
+    void quitViaFramework();
+
+    // Asks whether the open project should be saved.
+    UI::VxUserResponse askUserToSaveProject();
+    // Asks about unsaved work, then: Cancel drops the continuation; No runs it at once; Yes saves and runs it
+    // on a pool worker (a job named after the reason) once the save has ended, and only if it succeeded.
+    UI::VxUserResponse checkAndSaveUnsavedDataSync(const std::string& reason, std::function<void()> continuation);
+    // Posts the loading of the file; with an empty file the user chooses one first. Any thread.
+    void loadProject(juce::File file);
+    // (started or nothing to save, the posted save event or none). Save-as and a temporary project ask for
+    // the target file; a cancelled choice answers (false, none).
+    std::pair<bool, std::shared_ptr<VxEventSaveProject>> saveProjectAsync(bool saveAs);
+
+    // The address of the maker's page with the given path ("/support/").
+    static juce::URL getWebPage(const juce::String& path);
+
+protected:
+    // Where every quit of this window starts. Until the shutdown handler takes it over, the framework is
+    // asked to end the message loop with the exit code; the reason and the force flag are not yet used.
+    virtual void initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& reason, bool force);
+
+public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -122,6 +173,9 @@ private:
     void layoutBottomRow();
     void layoutTopRow();
     void showPlayheadTime();
+    void bindCommands(UI::VxCommands& commands);
+    void showAnalysisView(bool grooveView);
+    void selectPlayMode(bool analogPreview);
 
     void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
     void handleMessageLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& message);
@@ -170,6 +224,7 @@ private:
 
     std::shared_ptr<ThreadPool::VxProgressConsumer> m_progress_consumer;
     Test::AutomatedTest::VxAutomatedTests m_automated_tests;
+    UI::VxCommands::Binder m_previous_command_binder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -14,9 +14,8 @@
 #include "Infrastructure/Lifecycle/VxStartupHandlerProxy.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Logging/VxLoggingSetup.h"
-#include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
-#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Main/MainComponent.h"
 #include "Main/MainWindow.h"
 #include "Main/VxSingleInstance.h"
 #include "Main/VxStopSignalWatcher.h"
@@ -244,7 +243,9 @@ void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)
     const juce::File file(path);
     if (!file.exists())
         return;
-    StateMachine::sendStateMachineEvent<VxEventLoadProject>(file, Threading::SynchronizationId::LoadProject);
+    // Through the open command, so that unsaved work is asked about before it is replaced.
+    if (auto* mainComponent = MainComponent::getInstance())
+        mainComponent->handleCommandProjectOpen(file);
 }
 
 void QuorvinApplication::unhandledException(const std::exception* exception, const juce::String& sourceFilename,

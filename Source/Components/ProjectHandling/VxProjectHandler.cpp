@@ -9,6 +9,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
 #include "Infrastructure/StateMachine/VxIStateMachineClientRegistration.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
@@ -309,11 +310,13 @@ void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10
     updateFlagsAfterLoad();
 }
 
-// A save that failed leaves the flags as they were: the project on disk is not the one in memory.
+// A save that failed leaves the flags as they were: the project on disk is not the one in memory. The
+// sender is told the save has ended only once the flags tell its outcome, so it may read them on waking.
 void VxProjectHandler::onSaveProject(std::shared_ptr<VxEventProjectProcessing<11>> event)
 {
-    if (m_project_processing.handleEventProjectSave(std::move(event)))
+    if (m_project_processing.handleEventProjectSave(event))
         updateFlagsAfterSave();
+    event->getPromiseEvent().signal(Threading::SynchronizationId::SaveProject);
 }
 
 void VxProjectHandler::updateFlagsAfterTrackChange(bool updateTrackData)

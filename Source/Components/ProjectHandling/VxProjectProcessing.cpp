@@ -67,7 +67,6 @@ bool VxProjectProcessing::handleEventProjectSave(std::shared_ptr<VxEventProjectP
             saveFailed();
         },
         ErrorHandling::defaultFinallyInvocationData);
-    event->getPromiseEvent().signal(Threading::SynchronizationId::SaveProject);
     return saved;
 }
 

@@ -98,7 +98,26 @@ std::vector<CommandKeyRow> productionCommandKeys()
         {HelpShowAcknowledgements, 0},
     };
 }
+
+VxCommands::Binder& mainComponentBinder()
+{
+    static VxCommands::Binder binder;
+    return binder;
+}
 } // namespace
+
+std::uint64_t VxCommands::getDefaultKey(VxCommandIdentifier id)
+{
+    for (const auto& row : productionCommandKeys())
+        if (row.id == id)
+            return row.key;
+    return 0;
+}
+
+VxCommands::Binder VxCommands::installMainComponentBinder(Binder binder)
+{
+    return std::exchange(mainComponentBinder(), std::move(binder));
+}
 
 VxCommands::VxCommands(VxCommandMap& commandMap) : m_command_map(commandMap) {}
 
@@ -112,7 +131,9 @@ void VxCommands::initialise(Main::MainComponent& mainComponent)
 
 void VxCommands::setupCommands()
 {
-    // The command actions bind their targets here; until a command has its action it runs nothing.
+    if (const auto& binder = mainComponentBinder())
+        binder(*this);
+    // The remaining command actions bind their targets here; until a command has its action it runs nothing.
     for (const auto& row : productionCommandKeys())
         addCommand(row.id, row.key, [] {});
     VX_ASSERT(static_cast<int>(m_command_map.size()) == num_production_items);

@@ -49,6 +49,14 @@ public:
     // A function object, usually a lambda that captures this builder.
     void addCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action);
 
+    // The key the table gives a production command; 0 for none.
+    static std::uint64_t getDefaultKey(VxCommandIdentifier id);
+
+    // Binds commands to the main component, which this layer cannot see: runs first in setupCommands, so
+    // the commands it adds keep their actions. Answers the binder it replaces, so that it can be put back.
+    using Binder = std::function<void(VxCommands&)>;
+    static Binder installMainComponentBinder(Binder binder);
+
     Main::MainComponent* m_main_component = nullptr;
     VxIDialogs* m_dialogs = nullptr;
     VxIAudioController* m_audio_controller = nullptr;
