@@ -464,7 +464,7 @@ void MainComponent::handleCommandAnalysisShowScopeView()
 {
     showAnalysisView(false);
     if (m_scope_section.isEnabled())
-        m_scope_section.getScopeGLComponent().update(m_project_state->getFlags());
+        m_scope_section.getScopeGLComponent().update(m_project_state->getAnalysisParameter());
     UI::VxCommandStateSender::sendScopeViewSelected();
 }
 

@@ -222,6 +222,11 @@ void VxMeterSection::paintChannel(juce::Graphics& g, int channel)
 
 void VxMeterSection::mouseDown(const juce::MouseEvent& /*event*/)
 {
+    clearHoldFlags();
+}
+
+void VxMeterSection::clearHoldFlags()
+{
     m_clip_latches = {false, false};
     repaint();
 }

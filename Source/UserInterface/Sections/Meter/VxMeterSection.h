@@ -41,6 +41,8 @@ public:
     // A click anywhere clears both clip latches.
     void mouseDown(const juce::MouseEvent& event) override;
 
+    // Playback starting clears both clip latches too.
+    void clearHoldFlags();
     bool isClipLatched(int channel) const { return m_clip_latches.at(static_cast<size_t>(channel)); }
     const juce::Rectangle<int>& getChannelArea(int channel) const { return m_channel_areas.at(static_cast<size_t>(channel)); }
     const juce::Image& getBackground() const { return m_background; }
