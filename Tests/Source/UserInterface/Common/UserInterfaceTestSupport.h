@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    // The key goes to the focused component of JUCE, so the window gets the X input focus before the key.
+    // The key goes to the focused component of JUCE, so a repeated key first gives the window the X input focus.
     static std::vector<std::string> focusAndPress(const std::string& window, const std::string& key)
     {
         return {"xdotool", "windowfocus", window, "key", "--window", window, key};
@@ -96,7 +96,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         if (window.empty())
             m_failure = "no window";
-        else if (runToolUntilItSucceeds(focusAndPress(window, key)) != 0)
+        else if (runToolUntilItSucceeds({"xdotool", "key", "--window", window, key}) != 0)
             m_failure = "key not sent to " + window;
         else
         {
