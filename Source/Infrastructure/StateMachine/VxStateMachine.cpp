@@ -69,6 +69,7 @@ void VxStateMachine::setInitialState()
 
     m_definition->defineTransitions(*this);
     VxMessageHandler::registerMessageCallback(this, &VxStateMachine::onStateMachineEvent);
+    m_initial_entry_pending = true;
     InterfaceManager::getTypedInterface<ThreadPool::VxIThreadPool>()->launchJob(
         "StateMachineSetInitialStateJob", [this] { enterInitialState(); }, ThreadPool::StandAlone, {});
 
@@ -83,6 +84,7 @@ void VxStateMachine::setInitialState()
 
 void VxStateMachine::enterInitialState()
 {
+    Ostrel::Lib::Util::FinalAction entered([this]() noexcept { m_initial_entry_pending = false; });
     const StateId previous = m_table.getCurrentState();
     m_table.setCurrentState(StateId::DiscLayout);
     StateMachineClient::onStateChanged(previous, StateId::DiscLayout);
@@ -142,6 +144,8 @@ bool VxStateMachine::compareEventCounter(bool includeHeldEvents)
 {
     const std::uint32_t received = m_received_event_count.load();
     const std::uint32_t processed = m_processed_event_count.load();
+    if (m_initial_entry_pending)
+        return true;
     if (includeHeldEvents)
         return received != processed;
     return received != processed + static_cast<std::uint32_t>(m_gatekeeper.getHeldCount());

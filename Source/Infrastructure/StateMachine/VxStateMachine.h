@@ -155,5 +155,7 @@ private:
     VxStateMachineListenerList<VxIStateMachineListenerTesting> m_secondary_listeners;
     ::VxMessageHandlerInterfaceBase* m_message_handler = nullptr;
     std::atomic<bool> m_transitions_defined{false};
+    // Outstanding like an event until every listener has heard of the initial state.
+    std::atomic<bool> m_initial_entry_pending{false};
 };
 } // namespace VX::StateMachine

@@ -53,10 +53,14 @@ TEST_F(VxStateMachineTest, TheInitialStateIsEnteredBeforeItsListenersHearOfIt)
     // Returned on this thread, which the entry notifications need: none can have run yet.
     EXPECT_EQ(m_machine->getCurrentState(), StateId::DiscLayout);
     EXPECT_TRUE(m_journal.entries().empty());
+    // Until they have, the machine is not idle: a caller waiting for idleness must not tear it down.
+    EXPECT_TRUE(m_machine->compareEventCounter(true));
+    EXPECT_TRUE(m_machine->compareEventCounter(false));
 
     ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([this] { return !m_pool->hasJobGroup(VX::ThreadPool::StandAlone); }));
     EXPECT_THAT(m_journal.entries(), ElementsAre("first entry [DiscLayout] <SetInitalState> now [DiscLayout]",
                                                  "second entry [DiscLayout] <SetInitalState> now [DiscLayout]"));
+    EXPECT_FALSE(m_machine->compareEventCounter(true));
     EXPECT_TRUE(m_log.contains("State changed: [Invalid] --> [DiscLayout]"));
     EXPECT_TRUE(m_log.contains("State machine events:"));
     EXPECT_TRUE(m_log.contains("\"StateMachineSetInitialStateJob\""));
