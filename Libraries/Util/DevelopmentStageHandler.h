@@ -48,6 +48,7 @@ public:
     }
 
     std::string getStageStringLowerCase() const { return getStageString(LowerCase); }
+    E getStage() const { return m_stage; }
 
 protected:
     inline static std::string m_stage_as_string;

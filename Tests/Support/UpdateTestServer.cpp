@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -39,6 +40,11 @@ std::string readFirstLine(int descriptor)
 } // namespace
 
 UpdateTestServer::UpdateTestServer(const std::string& reply, Mode mode)
+    : UpdateTestServer(std::vector<std::string>{reply}, mode)
+{
+}
+
+UpdateTestServer::UpdateTestServer(const std::vector<std::string>& replies, Mode mode, const std::string& redirect)
 {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/update-records-XXXXXX";
@@ -51,10 +57,13 @@ UpdateTestServer::UpdateTestServer(const std::string& reply, Mode mode)
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         return;
-    std::vector<std::string> arguments{"/usr/bin/python3", QUORVIN_UPDATE_TEST_SERVER, "--reply", reply,
-                                       "--record", m_record_file};
+    std::vector<std::string> arguments{"/usr/bin/python3", QUORVIN_UPDATE_TEST_SERVER, "--record", m_record_file};
+    for (const auto& reply : replies)
+        arguments.insert(arguments.end(), {"--reply", reply});
     if (mode == Mode::Hold)
         arguments.emplace_back("--hold");
+    if (!redirect.empty())
+        arguments.insert(arguments.end(), {"--redirect", redirect});
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
@@ -83,8 +92,15 @@ UpdateTestServer::~UpdateTestServer()
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
-    if (!m_record_file.empty())
-        std::remove(m_record_file.c_str());
+    if (m_record_file.empty())
+        return;
+    std::remove(m_record_file.c_str());
+    // The copies of uploaded files lie beside the record file, named after it.
+    const std::filesystem::path record(m_record_file);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(record.parent_path(), ignored))
+        if (entry.path().filename().string().rfind(record.filename().string() + ".", 0) == 0)
+            std::filesystem::remove(entry.path(), ignored);
 }
 
 std::string UpdateTestServer::address() const

@@ -2,11 +2,13 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace Quorvin::Test
 {
-// The version endpoint's stand-in (update_test_server.py) in a process of its own, on 127.0.0.1, for as
-// long as this object lives. Every request it received is one JSON line of records().
+// The stand-in of the maker's web endpoints (update_test_server.py: the version check, the crash-log upload)
+// in a process of its own, on 127.0.0.1, for as long as this object lives. Every request it received is one
+// JSON line of records().
 class UpdateTestServer
 {
 public:
@@ -18,6 +20,10 @@ public:
 
     // The reply may hold backslash escapes ("2.1.0\n").
     explicit UpdateTestServer(const std::string& reply, Mode mode = Mode::Reply);
+    // The n-th request gets the n-th reply, the last one repeats. With a redirect address every request is
+    // sent on there instead.
+    explicit UpdateTestServer(const std::vector<std::string>& replies, Mode mode = Mode::Reply,
+                              const std::string& redirect = {});
     ~UpdateTestServer();
 
     UpdateTestServer(const UpdateTestServer&) = delete;

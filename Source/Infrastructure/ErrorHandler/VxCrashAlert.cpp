@@ -1,5 +1,6 @@
 #include "Infrastructure/ErrorHandler/VxCrashAlert.h"
 
+#include "ExceptionHandling/IExceptionHandlerOS.h"
 #include "Infrastructure/ErrorHandler/VxCrashAlertApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +37,12 @@ juce::String& alertProcessDescription()
 {
     static juce::String description;
     return description;
+}
+
+juce::String& alertProcessDumpPath()
+{
+    static juce::String path;
+    return path;
 }
 
 SendCrashLogDialogFactory& sendCrashLogDialogFactory()
@@ -125,8 +132,9 @@ void showCrashAlert(const juce::String& description)
 
     std::string program = "Quorvin";
     std::string argument = CrashAlertArgument;
+    std::string dumpOption = CrashAlertDumpOption + Ostrel::Lib::ExceptionHandling::getCrashDumpFilePath();
     std::string descriptionText = description.toStdString();
-    std::vector<char*> arguments{program.data(), argument.data()};
+    std::vector<char*> arguments{program.data(), argument.data(), dumpOption.data()};
     if (!descriptionText.empty())
         arguments.push_back(descriptionText.data());
     arguments.push_back(nullptr);
@@ -148,11 +156,19 @@ bool isCrashAlertProcessRequest(int argc, char** argv)
 
 int runCrashAlertProcess(int argc, char** argv)
 {
-    alertProcessDescription() = argc >= 3 ? juce::String::fromUTF8(argv[2]) : juce::String();
+    int next = 2;
+    if (argc > next && std::strncmp(argv[next], CrashAlertDumpOption, std::strlen(CrashAlertDumpOption)) == 0)
+        alertProcessDumpPath() = juce::String::fromUTF8(argv[next++] + std::strlen(CrashAlertDumpOption));
+    alertProcessDescription() = argc > next ? juce::String::fromUTF8(argv[next]) : juce::String();
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
         return new VxCrashAlertApplication(alertProcessDescription());
     };
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}
+
+juce::String getCrashAlertDumpPath()
+{
+    return alertProcessDumpPath();
 }
 
 bool runCrashAlert(const juce::String& description)

@@ -17,6 +17,8 @@ namespace VX::ErrorHandling
 // The crashed process waits for it, at most for the crash-alert time-out, then kills it; the alert process
 // is killed as well when the crashed process ends before it (parent-death signal).
 constexpr const char* CrashAlertArgument = "--quorvin-crash-alert";
+// Follows CrashAlertArgument: the crashed process's dump file, for the crash log.
+constexpr const char* CrashAlertDumpOption = "--crash-dump=";
 
 // Shows the crash alert and, on "Send...", the send-crash-log dialog; returns when the user is done or the
 // time-out has passed. Shows nothing when the environment variable QUORVIN_CRASH_ALERT is "off" or when
@@ -29,6 +31,8 @@ void setCrashAlertTimeout(std::chrono::milliseconds timeout);
 // function that then shows it and returns the process's exit code (1 after "Send...", else 0).
 bool isCrashAlertProcessRequest(int argc, char** argv);
 int runCrashAlertProcess(int argc, char** argv);
+// In the alert process: the crashed process's dump file as it was handed over; empty elsewhere.
+juce::String getCrashAlertDumpPath();
 
 // Shows the alert in this process on the message thread; true when the user chose "Send...".
 bool runCrashAlert(const juce::String& description);

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace VX::Main
+{
+// For the process that shows a crashed Quorvin's crash alert: the send-crash-log dialog behind its
+// "Send..." button, with the few services the dialog works with (messages, texts, errors, configuration,
+// the thread pool). They start when the dialog is first made and never open a log file of their own; the
+// crashed process's log is what gets sent.
+class VxCrashAlertServices
+{
+public:
+    VxCrashAlertServices() = delete;
+
+    static void installSendCrashLogDialog();
+};
+} // namespace VX::Main
