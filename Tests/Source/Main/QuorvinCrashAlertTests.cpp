@@ -2,8 +2,11 @@
 // server or left behind by a killed Quorvin, must not keep anything running.
 
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Support/UpdateTestServer.h"
 #include "Support/WaitUntil.h"
 #include "Support/XWindowTool.h"
+
+#include <juce_core/juce_core.h>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -55,7 +58,7 @@ const char* nameOf(Answer answer)
     case Answer::EscapeKey:
         return "EscapeKey";
     case Answer::SendButton:
-        return "SendButtonWithoutDialog";
+        return "SendButtonThenSendTheCrashLog";
     }
     return "";
 }
@@ -264,10 +267,10 @@ protected:
         return status;
     }
 
-    std::optional<int> waitForQuorvinEnd()
+    std::optional<int> waitForQuorvinEnd(std::chrono::milliseconds timeout = endTimeout)
     {
         std::optional<int> status;
-        pollUntil([&] { return (status = endStatus()).has_value(); }, endTimeout);
+        pollUntil([&] { return (status = endStatus()).has_value(); }, timeout);
         return status;
     }
 
@@ -302,11 +305,13 @@ protected:
         {
             const std::string variable(*entry);
             const auto name = variable.substr(0, variable.find('='));
-            if (folders.count(name) == 0 && name != "QUORVIN_CRASH_ALERT" && name != "QUORVIN_UPDATE_URL")
+            if (folders.count(name) == 0 && name != "QUORVIN_CRASH_ALERT" && name != "QUORVIN_UPDATE_URL"
+                && name != "QUORVIN_CRASH_UPLOAD_URL")
                 environment.push_back(variable);
         }
-        // No update check: the runs stay off the network.
+        // No update check: the runs stay off the network; the crash log goes to the test's own server.
         environment.push_back("QUORVIN_UPDATE_URL=");
+        environment.push_back("QUORVIN_CRASH_UPLOAD_URL=" + m_upload_server.address() + "/vx_crashlogs/vx_crash_upload.php");
         for (const auto& [name, folder] : folders)
         {
             fs::create_directories(folder);
@@ -316,6 +321,40 @@ protected:
         return environment;
     }
 
+    // Presses "Send..." in the crash-log dialog that the alert opened.
+    void sendTheCrashLog()
+    {
+        std::string window;
+        ASSERT_TRUE(pollUntil([&] {
+            window = findWindow(m_alert, "^Quorvin Crash Log$");
+            return !window.empty() && windowGeometry(window)["WIDTH"] > 0;
+        }, startTimeout)) << "no crash-log dialog showed";
+        // "Send..." sits at the bottom right, 20 pixels in from both edges, 100 x 25.
+        auto geometry = windowGeometry(window);
+        const int x = geometry["WIDTH"] - 20 - 50;
+        const int y = geometry["HEIGHT"] - 20 - 12;
+        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "mousemove", "--window", window, std::to_string(x),
+                      std::to_string(y), "click", "--window", window, "1"}),
+            0);
+    }
+
+    // The entries of the one archive the upload server received.
+    std::vector<std::string> uploadedEntries() const
+    {
+        std::vector<std::string> names;
+        const auto records = juce::StringArray::fromLines(m_upload_server.records().c_str());
+        if (records.isEmpty() || records[0].isEmpty())
+            return names;
+        const auto fields = juce::JSON::parse(records[0])["fields"];
+        if (!fields.isArray() || fields.size() < 7)
+            return names;
+        juce::ZipFile zip(juce::File(fields[6][1]["saved"].toString()));
+        for (int index = 0; index < zip.getNumEntries(); ++index)
+            names.push_back(zip.getEntry(index)->filename.toStdString());
+        return names;
+    }
+
+    Quorvin::Test::UpdateTestServer m_upload_server{"ok"};
     fs::path m_folder;
     pid_t m_quorvin = -1;
     pid_t m_alert = -1;
@@ -333,13 +372,28 @@ TEST_P(QuorvinCrashAlertAnswerTest, EndsTheCrashedQuorvinAtOnceWithItsDumpAndRep
     ASSERT_FALSE(alertWindow.empty());
 
     ASSERT_NO_FATAL_FAILURE(answerAlert(alertWindow, GetParam()));
+    if (GetParam() == Answer::SendButton)
+    {
+        ASSERT_NO_FATAL_FAILURE(sendTheCrashLog());
+    }
 
-    const auto status = waitForQuorvinEnd();
+    // After a send the dialog thanks for two seconds before it closes.
+    const auto status = GetParam() == Answer::SendButton ? waitForQuorvinEnd(std::chrono::seconds(40)) : waitForQuorvinEnd();
     ASSERT_TRUE(status.has_value()) << "the crashed Quorvin still waits for its answered alert";
     m_alert = -1; // reaped by the crashed Quorvin
     EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), VX::ErrorHandling::CrashExitCode);
     expectDumpAndCrashReport();
+    if (GetParam() != Answer::SendButton)
+    {
+        EXPECT_EQ(m_upload_server.records(), "");
+        return;
+    }
+    // The crashed process's log and its dump arrived, under names relative to their folders.
+    const auto entries = uploadedEntries();
+    EXPECT_THAT(entries, testing::Contains(testing::MatchesRegex("log/quorvin_.*\\.log")));
+    EXPECT_THAT(entries, testing::Contains(testing::MatchesRegex("Quorvin_CrashDump_.*\\.dmp")));
+    EXPECT_TRUE(filesIn(m_folder / "runtime/Quorvin", "", ".zip").empty()) << "the sent archive is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAnswer, QuorvinCrashAlertAnswerTest,
