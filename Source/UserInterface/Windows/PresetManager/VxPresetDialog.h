@@ -1,19 +1,74 @@
 #pragma once
 
+#include "Components/Presets/VxIPresetHandler.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
+#include "UserInterface/VxUIComponent.h"
+#include "UserInterface/Windows/PresetManager/VxPresetTreeView.h"
+#include "Utilities/VxUuid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace VX::UI
 {
-// The preset manager: a placeholder that holds the dialog's place until its content exists.
-class VxPresetDialog : public juce::Component, public VxIDialogBase
+// The preset manager: both preset groups in a tree, and the actions on the selected preset. Every change goes
+// through the preset handler, whose announcement rebuilds the tree.
+class VxPresetDialog : public juce::Component,
+                       public juce::TextEditor::Listener,
+                       public VxUIComponent,
+                       public VxMessageListener<VxPresetDialog>,
+                       public VxIDialogBase
 {
 public:
-    VxPresetDialog()
-        : VxIDialogBase(*this, VxDialogId::PresetManager)
-    {
-        setName("VxPresetDialog");
-    }
+    VxPresetDialog();
+    ~VxPresetDialog() override;
+
+    void resized() override;
+    void paint(juce::Graphics& g) override;
+    void textEditorFocusLost(juce::TextEditor& editor) override;
+
+    void onSelectionChanged(std::shared_ptr<Preset::VxPreset> preset);
+    void updateControls();
+    void updatePresetTree();
+    void selectAppliedPresetOfPreset();
+
+    std::shared_ptr<Preset::VxPreset> getSelectedPreset() const { return m_selected_preset; }
+    const Util::VxUuid& getSelectedPresetId() const { return m_selected_preset_id; }
+    VxPresetTreeView& getTree() { return m_preset_tree; }
+    juce::TextEditor& getDescriptionEditor() { return m_description_editor; }
+    juce::TextButton& getDuplicateButton() { return m_duplicate_button; }
+    juce::TextButton& getRenameButton() { return m_rename_button; }
+    juce::TextButton& getDeleteButton() { return m_delete_button; }
+    juce::TextButton& getDefaultButton() { return m_default_button; }
+    juce::TextButton& getCloseButton() { return m_close_button; }
+    juce::TextButton& getMoveUpButton() { return m_move_up_button; }
+    juce::TextButton& getMoveDownButton() { return m_move_down_button; }
+
+private:
+    void onPresetsChanged(const VxMessagePresetsChanged& message);
+    void closeDialog(int result);
+    void duplicateSelectedPreset();
+    void renameSelectedPreset();
+    void deleteSelectedPreset();
+    void setDefaultPreset();
+    void moveSelectedPreset(std::int32_t direction);
+    bool storeDescription(const std::shared_ptr<Preset::VxPreset>& preset);
+    void setUpButton(juce::TextButton& button, const juce::String& text, std::function<void()> action);
+
+    Preset::VxIPresetHandler* m_preset_handler;
+    std::shared_ptr<Preset::VxPreset> m_selected_preset;
+    Util::VxUuid m_selected_preset_id;
+    juce::TextButton m_duplicate_button;
+    juce::TextButton m_rename_button;
+    juce::TextButton m_delete_button;
+    juce::TextButton m_default_button;
+    juce::TextButton m_close_button;
+    juce::TextButton m_move_up_button;
+    juce::TextButton m_move_down_button;
+    VxPresetTreeView m_preset_tree;
+    juce::TextEditor m_description_editor;
 };
 } // namespace VX::UI
