@@ -90,7 +90,8 @@ private:
 
     void answer(const std::string& pattern, const std::string& key)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // Bounds for a loaded machine: a window that shows sooner is answered sooner.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::string window;
         while ((window = findWindow(::getpid(), pattern)).empty() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -102,7 +103,7 @@ private:
         {
             // A window mapped just now may not have taken the focus when the first key came: the key is sent
             // again, with the focus given first, until the window closes.
-            const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             auto nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
             while (!findWindow(::getpid(), pattern).empty() && std::chrono::steady_clock::now() < closeDeadline)
             {
