@@ -160,9 +160,12 @@ void VxTracksSection::handleCommandEditTitle()
     if (first == nullptr || first->getItemType() != TrackSectionItemType::Track)
         return;
     auto* row = dynamic_cast<VxTracksTreeViewComponentTrack*>(m_tree_view.getItemComponent(first));
-    VX_ASSERT(row != nullptr && "Item Component is nullptr");
-    if (row != nullptr)
-        row->getTitleLabel().showEditor();
+    if (row == nullptr)
+    {
+        VX_ASSERT(!"Item Component is nullptr");
+        return;
+    }
+    row->getTitleLabel().showEditor();
 }
 
 void VxTracksSection::handleCommandShowEffects()
