@@ -200,6 +200,11 @@ void MainComponent::startRefreshTimer()
 
 void MainComponent::bindCommands(UI::VxCommands& commands)
 {
+    commands.m_main_component_view = this;
+    commands.m_record_section = &m_record_section;
+    commands.m_tracks_section = &m_tracks_section;
+    commands.m_scope_section = &m_scope_section;
+    commands.m_waveform_section = &m_waveform_section;
     using Main = MainComponent;
     const auto bind = [&commands](UI::VxCommandIdentifier id, void (Main::*action)()) {
         commands.addCommand(id, UI::VxCommands::getDefaultKey(id), &UI::VxCommands::m_main_component, action);
@@ -376,21 +381,36 @@ void MainComponent::handleCommandProjectClear()
 
 void MainComponent::handleCommandTransportTogglePlayback()
 {
-    const bool start = !m_audio_controller->isPlaying();
-    if (start)
-    {
-        startRefreshTimer();
-        m_meter_section.clearHoldFlags();
-        m_audio_controller->startPlayback();
-    }
-    else
+    const auto tickPlayback = [](bool playing) {
+        VxMessageHandler::postMessageAsync(
+            VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(UI::TransportTogglePlayback, playing));
+    };
+    if (m_audio_controller->isPlaying())
     {
         m_audio_controller->stopPlayback();
         timerCallback();
         stopTimer();
+        tickPlayback(false);
+        return;
     }
-    VxMessageHandler::postMessageAsync(
-        VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(UI::TransportTogglePlayback, start));
+    startRefreshTimer();
+    m_meter_section.clearHoldFlags();
+    // Playback may not start (no open device, the project busy): the timer and the tick then follow what the
+    // controller does, also when it raises its error.
+    try
+    {
+        m_audio_controller->startPlayback();
+    }
+    catch (...)
+    {
+        stopTimer();
+        tickPlayback(false);
+        throw;
+    }
+    const bool started = m_audio_controller->isPlaying();
+    if (!started)
+        stopTimer();
+    tickPlayback(started);
 }
 
 void MainComponent::handleCommandTransportSkipToTimestamp()

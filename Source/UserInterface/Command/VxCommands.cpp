@@ -2,7 +2,12 @@
 
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Components/AudioController/VxIAudioController.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
+#include "UserInterface/Sections/Record/VxRecordSection.h"
+#include "UserInterface/Sections/Scope/VxScopeSection.h"
+#include "UserInterface/Sections/Tracks/VxTracksSection.h"
+#include "UserInterface/Sections/Waveform/VxWaveformSection.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -125,7 +130,7 @@ void VxCommands::initialise(Main::MainComponent& mainComponent)
 {
     m_main_component = &mainComponent;
     m_dialogs = InterfaceManager::getTypedInterface<VxIDialogs>();
-    // The audio controller and the main component's record section are taken here once they exist.
+    m_audio_controller = InterfaceManager::getTypedInterface<VxIAudioController>();
     setupCommands();
 }
 
@@ -133,10 +138,102 @@ void VxCommands::setupCommands()
 {
     if (const auto& binder = mainComponentBinder())
         binder(*this);
-    // The remaining command actions bind their targets here; until a command has its action it runs nothing.
+    bindSectionCommands();
+    bindAudioControllerCommands();
+    bindDialogCommands();
+    // Without a main component binder (a table built for a test) its commands exist and run nothing.
     for (const auto& row : productionCommandKeys())
         addCommand(row.id, row.key, [] {});
     VX_ASSERT(static_cast<int>(m_command_map.size()) == num_production_items);
+}
+
+void VxCommands::bindSectionCommands()
+{
+    const auto tracks = [this](VxCommandIdentifier id, void (VxTracksSection::*action)()) {
+        addCommand(id, getDefaultKey(id), &VxCommands::m_tracks_section, action);
+    };
+    tracks(TracklistAddSide, &VxTracksSection::handleCommandAddSide);
+    tracks(TracklistAddTracks, &VxTracksSection::handleCommandAddTracks);
+    tracks(TracklistDeleteItems, &VxTracksSection::handleCommandDeleteItems);
+    tracks(TracklistEditTitle, &VxTracksSection::handleCommandEditTitle);
+    tracks(TracklistShowEffects, &VxTracksSection::handleCommandShowEffects);
+    tracks(TracklistSelectAllTracks, &VxTracksSection::handleCommandSelectAllTracks);
+
+    const auto zoom = [this](VxCommandIdentifier id, bool zoomIn, bool fullView) {
+        addCommand(id, getDefaultKey(id), &VxCommands::m_waveform_section, &VxWaveformSection::zoomStep, zoomIn,
+                   fullView);
+    };
+    zoom(WaveformZoomIn, true, false);
+    zoom(WaveformZoomOut, false, false);
+    zoom(WaveformZoomFull, true, true);
+
+    const auto scope = [this](VxCommandIdentifier id, void (VxScopeSection::*action)()) {
+        addCommand(id, getDefaultKey(id), &VxCommands::m_scope_section, action);
+    };
+    scope(AnalysisToggleScopeZoom, &VxScopeSection::handleCommandAnalysisToggleScopeZoom);
+    scope(AnalysisToggleScopeRuler, &VxScopeSection::handleCommandAnalysisToggleScopeRuler);
+    scope(AnalysisCenterScopeRuler, &VxScopeSection::handleCommandAnalysisCenterScopeRuler);
+    scope(AnalysisToggleScopeDetails, &VxScopeSection::handleCommandAnalysisParameterWindow);
+    scope(AnalysisToggleScopeLegend, &VxScopeSection::handleCommandAnalysisToggleScopeLegend);
+}
+
+void VxCommands::bindAudioControllerCommands()
+{
+    using Audio = VxIAudioController;
+    const auto bind = [this](VxCommandIdentifier id, auto action, auto... args) {
+        addCommand(id, getDefaultKey(id), &VxCommands::m_audio_controller, action, args...);
+    };
+    bind(TransportReturnToLastPlayPosition, &Audio::returnToLastPlayPosition);
+    bind(TransportSkipToNextTrack, &Audio::skipPlayhead, true);
+    bind(TransportSkipToPreviousTrack, &Audio::skipPlayhead, false);
+    bind(TransportForward, &Audio::stepPlayheadPosition, true);
+    bind(TransportRewind, &Audio::stepPlayheadPosition, false);
+    for (const auto& [id, samples] : {std::pair{TransportForward1smpl, 1}, std::pair{TransportForward10smpl, 10},
+                                      std::pair{TransportRewind1smpl, -1}, std::pair{TransportRewind10smpl, -10}})
+        bind(id, &Audio::offsetPlayheadPositionSamples, samples);
+    bind(TransportForwardOneRevolution, &Audio::offsetPlayheadPositionRevolutions, 1);
+    bind(TransportRewindOneRevolution, &Audio::offsetPlayheadPositionRevolutions, -1);
+    for (const auto& [id, seconds] :
+         {std::pair{TransportForward1ms, 0.001}, std::pair{TransportForward10ms, 0.01},
+          std::pair{TransportForward100ms, 0.1}, std::pair{TransportForward1000ms, 1.0},
+          std::pair{TransportRewind1ms, -0.001}, std::pair{TransportRewind10ms, -0.01},
+          std::pair{TransportRewind100ms, -0.1}, std::pair{TransportRewind1000ms, -1.0}})
+        bind(id, &Audio::offsetPlayheadPositionSeconds, seconds);
+}
+
+void VxCommands::addDialogCommand(VxCommandIdentifier id, void (VxIDialogs::*show)(juce::Component*),
+                                  bool overRecordSection)
+{
+    addCommand(id, getDefaultKey(id), [this, show, overRecordSection] {
+        juce::Component* parent = overRecordSection ? static_cast<juce::Component*>(m_record_section)
+                                                     : m_main_component_view;
+        if (m_dialogs != nullptr)
+            (m_dialogs->*show)(parent);
+    });
+}
+
+void VxCommands::bindDialogCommands()
+{
+    constexpr bool overMain = false;
+    constexpr bool overRecord = true;
+    addDialogCommand(ProjectExport, &VxIDialogs::showExportDialog, overMain);
+    addDialogCommand(ProjectInfo, &VxIDialogs::showProjectInfo, overMain);
+    // Loading a preset from the command opens the preset manager; deleting one opens the save-preset dialog.
+    addDialogCommand(PresetLoad, &VxIDialogs::showPresetDialog, overMain);
+    addDialogCommand(PresetSave, &VxIDialogs::showSavePresetDialog, overMain);
+    addDialogCommand(PresetDelete, &VxIDialogs::showSavePresetDialog, overMain);
+    addDialogCommand(PresetEdit, &VxIDialogs::showPresetDialog, overMain);
+    addDialogCommand(ShowLayoutSettings, &VxIDialogs::showLayoutSettings, overMain);
+    addDialogCommand(ShowAnalysisSettings, &VxIDialogs::showAnalysisSettings, overRecord);
+    addDialogCommand(ShowApplicationSettings, &VxIDialogs::showApplicationSettings, overMain);
+    addDialogCommand(ShowGrooveStatistics, &VxIDialogs::showGrooveStatistics, overRecord);
+    addCommand(HelpShowHelp, getDefaultKey(HelpShowHelp), [this] {
+        if (m_dialogs != nullptr)
+            m_dialogs->showHelp(m_main_component_view, juce::String());
+    });
+    addDialogCommand(HelpWhatsNew, &VxIDialogs::showWhatsNew, overMain);
+    addDialogCommand(HelpAbout, &VxIDialogs::showAbout, overRecord);
+    addDialogCommand(HelpShowAcknowledgements, &VxIDialogs::showAcknowledgements, overMain);
 }
 
 void VxCommands::addCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action)

@@ -9,6 +9,11 @@
 #include <map>
 #include <memory>
 
+namespace juce
+{
+class Component;
+} // namespace juce
+
 namespace VX::Main
 {
 class MainComponent;
@@ -19,6 +24,9 @@ namespace VX::UI
 {
 class VxIDialogs;
 class VxRecordSection;
+class VxScopeSection;
+class VxTracksSection;
+class VxWaveformSection;
 
 using VxCommandMap = std::map<VxCommandIdentifier, std::shared_ptr<ICommand>>;
 
@@ -29,7 +37,7 @@ class VxCommands
 public:
     explicit VxCommands(VxCommandMap& commandMap);
 
-    // Stores the main component, takes the dialogs from the registry, builds the table.
+    // Stores the main component, takes the dialogs and the audio controller from the registry, builds the table.
     void initialise(Main::MainComponent& mainComponent);
     // Registers the production commands 1 to 66; a table of another size is reported, not repaired.
     void setupCommands();
@@ -52,8 +60,9 @@ public:
     // The key the table gives a production command; 0 for none.
     static std::uint64_t getDefaultKey(VxCommandIdentifier id);
 
-    // Binds commands to the main component, which this layer cannot see: runs first in setupCommands, so
-    // the commands it adds keep their actions. Answers the binder it replaces, so that it can be put back.
+    // Binds commands to the main component, which this layer cannot see, and stores the main component's
+    // sections and its component view: runs first in setupCommands, so the commands it adds keep their
+    // actions. Answers the binder it replaces, so that it can be put back.
     using Binder = std::function<void(VxCommands&)>;
     static Binder installMainComponentBinder(Binder binder);
 
@@ -61,8 +70,19 @@ public:
     VxIDialogs* m_dialogs = nullptr;
     VxIAudioController* m_audio_controller = nullptr;
     VxRecordSection* m_record_section = nullptr;
+    // The main component as the component most dialogs are centred on, and its sections.
+    juce::Component* m_main_component_view = nullptr;
+    VxTracksSection* m_tracks_section = nullptr;
+    VxScopeSection* m_scope_section = nullptr;
+    VxWaveformSection* m_waveform_section = nullptr;
 
 private:
+    void bindSectionCommands();
+    void bindAudioControllerCommands();
+    void bindDialogCommands();
+    // A dialog command: the launcher's operation with the component it is centred on, both read when it runs.
+    void addDialogCommand(VxCommandIdentifier id, void (VxIDialogs::*show)(juce::Component*), bool overRecordSection);
+
     // An id already in the table keeps its command; the new one is dropped.
     void insertCommand(VxCommandIdentifier id, std::uint64_t key, std::function<void()> action);
 

@@ -5,6 +5,9 @@
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/AudioController/VxIAudioController.h"
+#include "Components/AudioDevice/VxIAudioDeviceHandler.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "UserInterface/Dialogs/VxIDialogs.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -170,6 +173,56 @@ public:
 private:
     VX::Config::VxConfigItemType<VX::Config::VxConfigItemId::PlaybackRefreshRate>* m_item;
     int m_previous;
+};
+
+// Records which dialog was asked for and over which component, instead of opening it.
+class MainCommandRecordingDialogs : public VX::UI::VxIDialogs
+{
+public:
+    void setRunLevel(RunLevel) override {}
+    void showLayoutSettings(juce::Component* p) override { shown.emplace_back("layout", p); }
+    void showAnalysisSettings(juce::Component* p) override { shown.emplace_back("analysis", p); }
+    void showGrooveStatistics(juce::Component* p) override { shown.emplace_back("statistics", p); }
+    void showHelp(juce::Component* p, juce::String anchor) override
+    {
+        shown.emplace_back(anchor.isEmpty() ? "help" : "help#" + anchor.toStdString(), p);
+    }
+    void showAcknowledgements(juce::Component* p) override { shown.emplace_back("acknowledgements", p); }
+    void showWhatsNew(juce::Component* p) override { shown.emplace_back("whatsNew", p); }
+    void showAbout(juce::Component* p) override { shown.emplace_back("about", p); }
+    void showEffectsDialogTest() override { shown.emplace_back("effectsTest", nullptr); }
+    void showApplicationSettings(juce::Component* p) override { shown.emplace_back("application", p); }
+    void showProjectInfo(juce::Component* p) override { shown.emplace_back("projectInfo", p); }
+    void showExportDialog(juce::Component* p) override { shown.emplace_back("export", p); }
+    void showPresetDialog(juce::Component* p) override { shown.emplace_back("presets", p); }
+    void showSavePresetDialog(juce::Component* p) override { shown.emplace_back("savePreset", p); }
+    void showSendCrashLogDialog(juce::Component* p) override { shown.emplace_back("crashLog", p); }
+    void showTestDialog(juce::Component* p) override { shown.emplace_back("test", p); }
+    void showDebugSettingsDialog(juce::Component* p) override { shown.emplace_back("debugSettings", p); }
+
+    std::vector<std::pair<std::string, juce::Component*>> shown;
+};
+
+// Puts a launcher in the registry's place of the dialogs for one scope.
+class ScopedDialogsInstead
+{
+public:
+    explicit ScopedDialogsInstead(VX::UI::VxIDialogs& dialogs)
+        : m_previous(InterfaceManager::getTypedInterface<VX::UI::VxIDialogs>())
+    {
+        InterfaceManager::removeInterface<VX::UI::VxIDialogs>();
+        InterfaceManager::setInterface<VX::UI::VxIDialogs>(&dialogs);
+    }
+    ~ScopedDialogsInstead()
+    {
+        InterfaceManager::removeInterface<VX::UI::VxIDialogs>();
+        InterfaceManager::setInterface<VX::UI::VxIDialogs>(m_previous);
+    }
+    ScopedDialogsInstead(const ScopedDialogsInstead&) = delete;
+    ScopedDialogsInstead& operator=(const ScopedDialogsInstead&) = delete;
+
+private:
+    VX::UI::VxIDialogs* m_previous;
 };
 
 class MainComponentCommandTest : public testing::Test
@@ -559,4 +612,103 @@ TEST_F(MainComponentCommandTest, HelpCommandsOpenTheMakersPagesInTheBrowser)
         EXPECT_TRUE(opened.endsWith(path)) << opened;
         EXPECT_EQ(opened, MainComponent::getWebPage(path).toString(true));
     }
+}
+
+// Playback that does not start leaves neither the refresh timer running nor the command ticked.
+TEST_F(MainComponentCommandTest, PlaybackThatCannotStartWithoutADeviceStopsTheTimerAndClearsTheTick)
+{
+    auto* audio = InterfaceManager::getTypedInterface<VxIAudioController>();
+    auto* devices = InterfaceManager::getTypedInterface<VX::Audio::VxIAudioDeviceHandler>();
+    const double previousRate = VX::Lifecycle::getProjectSampleRate();
+    // Without a project rate the controller does not reopen the device it finds closed.
+    VX::Lifecycle::clearProjectSampleRate();
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectSampleRateChanged>());
+    VxMessageHandler::postMessageAsync(
+        VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(VX::UI::TransportTogglePlayback, true));
+    ASSERT_TRUE(settle());
+    devices->getAudioDeviceManager().closeAudioDevice();
+    const auto toggle = m_commands->getCommand(VX::UI::TransportTogglePlayback);
+    ASSERT_TRUE(toggle->isTicked());
+    m_log.clear();
+
+    {
+        const ScopedPlaybackRefreshRate refreshRate(15);
+        EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(VX::UI::TransportTogglePlayback, false));
+        EXPECT_FALSE(audio->isPlaying());
+        EXPECT_FALSE(m_main->isTimerRunning());
+        EXPECT_TRUE(settle());
+        EXPECT_FALSE(toggle->isTicked());
+        EXPECT_TRUE(m_log.contains("ErrorCode::Audio::DeviceError (Code:250)"));
+    }
+
+    devices->getAudioDeviceManager().restartLastAudioDevice();
+    if (previousRate > 0.0)
+    {
+        EXPECT_TRUE(VX::Lifecycle::setProjectSampleRate(previousRate));
+    }
+    EXPECT_TRUE(settle());
+}
+
+// The section and dialog commands reach the main component's own sections, and the dialogs are centred on
+// the main component or on its record section.
+TEST_F(MainComponentCommandTest, SectionAndDialogCommandsReachTheMainComponentsSectionsAndParents)
+{
+    // Built again over a launcher that records instead of opening windows; the main component goes first.
+    ASSERT_TRUE(settle());
+    m_main.reset();
+    MainCommandRecordingDialogs dialogs;
+    const ScopedDialogsInstead recording(dialogs);
+    const auto dropMainFirst = [this](void*) { m_main.reset(); };
+    const std::unique_ptr<void, decltype(dropMainFirst)> mainGoesFirst(this, dropMainFirst);
+    m_main = std::make_unique<QuitRecordingMainComponent>();
+    ASSERT_TRUE(settle());
+    m_recorder->events.clear();
+
+    juce::Component* main = m_main.get();
+    juce::Component* record = &m_main->getRecordSection();
+    const std::vector<std::tuple<VX::UI::VxCommandIdentifier, std::string, juce::Component*>> dialogCases{
+        {VX::UI::ProjectExport, "export", main},          {VX::UI::ProjectInfo, "projectInfo", main},
+        {VX::UI::PresetLoad, "presets", main},            {VX::UI::PresetSave, "savePreset", main},
+        {VX::UI::PresetDelete, "savePreset", main},       {VX::UI::PresetEdit, "presets", main},
+        {VX::UI::ShowLayoutSettings, "layout", main},     {VX::UI::ShowAnalysisSettings, "analysis", record},
+        {VX::UI::ShowApplicationSettings, "application", main},
+        {VX::UI::ShowGrooveStatistics, "statistics", record},
+        {VX::UI::HelpShowHelp, "help", main},             {VX::UI::HelpWhatsNew, "whatsNew", main},
+        {VX::UI::HelpAbout, "about", record},             {VX::UI::HelpShowAcknowledgements, "acknowledgements", main},
+    };
+    for (const auto& [command, dialog, parent] : dialogCases)
+    {
+        SCOPED_TRACE(std::string(VX::UI::getEnumValueName(command)));
+        dialogs.shown.clear();
+        EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(command, false));
+        EXPECT_EQ(dialogs.shown, (std::vector<std::pair<std::string, juce::Component*>>{{dialog, parent}}));
+    }
+
+    // The waveform zoom steps by its fixed arguments.
+    auto& waveform = m_main->getWaveformSection();
+    for (const auto& [command, level] : {std::pair{VX::UI::WaveformZoomIn, 0.97}, std::pair{VX::UI::WaveformZoomIn, 0.94},
+                                         std::pair{VX::UI::WaveformZoomOut, 0.97}, std::pair{VX::UI::WaveformZoomFull, 1.0}})
+    {
+        EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(command, false));
+        EXPECT_NEAR(waveform.getZoomLevel(), level, 1e-9) << VX::UI::getEnumValueName(command);
+    }
+
+    // The scope toggles flip their ticks; each runs twice so the stored choices are as before.
+    for (const auto command : {VX::UI::AnalysisToggleScopeRuler, VX::UI::AnalysisToggleScopeDetails,
+                               VX::UI::AnalysisToggleScopeLegend})
+    {
+        SCOPED_TRACE(std::string(VX::UI::getEnumValueName(command)));
+        const bool before = m_commands->getCommand(command)->isTicked();
+        EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(command, false));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_commands->getCommand(command)->isTicked(), !before);
+        EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(command, false));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_commands->getCommand(command)->isTicked(), before);
+    }
+
+    // The tracks section adds a side.
+    EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(VX::UI::TracklistAddSide, false));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_recorder->events, std::vector<EventId>{EventId::AddSide});
 }

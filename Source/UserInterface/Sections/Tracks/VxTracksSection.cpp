@@ -15,6 +15,8 @@
 #include "StateMachine/VxEvent.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Sections/Tracks/VxTracksAudioFiles.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentSide.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemBase.h"
 #include "Util/StringConcatCustom.h"
 #include "Utilities/VxAssertUtils.h"
@@ -150,6 +152,46 @@ void VxTracksSection::handleMessageRemoveSelectedItems(const VxMessageRemoveSele
 void VxTracksSection::handleCommandDeleteItems()
 {
     removeSelectedItems();
+}
+
+void VxTracksSection::handleCommandEditTitle()
+{
+    const auto* first = getSelectedTracksItem(0);
+    if (first == nullptr || first->getItemType() != TrackSectionItemType::Track)
+        return;
+    auto* row = dynamic_cast<VxTracksTreeViewComponentTrack*>(m_tree_view.getItemComponent(first));
+    if (row == nullptr)
+    {
+        VX_ASSERT(!"Item Component is nullptr");
+        return;
+    }
+    row->getTitleLabel().showEditor();
+}
+
+void VxTracksSection::handleCommandShowEffects()
+{
+    const auto* first = getSelectedTracksItem(0);
+    if (first == nullptr)
+        return;
+    auto* component = m_tree_view.getItemComponent(first);
+    if (auto* track = dynamic_cast<VxTracksTreeViewComponentTrack*>(component))
+        track->getEffectsButton().triggerClick();
+    else if (auto* side = dynamic_cast<VxTracksTreeViewComponentSide*>(component))
+        side->getEffectsButton().triggerClick();
+    else
+        VX_ASSERT(!"Item Component is nullptr");
+}
+
+void VxTracksSection::handleCommandSelectAllTracks()
+{
+    // Rows 0 and 1 are the header and the first side, never tracks.
+    for (int row = 2; row < m_tree_view.getNumRowsInTree(); ++row)
+    {
+        auto* item = dynamic_cast<VxTracksTreeViewItemBase*>(m_tree_view.getItemOnRow(row));
+        if (item != nullptr && item->getItemType() == TrackSectionItemType::Track && item->canBeSelected()
+            && !item->isSelected())
+            item->setSelected(true, false);
+    }
 }
 
 void VxTracksSection::removeSelectedItems()

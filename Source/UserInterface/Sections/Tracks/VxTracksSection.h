@@ -35,6 +35,12 @@ public:
     void handleCommandAddSide();
     void handleCommandAddTracks();
     void handleCommandDeleteItems();
+    // Opens the title editor of the first selected row when it is a track row.
+    void handleCommandEditTitle();
+    // Opens the effects of the first selected track or side row.
+    void handleCommandShowEffects();
+    // Adds every track row to the selection.
+    void handleCommandSelectAllTracks();
 
     // Where chosen or dropped files go in: after the last selected row in tree order (side index and track
     // index + 1), or -1 and -1 without a selection.

@@ -5,6 +5,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VX::UI
 {
@@ -33,6 +34,17 @@ void VxWaveformSection::setView(int sideLength, int visibleStart, int visibleLen
     m_side_length = sideLength;
     m_visible_start = visibleStart;
     m_visible_length = visibleLength;
+}
+
+void VxWaveformSection::zoomStep(bool zoomIn, bool full)
+{
+    constexpr double step = 0.03;
+    m_zoom = full ? 1.0 : std::clamp(m_zoom + (zoomIn ? -step : step), 0.0, 1.0);
+    const int length = static_cast<int>(std::lround(m_side_length * std::pow(10.0, 5.0 * m_zoom - 5.0)));
+    const int centre = m_visible_start + m_visible_length / 2;
+    m_visible_length = std::clamp(length, std::min(1, m_side_length), std::max(m_side_length, 0));
+    m_visible_start = std::max(0, std::min(centre - m_visible_length / 2, m_side_length - m_visible_length));
+    repaint();
 }
 
 void VxWaveformSection::updatePlayheadPosition()

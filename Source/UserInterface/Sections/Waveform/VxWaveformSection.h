@@ -44,6 +44,11 @@ public:
     int getVisibleStart() const { return m_visible_start; }
     int getVisibleLength() const { return m_visible_length; }
 
+    // One zoom step in or out, or the whole side when full: the visible length is the side's length ×
+    // 10^(5 × level − 5) for a level within 0 to 1, kept centred on the previous view and inside the side.
+    void zoomStep(bool zoomIn, bool full);
+    double getZoomLevel() const { return m_zoom; }
+
     // While busy the thumbnails are being made; the completion of the thumbnail jobs ends it.
     bool isBusy() const { return m_busy; }
     // What the thumbnail generator calls when the thumbnails of the current side are complete. Safe to call
@@ -71,6 +76,7 @@ private:
     int m_side_length = 0;
     int m_visible_start = 0;
     int m_visible_length = 0;
+    double m_zoom = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxWaveformSection)
 };

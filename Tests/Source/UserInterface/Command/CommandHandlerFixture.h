@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/AudioController/VxIAudioController.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -58,6 +59,33 @@ public:
     void showDebugSettingsDialog(juce::Component*) override {}
 };
 
+// Plays nothing: the command table binds its transport commands to the registered audio controller.
+class CommandTestAudioController : public VxIAudioController
+{
+public:
+    void setRunLevel(RunLevel) override {}
+    void prepareToPlay(int, double) override {}
+    void getNextAudioBlock(const juce::AudioSourceChannelInfo&) override {}
+    void releaseResources() override {}
+    void startPlayback() override {}
+    void stopPlayback() override {}
+    bool isPlaying() override { return false; }
+    void setPlayAnalogPreview(bool) override {}
+    void setMute(bool) override {}
+    bool isMuted() override { return false; }
+    void setPlayheadPosition(int) override {}
+    void offsetPlayheadPositionSamples(int) override {}
+    void offsetPlayheadPositionSeconds(double) override {}
+    void offsetPlayheadPositionRevolutions(int) override {}
+    void stepPlayheadPosition(bool) override {}
+    void skipPlayhead(bool) override {}
+    void returnToLastPlayPosition() override {}
+    int getPlayheadPosition() override { return 0; }
+    float getCurrentVUValue(int) override { return -1.0f; }
+    float getCurrentPeakHoldValue(int) override { return -1.0f; }
+    VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override { return {}; }
+};
+
 // Opens the builder so that a test can bind its own action to a command before the table is built.
 class CommandHandlerUnderTest : public VX::UI::VxCommandHandler
 {
@@ -89,6 +117,7 @@ protected:
         m_messages.create();
         m_translation.create();
         InterfaceManager::setInterface<VX::UI::VxIDialogs>(&m_dialogs);
+        InterfaceManager::setInterface<VxIAudioController>(&m_audio);
         m_handler = std::make_unique<CommandHandlerUnderTest>();
         m_handler->setRunLevel(Interfaceable::Initializing);
     }
@@ -96,6 +125,7 @@ protected:
     void TearDown() override
     {
         m_handler.reset();
+        InterfaceManager::removeInterface<VxIAudioController>();
         InterfaceManager::removeInterface<VX::UI::VxIDialogs>();
         m_translation.destroy();
         m_messages.destroy();
@@ -145,6 +175,7 @@ protected:
     VX::Lifecycle::VxComponent_MessageHandler m_messages;
     VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
     CommandTestDialogs m_dialogs;
+    CommandTestAudioController m_audio;
     MainComponent m_main;
     std::unique_ptr<CommandHandlerUnderTest> m_handler;
 };

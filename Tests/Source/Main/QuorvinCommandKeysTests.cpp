@@ -1,0 +1,51 @@
+// The built Quorvin driven by keys through the X server: a command key opens its modal dialog, and the
+// commands come back once the dialog is closed.
+
+#include "Source/Main/QuorvinRunFixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+namespace
+{
+using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::appStartTimeout;
+using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::toolOutput;
+using Quorvin::Test::Run::visibleWindowOf;
+
+constexpr std::chrono::milliseconds commandKeysRetryPause{500};
+} // namespace
+
+TEST_F(QuorvinApplicationTest, CtrlIOpensTheProjectInfoAndEscapeClosesItWithTheCommandsBack)
+{
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+
+    // Keys reach the commands through the focused part of the window: a click into the track list puts it there.
+    toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+
+    // Twice: the second opening shows that closing the dialog gave the commands back.
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::string info;
+        // A key that reaches the window before it takes keys is lost: it is pressed again until the dialog shows.
+        ASSERT_TRUE(pollUntil([&] {
+            toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+            toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+i"});
+            return !(info = visibleWindowOf(quorvin.pid, "^Project Info$")).empty();
+        }, appStartTimeout, commandKeysRetryPause)) << logText();
+        EXPECT_TRUE(pollUntil([&] {
+            toolOutput({"xdotool", "windowfocus", info, "key", "--window", info, "Escape"});
+            return visibleWindowOf(quorvin.pid, "^Project Info$").empty();
+        }, appStartTimeout, commandKeysRetryPause));
+    }
+
+    ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
+}
