@@ -91,10 +91,8 @@ VxTracksTreeViewItemBase* VxTracksTreeView::asTracksItem(juce::TreeViewItem* ite
 
 Util::VxUuid VxTracksTreeView::getItemIdentifier(juce::TreeViewItem& item)
 {
-    if (auto* track = dynamic_cast<VxTracksTreeViewItemTrack*>(&item))
-        return track->getTrack().getId();
-    if (auto* side = dynamic_cast<VxTracksTreeViewItemSide*>(&item))
-        return side->getSide().getId();
+    if (auto* row = asTracksItem(&item))
+        return row->getIdentifier();
     return {};
 }
 
