@@ -359,8 +359,16 @@ TEST_F(TracksTreeViewTest, HoveringFilesSelectsTheRowUnderThemAndSwitchesItsSide
         if (message.rfind("Switch", 0) == 0)
             switches.push_back(message);
     EXPECT_THAT(switches, ElementsAre("SwitchCurrentSide Index:1"));
+    const auto paintedAlpha = [&view] {
+        juce::Image image(juce::Image::ARGB, 50, 50, true);
+        juce::Graphics g(image);
+        view.paint(g);
+        return image.getPixelAt(25, 25).getAlpha();
+    };
+    EXPECT_EQ(paintedAlpha(), 13);
     view.fileDragExit(files);
     EXPECT_FALSE(view.isFileDragHovering());
+    EXPECT_EQ(paintedAlpha(), 0);
     EXPECT_EQ(view.getNumSelectedItems(), 0);
 
     // Dropped folders are sorted together; a file after the last folder stays behind them.
