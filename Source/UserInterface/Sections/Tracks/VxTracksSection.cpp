@@ -1,6 +1,12 @@
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectStateFlag.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemId.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -18,44 +24,210 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentSide.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemBase.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
 #include "Util/StringConcatCustom.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace VX::UI
 {
+namespace
+{
+juce::Array<juce::File> runTracksFileChooser(const juce::String& title, const juce::File& startFolder,
+                                             const juce::String& patterns, int flags)
+{
+    juce::FileChooser chooser(title, startFolder, patterns, true);
+    if (!chooser.showDialog(flags, nullptr))
+        return {};
+    return chooser.getResults();
+}
+
+// The folder the add-tracks chooser starts in; none while the project data is busy.
+std::optional<juce::File> readTracksAudioFolder()
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Write))
+        return std::nullopt;
+    return lock.getAccess().getApplicationSettings().m_default_folders.m_default_audio_data_directory.get();
+}
+
+void storeTracksAudioFolder(const juce::File& folder)
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Write))
+    {
+        VX_ASSERT(!"Try Lock Failed");
+        return;
+    }
+    lock.getAccess().getApplicationSettings().m_default_folders.m_default_audio_data_directory.set(
+        folder, Ostrel::Typewrapper::NotificationOptions::SendNotification, Ostrel::Typewrapper::ChangeOrigin::Setter);
+}
+
+int tracksMaximumSideCount()
+{
+    using MaxSideCountItem = Config::VxConfigItemTypeOf<Config::VxConfigItemId::MaxSideCount>::type;
+    const auto* item = Config::getConfigItem<MaxSideCountItem>(Config::VxConfigItemId::MaxSideCount);
+    return item != nullptr ? item->get() : 4;
+}
+
+bool tracksMachineInDiscLayout()
+{
+    auto* machine = InterfaceManager::getTypedInterface<StateMachine::VxIStateMachine>();
+    return machine != nullptr && machine->getCurrentState() == StateMachineClient::StateId::DiscLayout;
+}
+
+void postTracksCommandStates(const std::vector<std::pair<VxCommandIdentifier, bool>>& states)
+{
+    std::vector<VxCommandIdentifier> switchOn;
+    std::vector<VxCommandIdentifier> switchOff;
+    for (const auto& [id, enabled] : states)
+        (enabled ? switchOn : switchOff).push_back(id);
+    VxMessageHandler::postMessageAsync(
+        VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(std::move(switchOn), std::move(switchOff)));
+}
+} // namespace
+
 VxTracksSection::VxTracksSection()
+    : m_run_file_chooser(runTracksFileChooser)
 {
     setName("VxTracksSection");
     VxMessageHandler::registerMessageCallback(this, &VxTracksSection::handleMessageTrackSelectionChanged);
     VxMessageHandler::registerMessageCallback(this, &VxTracksSection::handleMessageRunLevelChanged);
     VxMessageHandler::registerMessageCallback(this, &VxTracksSection::handleMessageSelectItem);
     VxMessageHandler::registerMessageCallback(this, &VxTracksSection::handleMessageRemoveSelectedItems);
+    m_project_state = InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectState>();
 
-    m_add_tracks_button.setImages(m_style->getDrawable(Style::VxDrawableId::AddFile).get(), 0);
-    m_add_side_button.setImages(m_style->getDrawable(Style::VxDrawableId::AddSide).get(), 0);
-    m_delete_button.setImages(m_style->getDrawable(Style::VxDrawableId::Delete).get(), 0);
+    addAndMakeVisible(m_title_label);
+    m_title_label.setFont(m_style->getFont(Style::VxFontId::Title));
+    m_title_label.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::AccentSecondary));
+    m_title_label.setText(Resources::translateText("TextIdMainTracksSectionTitle").toUpperCase(),
+                          juce::dontSendNotification);
+
+    addAndMakeVisible(m_hint_label);
+    m_hint_label.setFont(m_style->getFont(Style::VxFontId::SectionTitle));
+    m_hint_label.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::TextDim));
+    m_hint_label.setJustificationType(juce::Justification::centred);
+    m_hint_label.setMinimumHorizontalScale(1.0f);
+    m_hint_label.setText(Resources::translateText("TextIdMainTracksSectionEmptyListHint"), juce::dontSendNotification);
+    m_hint_label.setVisible(true);
+
     addAndMakeVisible(m_tree_view);
-    addAndMakeVisible(m_add_tracks_button);
-    addAndMakeVisible(m_add_side_button);
-    addAndMakeVisible(m_delete_button);
+    m_tree_view.setRootItemVisible(true);
+    m_tree_view.setDefaultOpenness(true);
+    m_tree_view.setOpenCloseButtonsVisible(false);
+    m_tree_view.setIndentSize(0);
+    m_tree_view.setMultiSelectEnabled(true);
+    m_tree_view.setColour(juce::TreeView::dragAndDropIndicatorColourId,
+                          m_style->getColour(Style::VxColourId::AccentSecondary));
+
+    addAndMakeVisible(m_spinner);
+    m_spinner.setInterceptsMouseClicks(true, false);
+    m_spinner.setVisible(false);
 }
 
 VxTracksSection::~VxTracksSection() = default;
 
 void VxTracksSection::resized()
 {
-    constexpr int buttonSize = 24;
-    int x = getWidth();
-    for (auto* button : {&m_delete_button, &m_add_side_button, &m_add_tracks_button})
+    const int gap = static_cast<int>(m_style->getDimension(Style::VxDimensionId::SmallSpacing));
+    const int button = static_cast<int>(m_style->getDimension(Style::VxDimensionId::RowHeight));
+    m_title_label.setBounds(0, 0, getWidth(), static_cast<int>(m_title_label.getFont().getHeight()));
+    const int buttonY = m_title_label.getY() + (m_title_label.getHeight() - button) / 2;
+    m_add_tracks_button.setBounds(m_title_label.getRight() - button, buttonY, button, button);
+    m_add_side_button.setBounds(m_add_tracks_button.getX() - gap - button, buttonY, button, button);
+    m_delete_button.setBounds(m_add_side_button.getX() - gap - button, buttonY, button, button);
+    const juce::Rectangle<int> list(m_title_label.getX() + gap, m_title_label.getBottom() + gap,
+                                    juce::jmax(0, m_title_label.getWidth() - 2 * gap),
+                                    juce::jmax(0, getHeight() - gap - (m_title_label.getBottom() + gap)));
+    m_tree_view.setBounds(list);
+    m_hint_label.setBounds(list);
+    m_spinner.setBounds(list);
+}
+
+void VxTracksSection::paint(juce::Graphics& g)
+{
+    const float gap = m_style->getDimension(Style::VxDimensionId::SmallSpacing);
+    const auto list = m_tree_view.getBounds().toFloat();
+    const juce::Rectangle<float> panel(list.getX() - gap, list.getY() - gap,
+                                       std::max(0.0f, list.getWidth() + 2.0f * gap),
+                                       std::max(0.0f, list.getHeight() + 2.0f * gap));
+    m_style->drawHighlightFrame(g, panel, 0, 0);
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool hasFocus = focused != nullptr && (focused == this || isParentOf(focused));
+    if (m_tree_view.getNumRowsInTree() > 1 && hasFocus)
+        m_style->drawHighlightFrame(g, panel, 1, 0);
+}
+
+void VxTracksSection::focusOfChildComponentChanged(FocusChangeType /*cause*/)
+{
+    repaint();
+}
+
+void VxTracksSection::StateEntry(StateId state, EventPtr /*event*/)
+{
+    switch (state)
     {
-        x -= buttonSize;
-        button->setBounds(x, 0, buttonSize, buttonSize);
+        case StateId::DiscLayout:
+            setBusy(false);
+            handleStateDiscLayout();
+            break;
+        case StateId::ProjectProcessing:
+        case StateId::GrooveProcessing:
+        case StateId::TracksProcessing:
+            setEnabled(false);
+            break;
+        default:
+            VX_ASSERT(!"Unknown StateEvent id in switch case");
     }
-    m_tree_view.setBounds(0, buttonSize, getWidth(), juce::jmax(0, getHeight() - buttonSize));
+}
+
+void VxTracksSection::StateExit(StateId state, EventPtr event)
+{
+    switch (state)
+    {
+        case StateId::DiscLayout:
+            if (event != nullptr && event->getId() == static_cast<int>(StateMachineClient::EventId::AddTracks))
+                setBusy(true);
+            break;
+        case StateId::ProjectProcessing:
+        case StateId::GrooveProcessing:
+        case StateId::TracksProcessing:
+            break;
+        default:
+            VX_ASSERT(!"Unknown StateEvent id in switch case");
+    }
+}
+
+void VxTracksSection::setBusy(bool busy)
+{
+    setEnabled(!busy);
+    m_spinner.setVisible(busy);
+    m_hint_label.setVisible(!busy);
+}
+
+void VxTracksSection::handleStateDiscLayout()
+{
+    const bool hasTracks = m_project_state != nullptr &&
+                           m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::HasTrackData);
+    const int maxSides = tracksMaximumSideCount();
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return;
+    const int sides = lock.getAccess().getProjectData().getSideCount();
+    lock.unlock();
+    const bool anySelected = m_tree_view.getNumSelectedItems() > 0;
+    postTracksCommandStates({{VxCommandIdentifier::TracklistAddSide, hasTracks && sides < maxSides},
+                             {VxCommandIdentifier::TracklistAddTracks, true},
+                             {VxCommandIdentifier::TracklistDeleteItems, anySelected},
+                             {VxCommandIdentifier::TracklistEditTitle, false},
+                             {VxCommandIdentifier::TracklistShowEffects, false},
+                             {VxCommandIdentifier::TracklistSelectAllTracks, true}});
+    m_hint_label.setVisible(!hasTracks);
 }
 
 VxTracksTreeViewItemBase* VxTracksSection::getSelectedTracksItem(int index) const
@@ -65,29 +237,26 @@ VxTracksTreeViewItemBase* VxTracksSection::getSelectedTracksItem(int index) cons
 
 void VxTracksSection::handleMessageTrackSelectionChanged(const VxMessageTrackSelectionChanged& /*message*/)
 {
+    const int selected = m_tree_view.getNumSelectedItems();
+    const auto* first = getSelectedTracksItem(0);
+    const bool sideSelected = first != nullptr && first->getItemType() == TrackSectionItemType::Side;
+    const bool discLayout = tracksMachineInDiscLayout();
+    const int side = first != nullptr ? first->getSideIndex() : -1;
+
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
         return;
     const auto access = lock.getAccess();
+    const int sides = access.getProjectData().getSideCount();
+    const int current = access.getCurrentSideIndex();
+    lock.unlock();
 
-    auto* machine = InterfaceManager::getTypedInterface<StateMachine::VxIStateMachine>();
-    const bool discLayout = machine != nullptr && machine->getCurrentState() == StateId::DiscLayout;
-    const auto* first = getSelectedTracksItem(0);
-
-    std::vector<VxCommandIdentifier> switchOn;
-    std::vector<VxCommandIdentifier> switchOff;
-    auto set = [&](VxCommandIdentifier id, bool enabled) { (enabled ? switchOn : switchOff).push_back(id); };
-    const bool usable = first != nullptr && discLayout;
-    const bool isSide = usable && first->getItemType() == TrackSectionItemType::Side;
-    set(VxCommandIdentifier::TracklistDeleteItems,
-        usable && (!isSide || access.getProjectData().getSideCount() >= 2));
-    set(VxCommandIdentifier::TracklistEditTitle, usable && !isSide);
-    set(VxCommandIdentifier::TracklistShowEffects, usable);
-    VxMessageHandler::postMessageAsync(
-        VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(std::move(switchOn), std::move(switchOff)));
-
-    if (first != nullptr && first->getSideIndex() >= 0 && first->getSideIndex() != access.getCurrentSideIndex())
-        StateMachine::sendStateMachineEvent<VxEventSwitchCurrentSide>(first->getSideIndex());
+    const bool usable = selected > 0 && discLayout;
+    postTracksCommandStates({{VxCommandIdentifier::TracklistDeleteItems, usable && (!sideSelected || sides >= 2)},
+                             {VxCommandIdentifier::TracklistEditTitle, usable && !sideSelected},
+                             {VxCommandIdentifier::TracklistShowEffects, usable}});
+    if (side >= 0 && side != current)
+        StateMachine::sendStateMachineEvent<VxEventSwitchCurrentSide>(side);
 }
 
 void VxTracksSection::handleMessageRunLevelChanged(const VxMessageRunLevelChanged& message)
@@ -95,11 +264,17 @@ void VxTracksSection::handleMessageRunLevelChanged(const VxMessageRunLevelChange
     if (message.getPayload().getParameter<0>() != Interfaceable::Running)
         return;
     auto* commands = InterfaceManager::getTypedInterface<VxICommandHandler>();
-    if (commands == nullptr)
-        return;
-    commands->attachCommandToButton(m_add_tracks_button, VxCommandIdentifier::TracklistAddTracks);
-    commands->attachCommandToButton(m_add_side_button, VxCommandIdentifier::TracklistAddSide);
-    commands->attachCommandToButton(m_delete_button, VxCommandIdentifier::TracklistDeleteItems);
+    const std::tuple<VxDrawableButton*, Style::VxDrawableId, VxCommandIdentifier> buttons[] = {
+        {&m_add_tracks_button, Style::VxDrawableId::AddFile, VxCommandIdentifier::TracklistAddTracks},
+        {&m_add_side_button, Style::VxDrawableId::AddSide, VxCommandIdentifier::TracklistAddSide},
+        {&m_delete_button, Style::VxDrawableId::Delete, VxCommandIdentifier::TracklistDeleteItems}};
+    for (const auto& [button, drawable, command] : buttons)
+    {
+        addAndMakeVisible(*button);
+        button->setImages(m_style->getDrawable(drawable).get(), 3);
+        if (commands != nullptr)
+            commands->attachCommandToButton(*button, command);
+    }
 }
 
 void VxTracksSection::handleMessageSelectItem(const VxMessageSelectItem& message)
@@ -119,29 +294,25 @@ void VxTracksSection::handleMessageSelectItem(const VxMessageSelectItem& message
     text.appendInt(track);
     logMessage(LogLevelDebug, VxLogCategory::Test, text);
 
-    std::function<VxTracksTreeViewItemBase*(juce::TreeViewItem&)> find = [&](juce::TreeViewItem& parent) {
-        for (int index = 0; index < parent.getNumSubItems(); ++index)
-        {
-            auto* item = dynamic_cast<VxTracksTreeViewItemBase*>(parent.getSubItem(index));
-            if (item == nullptr)
-                continue;
-            if (item->getItemType() == type && item->getSideIndex() == side &&
-                (type != TrackSectionItemType::Track || item->getTrackIndex() == track))
-                return item;
-            if (auto* below = find(*item))
-                return below;
-        }
-        return static_cast<VxTracksTreeViewItemBase*>(nullptr);
-    };
-    auto* root = m_tree_view.getRootItem();
-    auto* found = root != nullptr && (type == TrackSectionItemType::Side || type == TrackSectionItemType::Track)
-                      ? find(*root)
-                      : nullptr;
-    VX_ASSERT(found && "Item to select in TracksSection not found");
+    VxTracksTreeViewItemBase* found = nullptr;
+    for (int row = 0; row < m_tree_view.getNumRowsInTree() && found == nullptr; ++row)
+    {
+        auto* item = dynamic_cast<VxTracksTreeViewItemBase*>(m_tree_view.getItemOnRow(row));
+        if (item == nullptr)
+            continue;
+        const bool sideMatches = item->getSideIndex() == side;
+        if ((type == TrackSectionItemType::Side && item->getItemType() == TrackSectionItemType::Side && sideMatches) ||
+            (type == TrackSectionItemType::Track && item->getItemType() == TrackSectionItemType::Track &&
+             sideMatches && item->getTrackIndex() == track))
+            found = item;
+    }
     if (found == nullptr)
+    {
+        VX_ASSERT(found && "Item to select in TracksSection not found");
         return;
-    found->setSelected(true, true);
+    }
     m_tree_view.scrollToKeepItemVisible(found);
+    found->setSelected(true, true);
 }
 
 void VxTracksSection::handleMessageRemoveSelectedItems(const VxMessageRemoveSelectedItems& /*message*/)
@@ -152,46 +323,6 @@ void VxTracksSection::handleMessageRemoveSelectedItems(const VxMessageRemoveSele
 void VxTracksSection::handleCommandDeleteItems()
 {
     removeSelectedItems();
-}
-
-void VxTracksSection::handleCommandEditTitle()
-{
-    const auto* first = getSelectedTracksItem(0);
-    if (first == nullptr || first->getItemType() != TrackSectionItemType::Track)
-        return;
-    auto* row = dynamic_cast<VxTracksTreeViewComponentTrack*>(m_tree_view.getItemComponent(first));
-    if (row == nullptr)
-    {
-        VX_ASSERT(!"Item Component is nullptr");
-        return;
-    }
-    row->getTitleLabel().showEditor();
-}
-
-void VxTracksSection::handleCommandShowEffects()
-{
-    const auto* first = getSelectedTracksItem(0);
-    if (first == nullptr)
-        return;
-    auto* component = m_tree_view.getItemComponent(first);
-    if (auto* track = dynamic_cast<VxTracksTreeViewComponentTrack*>(component))
-        track->getEffectsButton().triggerClick();
-    else if (auto* side = dynamic_cast<VxTracksTreeViewComponentSide*>(component))
-        side->getEffectsButton().triggerClick();
-    else
-        VX_ASSERT(!"Item Component is nullptr");
-}
-
-void VxTracksSection::handleCommandSelectAllTracks()
-{
-    // Rows 0 and 1 are the header and the first side, never tracks.
-    for (int row = 2; row < m_tree_view.getNumRowsInTree(); ++row)
-    {
-        auto* item = dynamic_cast<VxTracksTreeViewItemBase*>(m_tree_view.getItemOnRow(row));
-        if (item != nullptr && item->getItemType() == TrackSectionItemType::Track && item->canBeSelected()
-            && !item->isSelected())
-            item->setSelected(true, false);
-    }
 }
 
 void VxTracksSection::removeSelectedItems()
@@ -239,22 +370,60 @@ void VxTracksSection::postAddTracks(const juce::Array<juce::File>& files)
     StateMachine::sendStateMachineEvent<VxEventAddTracks>(files, side, position);
 }
 
+// The project data is locked only to read the start folder and to store the chosen one, never while the
+// chooser is open: the workers would wait on the user.
 void VxTracksSection::handleCommandAddTracks()
 {
-    m_file_chooser = std::make_unique<juce::FileChooser>(
-        Resources::translateText("TextIdDialogFileChooserAddTrackTitle"), m_last_folder, VxTracksAudioFiles::chooserPatterns);
+    const auto startFolder = readTracksAudioFolder();
+    if (!startFolder)
+        return;
+    juce::Component::SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                        juce::FileBrowserComponent::canSelectMultipleItems;
-    // The section may be gone when the chooser returns.
-    juce::Component::SafePointer<VxTracksSection> self(this);
-    m_file_chooser->launchAsync(flags, ErrorHandling::VxTryCatchWrappedCallable([self](const juce::FileChooser& chooser) {
-        if (self == nullptr)
-            return;
-        const auto files = chooser.getResults();
-        if (files.isEmpty())
-            return;
-        self->m_last_folder = files.getFirst().getParentDirectory();
-        self->postAddTracks(files);
-    }));
+    const auto files = m_run_file_chooser(Resources::translateText("TextIdDialogFileChooserAddTrackTitle"),
+                                          *startFolder, VxTracksAudioFiles::chooserPatterns, flags);
+    if (focused != nullptr && focused->isShowing())
+        focused->grabKeyboardFocus();
+    if (files.isEmpty())
+        return;
+    const auto target = getAddTracksTarget();
+    storeTracksAudioFolder(files.getLast().getParentDirectory());
+    StateMachine::sendStateMachineEvent<VxEventAddTracks>(files, target.first, target.second);
+}
+
+void VxTracksSection::handleCommandEditTitle()
+{
+    const auto* first = getSelectedTracksItem(0);
+    if (first == nullptr || first->getItemType() == TrackSectionItemType::Side)
+        return;
+    if (auto* row = dynamic_cast<VxTracksTreeViewComponentTrack*>(first->getRowComponent()))
+        row->getTitleLabel().showEditor();
+    else
+        VX_ASSERT(!"Item Component is nullptr");
+}
+
+void VxTracksSection::handleCommandShowEffects()
+{
+    const auto* first = getSelectedTracksItem(0);
+    if (first == nullptr)
+        return;
+    auto* component = first->getRowComponent();
+    if (auto* track = dynamic_cast<VxTracksTreeViewComponentTrack*>(component))
+        track->showEffectsDialog();
+    else if (auto* side = dynamic_cast<VxTracksTreeViewComponentSide*>(component))
+        side->showEffectsDialog();
+    else
+        VX_ASSERT(!"Item Component is nullptr");
+}
+
+// Rows 0 and 1 are the header and the first side, never tracks.
+void VxTracksSection::handleCommandSelectAllTracks()
+{
+    for (int row = 2; row < m_tree_view.getNumRowsInTree(); ++row)
+    {
+        auto* item = dynamic_cast<VxTracksTreeViewItemTrack*>(m_tree_view.getItemOnRow(row));
+        if (item != nullptr && item->canBeSelected() && !item->isSelected())
+            item->setSelected(true, false);
+    }
 }
 } // namespace VX::UI

@@ -5,31 +5,48 @@
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Infrastructure/StateMachine/VxSideTrackIndex.h"
 #include "UserInterface/Controls/VxDrawableButton.h"
+#include "UserInterface/Controls/VxSpinner.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeView.h"
 #include "UserInterface/VxUIComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <utility>
+
+namespace VX::ProjectHandling
+{
+class VxIProjectState;
+}
 
 namespace VX::UI
 {
 class VxTracksTreeViewItemBase;
 
 // The list of sides and tracks of the project with the buttons that add tracks, add a side and delete the
-// selected rows. Turns selections and removals into state-machine events.
+// selected rows. Turns selections and structural edits into state-machine events, keeps the enabled state of
+// the track-list commands current and shows a spinner while tracks are being added.
 class VxTracksSection : public juce::Component,
                         public VxUIComponent,
                         public StateMachine::VxIStateMachineListener,
                         public VxMessageListener<VxTracksSection>
 {
 public:
+    // Shows a chooser for audio files (title, start folder, patterns, browser flags) and answers the chosen
+    // files, none when cancelled.
+    using FileChooserRunner = std::function<juce::Array<juce::File>(const juce::String&, const juce::File&,
+                                                                    const juce::String&, int)>;
+
     VxTracksSection();
     ~VxTracksSection() override;
 
+    void paint(juce::Graphics& g) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void resized() override;
+
+    void StateEntry(StateId state, EventPtr event) override;
+    void StateExit(StateId state, EventPtr event) override;
 
     // Actions of the track-list commands.
     void handleCommandAddSide();
@@ -48,7 +65,13 @@ public:
     // Posts AddTracks for the files at the target of the selection; nothing for an empty list.
     void postAddTracks(const juce::Array<juce::File>& files);
 
+    // Replaces the file chooser of the add-tracks command (JUCE's chooser by default).
+    void setFileChooserRunner(FileChooserRunner runner) { m_run_file_chooser = std::move(runner); }
+
     VxTracksTreeView& getTreeView() { return m_tree_view; }
+    juce::Label& getTitleLabel() { return m_title_label; }
+    juce::Label& getHintLabel() { return m_hint_label; }
+    VxSpinner& getSpinner() { return m_spinner; }
     VxDrawableButton& getAddTracksButton() { return m_add_tracks_button; }
     VxDrawableButton& getAddSideButton() { return m_add_side_button; }
     VxDrawableButton& getDeleteButton() { return m_delete_button; }
@@ -59,15 +82,20 @@ private:
     void handleMessageSelectItem(const VxMessageSelectItem& message);
     void handleMessageRemoveSelectedItems(const VxMessageRemoveSelectedItems& message);
 
+    void setBusy(bool busy);
+    void handleStateDiscLayout();
     VxTracksTreeViewItemBase* getSelectedTracksItem(int index) const;
     void removeSelectedItems();
 
+    ProjectHandling::VxIProjectState* m_project_state = nullptr;
+    juce::Label m_title_label;
+    juce::Label m_hint_label;
     VxTracksTreeView m_tree_view;
+    VxSpinner m_spinner;
     VxDrawableButton m_add_tracks_button;
     VxDrawableButton m_add_side_button;
     VxDrawableButton m_delete_button;
-    std::unique_ptr<juce::FileChooser> m_file_chooser;
-    juce::File m_last_folder;
+    FileChooserRunner m_run_file_chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTracksSection)
 };

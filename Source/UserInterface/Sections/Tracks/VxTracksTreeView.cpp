@@ -1,9 +1,12 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeView.h"
 
+#include "Components/AudioController/VxIAudioController.h"
 #include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/StateMachine/VxEventAddTracks.h"
+#include "Infrastructure/StateMachine/VxEventSwitchCurrentSide.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "InterfaceManagement/InterfaceManager.h"
@@ -15,6 +18,7 @@
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace VX::UI
 {
@@ -59,11 +63,11 @@ void VxTracksTreeView::StateEntry(StateId state, EventPtr event)
             if (id == EventId::TracksProcessingDidFinish || id == EventId::TracksProcessingDidCancel ||
                 id == EventId::GrooveProcessingDidFinish || id == EventId::ProjectProcessingDidFinish)
             {
-                std::vector<Util::VxUuid> selection;
-                storeSelection(*getRootItem(), selection);
                 rebuildTree();
-                restoreSelection(*getRootItem(), selection);
+                restoreSelection(*getRootItem(), m_stored_selection);
             }
+            if (id == EventId::SwitchCurrentSide)
+                updateCurrentSide();
             break;
         }
         case StateId::TracksProcessing:
@@ -75,13 +79,101 @@ void VxTracksTreeView::StateEntry(StateId state, EventPtr event)
     }
 }
 
+// Whatever leaves DiscLayout may change the sides and tracks; the selection is kept by what the rows show.
+void VxTracksTreeView::StateExit(StateId state, EventPtr /*event*/)
+{
+    switch (state)
+    {
+        case StateId::DiscLayout:
+            m_stored_selection.clear();
+            if (getRootItem() != nullptr)
+                storeSelection(*getRootItem(), m_stored_selection);
+            break;
+        case StateId::TracksProcessing:
+        case StateId::GrooveProcessing:
+        case StateId::ProjectProcessing:
+            break;
+        default:
+            VX_ASSERT(!"Unknown StateEvent id in switch case");
+    }
+}
+
+void VxTracksTreeView::updateCurrentSide()
+{
+    auto* root = getRootItem();
+    if (root == nullptr)
+        return;
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return;
+    const int current = lock.getAccess().getCurrentSideIndex();
+    lock.unlock();
+    for (int index = 0; index < root->getNumSubItems(); ++index)
+        if (auto* side = asTracksItem(root->getSubItem(index)))
+            side->setCurrent(index == current);
+}
+
 void VxTracksTreeView::handleMessageEffectSettingsChanged(const VxMessageEffectSettingsChanged& /*message*/)
 {
-    std::vector<Util::VxUuid> selection;
+    m_stored_selection.clear();
     if (getRootItem() != nullptr)
-        storeSelection(*getRootItem(), selection);
+        storeSelection(*getRootItem(), m_stored_selection);
     rebuildTree();
-    restoreSelection(*getRootItem(), selection);
+    restoreSelection(*getRootItem(), m_stored_selection);
+}
+
+void VxTracksTreeView::deselectAllRows()
+{
+    std::function<void(juce::TreeViewItem&)> deselect = [&deselect](juce::TreeViewItem& item) {
+        item.setSelected(false, false, juce::dontSendNotification);
+        for (int index = 0; index < item.getNumSubItems(); ++index)
+            deselect(*item.getSubItem(index));
+    };
+    if (auto* root = getRootItem())
+        deselect(*root);
+}
+
+void VxTracksTreeView::mouseDown(const juce::MouseEvent& /*event*/)
+{
+    deselectAllRows();
+}
+
+void VxTracksTreeView::paint(juce::Graphics& g)
+{
+    if (!m_file_drag_hover)
+        return;
+    g.setColour(m_style->getColour(Style::VxColourId::Accent).withAlpha(static_cast<std::uint8_t>(13)));
+    g.fillRect(g.getClipBounds());
+}
+
+// Return makes the selected row's side current (a track row also moves the playhead to its start); the
+// rows cannot be opened or closed from the keyboard.
+bool VxTracksTreeView::keyPressed(const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    const bool plain = !modifiers.isShiftDown() && !modifiers.isCtrlDown() && !modifiers.isAltDown();
+    if (key.getKeyCode() == juce::KeyPress::returnKey && plain && getNumSelectedItems() > 0)
+    {
+        const auto* row = asTracksItem(getSelectedItem(0));
+        if (row == nullptr)
+            return true;
+        // The message thread never waits for the project data: a busy project ignores the key.
+        ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        if (!lock.tryLock(ProjectHandling::AccessType::Read))
+            return true;
+        const int current = lock.getAccess().getCurrentSideIndex();
+        lock.unlock();
+        if (row->getSideIndex() != current)
+            StateMachine::sendStateMachineEvent<VxEventSwitchCurrentSide>(row->getSideIndex());
+        if (row->getItemType() == TrackSectionItemType::Track)
+            if (auto* audio = InterfaceManager::getTypedInterface<VxIAudioController>())
+                audio->setPlayheadPosition(row->getStartSample());
+        return true;
+    }
+    if ((key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey) &&
+        plain && !modifiers.isCommandDown())
+        return true;
+    return juce::TreeView::keyPressed(key);
 }
 
 VxTracksTreeViewItemBase* VxTracksTreeView::asTracksItem(juce::TreeViewItem* item)
@@ -91,10 +183,8 @@ VxTracksTreeViewItemBase* VxTracksTreeView::asTracksItem(juce::TreeViewItem* ite
 
 Util::VxUuid VxTracksTreeView::getItemIdentifier(juce::TreeViewItem& item)
 {
-    if (auto* track = dynamic_cast<VxTracksTreeViewItemTrack*>(&item))
-        return track->getTrack().getId();
-    if (auto* side = dynamic_cast<VxTracksTreeViewItemSide*>(&item))
-        return side->getSide().getId();
+    if (auto* row = asTracksItem(&item))
+        return row->getIdentifier();
     return {};
 }
 
@@ -133,6 +223,37 @@ bool VxTracksTreeView::isInterestedInFileDrag(const juce::StringArray& files)
     return first.hasFileExtension(VxTracksAudioFiles::dropExtensions) || first.isDirectory();
 }
 
+void VxTracksTreeView::setFileDragHover(bool hovering)
+{
+    m_file_drag_hover = hovering;
+    repaint();
+}
+
+void VxTracksTreeView::selectRowAt(int y, bool onlyWhenUnselected)
+{
+    if (auto* item = getItemAt(y); item != nullptr && !(onlyWhenUnselected && item->isSelected()))
+        item->setSelected(true, true);
+}
+
+// Hovering selects the row under the files, with notification, so its side becomes the current one.
+void VxTracksTreeView::fileDragEnter(const juce::StringArray& /*files*/, int /*x*/, int y)
+{
+    selectRowAt(y, false);
+    setFileDragHover(true);
+}
+
+void VxTracksTreeView::fileDragMove(const juce::StringArray& /*files*/, int /*x*/, int y)
+{
+    selectRowAt(y, true);
+    setFileDragHover(true);
+}
+
+void VxTracksTreeView::fileDragExit(const juce::StringArray& /*files*/)
+{
+    deselectAllRows();
+    setFileDragHover(false);
+}
+
 juce::Array<juce::File> VxTracksTreeView::filterDroppedFiles(const juce::StringArray& paths)
 {
     juce::Array<juce::File> accepted;
@@ -157,6 +278,7 @@ juce::Array<juce::File> VxTracksTreeView::filterDroppedFiles(const juce::StringA
 
 void VxTracksTreeView::filesDropped(const juce::StringArray& files, int /*x*/, int y)
 {
+    setFileDragHover(false);
     const auto accepted = filterDroppedFiles(files);
     if (accepted.isEmpty())
         return;

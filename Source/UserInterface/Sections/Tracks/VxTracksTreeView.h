@@ -26,13 +26,26 @@ public:
     VxTracksTreeView();
     ~VxTracksTreeView() override;
 
-    void StateEntry(StateId state, EventPtr event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragMove(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
     void filesDropped(const juce::StringArray& files, int x, int y) override;
+
+    void StateEntry(StateId state, EventPtr event) override;
+    void StateExit(StateId state, EventPtr event) override;
 
     // Deletes the rows and builds them again from the project.
     void rebuildTree();
+    // Marks the side row of the project's current side, also when there is only one side.
+    void updateCurrentSide();
+    // Deselects the header and every row without notifications.
+    void deselectAllRows();
+    bool isFileDragHovering() const { return m_file_drag_hover; }
 
     // The dropped paths as the audio files to add: each folder is replaced by the audio files found in it
     // (recursively, hidden files skipped, each linked folder once), and the list is sorted after each folder.
@@ -46,6 +59,11 @@ private:
     void storeSelection(juce::TreeViewItem& item, std::vector<Util::VxUuid>& selection);
     void restoreSelection(juce::TreeViewItem& item, const std::vector<Util::VxUuid>& selection);
     static Util::VxUuid getItemIdentifier(juce::TreeViewItem& item);
+    void selectRowAt(int y, bool onlyWhenUnselected);
+    void setFileDragHover(bool hovering);
+
+    bool m_file_drag_hover = false;
+    std::vector<Util::VxUuid> m_stored_selection;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTracksTreeView)
 };

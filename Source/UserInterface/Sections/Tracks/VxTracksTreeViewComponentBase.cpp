@@ -1,39 +1,109 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentBase.h"
 
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
+#include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Windows/EffectsDialog/VxEffectsDialog.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 
 namespace VX::UI
 {
+namespace
+{
+std::atomic<int> tracksEffectsRetryMilliseconds{3000};
+constexpr int tracksEffectsRetryInterval = 20;
+
+Data::VxAudioEffectsContainer* findTracksEffectsOwner(Data::VxProjectData& project, const Util::VxUuid& identifier)
+{
+    for (auto& side : project.getSides())
+    {
+        if (side.getId() == identifier)
+            return &side.getEffects();
+        for (auto& track : side.getTracks())
+            if (track.getId() == identifier)
+                return &track.getEffects();
+    }
+    return nullptr;
+}
+
+// Writes the confirmed copy into the side or track with the identifier. A busy project is tried again by
+// posted tasks until the deadline, then reported; a side or track that is gone by then takes nothing.
+void commitTracksEffects(std::shared_ptr<Data::VxAudioEffectsContainer> copy, Util::VxUuid identifier,
+                         double deadline)
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (lock.tryLock(ProjectHandling::AccessType::Write))
+    {
+        auto* target = findTracksEffectsOwner(lock.getAccess().getProjectData(), identifier);
+        if (target != nullptr)
+            *target = *copy;
+        lock.unlock();
+        if (target != nullptr)
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageEffectSettingsChanged>());
+        return;
+    }
+    if (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        juce::Timer::callAfterDelay(tracksEffectsRetryInterval,
+                                    ErrorHandling::VxTryCatchWrappedCallable([copy, identifier, deadline] {
+                                        commitTracksEffects(copy, identifier, deadline);
+                                    }));
+        return;
+    }
+    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
+        ErrorHandling::CheckAction::ReportError, VX_SOURCE_LOCATION());
+}
+} // namespace
+
 VxTracksTreeViewComponentBase::VxTracksTreeViewComponentBase()
 {
     // The row passes clicks on to its children until a title editor opens.
     setInterceptsMouseClicks(false, true);
 }
 
-VxTracksTreeViewComponentBase::EffectsDialogLauncher& VxTracksTreeViewComponentBase::effectsDialogLauncher()
+int VxTracksTreeViewComponentBase::setEffectsRetryMilliseconds(int milliseconds)
 {
-    static EffectsDialogLauncher launcher;
-    return launcher;
+    return tracksEffectsRetryMilliseconds.exchange(milliseconds);
 }
 
-VxTracksTreeViewComponentBase::EffectsDialogLauncher
-VxTracksTreeViewComponentBase::installEffectsDialogLauncher(EffectsDialogLauncher launcher)
+void VxTracksTreeViewComponentBase::launchEffectsDialog(const Data::VxAudioEffectsContainer& effects,
+                                                        const juce::Identifier& headingId, const juce::String& label,
+                                                        const Util::VxUuid& identifier)
 {
-    return std::exchange(effectsDialogLauncher(), std::move(launcher));
-}
+    // An independent copy, so that the dialog changes nothing until Ok.
+    auto copy = effects.clone();
+    auto dialog = std::make_unique<VxEffectsDialog>(Resources::translateAndReplaceSingle(headingId, {"Label", label}),
+                                                    copy);
 
-void VxTracksTreeViewComponentBase::showEffectsDialog(const Data::VxAudioEffectsContainer& effects,
-                                                      const juce::Identifier& headingId, const juce::String& label)
-{
-    const auto& launcher = effectsDialogLauncher();
-    if (!launcher)
-        return;
-    // Independent copies of the effects, so that the dialog changes nothing until its owner applies them.
-    const auto copy = effects.clone();
-    launcher(*this, *copy, Resources::translateText("TextIdDialogEffectsTitle"),
-             Resources::translateAndReplaceSingle(headingId, {"${Label}", label}));
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = Resources::translateText("TextIdDialogEffectsTitle");
+    options.dialogBackgroundColour = m_style->getColour(Style::VxColourId::DialogBackground);
+    options.content.setOwned(dialog.release());
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+    options.componentToCentreAround = nullptr;
+    auto* window = options.create();
+
+    // The row may be gone when the dialog closes: the answer reaches the project by the identifier alone.
+    auto onDismissal = ErrorHandling::VxTryCatchWrappedCallable([copy, identifier](int result) {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageResumeAllCommands>());
+        if (result == 1)
+            commitTracksEffects(copy, identifier,
+                                juce::Time::getMillisecondCounterHiRes() + tracksEffectsRetryMilliseconds.load());
+    });
+    window->enterModalState(true, juce::ModalCallbackFunction::create(std::move(onDismissal)), true);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessagePauseAllCommands>());
 }
 } // namespace VX::UI

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "UserInterface/VxUIComponent.h"
+#include "Utilities/VxUuid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
 
 namespace VX::Data
 {
@@ -17,24 +16,20 @@ namespace VX::UI
 class VxTracksTreeViewComponentBase : public juce::Component, public VxUIComponent
 {
 public:
-    // Opens the effects dialog on a copy of a row's effects, with the dialog's title and heading. The dialog
-    // runs modally and may outlive the row.
-    using EffectsDialogLauncher = std::function<void(juce::Component& row, Data::VxAudioEffectsContainer& effects,
-                                                     const juce::String& title, const juce::String& heading)>;
-
     VxTracksTreeViewComponentBase();
 
-    // The launcher in force; empty until the effects dialog is installed. Answers the previous one.
-    static EffectsDialogLauncher installEffectsDialogLauncher(EffectsDialogLauncher launcher);
+    // How long a confirmed effects edit keeps retrying while the project data is busy before it reports the
+    // failure; answers the previous value.
+    static int setEffectsRetryMilliseconds(int milliseconds);
 
 protected:
-    // Opens the effects dialog on a copy of the given effects, headed by the text id with ${Label} replaced.
-    void showEffectsDialog(const Data::VxAudioEffectsContainer& effects, const juce::Identifier& headingId,
-                           const juce::String& label);
+    // Opens the modal effects dialog on a copy of the effects, headed by the text id with ${Label}
+    // replaced. Commands pause while it is open. Ok replaces the effects of the side or track with the
+    // identifier, wherever it is by then, and announces the change.
+    void launchEffectsDialog(const Data::VxAudioEffectsContainer& effects, const juce::Identifier& headingId,
+                             const juce::String& label, const Util::VxUuid& identifier);
 
 private:
-    static EffectsDialogLauncher& effectsDialogLauncher();
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTracksTreeViewComponentBase)
 };
 } // namespace VX::UI

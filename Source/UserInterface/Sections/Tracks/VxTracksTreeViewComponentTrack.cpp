@@ -2,61 +2,137 @@
 
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
+#include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxStringConverter.h"
+
+#include <cmath>
 
 namespace VX::UI
 {
 namespace
 {
-Data::VxProjectDataDecibelRange& trackRowGainItem(VxTracksTreeViewItemTrack& item)
+void setUpTrackRowTimeLabel(juce::Label& label, const juce::Font& font, juce::Colour colour, const juce::String& text)
 {
-    return item.getTrack().getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain();
+    label.setFont(font);
+    label.setColour(juce::Label::textColourId, colour);
+    label.setJustificationType(juce::Justification::centredRight);
+    label.setMinimumHorizontalScale(1.0f);
+    label.setInterceptsMouseClicks(false, false);
+    label.setText(text, juce::dontSendNotification);
 }
 } // namespace
 
 VxTracksTreeViewComponentTrack::VxTracksTreeViewComponentTrack(VxTracksTreeViewItemTrack& item)
     : m_item(item)
-    , m_gain_control(trackRowGainItem(item), 1)
 {
-    m_number_label.setText(juce::String(m_item.getTrackIndex() + 1), juce::dontSendNotification);
-    m_title_label.setText(m_item.getTrack().getTitle(), juce::dontSendNotification);
-    addAndMakeVisible(m_number_label);
-    addAndMakeVisible(m_title_label);
-    addAndMakeVisible(m_start_label);
-    addAndMakeVisible(m_duration_label);
-    addAndMakeVisible(m_gain_control);
-    m_effects_button.setImages(m_style->getDrawable(Style::VxDrawableId::Effects).get(), 0);
-    addAndMakeVisible(m_effects_button);
+    const auto timeFont = m_style->getFont(Style::VxFontId::TreeItemMono);
+    m_number_label.setFont(timeFont);
+    m_number_label.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::AccentSecondary));
+    m_number_label.setInterceptsMouseClicks(false, false);
+    m_number_label.setText(formatTrackNumber(m_item.getTrackIndex()), juce::dontSendNotification);
+
+    m_title_label.setFont(m_style->getFont(Style::VxFontId::TreeItem));
+    m_title_label.setMinimumHorizontalScale(1.0f);
     m_title_label.setInterceptsMouseClicks(false, false);
+    m_title_label.setColour(juce::Label::backgroundWhenEditingColourId,
+                            m_style->getColour(Style::VxColourId::Accent).withAlpha(static_cast<std::uint8_t>(51)));
+    m_title_label.setColour(juce::Label::outlineWhenEditingColourId, juce::Colours::transparentBlack);
+    m_title_label.setText(m_item.getTitle(), juce::dontSendNotification);
+
+    const auto timeColour = m_style->getColour(Style::VxColourId::TextBright);
+    setUpTrackRowTimeLabel(m_start_label, timeFont, timeColour,
+                           Util::VxStringConverter::samplesToTimeString(m_item.getStartSample(), false));
+    setUpTrackRowTimeLabel(m_duration_label, timeFont, timeColour,
+                           Util::VxStringConverter::samplesToTimeString(m_item.getSampleCount(), false));
 
     const bool editable = !m_item.isReadOnly();
-    m_gain_control.setEnabled(editable);
+    if (auto* track = m_item.findSettledTrack())
+    {
+        m_gain_control = std::make_unique<GainControl>(
+            track->getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain(), 1);
+        m_gain_control->setWantsKeyboardFocus(false);
+        m_gain_control->setEnabled(editable);
+    }
+    m_effects_button.setImages(m_style->getDrawable(Style::VxDrawableId::Effects).get(), 2);
+    m_effects_button.setWantsKeyboardFocus(false);
     m_effects_button.setEnabled(editable);
+    m_effects_button.setToggleState(m_item.isAnyFilterEnabled(), juce::dontSendNotification);
+
+    addAndMakeVisible(m_number_label);
+    addAndMakeVisible(m_start_label);
+    addAndMakeVisible(m_duration_label);
+    addAndMakeVisible(m_title_label);
+    if (m_gain_control != nullptr)
+        addAndMakeVisible(*m_gain_control);
+    addAndMakeVisible(m_effects_button);
 
     m_title_label.onEditorShow = ErrorHandling::VxTryCatchWrappedCallable([this] { titleEditorShown(); });
     m_title_label.onEditorHide = ErrorHandling::VxTryCatchWrappedCallable([this] { titleEditorHidden(); });
-    m_effects_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
-        showEffectsDialog(m_item.getTrack().getEffects(), "TextIdDialogEffectsTrack", m_item.getTrack().getTitle());
-    });
+    m_effects_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { showEffectsDialog(); });
+}
+
+juce::String VxTracksTreeViewComponentTrack::formatTrackNumber(int trackIndex)
+{
+    return (trackIndex < 9 ? "0" : "") + juce::String(trackIndex + 1);
+}
+
+VxTracksTreeViewComponentTrack::GainControl& VxTracksTreeViewComponentTrack::getGainControl()
+{
+    VX_PRECONDITION(m_gain_control != nullptr);
+    return *m_gain_control;
+}
+
+void VxTracksTreeViewComponentTrack::showEffectsDialog()
+{
+    if (auto* track = m_item.findSettledTrack())
+        launchEffectsDialog(track->getEffects(), "TextIdDialogEffectsTrack", track->getTitle(), m_item.getIdentifier());
+}
+
+void VxTracksTreeViewComponentTrack::paint(juce::Graphics& g)
+{
+    const int edge = static_cast<int>(m_style->getDimension(Style::VxDimensionId::SmallSpacing));
+    const juce::Rectangle<int> area(edge, 0, juce::jmax(0, getWidth() - 2 * edge), getHeight());
+    if (m_item.isSelected())
+        g.setColour(m_style->getColour(Style::VxColourId::RowHighlight).withAlpha(static_cast<std::uint8_t>(76)));
+    else if (m_item.getTrackIndex() % 2 == 1)
+        g.setColour(m_style->getColour(Style::VxColourId::RowBackground).withAlpha(static_cast<std::uint8_t>(178)));
+    else
+        return;
+    g.fillRect(area);
 }
 
 void VxTracksTreeViewComponentTrack::resized()
 {
-    // The columns follow the header row of the tree.
-    const int width = getWidth();
-    const int height = getHeight();
-    m_number_label.setBounds(0, 0, 30, height);
-    m_title_label.setBounds(34, 0, juce::jmax(0, width - 34 - 236), height);
-    m_gain_control.setBounds(width - 228, (height - 20) / 2, 40, 20);
-    m_effects_button.setBounds(width - 178, (height - 20) / 2, 20, 20);
-    m_start_label.setBounds(width - 128, 0, 64, height);
-    m_duration_label.setBounds(width - 60, 0, 60, height);
+    const int w = getWidth();
+    const int h = getHeight();
+    const int gap = static_cast<int>(m_style->getDimension(Style::VxDimensionId::SmallSpacing));
+    const int size = static_cast<int>(m_style->getDimension(Style::VxDimensionId::RowHeight)) - gap;
+    const auto border = m_start_label.getBorderSize();
+    const int textWidth = static_cast<int>(std::ceil(m_start_label.getFont().getStringWidthFloat("00:00.000"))) +
+                          border.getLeft() + border.getRight();
+    const auto centredOn = [](const juce::Rectangle<int>& anchor, int height) {
+        return anchor.getY() + (anchor.getHeight() - height) / 2;
+    };
+
+    m_duration_label.setBounds(w - gap - textWidth, 1, textWidth, h);
+    m_start_label.setBounds(m_duration_label.getX() - gap - textWidth, m_duration_label.getY(), textWidth, h);
+    m_effects_button.setBounds(m_start_label.getX() - gap - size, centredOn(m_start_label.getBounds(), size), size,
+                               size);
+    const juce::Rectangle<int> gainArea(m_effects_button.getX() - gap - 50,
+                                        centredOn(m_effects_button.getBounds(), size), 50, size);
+    if (m_gain_control != nullptr)
+        m_gain_control->setBounds(gainArea);
+    const int numberWidth = 2 * static_cast<int>(std::ceil(m_number_label.getFont().getStringWidthFloat("00")));
+    m_number_label.setBounds(gap, 0, numberWidth, h);
+    m_title_label.setBounds(m_number_label.getRight(), 0, gainArea.getX() - m_number_label.getRight(), h);
 }
 
 void VxTracksTreeViewComponentTrack::titleEditorShown()
@@ -72,18 +148,20 @@ void VxTracksTreeViewComponentTrack::titleEditorHidden()
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     const bool locked = lock.tryLock(ProjectHandling::AccessType::Write);
+    Data::VxTrack* track = locked ? m_item.locateTrack(lock.getAccess().getProjectData()) : nullptr;
+    if (track != nullptr)
+    {
+        track->setTitle(m_title_label.getText());
+        m_item.setShownTitle(track->getTitle());
+    }
+    const juce::String stored = track != nullptr ? track->getTitle() : m_item.getTitle();
     if (locked)
-    {
-        m_item.getTrack().setTitle(m_title_label.getText());
         lock.unlock();
-    }
-    else
-    {
-        m_title_label.setText(m_item.getTrack().getTitle(), juce::dontSendNotification);
-    }
+    if (track == nullptr)
+        m_title_label.setText(stored, juce::dontSendNotification);
     m_title_label.setInterceptsMouseClicks(false, false);
     setInterceptsMouseClicks(false, true);
-    if (locked)
+    if (track != nullptr)
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageTrackTitlesChanged>());
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageResumeAllCommands>());
     if (!locked)

@@ -6,12 +6,15 @@
 #include "UserInterface/Controls/VxValueLabel.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentBase.h"
 
+#include <memory>
+
 namespace VX::UI
 {
 class VxTracksTreeViewItemTrack;
 
 // The row component of a track: number, editable title, start, duration, gain and effects button. While the
-// title editor is open every command is paused.
+// title editor is open every command is paused. A row made while the project's tracks are being changed
+// shows what its item took and binds no gain control.
 class VxTracksTreeViewComponentTrack : public VxTracksTreeViewComponentBase
 {
 public:
@@ -19,10 +22,22 @@ public:
 
     explicit VxTracksTreeViewComponentTrack(VxTracksTreeViewItemTrack& item);
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // Opens the effects dialog of the track.
+    void showEffectsDialog();
+
+    // The number shown for a track index: two digits up to 09, then as many as needed.
+    static juce::String formatTrackNumber(int trackIndex);
+
+    juce::Label& getNumberLabel() { return m_number_label; }
     VxValueLabel& getTitleLabel() { return m_title_label; }
-    GainControl& getGainControl() { return m_gain_control; }
+    juce::Label& getStartLabel() { return m_start_label; }
+    juce::Label& getDurationLabel() { return m_duration_label; }
+    // The gain control; the row must have one (findGainControl tells).
+    GainControl& getGainControl();
+    GainControl* findGainControl() { return m_gain_control.get(); }
     VxDrawableButton& getEffectsButton() { return m_effects_button; }
 
 private:
@@ -34,7 +49,7 @@ private:
     VxValueLabel m_title_label;
     juce::Label m_start_label;
     juce::Label m_duration_label;
-    GainControl m_gain_control;
+    std::unique_ptr<GainControl> m_gain_control;
     VxDrawableButton m_effects_button;
 };
 } // namespace VX::UI

@@ -337,10 +337,12 @@ TEST_F(TracksSectionTest, SelectingATrackPostsOneSelectionChangeAndEffectChanges
     const auto posted = m_recorder->take();
     EXPECT_EQ(std::count(posted.begin(), posted.end(), "17"), 2);
 
-    auto* before = tree.getRootItem();
+    // Rows show what they took when they were built; only a rebuild shows the new title.
+    data().getSideRef(0).getTrackRef(1).setTitle("Renamed");
+    EXPECT_EQ(dynamic_cast<VX::UI::VxTracksTreeViewItemTrack&>(row(0, 1)).getTitle(), "t01");
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageEffectSettingsChanged>());
     settle();
-    EXPECT_NE(tree.getRootItem(), before);
+    EXPECT_EQ(dynamic_cast<VX::UI::VxTracksTreeViewItemTrack&>(row(0, 1)).getTitle(), "Renamed");
     ASSERT_EQ(tree.getNumSelectedItems(), 1);
     EXPECT_EQ(tree.getSelectedItem(0), &row(0, 1));
 }
