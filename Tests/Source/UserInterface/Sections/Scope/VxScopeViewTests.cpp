@@ -454,19 +454,28 @@ TEST_F(ScopeSectionFixture, DetailsToggleShowsFilledValuesAndTicks)
     EXPECT_FALSE(details.getRow(VX::UI::VxScopeDetails::Radius).getValueLabel().getText().isEmpty());
     EXPECT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeDetails), true));
 
-    // A busy project: the overlay follows at once, but neither setting nor tick changes.
+    // A busy project: overlay, setting and tick stay together; the tick repeats what the view shows.
     ticks.m_ticks.clear();
     section.handleCommandAnalysisToggleScopeLegend();
     ASSERT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeLegend), true));
-    ticks.m_ticks.clear();
-    general().m_scope_view_show_ruler.set(true, Ostrel::Typewrapper::NotificationOptions::None,
+    auto& ruler = section.getScopeGLComponent().getRuler();
+    section.getScopeGLComponent().setRulerVisible(false);
+    general().m_scope_view_show_ruler.set(false, Ostrel::Typewrapper::NotificationOptions::None,
                                           Ostrel::Typewrapper::ChangeOrigin::Setter);
+    ticks.m_ticks.clear();
     {
         ScopeBusyProjectData busy;
         section.handleCommandAnalysisToggleScopeRuler();
     }
-    EXPECT_TRUE(section.getScopeGLComponent().getRuler().isVisible()) << "the command's tick was not set";
+    EXPECT_FALSE(ruler.isVisible());
+    EXPECT_FALSE(general().m_scope_view_show_ruler.get());
+    EXPECT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeRuler), false));
+    EXPECT_FALSE(ticks.has(static_cast<int>(VX::UI::AnalysisToggleScopeRuler), true));
+
+    section.handleCommandAnalysisToggleScopeRuler();
+    EXPECT_TRUE(ruler.isVisible());
     EXPECT_TRUE(general().m_scope_view_show_ruler.get());
+    EXPECT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeRuler), true));
 }
 
 TEST_F(ScopeSectionFixture, GrooveWarningFollowsTheProjectFlag)
