@@ -671,6 +671,8 @@ TEST_F(ScopeViewFixture, BenchmarkUpdateAndFrameNearTheLabel)
     view.resized();
 
     std::chrono::steady_clock::duration best = std::chrono::hours(1);
+    std::chrono::steady_clock::duration bestUpdate = best;
+    std::chrono::steady_clock::duration bestFrame = best;
     for (int round = 0; round < 5; ++round)
     {
         m_audio.m_position += 2900;
@@ -679,10 +681,16 @@ TEST_F(ScopeViewFixture, BenchmarkUpdateAndFrameNearTheLabel)
         const auto updated = std::chrono::steady_clock::now() - start;
         ASSERT_TRUE(view.renderFrame());
         best = std::min(best, updated + view.frameTime());
+        bestUpdate = std::min(bestUpdate, updated);
+        bestFrame = std::min(bestFrame, view.frameTime());
     }
     EXPECT_GE(view.getRevolutionCount(), 39);
-    const auto ms = std::chrono::duration<double, std::milli>(best).count();
-    std::printf("[ BENCH    ] scope update + frame at zoom 50: %.2f ms (%d revolutions x %d samples; target < 30 ms)\n",
-                ms, view.getRevolutionCount(), view.getWindowLength());
+    const auto milliseconds = [](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::printf("[ BENCH    ] scope update + frame at zoom 50: %.2f ms (update %.2f ms, frame %.2f ms; %d revolutions x "
+                "%d samples; target < 30 ms)\n",
+                milliseconds(best), milliseconds(bestUpdate), milliseconds(bestFrame), view.getRevolutionCount(),
+                view.getWindowLength());
 }
 } // namespace Quorvin::Test
