@@ -3,6 +3,7 @@
 #include "Components/ProjectData/ProjectSettings/VxDebugSettings.h"
 #include "Components/ProjectData/ProjectSettings/VxRecordSettings.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
@@ -217,5 +218,17 @@ TEST_F(LayoutSubWindowsFixture, DebugPageShowsTheFragmentRowsOnlyWhileAskedFor)
     layoutPageEdit(m_debug.m_debug_write_groove_fragment, false);
     ASSERT_TRUE(pumpMessagesUntil([&page] { return page.getGroup().getNumControls() == 5; }));
     EXPECT_EQ(page.getHeight(), 250);
+
+    // A checked notification of the page's own value about an item it did not ask for is a fault.
+    ScopeAssertionRecorder assertions;
+    for (const bool checked : {false, true})
+    {
+        VX::Data::VxNotificationChangeInfo scope(static_cast<VX::Data::NotificationAction>(512));
+        auto data = std::make_shared<VX::Data::VxNotificationData_Item>(VX::Data::ItemId::DebugBypassTracing, 3, 1);
+        data->setCheckFlag(checked);
+        page.projectDataItemChanged(data);
+    }
+    EXPECT_EQ(assertions.expressions(),
+              (std::vector<std::string>{"!\"projectDataItemChanged() called for not registered id.\""}));
 }
 } // namespace Quorvin::Test
