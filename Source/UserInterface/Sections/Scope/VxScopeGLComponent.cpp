@@ -17,9 +17,6 @@ namespace VX::UI
 {
 namespace
 {
-// The text of the groove warning the view shows while the groove needs processing.
-[[maybe_unused]] const juce::Identifier scopeGrooveWarningTextId("TextIdDialogAlertGrooveNeedsProcessing");
-
 constexpr const char* scopeVertexShaderSource =
     "attribute vec4 position;\n"
     "attribute vec3 sourceColour;\n"
@@ -129,7 +126,7 @@ VxScopeGLComponent::VxScopeGLComponent()
     addAndMakeVisible(m_ruler);
     addAndMakeVisible(m_details);
     addAndMakeVisible(m_legend);
-    addAndMakeVisible(m_groove_warning);
+    addChildComponent(m_groove_warning);
 
     m_gl_context.setContinuousRepainting(false);
     m_gl_context.setComponentPaintingEnabled(true);

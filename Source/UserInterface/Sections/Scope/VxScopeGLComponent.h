@@ -5,6 +5,7 @@
 #include "UserInterface/Sections/Scope/VxRuler.h"
 #include "UserInterface/Sections/Scope/VxScopeDetails.h"
 #include "UserInterface/Sections/Scope/VxScopeLegend.h"
+#include "UserInterface/Sections/Status/VxGrooveWarning.h"
 #include "UserInterface/VxUIComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,7 +79,7 @@ public:
     VxRuler& getRuler() { return m_ruler; }
     VxScopeDetails& getDetails() { return m_details; }
     VxScopeLegend& getLegend() { return m_legend; }
-    juce::Component& getGrooveWarning() { return m_groove_warning; }
+    VxGrooveWarning& getGrooveWarning() { return m_groove_warning; }
     juce::OpenGLContext& getContext() { return m_gl_context; }
 
 private:
@@ -108,8 +109,7 @@ private:
     VxRuler m_ruler;
     VxScopeDetails m_details;
     VxScopeLegend m_legend;
-    // Slot of the groove warning overlay: a plain component until the common warning widget is available.
-    juce::Component m_groove_warning;
+    VxGrooveWarning m_groove_warning;
     double m_view_base = 150.0;
     float m_zoom_factor = 200.0f;
     std::int32_t m_window_length = 300;

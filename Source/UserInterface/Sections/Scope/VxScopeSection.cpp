@@ -181,24 +181,30 @@ void VxScopeSection::StateExit(StateId /*state*/, EventPtr /*event*/)
 {
 }
 
-void VxScopeSection::toggleOverlay(VxCommandIdentifier command, const std::function<void(bool)>& show,
-                                   const std::function<void(bool)>& store)
+void VxScopeSection::toggleOverlay(VxCommandIdentifier command, const juce::Component& overlay,
+                                   const std::function<void(bool)>& show, const std::function<void(bool)>& store)
 {
     const auto current = m_command_handler->getCommand(command);
     const bool visible = !(current != nullptr && current->isTicked());
-    show(visible);
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
+    {
+        // Overlay, setting and tick stay together: nothing changes, and the tick is brought back to what
+        // the view really shows.
+        postScopeCommandTicked(command, overlay.isVisible());
         return;
+    }
     store(visible);
     lock.unlock();
+    show(visible);
     postScopeCommandTicked(command, visible);
 }
 
 void VxScopeSection::handleCommandAnalysisParameterWindow()
 {
     toggleOverlay(
-        AnalysisToggleScopeDetails, [this](bool show) { m_scope_gl_component.setDetailsVisible(show); },
+        AnalysisToggleScopeDetails, m_scope_gl_component.getDetails(),
+        [this](bool show) { m_scope_gl_component.setDetailsVisible(show); },
         [](bool show) {
             ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
             access.getApplicationSettings().m_general.m_scope_view_show_details.set(
@@ -209,7 +215,8 @@ void VxScopeSection::handleCommandAnalysisParameterWindow()
 void VxScopeSection::handleCommandAnalysisToggleScopeLegend()
 {
     toggleOverlay(
-        AnalysisToggleScopeLegend, [this](bool show) { m_scope_gl_component.setLegendVisible(show); },
+        AnalysisToggleScopeLegend, m_scope_gl_component.getLegend(),
+        [this](bool show) { m_scope_gl_component.setLegendVisible(show); },
         [](bool show) {
             ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
             access.getApplicationSettings().m_general.m_scope_view_show_legend.set(
@@ -220,7 +227,8 @@ void VxScopeSection::handleCommandAnalysisToggleScopeLegend()
 void VxScopeSection::handleCommandAnalysisToggleScopeRuler()
 {
     toggleOverlay(
-        AnalysisToggleScopeRuler, [this](bool show) { m_scope_gl_component.setRulerVisible(show); },
+        AnalysisToggleScopeRuler, m_scope_gl_component.getRuler(),
+        [this](bool show) { m_scope_gl_component.setRulerVisible(show); },
         [](bool show) {
             ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
             access.getApplicationSettings().m_general.m_scope_view_show_ruler.set(

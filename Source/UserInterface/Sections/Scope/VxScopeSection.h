@@ -66,8 +66,8 @@ private:
     void refreshView();
     void addButton(VxDrawableButton& button, Style::VxDrawableId drawable, VxCommandIdentifier command);
     // Shows or hides an overlay at once; stores the choice and ticks the command when the data is free.
-    void toggleOverlay(VxCommandIdentifier command, const std::function<void(bool)>& show,
-                       const std::function<void(bool)>& store);
+    void toggleOverlay(VxCommandIdentifier command, const juce::Component& overlay,
+                       const std::function<void(bool)>& show, const std::function<void(bool)>& store);
 
     VxICommandHandler* m_command_handler = nullptr;
     ProjectHandling::VxIProjectState* m_project_state = nullptr;

@@ -16,18 +16,14 @@ constexpr int grooveWarningIconSize = 40;
 VxGrooveWarning::VxGrooveWarning()
 {
     setName("VxGrooveWarning");
-    if (const auto& drawable = m_style->getDrawable(Style::VxDrawableId::Warning); drawable != nullptr)
-        m_icon = drawable->createCopy();
-    else
-        m_icon = std::make_unique<juce::DrawableComposite>();
-
     m_label.setFont(m_style->getFont(Style::VxFontId::Body));
     m_label.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::Warning));
     m_label.setBorderSize(juce::BorderSize<int>(0));
-    m_label.setText(Resources::translateText("TextIdDialogAlertGrooveNeedsProcessing"), juce::dontSendNotification);
+    static const juce::Identifier grooveWarningTextId("TextIdDialogAlertGrooveNeedsProcessing");
+    m_label.setText(Resources::translateText(grooveWarningTextId), juce::dontSendNotification);
     m_label.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(m_label);
-    addAndMakeVisible(*m_icon);
+    addAndMakeVisible(m_icon);
 }
 
 void VxGrooveWarning::resized()
@@ -35,9 +31,8 @@ void VxGrooveWarning::resized()
     const float spacing = m_style->getDimension(Style::VxDimensionId::Spacing);
     const float smallSpacing = m_style->getDimension(Style::VxDimensionId::SmallSpacing);
 
-    juce::Rectangle<int> iconArea(grooveWarningIconSize, grooveWarningIconSize);
-    VxLayout::relative(getLocalBounds(), iconArea, AlignTopEdge | CenterHorizontally, 0.0f, spacing);
-    m_icon->setTransformToFit(iconArea.toFloat(), juce::RectanglePlacement::centred);
+    m_icon.setSize(grooveWarningIconSize, grooveWarningIconSize);
+    VxLayout::relative(this, m_icon, AlignTopEdge | CenterHorizontally, 0.0f, spacing);
 
     const int labelHeight = std::max(0, getHeight() - grooveWarningIconSize - static_cast<int>(smallSpacing));
     m_label.setSize(getWidth(), labelHeight);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "UserInterface/Controls/VxDrawable.h"
 #include "UserInterface/VxUIComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <memory>
 
 namespace VX::UI
 {
@@ -18,11 +17,11 @@ public:
     void resized() override;
 
     const juce::Label& getLabel() const { return m_label; }
-    const juce::Component* getIcon() const { return m_icon.get(); }
+    const VxDrawable& getIcon() const { return m_icon; }
 
 private:
     juce::Label m_label;
-    std::unique_ptr<juce::Drawable> m_icon;
+    VxDrawable m_icon{Style::VxDrawableId::Warning};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxGrooveWarning)
 };

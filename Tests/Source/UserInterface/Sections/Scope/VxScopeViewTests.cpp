@@ -454,19 +454,28 @@ TEST_F(ScopeSectionFixture, DetailsToggleShowsFilledValuesAndTicks)
     EXPECT_FALSE(details.getRow(VX::UI::VxScopeDetails::Radius).getValueLabel().getText().isEmpty());
     EXPECT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeDetails), true));
 
-    // A busy project: the overlay follows at once, but neither setting nor tick changes.
+    // A busy project: overlay, setting and tick stay together; the tick repeats what the view shows.
     ticks.m_ticks.clear();
     section.handleCommandAnalysisToggleScopeLegend();
     ASSERT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeLegend), true));
-    ticks.m_ticks.clear();
-    general().m_scope_view_show_ruler.set(true, Ostrel::Typewrapper::NotificationOptions::None,
+    auto& ruler = section.getScopeGLComponent().getRuler();
+    section.getScopeGLComponent().setRulerVisible(false);
+    general().m_scope_view_show_ruler.set(false, Ostrel::Typewrapper::NotificationOptions::None,
                                           Ostrel::Typewrapper::ChangeOrigin::Setter);
+    ticks.m_ticks.clear();
     {
         ScopeBusyProjectData busy;
         section.handleCommandAnalysisToggleScopeRuler();
     }
-    EXPECT_TRUE(section.getScopeGLComponent().getRuler().isVisible()) << "the command's tick was not set";
+    EXPECT_FALSE(ruler.isVisible());
+    EXPECT_FALSE(general().m_scope_view_show_ruler.get());
+    EXPECT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeRuler), false));
+    EXPECT_FALSE(ticks.has(static_cast<int>(VX::UI::AnalysisToggleScopeRuler), true));
+
+    section.handleCommandAnalysisToggleScopeRuler();
+    EXPECT_TRUE(ruler.isVisible());
     EXPECT_TRUE(general().m_scope_view_show_ruler.get());
+    EXPECT_TRUE(pumpUntilTicked(ticks, static_cast<int>(VX::UI::AnalysisToggleScopeRuler), true));
 }
 
 TEST_F(ScopeSectionFixture, GrooveWarningFollowsTheProjectFlag)
@@ -662,6 +671,8 @@ TEST_F(ScopeViewFixture, BenchmarkUpdateAndFrameNearTheLabel)
     view.resized();
 
     std::chrono::steady_clock::duration best = std::chrono::hours(1);
+    std::chrono::steady_clock::duration bestUpdate = best;
+    std::chrono::steady_clock::duration bestFrame = best;
     for (int round = 0; round < 5; ++round)
     {
         m_audio.m_position += 2900;
@@ -670,10 +681,16 @@ TEST_F(ScopeViewFixture, BenchmarkUpdateAndFrameNearTheLabel)
         const auto updated = std::chrono::steady_clock::now() - start;
         ASSERT_TRUE(view.renderFrame());
         best = std::min(best, updated + view.frameTime());
+        bestUpdate = std::min(bestUpdate, updated);
+        bestFrame = std::min(bestFrame, view.frameTime());
     }
     EXPECT_GE(view.getRevolutionCount(), 39);
-    const auto ms = std::chrono::duration<double, std::milli>(best).count();
-    std::printf("[ BENCH    ] scope update + frame at zoom 50: %.2f ms (%d revolutions x %d samples; target < 30 ms)\n",
-                ms, view.getRevolutionCount(), view.getWindowLength());
+    const auto milliseconds = [](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    std::printf("[ BENCH    ] scope update + frame at zoom 50: %.2f ms (update %.2f ms, frame %.2f ms; %d revolutions x "
+                "%d samples; target < 30 ms)\n",
+                milliseconds(best), milliseconds(bestUpdate), milliseconds(bestFrame), view.getRevolutionCount(),
+                view.getWindowLength());
 }
 } // namespace Quorvin::Test
