@@ -8,6 +8,8 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Windows/Export/VxExportDialogAnalogPreview.h"
+#include "UserInterface/Windows/Export/VxExportDialogIssues.h"
 #include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
 #include "UserInterface/Windows/Export/VxExportFiles.h"
 #include "Utilities/VxStringConverter.h"
@@ -153,6 +155,22 @@ void VxExportDialog::onClickNextButton()
         latheMaster->setSize(getWidth(), exportPageHeight);
         onBack = &latheMaster->onBack;
         page = std::move(latheMaster);
+    }
+    else if (m_preview_choice.getToggleState())
+    {
+        setWindowTitle(title + m_preview_choice.getName());
+        auto preview = std::make_unique<VxExportDialogAnalogPreview>();
+        preview->setSize(getWidth(), getHeight());
+        onBack = &preview->onBack;
+        page = std::move(preview);
+    }
+    else if (m_issues_choice.getToggleState())
+    {
+        setWindowTitle(title + m_issues_choice.getName());
+        auto issues = std::make_unique<VxExportDialogIssues>();
+        issues->setSize(getWidth(), exportPageHeight);
+        onBack = &issues->onBack;
+        page = std::move(issues);
     }
     else if (m_kestrane_master_choice.getToggleState())
         exportKestraneMaster();

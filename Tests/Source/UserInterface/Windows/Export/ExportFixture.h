@@ -3,6 +3,7 @@
 #include "UserInterface/Sections/TracksSectionFixture.h"
 
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectData/Issues/VxIssue.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/VxProjectData.h"
@@ -141,6 +142,57 @@ protected:
 
     std::vector<int> errorCodes() { return std::exchange(m_errors->codes, {}); }
 
+    // The cue points of a WAV file as "offset:label" and its regions as "offset+length:text", read from
+    // the RIFF chunks by python.
+    static std::vector<std::string> cues(const juce::File& file)
+    {
+        static const char* script = R"PY(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+pos, cues, labels, regions = 12, {}, {}, {}
+def chunks(body, start):
+    p = start
+    while p + 8 <= len(body):
+        cid, size = body[p:p+4], struct.unpack('<I', body[p+4:p+8])[0]
+        yield cid, body[p+8:p+8+size]
+        p += 8 + size + (size & 1)
+for cid, body in chunks(data, 12):
+    if cid == b'cue ':
+        for i in range(struct.unpack('<I', body[:4])[0]):
+            ident, pos, _, _, _, offset = struct.unpack('<II4sIII', body[4+24*i:28+24*i])
+            cues[ident] = offset
+    if cid == b'LIST' and body[:4] == b'adtl':
+        for sub, sbody in chunks(body, 4):
+            ident = struct.unpack('<I', sbody[:4])[0]
+            if sub == b'labl':
+                labels[ident] = sbody[4:].split(b'\0')[0].decode('utf-8')
+            if sub == b'ltxt':
+                regions[ident] = struct.unpack('<I', sbody[4:8])[0]
+for ident in sorted(cues):
+    if ident in regions:
+        print('%d+%d:%s' % (cues[ident], regions[ident], labels.get(ident, '')))
+    else:
+        print('%d:%s' % (cues[ident], labels.get(ident, '')))
+)PY";
+        const auto output = run({"python3", "-c", script, file.getFullPathName()});
+        std::vector<std::string> lines;
+        for (const auto& line : juce::StringArray::fromLines(juce::String(output)))
+            if (line.isNotEmpty())
+                lines.push_back(line.toStdString());
+        return lines;
+    }
+
+    static void addIssue(VX::Data::VxSide& side, VX::Data::VxAnalysisParameter parameter, VX::Data::VxIssueLevel level,
+                         int start, int stop, double peak)
+    {
+        VX::Data::VxIssue issue;
+        issue.m_analysis_parameter.assign(parameter);
+        issue.m_issue_level.assign(level);
+        issue.m_start_sample.assign(start);
+        issue.m_stop_sample.assign(stop);
+        issue.m_issue_peak_value.assign(peak);
+        side.getIssueContainer().getIssueMap()[parameter].push_back(issue);
+    }
     juce::File m_out;
     std::optional<ExportErrorRecorder> m_errors;
 };
