@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace VX::Data
+{
+class VxSide;
+}
+
+namespace VX::UI
+{
+// What the export pages share: names made safe for one folder entry, the numbered export folder, the cue
+// markers of a side, the finished message and the closing of the dialog window.
+class VxExportFiles
+{
+public:
+    VxExportFiles() = delete;
+
+    // The longest file name, in UTF-8 bytes, that the file systems take.
+    static constexpr int maxNameBytes = 255;
+
+    // The text as one folder entry: without the characters that separate or are not allowed in names,
+    // never "", "." or ".." (these give "_"), at most maxNameBytes bytes.
+    static juce::String legalName(const juce::String& text);
+    // stem + extension, the stem shortened so that the whole name fits maxNameBytes.
+    static juce::String fittedName(const juce::String& stem, const juce::String& extension);
+
+    // A new folder below base named after the title (made legal), numbered " 2", " 3", ... when the name is
+    // taken. Raises Directory::Create (naming the base) when it cannot be made.
+    static juce::File createFolder(const juce::File& base, const juce::String& title);
+
+    // One labelled cue point at each track's start.
+    static juce::StringPairArray trackMarkers(const Data::VxSide& side);
+    // The track markers and a cue point, region and label per issue (velocity, width, depth, land, each
+    // by time), labelled in metric or imperial units.
+    static juce::StringPairArray trackAndIssueMarkers(const Data::VxSide& side, bool metric);
+
+    // "Export Finished" naming the folder, asynchronous.
+    static void showFinishedMessage(const juce::File& folder, juce::Component* associated);
+    // Hides the dialog window around the component, which ends its modal state.
+    static void hideDialogWindow(juce::Component& component);
+    // Raises TryLockError (207): the project data is busy.
+    static void raiseBusy();
+};
+} // namespace VX::UI

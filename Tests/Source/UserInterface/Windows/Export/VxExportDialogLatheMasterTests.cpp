@@ -1,0 +1,254 @@
+#include "UserInterface/Windows/Export/ExportFixture.h"
+
+#include "Components/ProjectData/Issues/VxIssue.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "UserInterface/Controls/VxRadioControl.h"
+#include "UserInterface/Controls/VxSwitchControl.h"
+#include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
+#include "UserInterface/Windows/Export/VxExportFiles.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using VX::Data::VxExportAudioFormat;
+using VX::UI::VxExportDialogLatheMaster;
+using VX::UI::VxExportFiles;
+
+namespace
+{
+class VxExportDialogLatheMasterTest : public Quorvin::Test::ExportFixture
+{
+protected:
+    // The page's settings as the user would leave them, then Export as the button runs it.
+    void exportWith(VxExportAudioFormat format, bool merge, bool includeIssues = false)
+    {
+        VxExportDialogLatheMaster page;
+        page.setSize(500, 500);
+        settle();
+        page.getSettingsCopy().m_export_audio_format.assign(format);
+        page.getSettingsCopy().m_export_merge_tracks.assign(merge);
+        page.getSettingsCopy().m_export_include_issues.assign(includeIssues);
+        click(page.getExportButton());
+    }
+
+};
+
+TEST_F(VxExportDialogLatheMasterTest, TheIncludeIssuesSwitchShowsOnlyForMergedWaveFiles)
+{
+    VxExportDialogLatheMaster page;
+    page.setSize(500, 500);
+    settle();
+    auto& audio = page.getAudioGroup();
+    ASSERT_TRUE(page.hasSettings());
+    ASSERT_EQ(audio.getNumControls(), 3); // WAV 24 and merging on by default
+    EXPECT_EQ(page.getCutSheetGroup().getNumControls(), 2);
+    EXPECT_EQ(page.getExportGroup().getNumControls(), 1);
+
+    struct Step
+    {
+        int radioButton; // -1: click the merge switch instead
+        int expectedControls;
+    };
+    const Step steps[] = {{2, 2}, {1, 3}, {-1, 2}, {0, 2}, {-1, 3}};
+    for (const auto& step : steps)
+    {
+        if (step.radioButton >= 0)
+            click(*dynamic_cast<VX::UI::VxRadioControlBase*>(audio.getControl(0))->getButtons()[step.radioButton]);
+        else
+            click(dynamic_cast<VX::UI::VxSwitchControl*>(audio.getControl(1))->getSwitchButton());
+        EXPECT_EQ(audio.getNumControls(), step.expectedControls) << step.radioButton;
+    }
+    // The page's copy changed; the application's settings did not.
+    EXPECT_EQ(page.getSettingsCopy().m_export_audio_format.get(), VxExportAudioFormat::WAV32);
+    EXPECT_EQ(settings().m_export.m_lathe_master.m_export_audio_format.get(), VxExportAudioFormat::WAV24);
+}
+
+TEST_F(VxExportDialogLatheMasterTest, AMergedSideIsTheConcatenationOfItsTracksWithCuesAtTheirStarts)
+{
+    const auto intro = addTrack(0, "Intro", 4800, 440);
+    const auto song = addTrack(0, "Song", 7200, 880);
+    addTrack(1, "Outro", 2400, 660);
+    data().getSideRef(1).setLabel("B");
+    addIssue(data().getSideRef(0), VX::Data::VxAnalysisParameter::Width, VX::Data::VxIssueLevel::Error, 100, 199, 0.02);
+    addIssue(data().getSideRef(0), VX::Data::VxAnalysisParameter::Velocity, VX::Data::VxIssueLevel::Warning, 5000, 5099,
+             21.25);
+    const auto concatenation = m_root.getChildFile("cat.wav");
+    run({"sox", intro.getFullPathName(), song.getFullPathName(), concatenation.getFullPathName()});
+    const auto expected = rawSamples(concatenation);
+    ASSERT_EQ(expected.size(), 12000u * 2 * 3);
+
+    exportWith(VxExportAudioFormat::WAV24, true, true);
+    const auto folder = m_out.getChildFile("Album");
+    EXPECT_THAT(childNames(folder), ElementsAre("Calibration.wav", "Cut Sheet.html", "Master - Side A.wav",
+                                                "Master - Side B.wav"));
+    const auto sideA = folder.getChildFile("Master - Side A.wav");
+    EXPECT_TRUE(rawSamples(sideA) == expected);
+    EXPECT_EQ(run({"soxi", "-b", sideA.getFullPathName()}), "24\n");
+    EXPECT_THAT(cues(sideA), ElementsAre("0:Intro", "4800:Song", "5000+100:Warning: Velocity >21.2 cm/s",
+                                         "100+100:Error: Width < 20.0 \xc2\xb5m"));
+    EXPECT_THAT(cues(folder.getChildFile("Master - Side B.wav")), ElementsAre("0:Outro"));
+    EXPECT_EQ(alertWindowCount(), 1);
+    closeAlertWindows();
+
+    // Without the issues only the track markers; 32-bit float carries the same samples.
+    exportWith(VxExportAudioFormat::WAV32, true, false);
+    const auto floatSide = m_out.getChildFile("Album 2").getChildFile("Master - Side A.wav");
+    EXPECT_THAT(cues(floatSide), ElementsAre("0:Intro", "4800:Song"));
+    EXPECT_THAT(run({"soxi", floatSide.getFullPathName()}), testing::HasSubstr("32-bit Floating Point PCM"));
+    EXPECT_TRUE(rawSamples(floatSide) == expected);
+    closeAlertWindows();
+
+    exportWith(VxExportAudioFormat::FLAC, true);
+    const auto flacSide = m_out.getChildFile("Album 3").getChildFile("Master - Side A.flac");
+    EXPECT_EQ(run({"flac", "-s", "-t", flacSide.getFullPathName()}, true), "");
+    EXPECT_TRUE(juce::File(flacSide).existsAsFile());
+    EXPECT_TRUE(rawSamples(flacSide) == expected);
+    EXPECT_TRUE(m_out.getChildFile("Album 3").getChildFile("Calibration.flac").existsAsFile());
+    EXPECT_TRUE(errorCodes().empty());
+}
+
+TEST_F(VxExportDialogLatheMasterTest, TheCalibrationToneLastsThirtySecondsAtOneKilohertzAndTheInputSensitivity)
+{
+    handler().getProjectSettings().m_layout.m_lathe.m_input_sensitivity.assign(VX::Util::Units::decibel_t(-6.0));
+    exportWith(VxExportAudioFormat::WAV24, true);
+    const auto tone = m_out.getChildFile("Album").getChildFile("Calibration.wav");
+    EXPECT_EQ(run({"soxi", "-D", tone.getFullPathName()}), "30.000000\n");
+    EXPECT_EQ(run({"soxi", "-r", tone.getFullPathName()}), "48000\n");
+    // One second in the middle: its rising zero crossings and its peak.
+    const auto raw = m_root.getChildFile("tone.f32");
+    run({"sox", tone.getFullPathName(), "-e", "floating-point", "-b", "32", "-c", "1", "-t", "raw",
+         raw.getFullPathName(), "trim", "10", "1"});
+    const auto measured = juce::StringArray::fromTokens(
+        juce::String(run({"python3", "-c",
+                          "import array, sys\n"
+                          "x = array.array('f'); x.frombytes(open(sys.argv[1], 'rb').read())\n"
+                          "print(len(x), sum(1 for a, b in zip(x, x[1:]) if a < 0 <= b), max(abs(v) for v in x))",
+                          raw.getFullPathName()}))
+            .trim(),
+        false);
+    ASSERT_EQ(measured.size(), 3) << measured.joinIntoString(" ");
+    EXPECT_EQ(measured[0], "48000");
+    EXPECT_NEAR(measured[1].getDoubleValue(), 1000.0, 1.0);
+    EXPECT_NEAR(measured[2].getDoubleValue(), std::pow(10.0, -6.0 / 20.0), 0.001);
+}
+
+TEST_F(VxExportDialogLatheMasterTest, TrackFilesAreNumberedFromZeroWithLegalNames)
+{
+    const juce::StringArray titles{"Intro", "b", "c", "d", "e", "a/b", "..", "A:1", "i", "j", "k", "Last"};
+    for (const auto& title : titles)
+        addTrack(0, title, 480);
+    data().getSideRef(0).setLabel("A/..");
+    exportWith(VxExportAudioFormat::WAV24, false);
+    const auto folder = m_out.getChildFile("Album");
+    EXPECT_THAT(childNames(folder),
+                ElementsAre("Calibration.wav", "Cut Sheet.html", "Master - Side A.. - 00 Intro.wav",
+                            "Master - Side A.. - 01 b.wav", "Master - Side A.. - 02 c.wav",
+                            "Master - Side A.. - 03 d.wav", "Master - Side A.. - 04 e.wav",
+                            "Master - Side A.. - 05 ab.wav", "Master - Side A.. - 06 _.wav",
+                            "Master - Side A.. - 07 A1.wav", "Master - Side A.. - 08 i.wav",
+                            "Master - Side A.. - 09 j.wav", "Master - Side A.. - 10 k.wav",
+                            "Master - Side A.. - 11 Last.wav"));
+    EXPECT_EQ(run({"soxi", "-s", folder.getChildFile("Master - Side A.. - 11 Last.wav").getFullPathName()}), "480\n");
+}
+
+TEST_F(VxExportDialogLatheMasterTest, TheExportFolderIsANewLegalFolderInsideTheChosenPath)
+{
+    struct Case
+    {
+        const char* title;
+        const char* folder;
+    };
+    const Case cases[] = {{"Album", "Album"}, {"Album", "Album 2"}, {"a/b", "ab"}, {"..", "_"}, {"", "_ 2"},
+                          {"A:1?", "A1"}};
+    const auto base = m_out.getChildFile("Mix, #1; final");
+    ASSERT_TRUE(base.createDirectory());
+    for (const auto& c : cases)
+    {
+        data().getMetadata().m_project_title.assign(c.title);
+        VxExportDialogLatheMaster page;
+        juce::File folder;
+        page.createExportDirectory(base, folder);
+        EXPECT_EQ(folder.getFullPathName(), base.getChildFile(c.folder).getFullPathName()) << c.title;
+        EXPECT_TRUE(folder.isDirectory()) << c.title;
+    }
+    // A long multi-byte title fits the file system's 255 bytes, also numbered.
+    data().getMetadata().m_project_title.assign(juce::String::repeatedString(juce::CharPointer_UTF8("\xc3\xa4"), 200).toStdString());
+    for (int i = 0; i < 2; ++i)
+    {
+        VxExportDialogLatheMaster page;
+        juce::File folder;
+        page.createExportDirectory(base, folder);
+        EXPECT_TRUE(folder.isDirectory());
+        EXPECT_LE(folder.getFileName().getNumBytesAsUTF8(), 255u);
+    }
+    EXPECT_EQ(VxExportFiles::fittedName(juce::String::repeatedString("x", 300), ".wav").length(), 255);
+}
+
+TEST_F(VxExportDialogLatheMasterTest, BusyDataOrNoSampleRateRefuseTheExportBeforeAnythingIsWritten)
+{
+    addTrack(0, "Intro", 480);
+    {
+        VxExportDialogLatheMaster page;
+        std::optional<Quorvin::Test::ProjectDataLockHolder> busy;
+        busy.emplace();
+        click(page.getExportButton());
+        busy.reset();
+        EXPECT_THAT(errorCodes(), ElementsAre(207));
+        EXPECT_TRUE(childNames(m_out).empty());
+    }
+    {
+        // A page built while busy has no settings of the user's: Export stores nothing.
+        settings().m_export.m_lathe_master.m_export_audio_format.assign(VxExportAudioFormat::FLAC);
+        std::optional<Quorvin::Test::ProjectDataLockHolder> busy;
+        busy.emplace();
+        VxExportDialogLatheMaster page;
+        busy.reset();
+        EXPECT_FALSE(page.hasSettings());
+        EXPECT_EQ(page.getAudioGroup().getNumControls(), 0);
+        click(page.getExportButton());
+        EXPECT_THAT(errorCodes(), ElementsAre(207));
+        EXPECT_EQ(settings().m_export.m_lathe_master.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
+        EXPECT_TRUE(childNames(m_out).empty());
+    }
+    {
+        VX::Lifecycle::clearProjectSampleRate();
+        VxExportDialogLatheMaster page;
+        click(page.getExportButton());
+        EXPECT_THAT(errorCodes(), ElementsAre(203));
+        EXPECT_TRUE(childNames(m_out).empty());
+        EXPECT_EQ(alertWindowCount(), 0);
+    }
+}
+
+TEST_F(VxExportDialogLatheMasterTest, BackKeepsTheSettingsAndExportStoresThemEvenWhenTheExportFails)
+{
+    {
+        VxExportDialogLatheMaster page;
+        int backs = 0;
+        page.onBack = [&backs] { ++backs; };
+        page.getSettingsCopy().m_export_audio_format.assign(VxExportAudioFormat::FLAC);
+        click(page.getBackButton());
+        EXPECT_EQ(backs, 1);
+        EXPECT_EQ(settings().m_export.m_lathe_master.m_export_audio_format.get(), VxExportAudioFormat::WAV24);
+    }
+    const auto blocked = m_out.getChildFile("file");
+    ASSERT_TRUE(blocked.replaceWithText("not a folder"));
+    VxExportDialogLatheMaster page;
+    page.getSettingsCopy().m_export_audio_format.assign(VxExportAudioFormat::FLAC);
+    page.getSettingsCopy().m_export_path.assign(blocked);
+    click(page.getExportButton());
+    EXPECT_THAT(errorCodes(), ElementsAre(101));
+    EXPECT_EQ(settings().m_export.m_lathe_master.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
+    EXPECT_EQ(settings().m_export.m_lathe_master.m_export_path.get(), blocked);
+}
+
+TEST_F(VxExportDialogLatheMasterTest, APostedRebuildOfADeletedPageDoesNothing)
+{
+    auto page = std::make_unique<VxExportDialogLatheMaster>();
+    page->getSettingsCopy().m_export_merge_tracks.assign(false);
+    page.reset();
+    settle();
+    EXPECT_TRUE(errorCodes().empty());
+}
+} // namespace
