@@ -22,6 +22,8 @@ public:
     bool isDragging() const { return m_dragging; }
 
     void paint(juce::Graphics& g) override;
+    // The section listens to this component's mouse: passing the wheel on to it as well would apply it twice.
+    void mouseWheelMove(const juce::MouseEvent& /*event*/, const juce::MouseWheelDetails& /*wheel*/) override {}
 
 private:
     bool m_dragging = false;

@@ -27,6 +27,8 @@ public:
     const juce::Drawable* getDrawable() const { return m_drawable.get(); }
 
     void paint(juce::Graphics& g) override;
+    // The section listens to this component's mouse: passing the wheel on to it as well would apply it twice.
+    void mouseWheelMove(const juce::MouseEvent& /*event*/, const juce::MouseWheelDetails& /*wheel*/) override {}
 
 private:
     juce::String m_title;

@@ -164,6 +164,9 @@ void VxWaveformSection::setView(int totalSamples, int visibleStart, int visibleS
     m_visible_samples = std::clamp(visibleSamples, 0, m_total_samples);
     m_visible_start = waveformClampStart(visibleStart, m_total_samples, m_visible_samples);
     updatePixelsPerSample();
+    updateMarkers();
+    updatePlayheadPosition();
+    repaint();
 }
 
 void VxWaveformSection::updatePixelsPerSample()
@@ -302,12 +305,20 @@ void VxWaveformSection::removeMarkers()
 
 void VxWaveformSection::updateMarkers()
 {
-    removeMarkers();
     if (m_visible_samples < 1)
+    {
+        removeMarkers();
         return;
+    }
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
+    {
+        removeMarkers();
         return;
+    }
+    // A marker that stays is moved, not made anew: a scroll drag that began on it would end with it.
+    auto previous = std::move(m_markers);
+    m_markers.clear();
     const auto access = lock.getAccess();
     const auto& font = m_style->getFont(Style::VxFontId::Marker);
     const float markerSize = m_style->getDimension(Style::VxDimensionId::MarkerSize);
@@ -319,14 +330,26 @@ void VxWaveformSection::updateMarkers()
         if (trackStart < m_visible_start || trackStart > static_cast<std::int64_t>(m_visible_start) + m_visible_samples)
             continue;
         const auto title = track.getTitle();
-        auto marker = std::make_unique<VxTrackMarker>(title, static_cast<std::int32_t>(trackStart));
+        const auto kept = std::find_if(previous.begin(), previous.end(), [&](const auto& marker) {
+            return marker != nullptr && marker->getStartSample() == trackStart && marker->getTitle() == title;
+        });
+        std::unique_ptr<VxTrackMarker> marker;
+        if (kept != previous.end())
+            marker = std::move(*kept);
+        else
+        {
+            marker = std::make_unique<VxTrackMarker>(title, static_cast<std::int32_t>(trackStart));
+            marker->addMouseListener(this, false);
+            addAndMakeVisible(*marker);
+        }
         const int centre = xOfSample(static_cast<int>(trackStart));
         const int width = static_cast<int>(std::ceil(font.getStringWidthFloat(title))) + static_cast<int>(markerSize) + 2;
         marker->setBounds(centre - static_cast<int>(markerSize / 2.0f), 0, width, getHeight());
-        marker->addMouseListener(this, false);
-        addAndMakeVisible(*marker);
         m_markers.push_back(std::move(marker));
     }
+    for (auto& marker : previous)
+        if (marker != nullptr)
+            removeChildComponent(marker.get());
 }
 
 void VxWaveformSection::updatePlayheadPosition()

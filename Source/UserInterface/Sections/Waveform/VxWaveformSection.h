@@ -94,6 +94,7 @@ public:
     const std::vector<Data::VxIssue>& getIssues() const { return m_issues; }
     DragTarget getDragTarget() const { return m_drag_target; }
     bool isBusy() const { return m_spinner.isVisible(); }
+    Waveform::VxAudioThumbnail& getThumbnailStore() { return m_thumbnail_store; }
 
     // What a thumbnail job calls when it is done; does nothing once the section is gone.
     std::function<void()> makeThumbnailCompletion();
