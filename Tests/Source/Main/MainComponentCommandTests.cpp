@@ -690,7 +690,7 @@ TEST_F(MainComponentCommandTest, SectionAndDialogCommandsReachTheMainComponentsS
                                          std::pair{VX::UI::WaveformZoomOut, 0.97}, std::pair{VX::UI::WaveformZoomFull, 1.0}})
     {
         EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(command, false));
-        EXPECT_NEAR(waveform.getZoomLevel(), level, 1e-9) << VX::UI::getEnumValueName(command);
+        EXPECT_NEAR(waveform.getZoom(), level, 1e-9) << VX::UI::getEnumValueName(command);
     }
 
     // The scope toggles flip their ticks; each runs twice so the stored choices are as before.

@@ -118,6 +118,17 @@ void MouseDriver::doubleClick(juce::Point<float> position)
     release(position);
 }
 
+void MouseDriver::wheel(juce::Point<float> position, float deltaX, float deltaY)
+{
+    send(position, {}, separateGesture);
+    juce::MouseWheelDetails details{};
+    details.deltaX = deltaX;
+    details.deltaY = deltaY;
+    m_window.getPeer()->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse,
+                                         m_window.getLocalPoint(&m_component, position),
+                                         nextMouseEventTime(sameGesture), details);
+}
+
 juce::uint32 pixelOf(const juce::Image& snapshot, int x, int y)
 {
     return snapshot.getPixelAt(x, y).getARGB();

@@ -76,6 +76,7 @@ public:
     void release(juce::Point<float> position);
     void click(juce::Point<float> position);
     void doubleClick(juce::Point<float> position);
+    void wheel(juce::Point<float> position, float deltaX, float deltaY);
 
 private:
     void send(juce::Point<float> position, juce::ModifierKeys mods, juce::int64 advance);

@@ -1,5 +1,6 @@
 #include "UserInterface/Sections/Waveform/VxPlayhead.h"
 
+#include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Sections/Waveform/VxTrackMarker.h"
 
 namespace VX::UI
@@ -22,5 +23,19 @@ const juce::Drawable* VxPlayhead::getDrawable(int index) const
         case 2: return m_drawable_accent_secondary.get();
         default: return nullptr;
     }
+}
+
+void VxPlayhead::paint(juce::Graphics& g)
+{
+    const float centre = static_cast<float>(getWidth()) / 2.0f;
+    g.setColour(m_style->getColour(Style::VxColourId::Playhead));
+    g.drawLine(centre, 15.0f, centre, static_cast<float>(getHeight() - 3), 1.0f);
+
+    const auto* drawable = getDrawable(!isEnabled() ? 0 : (m_dragging ? 2 : 1));
+    if (drawable == nullptr)
+        return;
+    const float size = m_style->getDimension(Style::VxDimensionId::PlayheadSize);
+    const juce::Rectangle<float> icon((static_cast<float>(getWidth()) - size) / 2.0f, 0.0f, size, size);
+    drawable->drawWithin(g, icon, juce::RectanglePlacement::centred, 1.0f);
 }
 } // namespace VX::UI

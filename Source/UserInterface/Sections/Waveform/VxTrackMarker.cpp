@@ -1,5 +1,7 @@
 #include "UserInterface/Sections/Waveform/VxTrackMarker.h"
 
+#include "UserInterface/Appearance/VxIStyle.h"
+
 namespace VX::UI
 {
 std::unique_ptr<juce::Drawable> recolouredStyleDrawable(const Style::VxIStyle& style, Style::VxDrawableId drawable,
@@ -15,9 +17,27 @@ std::unique_ptr<juce::Drawable> recolouredStyleDrawable(const Style::VxIStyle& s
 
 VxTrackMarker::VxTrackMarker(const juce::String& title, std::int32_t start)
     : m_title(title)
-    , m_start(start)
+    , m_start_sample(start)
     , m_drawable(recolouredStyleDrawable(*m_style, Style::VxDrawableId::Marker, Style::VxColourId::AccentSecondary))
 {
     setName("VxTrackMarker");
+}
+
+void VxTrackMarker::paint(juce::Graphics& g)
+{
+    const float size = m_style->getDimension(Style::VxDimensionId::MarkerSize);
+    g.setFont(m_style->getFont(Style::VxFontId::Marker));
+    if (m_drawable != nullptr)
+        m_drawable->drawWithin(g, {0.0f, 0.0f, size, size}, juce::RectanglePlacement::stretchToFit,
+                               isEnabled() ? 1.0f : 0.7f);
+
+    const int titleX = juce::roundToInt(size) + 2;
+    g.setColour(m_style->getColour(Style::VxColourId::AccentSecondary));
+    g.drawText(m_title, juce::Rectangle<int>(titleX, -1, getWidth() - titleX, 16), juce::Justification::topLeft, true);
+
+    const float lineX = size / 2.0f;
+    const float dashes[] = {1.0f, 2.0f};
+    g.drawDashedLine(juce::Line<float>(lineX, size, lineX, static_cast<float>(getY() + getHeight() - 3)), dashes, 2,
+                     1.0f);
 }
 } // namespace VX::UI

@@ -14,7 +14,8 @@ namespace VX::UI
 std::unique_ptr<juce::Drawable> recolouredStyleDrawable(const Style::VxIStyle& style, Style::VxDrawableId drawable,
                                                         Style::VxColourId colour);
 
-// The marker of a track's start over the waveform: the marker icon in the secondary accent colour.
+// The marker of a track's start over the waveform: the marker icon and the track's title in the secondary
+// accent colour, with a dashed line down from the icon.
 class VxTrackMarker : public juce::Component, public VxUIComponent
 {
 public:
@@ -22,12 +23,16 @@ public:
     VxTrackMarker(const juce::String& title, std::int32_t start);
 
     const juce::String& getTitle() const { return m_title; }
-    std::int32_t getStart() const { return m_start; }
+    std::int32_t getStartSample() const { return m_start_sample; }
     const juce::Drawable* getDrawable() const { return m_drawable.get(); }
+
+    void paint(juce::Graphics& g) override;
+    // The section listens to this component's mouse: passing the wheel on to it as well would apply it twice.
+    void mouseWheelMove(const juce::MouseEvent& /*event*/, const juce::MouseWheelDetails& /*wheel*/) override {}
 
 private:
     juce::String m_title;
-    std::int32_t m_start;
+    std::int32_t m_start_sample;
     std::unique_ptr<juce::Drawable> m_drawable;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTrackMarker)
