@@ -16,6 +16,7 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "UserInterface/Command/ICommandModifier.h"
 #include "Support/LogCapture.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Command/VxICommandHandler.h"
@@ -686,8 +687,9 @@ TEST_F(MainComponentCommandTest, SectionAndDialogCommandsReachTheMainComponentsS
 
     // The waveform zoom steps by its fixed arguments.
     auto& waveform = m_main->getWaveformSection();
-    for (const auto& [command, level] : {std::pair{VX::UI::WaveformZoomIn, 0.97}, std::pair{VX::UI::WaveformZoomIn, 0.94},
-                                         std::pair{VX::UI::WaveformZoomOut, 0.97}, std::pair{VX::UI::WaveformZoomFull, 1.0}})
+    const double start = waveform.getZoom();
+    for (const auto& [command, level] : {std::pair{VX::UI::WaveformZoomIn, start - 0.03}, std::pair{VX::UI::WaveformZoomIn, start - 0.06},
+                                         std::pair{VX::UI::WaveformZoomOut, start - 0.03}, std::pair{VX::UI::WaveformZoomFull, 1.0}})
     {
         EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(command, false));
         EXPECT_NEAR(waveform.getZoom(), level, 1e-9) << VX::UI::getEnumValueName(command);
@@ -707,7 +709,10 @@ TEST_F(MainComponentCommandTest, SectionAndDialogCommandsReachTheMainComponentsS
         EXPECT_EQ(m_commands->getCommand(command)->isTicked(), before);
     }
 
-    // The tracks section adds a side.
+    // The tracks section adds a side (offered only once there are tracks, which this empty project lacks).
+    auto addSide = std::dynamic_pointer_cast<VX::UI::ICommandModifier>(m_commands->getCommand(VX::UI::TracklistAddSide));
+    ASSERT_NE(addSide, nullptr);
+    addSide->setEnabled(true);
     EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(VX::UI::TracklistAddSide, false));
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_recorder->events, std::vector<EventId>{EventId::AddSide});
