@@ -180,12 +180,13 @@ TEST_F(VxDialogsTest, ACloseRequestEndsAModalDialogWithResultOne)
 
 TEST_F(VxDialogsTest, ACommandPausingDialogPausesBeforeItsModalStateAndResumesOnDismissal)
 {
-    m_dialogs->showApplicationSettings(nullptr);
+    // The debug settings need no project data.
+    m_dialogs->showDebugSettingsDialog(nullptr);
     deliverPosted();
     EXPECT_THAT(m_commands, testing::ElementsAre(39));
     auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
     ASSERT_NE(modal, nullptr);
-    EXPECT_EQ(modal->getName(), "Application Settings");
+    EXPECT_EQ(modal->getName(), "Debug Settings");
     modal->exitModalState(0);
     EXPECT_TRUE(pumpMessagesUntil([this] { return m_commands.size() == 2; }));
     EXPECT_THAT(m_commands, testing::ElementsAre(39, 40));
