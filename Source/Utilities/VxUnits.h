@@ -32,4 +32,9 @@ using degree_t = units::angle::degree_t;
 // Centimetres per second: one hundredth of metres per second.
 using centimeters_per_second = units::unit<std::ratio<1, 100>, units::velocity::meters_per_second>;
 using centimeters_per_second_t = units::unit_t<centimeters_per_second>;
+
+// Thousandths of an inch, the imperial unit of groove widths. (The units library's own "mil" is a
+// thousand inches.)
+using thou = units::unit<std::ratio<1, 1000>, units::length::inches>;
+using thou_t = units::unit_t<thou>;
 } // namespace VX::Util::Units

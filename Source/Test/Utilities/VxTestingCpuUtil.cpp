@@ -7,7 +7,9 @@
 #include <juce_core/juce_core.h>
 
 #include <dirent.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -98,8 +100,25 @@ int VxTestingCpuUtil::getMaxCpuCores() const
     return m_max_cpu_cores;
 }
 
+int VxTestingCpuUtil::getNumUnrestrictedCpuCores() const
+{
+    if (m_unrestricted_processors)
+        return CPU_COUNT(&*m_unrestricted_processors);
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return 0;
+    return CPU_COUNT(&allowed);
+}
+
+int VxTestingCpuUtil::getNumLogicalProcessors()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 void VxTestingCpuUtil::coreBlockerThread(int number)
 {
+    // The name tells the busy threads apart in the process's thread list.
+    pthread_setname_np(pthread_self(), "VxCoreBlocker");
     ErrorHandling::registerThreadExceptionHandler("VxCoreBlockerThread " + std::to_string(number));
     ++m_busy_thread_count;
     while (!m_stop_request)

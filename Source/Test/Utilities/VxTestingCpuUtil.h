@@ -33,6 +33,10 @@ public:
     int getNumBusyThreads() const;
     // The n of the last restriction; 0 when the process may use all its processors.
     int getMaxCpuCores() const;
+    // How many processors the process may use without a restriction: the set a restriction chooses from.
+    int getNumUnrestrictedCpuCores() const;
+    // The logical processors of the machine.
+    static int getNumLogicalProcessors();
 
 private:
     VxTestingCpuUtil() = default;

@@ -39,6 +39,8 @@ juce::String unitKeyOf()
         return "um";
     else if constexpr (std::is_same_v<U, units::length::inch_t>)
         return "in";
+    else if constexpr (std::is_same_v<U, VX::Util::Units::thou_t>)
+        return "mil";
     else if constexpr (std::is_same_v<U, VX::Util::Units::second_t>)
         return "s";
     else if constexpr (std::is_same_v<U, VX::Util::Units::centimeters_per_second_t>)

@@ -4,10 +4,10 @@
 
 namespace VX::UI
 {
-VxIDialogBase::VxIDialogBase(juce::Component& content, VxDialogId id, int modalResult)
+VxIDialogBase::VxIDialogBase(juce::Component& content, VxDialogId id, int modalCloseResult)
     : m_content(content)
     , m_dialog_id(id)
-    , m_modal_result(modalResult)
+    , m_modal_close_result(modalCloseResult)
 {
     VxMessageHandler::registerMessageCallback(this, &VxIDialogBase::handleCloseDialog);
 }
@@ -25,7 +25,7 @@ void VxIDialogBase::handleCloseDialog(const VxMessageCloseDialog& message)
     if (window == nullptr)
         return;
     if (window->isCurrentlyModal(false))
-        window->exitModalState(m_modal_result);
+        window->exitModalState(m_modal_close_result);
     else
         window->setVisible(false);
 }

@@ -8,14 +8,13 @@
 namespace VX::UI
 {
 // Base of the dialog contents: carries the dialog's id and, while it exists, closes the dialog window around
-// its content when a CloseDialog message names that id. A modal dialog ends with its result (1 unless the
-// dialog says otherwise); a persistent window is hidden.
+// its content when a CloseDialog message names that id. A modal dialog ends with its close result (1 unless
+// the dialog counts such a close as a cancel); a persistent window is hidden.
 class VxIDialogBase
 {
 public:
-    // The content is the component this base belongs to; it only has to exist when a message arrives. A
-    // modal window ends with the given result.
-    VxIDialogBase(juce::Component& content, VxDialogId id, int modalResult = 1);
+    // The content is the component this base belongs to; it only has to exist when a message arrives.
+    VxIDialogBase(juce::Component& content, VxDialogId id, int modalCloseResult = 1);
     ~VxIDialogBase();
 
     VxIDialogBase(const VxIDialogBase&) = delete;
@@ -28,6 +27,6 @@ private:
 
     juce::Component& m_content;
     VxDialogId m_dialog_id;
-    int m_modal_result;
+    int m_modal_close_result;
 };
 } // namespace VX::UI

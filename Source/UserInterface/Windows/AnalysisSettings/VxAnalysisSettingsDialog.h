@@ -1,21 +1,78 @@
 #pragma once
 
+#include "Components/ProjectData/ProjectSettings/VxAnalysisSettings.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Controls/VxControlGroup.h"
+#include "UserInterface/Controls/VxControlSet.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace VX::UI
 {
-// The analysis settings: a placeholder that holds the dialog's place until its content exists.
-class VxAnalysisSettingsDialog : public juce::Component, public VxIDialogBase, public VxDialogWindowComponent
+// Edits a working copy of the project's analysis settings (issue sorting and filtering, warning thresholds);
+// Apply and Ok copy it into the project. Lives hidden in its window between showings, keeping its copy.
+class VxAnalysisSettingsDialog : public VxControlSet,
+                                 public Data::VxProjectDataChangeNotificationClient<VxAnalysisSettingsDialog>,
+                                 public VxMessageListener<VxAnalysisSettingsDialog>,
+                                 public VxIDialogBase,
+                                 public VxDialogWindowComponent
 {
 public:
-    VxAnalysisSettingsDialog()
-        : VxIDialogBase(*this, VxDialogId::AnalysisSettings)
-    {
-        setName("VxAnalysisSettingsDialog");
-    }
-    bool dialogShouldClose() override { return true; }
+    VxAnalysisSettingsDialog();
+    ~VxAnalysisSettingsDialog() override;
+
+    // Copies the project's settings into the working copy and reads the display units.
+    void updateSettings();
+    // Rebuilds the controls from the working copy; the dialog is clean afterwards.
+    void updateControls() override;
+    // Writes the working copy into the project; false when the project data were busy (nothing written).
+    bool applySettings();
+
+    bool dialogShouldClose() override;
+
+    void projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data) override;
+    Data::VxNotificationProfile getNotificationProfile() override;
+
+    void resized() override;
+
+    // For inspection.
+    Data::VxAnalysisSettings& getWorkingCopy() { return m_analysis_settings; }
+    bool usesMetricUnits() const { return m_use_metric_units; }
+    VxControlGroup& getFilterGroup() { return m_filter_group; }
+    VxControlGroup& getThresholdGroup() { return m_threshold_group; }
+    juce::TextButton& getApplyButton() { return m_apply_button; }
+    juce::TextButton& getCloseButton() { return m_close_button; }
+    juce::TextButton& getOkButton() { return m_ok_button; }
+
+private:
+    void handleMessageApplicationSettingsChanged(const VxMessageApplicationSettingsChanged& message);
+    void handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& message);
+
+    void updateButtonStates();
+    void setEdited(bool edited);
+    void onOkClicked();
+    void onCloseClicked();
+    void hideWindow();
+    void showWindow();
+    // Reloads the copy and rebuilds the controls on the message thread, later.
+    void postReload(bool reloadSettings);
+
+    Data::VxAnalysisSettings m_analysis_settings;
+    bool m_use_metric_units = true;
+    VxControlGroup m_filter_group;
+    VxControlGroup m_threshold_group;
+    juce::TextButton m_apply_button;
+    juce::TextButton m_close_button;
+    juce::TextButton m_ok_button;
+    // Lets posted reloads find out that the dialog is gone.
+    std::shared_ptr<VxAnalysisSettingsDialog*> m_alive;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxAnalysisSettingsDialog)
 };
 } // namespace VX::UI

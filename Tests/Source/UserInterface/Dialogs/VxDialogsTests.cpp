@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,10 @@ TEST_F(VxDialogsTest, ASettingsWindowIsCreatedOnceAndShownAgain)
 
 TEST_F(VxDialogsTest, TheContentDecidesWhetherCloseOrEscapeHidesTheWindow)
 {
-    m_dialogs->showAnalysisSettings(nullptr);
-    auto* window = settingsWindow("Analysis Settings");
-    ASSERT_NE(window, nullptr);
+    // The window frame alone: the real settings contents need the project data.
+    auto owner = std::make_unique<VX::UI::VxDialogWindow>("Closing Test");
+    auto* window = owner.get();
+    window->setVisible(true);
     auto* content = new DialogsTestContent;
     window->setContentOwned(content, false);
 
@@ -150,8 +152,6 @@ TEST_F(VxDialogsTest, TheContentDecidesWhetherCloseOrEscapeHidesTheWindow)
     content->mayClose = true;
     EXPECT_TRUE(window->escapeKeyPressed());
     EXPECT_FALSE(window->isVisible());
-    m_dialogs->showAnalysisSettings(nullptr);
-    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(VxDialogsTest, ACloseRequestHidesOnlyTheDialogItNames)
@@ -180,12 +180,13 @@ TEST_F(VxDialogsTest, ACloseRequestEndsAModalDialogWithResultOne)
 
 TEST_F(VxDialogsTest, ACommandPausingDialogPausesBeforeItsModalStateAndResumesOnDismissal)
 {
-    m_dialogs->showApplicationSettings(nullptr);
+    // The debug settings need no project data.
+    m_dialogs->showDebugSettingsDialog(nullptr);
     deliverPosted();
     EXPECT_THAT(m_commands, testing::ElementsAre(39));
     auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
     ASSERT_NE(modal, nullptr);
-    EXPECT_EQ(modal->getName(), "Application Settings");
+    EXPECT_EQ(modal->getName(), "Debug Settings");
     modal->exitModalState(0);
     EXPECT_TRUE(pumpMessagesUntil([this] { return m_commands.size() == 2; }));
     EXPECT_THAT(m_commands, testing::ElementsAre(39, 40));

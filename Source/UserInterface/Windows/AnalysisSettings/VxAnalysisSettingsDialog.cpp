@@ -1,0 +1,348 @@
+#include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
+
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxDropdownControl.h"
+#include "UserInterface/Controls/VxRotaryControl.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxUnits.h"
+
+#include <algorithm>
+#include <array>
+
+namespace VX::UI
+{
+namespace
+{
+using ProjectHandling::AccessType;
+using ProjectHandling::LockFlags;
+using ProjectHandling::VxProjectDataAccess;
+using ProjectHandling::VxProjectDataLock;
+
+// The change information of the dialog's own controls.
+constexpr auto analysisDialogChangeInfo = static_cast<Data::NotificationAction>(0x400);
+// The change information of a preset being applied.
+constexpr auto analysisDialogPresetChangeInfo = static_cast<Data::NotificationAction>(0x4000);
+
+constexpr std::array<Data::ItemId, 7> analysisDialogWatchedIds{
+    Data::ItemId::GrooveWidthWarningThreshold, Data::ItemId::GrooveDepthWarningThreshold,
+    Data::ItemId::LandWidthWarningThreshold,   Data::ItemId::StylusVelocityWarningThreshold,
+    Data::ItemId::AnalysisParameter,           Data::ItemId::IssueSorting,
+    Data::ItemId::IssueLevelFilter};
+
+void setUpAnalysisDialogButton(juce::Component& parent, juce::TextButton& button, const juce::Identifier& textId,
+                               std::function<void()> onClick)
+{
+    parent.addAndMakeVisible(button);
+    button.setButtonText(Resources::translateText(textId));
+    button.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(onClick));
+}
+} // namespace
+
+VxAnalysisSettingsDialog::VxAnalysisSettingsDialog()
+    : VxIDialogBase(*this, VxDialogId::AnalysisSettings)
+    , m_alive(std::make_shared<VxAnalysisSettingsDialog*>(this))
+{
+    setName("VxAnalysisSettingsDialog");
+    registerWithDispatcher();
+    VxMessageHandler::registerMessageCallback(this, &VxAnalysisSettingsDialog::handleMessageApplicationSettingsChanged);
+    VxMessageHandler::registerMessageCallback(this, &VxAnalysisSettingsDialog::handleMessageAnalysisSettingsChanged);
+
+    updateSettings();
+
+    setUpAnalysisDialogButton(*this, m_apply_button, "TextIdDialogButtonsApply", [this] { applySettings(); });
+    setUpAnalysisDialogButton(*this, m_ok_button, "TextIdDialogButtonsOk", [this] { onOkClicked(); });
+    m_ok_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    setUpAnalysisDialogButton(*this, m_close_button, "TextIdDialogButtonsClose", [this] { onCloseClicked(); });
+    m_close_button.addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
+    setEdited(false);
+
+    addAndMakeVisible(m_filter_group);
+    addAndMakeVisible(m_threshold_group);
+    updateControls();
+}
+
+VxAnalysisSettingsDialog::~VxAnalysisSettingsDialog()
+{
+    m_alive.reset();
+    unregisterFromDispatcher();
+}
+
+void VxAnalysisSettingsDialog::updateSettings()
+{
+    Data::VxProjectDataChangePropagationInhibitor inhibitor;
+    const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
+    const auto copyFrom = [this](const VxProjectDataAccess& access) {
+        m_analysis_settings = access.getProjectSettings().m_analysis;
+        m_use_metric_units =
+            access.getApplicationSettings().m_general.m_display_units.get() == Data::VxDisplayUnits::Metric;
+    };
+    // Inside a hold of this thread (a preset being applied) the hold is reused; a hold of another thread is not
+    // ours to read under.
+    if (VxProjectDataLock::isHeldByCurrentThread())
+    {
+        const auto held = VxProjectDataLock::getCurrentAccessType() == AccessType::Read ? AccessType::Read
+                                                                                          : AccessType::Write;
+        copyFrom(VxProjectDataAccess(held, true));
+        return;
+    }
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
+    {
+        VX_ASSERT(!"Try Lock Failed");
+        return;
+    }
+    copyFrom(lock.getAccess());
+}
+
+void VxAnalysisSettingsDialog::updateControls()
+{
+    using Length = Data::VxProjectDataMillimeterRange;
+    using Velocity = Data::VxProjectDataVelocityRange;
+    // The controls capture the change information in force when they are made and tag their writes with it.
+    const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
+
+    m_filter_group.setTitle(Resources::translateText("TextIdDialogAnalysisSettingsFilterGroup"));
+    m_filter_group.clearControls();
+    m_filter_group.addControl(new VxDropdownControl<Data::VxProjectDataEnum<Data::VxIssueSorting>>(
+                                  m_analysis_settings.m_issue_sorting),
+                              0);
+    m_filter_group.addControl(new VxDropdownControl<Data::VxProjectDataEnum<Data::VxIssueFilter>>(
+                                  m_analysis_settings.m_issue_level_filter),
+                              0);
+
+    m_threshold_group.setTitle(Resources::translateText("TextIdDialogAnalysisSettingsThresholdGroup"));
+    m_threshold_group.clearControls();
+    auto& settings = m_analysis_settings;
+    if (m_use_metric_units)
+    {
+        using Shown = units::length::micrometer_t;
+        m_threshold_group.addControl(new VxRotaryControl<Velocity>(settings.m_stylus_velocity_warning_threshold, 0, 30, 0), 0);
+        m_threshold_group.addControl(new VxRotaryControl<Length, Shown>(settings.m_groove_width_warning_threshold, 0, 30, 0), 0);
+        m_threshold_group.addControl(new VxRotaryControl<Length, Shown>(settings.m_groove_depth_warning_threshold, 0, 30, 0), 0);
+        m_threshold_group.addControl(new VxRotaryControl<Length, Shown>(settings.m_land_width_warning_threshold, 0, 30, 0), 0);
+    }
+    else
+    {
+        using Shown = Util::Units::thou_t;
+        m_threshold_group.addControl(new VxRotaryControl<Velocity>(settings.m_stylus_velocity_warning_threshold, 0, 35, 0), 0);
+        m_threshold_group.addControl(new VxRotaryControl<Length, Shown>(settings.m_groove_width_warning_threshold, 2, 35, 0), 0);
+        m_threshold_group.addControl(new VxRotaryControl<Length, Shown>(settings.m_groove_depth_warning_threshold, 2, 35, 0), 0);
+        m_threshold_group.addControl(new VxRotaryControl<Length, Shown>(settings.m_land_width_warning_threshold, 2, 35, 0), 0);
+    }
+    setEdited(false);
+    resized();
+}
+
+bool VxAnalysisSettingsDialog::applySettings()
+{
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Write))
+    {
+        VX_ASSERT(!"Try Lock Failed");
+        return false;
+    }
+    {
+        const Data::VxNotificationChangeInfo changeInfo(Data::NotificationAction::ProjectData_General);
+        lock.getAccess().getProjectSettings().m_analysis.assign(m_analysis_settings,
+                                                               Data::SettingsChangeOrigin::ProjectData_General);
+    }
+    lock.unlock();
+    setEdited(false);
+    return true;
+}
+
+bool VxAnalysisSettingsDialog::dialogShouldClose()
+{
+    std::size_t projectHash = 0;
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        if (!lock.tryLock(AccessType::Read))
+        {
+            VX_ASSERT(!"Try Lock Failed");
+            return true;
+        }
+        Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        projectHash = lock.getAccess().getProjectSettings().m_analysis.getHash();
+    }
+    if (projectHash != m_analysis_settings.getHash())
+    {
+        switch (VxUserInteraction::getActiveUserInteraction()->showAlertApplySettings())
+        {
+            case VxUserResponse::Yes:
+                // Edits that could not be written keep the window open rather than vanish with it.
+                if (!applySettings())
+                    return false;
+                break;
+            case VxUserResponse::No:
+                updateSettings();
+                updateControls();
+                break;
+            default: return false;
+        }
+    }
+    setEdited(false);
+    return true;
+}
+
+void VxAnalysisSettingsDialog::projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data)
+{
+    if (data == nullptr)
+        return;
+    if (data->getAction() == analysisDialogPresetChangeInfo)
+    {
+        if (VxProjectDataLock::isHeldByCurrentThread())
+        {
+            updateSettings();
+            postReload(false);
+        }
+        else
+        {
+            postReload(true);
+        }
+        return;
+    }
+    if (data->getAction() != analysisDialogChangeInfo || data->getKind() != Data::VxNotificationData::ItemKind)
+        return;
+    const auto* item = dynamic_cast<const Data::VxNotificationData_Item*>(data.get());
+    if (item == nullptr)
+        return;
+    const bool watched = std::find(analysisDialogWatchedIds.begin(), analysisDialogWatchedIds.end(), item->getItemId())
+                         != analysisDialogWatchedIds.end();
+    if (!watched)
+    {
+        if (data->getCheckFlag())
+            VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+        return;
+    }
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    updateButtonStates();
+}
+
+Data::VxNotificationProfile VxAnalysisSettingsDialog::getNotificationProfile()
+{
+    Data::VxNotificationProfile profile;
+    auto entry = profile.createEntry();
+    entry->m_action = static_cast<int>(analysisDialogChangeInfo);
+    entry->m_item_ids.assign(analysisDialogWatchedIds.begin(), analysisDialogWatchedIds.end());
+    return profile;
+}
+
+void VxAnalysisSettingsDialog::handleMessageApplicationSettingsChanged(
+    const VxMessageApplicationSettingsChanged& /*message*/)
+{
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
+        return;
+    m_use_metric_units =
+        lock.getAccess().getApplicationSettings().m_general.m_display_units.get() == Data::VxDisplayUnits::Metric;
+    lock.unlock();
+    updateControls();
+}
+
+void VxAnalysisSettingsDialog::handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& /*message*/)
+{
+    updateSettings();
+    updateControls();
+}
+
+void VxAnalysisSettingsDialog::updateButtonStates()
+{
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
+        return;
+    const auto projectHash = lock.getAccess().getProjectSettings().m_analysis.getHash();
+    lock.unlock();
+    setEdited(projectHash != m_analysis_settings.getHash());
+}
+
+void VxAnalysisSettingsDialog::setEdited(bool edited)
+{
+    m_close_button.setButtonText(Resources::translateText(edited ? "TextIdDialogButtonsCancel"
+                                                                 : "TextIdDialogButtonsClose"));
+    m_apply_button.setEnabled(edited);
+    m_ok_button.setEnabled(edited);
+}
+
+void VxAnalysisSettingsDialog::onOkClicked()
+{
+    hideWindow();
+    // The edits are not lost silently when the project data were busy: the window comes back with them.
+    if (!applySettings())
+        showWindow();
+}
+
+void VxAnalysisSettingsDialog::onCloseClicked()
+{
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
+        return;
+    updateSettings();
+    updateControls();
+    hideWindow();
+}
+
+void VxAnalysisSettingsDialog::hideWindow()
+{
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+        window->setVisible(false);
+}
+
+void VxAnalysisSettingsDialog::showWindow()
+{
+    if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+    {
+        window->setVisible(true);
+        window->toFront(true);
+    }
+}
+
+void VxAnalysisSettingsDialog::postReload(bool reloadSettings)
+{
+    const std::weak_ptr<VxAnalysisSettingsDialog*> alive = m_alive;
+    Threading::VxMainThreadTask::callAsync({VX_SOURCE_LOCATION(), Threading::AlwaysPost, [alive, reloadSettings] {
+                                                const auto dialog = alive.lock();
+                                                if (dialog == nullptr)
+                                                    return;
+                                                if (reloadSettings)
+                                                    (*dialog)->updateSettings();
+                                                (*dialog)->updateControls();
+                                            }});
+}
+
+void VxAnalysisSettingsDialog::resized()
+{
+    const float margin = m_style->getDimension(Style::VxDimensionId::InnerMargin);
+    const float groupGap = m_style->getDimension(Style::VxDimensionId::Spacing);
+    const float buttonGap = m_style->getDimension(Style::VxDimensionId::SmallSpacing);
+    const int buttonWidth = static_cast<int>(m_style->getDimension(Style::VxDimensionId::LabelWidth));
+    const int buttonHeight = static_cast<int>(m_style->getDimension(Style::VxDimensionId::RowHeight));
+    const int groupWidth = std::max(0, getWidth() - static_cast<int>(2.0f * margin));
+
+    m_filter_group.setSize(groupWidth, m_filter_group.getHeight());
+    VxLayout::relative(this, m_filter_group, AlignLeftEdge | AlignTopEdge, margin, margin);
+    m_threshold_group.setSize(groupWidth, m_threshold_group.getHeight());
+    VxLayout::relative(m_filter_group, m_threshold_group, AttachBelow | AlignLeftEdge, 0.0f, groupGap);
+    m_ok_button.setSize(buttonWidth, buttonHeight);
+    VxLayout::relative(m_threshold_group, m_ok_button, AttachBelow | AlignRightEdge, 0.0f, margin);
+    m_apply_button.setSize(buttonWidth, buttonHeight);
+    VxLayout::relative(m_ok_button, m_apply_button, AttachLeft | AlignTopEdge, buttonGap, 0.0f);
+    m_close_button.setSize(buttonWidth, buttonHeight);
+    VxLayout::relative(m_apply_button, m_close_button, AttachLeft | AlignTopEdge, buttonGap, 0.0f);
+
+    const int height = m_apply_button.getBottom() + static_cast<int>(margin);
+    if (height != getHeight())
+        setSize(getWidth(), height);
+}
+} // namespace VX::UI

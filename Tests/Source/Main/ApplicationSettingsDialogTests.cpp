@@ -1,0 +1,268 @@
+// The application settings dialog over the application's real project handler, files and null audio device;
+// the files it writes are read back with python.
+
+#include "Main/DialogsFixture.h"
+
+#include "Components/AudioController/VxIAudioController.h"
+#include "Components/AudioDevice/VxIAudioDeviceHandler.h"
+#include "UserInterface/Controls/VxDropdownControl.h"
+#include "UserInterface/Controls/VxRotaryControlBase.h"
+#include "UserInterface/Controls/VxTextControl.h"
+#include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
+#include "UserInterface/Windows/ApplicationSettings/VxApplicationSettingsDialog.h"
+#include "Utilities/VxFile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Quorvin::Test::DialogsFixture;
+using VX::UI::VxApplicationSettingsDialog;
+
+const std::string applicationSettingsStudio = "Studio \xc3\x84 \xe2\x80\x93 1";
+
+juce::File applicationDataFile(const char* name)
+{
+    return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserApplicationData)
+        .getChildFile(name);
+}
+
+class ApplicationSettingsDialogTest : public DialogsFixture
+{
+protected:
+    // The files are the process's: the next test reads them at its start, so they are put back.
+    void SetUp() override
+    {
+        for (auto& [name, content] : m_kept_files)
+        {
+            const auto file = applicationDataFile(name);
+            if (file.existsAsFile())
+                file.loadFileAsData(content.emplace());
+        }
+        DialogsFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        DialogsFixture::TearDown();
+        for (auto& [name, content] : m_kept_files)
+        {
+            const auto file = applicationDataFile(name);
+            if (content)
+                file.replaceWithData(content->getData(), content->getSize());
+            else
+                file.deleteFile();
+        }
+    }
+
+    VxApplicationSettingsDialog* open()
+    {
+        m_dialogs->showApplicationSettings(m_main.get());
+        settle();
+        return findDialogContent<VxApplicationSettingsDialog>();
+    }
+
+    static void chooseImperialAndStudio(VxApplicationSettingsDialog& dialog)
+    {
+        auto& page = dialog.getGeneralPage();
+        auto* units = dynamic_cast<VX::UI::VxDropdownControlBase*>(page.getUserInterfaceGroup().getControl(0));
+        auto* studio = dynamic_cast<VX::UI::VxTextControl*>(page.getMiscellaneousGroup().getControl(0));
+        ASSERT_NE(units, nullptr);
+        ASSERT_NE(studio, nullptr);
+        units->getComboBox().setSelectedItemIndex(1, juce::sendNotificationSync);
+        studio->getEditor().setText(juce::String::fromUTF8(applicationSettingsStudio.c_str()), false);
+        studio->getEditor().onFocusLost();
+    }
+
+    // "DisplayUnits|StudioInfo as hex" of the settings file, or what python said.
+    static std::string readSettingsFile()
+    {
+        const juce::String program =
+            "import json, sys\n"
+            "text = open(sys.argv[1], encoding='utf-8').read()\n"
+            "found = {}\n"
+            "def walk(node):\n"
+            "    if isinstance(node, dict):\n"
+            "        for key, value in node.items():\n"
+            "            if key in ('DisplayUnits', 'StudioInfo'):\n"
+            "                found[key] = value\n"
+            "            walk(value)\n"
+            "    elif isinstance(node, list):\n"
+            "        for value in node:\n"
+            "            walk(value)\n"
+            "walk(json.loads(text))\n"
+            "print(str(found.get('DisplayUnits')) + '|' + str(found.get('StudioInfo', '')).encode('utf-8').hex(), "
+            "end='')\n";
+        return runPython(program, applicationDataFile("app_settings.json"));
+    }
+
+    static std::string fingerprints()
+    {
+        const juce::String program = "import hashlib, os, sys\n"
+                                     "folder = sys.argv[1]\n"
+                                     "for name in ('app_settings.json', 'audiostate.xml'):\n"
+                                     "    path = os.path.join(folder, name)\n"
+                                     "    print(hashlib.sha256(open(path, 'rb').read()).hexdigest() "
+                                     "if os.path.exists(path) else 'missing')\n";
+        return runPython(program, applicationDataFile("app_settings.json").getParentDirectory());
+    }
+
+    VX::Data::VxDisplayUnits projectUnits()
+    {
+        VX::Data::VxDisplayUnits units{};
+        withWriteAccess([&](const VX::ProjectHandling::VxProjectDataAccess& access) {
+            units = access.getApplicationSettings().m_general.m_display_units.get();
+        });
+        return units;
+    }
+
+    std::array<std::pair<const char*, std::optional<juce::MemoryBlock>>, 2> m_kept_files{
+        {{"app_settings.json", {}}, {"audiostate.xml", {}}}};
+};
+
+TEST_F(ApplicationSettingsDialogTest, OkWritesBothFilesAnnouncesTheChangeOnceAndTheAnalysisDialogFollows)
+{
+    auto* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(windowOf(dialog)->getName(), "Application Settings");
+    EXPECT_EQ(dialog->getTabs().getNumTabs(), 2);
+    EXPECT_EQ(dialog->getTabs().getTabNames(), juce::StringArray({"General", "Audio Device"}));
+    chooseImperialAndStudio(*dialog);
+    // The copy only: the project's settings do not change before Ok.
+    EXPECT_EQ(projectUnits(), VX::Data::VxDisplayUnits::Metric);
+
+    ASSERT_TRUE(click(dialog->getOkButton()));
+    EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), nullptr);
+    EXPECT_EQ(projectUnits(), VX::Data::VxDisplayUnits::Imperial);
+    EXPECT_EQ(m_counter->applicationSettingsChanged, 1);
+    const auto imperial = std::to_string(static_cast<int>(VX::Data::VxDisplayUnits::Imperial));
+    const auto read = readSettingsFile();
+    EXPECT_TRUE(read == imperial + "|" + juce::String::toHexString(applicationSettingsStudio.data(),
+                                                                    static_cast<int>(applicationSettingsStudio.size()),
+                                                                    0).toStdString()
+                || read == "Imperial|" + juce::String::toHexString(applicationSettingsStudio.data(),
+                                                                   static_cast<int>(applicationSettingsStudio.size()),
+                                                                   0).toStdString())
+        << read;
+    // The device state is saved when the device manager has one to save (the null device has none until a
+    // device is chosen on the tab).
+    auto* devices = InterfaceManager::getTypedInterface<VX::Audio::VxIAudioDeviceHandler>();
+    const bool hasState = devices->getAudioDeviceManager().createStateXml() != nullptr;
+    EXPECT_EQ(applicationDataFile("audiostate.xml").existsAsFile(), hasState);
+    if (hasState)
+    {
+        const juce::String xmlProgram = "import sys, xml.etree.ElementTree as ET\n"
+                                        "print(ET.parse(sys.argv[1]).getroot().tag, end='')\n";
+        EXPECT_EQ(runPython(xmlProgram, applicationDataFile("audiostate.xml")), "DEVICESETUP");
+    }
+
+    m_dialogs->showAnalysisSettings(m_main.get());
+    settle();
+    auto* analysis = findDialogContent<VX::UI::VxAnalysisSettingsDialog>();
+    ASSERT_NE(analysis, nullptr);
+    auto* width = dynamic_cast<VX::UI::VxRotaryControlBase*>(analysis->getThresholdGroup().getControl(1));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->getUnitLabel().getText(), "mil");
+    EXPECT_EQ(width->getValueLabel().getText(), "1.00");
+    setDisplayUnits(VX::Data::VxDisplayUnits::Metric);
+}
+
+TEST_F(ApplicationSettingsDialogTest, EveryOtherWayOutLeavesTheFilesAndTheSettingsAlone)
+{
+    // Written once, so that both files exist to compare.
+    auto* first = open();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(click(first->getOkButton()));
+    const auto before = fingerprints();
+    ASSERT_NE(before.rfind("missing", 0), 0u) << before;
+
+    struct WayOut
+    {
+        const char* name;
+        std::function<void(VxApplicationSettingsDialog&)> close;
+    };
+    const std::vector<WayOut> ways{
+        {"Cancel", [this](VxApplicationSettingsDialog& dialog) { click(dialog.getCancelButton()); }},
+        {"Escape", [](VxApplicationSettingsDialog& dialog) { windowOf(&dialog)->escapeKeyPressed(); }},
+        {"close button", [](VxApplicationSettingsDialog& dialog) { windowOf(&dialog)->closeButtonPressed(); }},
+        {"CloseDialog 3",
+         [](VxApplicationSettingsDialog&) {
+             VxMessageHandler::postMessageAsync(
+                 VxMessageHandler::createMessage<VxMessageCloseDialog>(VX::UI::VxDialogId::ApplicationSettings));
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        auto* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        chooseImperialAndStudio(*dialog);
+        way.close(*dialog);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), nullptr);
+        EXPECT_EQ(projectUnits(), VX::Data::VxDisplayUnits::Metric);
+        EXPECT_EQ(fingerprints(), before);
+    }
+    EXPECT_EQ(m_counter->applicationSettingsChanged, 1);
+
+    auto* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    VxMessageHandler::postMessageAsync(
+        VxMessageHandler::createMessage<VxMessageCloseDialog>(VX::UI::VxDialogId::DebugSettings));
+    settle();
+    EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), dialog);
+}
+
+TEST_F(ApplicationSettingsDialogTest, ABusyProjectOpensNoDialogAndOkWritesNothing)
+{
+    bool thrown = false;
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
+        try
+        {
+            m_dialogs->showApplicationSettings(m_main.get());
+        }
+        catch (...)
+        {
+            thrown = true;
+        }
+    });
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), nullptr);
+    EXPECT_TRUE(m_log.contains("TryLockError"));
+
+    auto* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    chooseImperialAndStudio(*dialog);
+    const auto before = fingerprints();
+    m_log.clear();
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] { dialog->getOkButton().onClick(); });
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(m_log.contains("TryLockError"));
+    EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), dialog);
+    EXPECT_EQ(projectUnits(), VX::Data::VxDisplayUnits::Metric);
+    EXPECT_EQ(fingerprints(), before);
+    EXPECT_EQ(m_counter->applicationSettingsChanged, 0);
+}
+
+TEST_F(ApplicationSettingsDialogTest, OpeningStopsPlaybackAndPlacesTheTabsAndButtons)
+{
+    auto* audio = InterfaceManager::getTypedInterface<VxIAudioController>();
+    audio->startPlayback();
+    ASSERT_TRUE(pumpUntil([&] { return audio->isPlaying(); }));
+    ASSERT_NE(open(), nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return !audio->isPlaying(); }));
+
+    VxApplicationSettingsDialog dialog;
+    dialog.setSize(700, 450);
+    EXPECT_EQ(dialog.getOkButton().getBounds(), juce::Rectangle<int>(580, 415, 100, 25));
+    EXPECT_EQ(dialog.getCancelButton().getBounds(), juce::Rectangle<int>(475, 415, 100, 25));
+    EXPECT_EQ(dialog.getTabs().getBounds(), juce::Rectangle<int>(20, 20, 660, 385));
+    EXPECT_FALSE(dialog.getTabs().getWantsKeyboardFocus());
+    EXPECT_EQ(dialog.getTabs().getTabContentComponent(0), &dialog.getGeneralPage());
+    EXPECT_EQ(dialog.getTabs().getTabContentComponent(1), &dialog.getAudioDevicePage());
+}
+} // namespace

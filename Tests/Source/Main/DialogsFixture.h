@@ -1,0 +1,283 @@
+#pragma once
+
+// The dialogs over the application's real components (project data, lock, project state, null audio device,
+// dialogs service) with a main component, a scripted user and a private folder.
+
+#include "Components/Lifecycle/VxComponentsFactory.h"
+#include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectStateFlag.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Main/MainComponent.h"
+#include "Support/LogCapture.h"
+#include "Support/UserInteractionStandIn.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/QuietX11Errors.h"
+#include "UserInterface/Dialogs/VxDialogWindow.h"
+#include "UserInterface/Dialogs/VxIDialogs.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxTemporaryAssertionModeChanger.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Quorvin::Test
+{
+// Answers the apply prompt and the save chooser as the test says; counts the boxes shown.
+class DialogsScriptedUser : public UserInteractionStandIn
+{
+public:
+    VX::UI::VxUserResponse showAlertApplySettings() override
+    {
+        ++applyPrompts;
+        return applyAnswer;
+    }
+    juce::File showDialogSaveProject() override { return saveChoice; }
+    VX::UI::VxUserResponse showAlertSaveProject(juce::Component*) override { return VX::UI::VxUserResponse::No; }
+    void showMessageBoxAsync(juce::MessageBoxIconType, juce::String, juce::String, juce::String) override { ++boxes; }
+    void showMessageBox(juce::Component*, juce::MessageBoxIconType, std::string, bool, std::string) override
+    {
+        ++boxes;
+    }
+    void showError(juce::Component*, std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>) override { ++boxes; }
+
+    VX::UI::VxUserResponse applyAnswer = VX::UI::VxUserResponse::Cancel;
+    int applyPrompts = 0;
+    int boxes = 0;
+    juce::File saveChoice;
+};
+
+// Counts the settings messages that reach the message thread.
+class DialogsMessageCounter
+{
+public:
+    DialogsMessageCounter()
+    {
+        VxMessageHandler::registerMessageCallback(this, &DialogsMessageCounter::onAnalysis);
+        VxMessageHandler::registerMessageCallback(this, &DialogsMessageCounter::onApplication);
+        VxMessageHandler::registerMessageCallback(this, &DialogsMessageCounter::onMetadata);
+    }
+    ~DialogsMessageCounter() { VxMessageHandler::unregisterReceiver(this); }
+    DialogsMessageCounter(const DialogsMessageCounter&) = delete;
+    DialogsMessageCounter& operator=(const DialogsMessageCounter&) = delete;
+
+    int analysisSettingsChanged = 0;
+    int applicationSettingsChanged = 0;
+    int projectMetadataChanged = 0;
+
+private:
+    void onAnalysis(const VxMessageAnalysisSettingsChanged&) { ++analysisSettingsChanged; }
+    void onApplication(const VxMessageApplicationSettingsChanged&) { ++applicationSettingsChanged; }
+    void onMetadata(const VxMessageProjectMetadataChanged&) { ++projectMetadataChanged; }
+};
+
+// Records the failed checks instead of reporting them.
+class DialogsFailedChecks
+{
+public:
+    DialogsFailedChecks() : m_mode(VX::Util::VxAssertionMode::UserAction)
+    {
+        VX::Util::VxAssertionControl::pushUserAction(
+            [this](VxSourceLocationInfo, const char* expression) { expressions.emplace_back(expression); });
+    }
+    ~DialogsFailedChecks() { VX::Util::VxAssertionControl::popUserAction(); }
+    std::vector<std::string> expressions;
+
+private:
+    VX::Util::VxTemporaryAssertionModeChanger m_mode;
+};
+
+// Runs the action on this thread while another thread holds the project-data write lock.
+inline void whileAnotherThreadWritesTheProject(const std::function<void()>& action)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool done = false;
+    std::thread holder([&] {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        std::unique_lock<std::mutex> guard(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return done; });
+    });
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        changed.wait(guard, [&] { return held; });
+    }
+    action();
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    holder.join();
+}
+
+namespace DialogsFlag = VX::ProjectHandling::VxProjectStateFlag;
+
+class DialogsFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const char* previous = std::getenv("QUORVIN_AUDIO_DEVICE"))
+            m_previous_audio_device = previous;
+        ::setenv("QUORVIN_AUDIO_DEVICE", "null", 1);
+        m_assertion_mode = VX::Util::VxAssertionControl::getAssertionMode();
+        VX::Util::VxAssertionControl::setAssertionMode(VX::Util::VxAssertionMode::AssertionsEnabled);
+        m_previous_working_folder = juce::File::getCurrentWorkingDirectory();
+        m_folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("Dialogs", "");
+        ASSERT_TRUE(m_folder.createDirectory());
+        m_user = std::make_shared<DialogsScriptedUser>();
+        m_previous_user = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_user);
+
+        VX::Lifecycle::createComponents();
+        m_state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
+        m_pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+        m_dialogs = InterfaceManager::getTypedInterface<VX::UI::VxIDialogs>();
+        m_main = std::make_unique<VX::Main::MainComponent>();
+        ASSERT_TRUE(settle());
+        m_counter = std::make_unique<DialogsMessageCounter>();
+    }
+
+    void TearDown() override
+    {
+        while (auto* modal = juce::Component::getCurrentlyModalComponent())
+        {
+            modal->exitModalState(2);
+            settle();
+        }
+        if (m_main != nullptr)
+            settle();
+        m_counter.reset();
+        m_main.reset();
+        InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
+        VX::Lifecycle::shutdownComponents();
+        VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_user);
+        m_previous_working_folder.setAsCurrentWorkingDirectory();
+        m_folder.deleteRecursively();
+        VX::Util::VxAssertionControl::setAssertionMode(m_assertion_mode);
+        if (m_previous_audio_device)
+            ::setenv("QUORVIN_AUDIO_DEVICE", m_previous_audio_device->c_str(), 1);
+        else
+            ::unsetenv("QUORVIN_AUDIO_DEVICE");
+    }
+
+    static bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return true;
+    }
+
+    // No job left, every posted message delivered and no event waiting.
+    bool settle()
+    {
+        return pumpUntil([this] {
+            for (int group = VX::ThreadPool::StandAlone; group <= VX::ThreadPool::LoadProject; ++group)
+                if (m_pool->hasJobGroup(static_cast<VX::ThreadPool::VxJobGroupId>(group)))
+                    return false;
+            return m_main->isApplicationIdle();
+        });
+    }
+
+    // Clicks the button as the user does (the click arrives as a posted message), then lets everything settle.
+    bool click(juce::Button& button)
+    {
+        button.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        return settle();
+    }
+
+    static void withWriteAccess(const std::function<void(const VX::ProjectHandling::VxProjectDataAccess&)>& writer)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+        writer(lock.getAccess());
+    }
+
+    // Switches the display units as the application settings dialog does: announced, so that the settings
+    // groups follow them.
+    void setDisplayUnits(VX::Data::VxDisplayUnits units)
+    {
+        withWriteAccess([units](const VX::ProjectHandling::VxProjectDataAccess& access) {
+            access.getApplicationSettings().m_general.m_display_units.set(
+                units, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                Ostrel::Typewrapper::ChangeOrigin::Setter);
+        });
+    }
+
+    // The content of the visible dialog window of type T, or nullptr.
+    template <typename T>
+    static T* findDialogContent()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int index = 0; index < desktop.getNumComponents(); ++index)
+            if (auto* window = dynamic_cast<juce::DialogWindow*>(desktop.getComponent(index)))
+                if (auto* content = dynamic_cast<T*>(window->getContentComponent()))
+                    return content;
+        return nullptr;
+    }
+
+    template <typename T>
+    static juce::DialogWindow* windowOf(T* content)
+    {
+        return content == nullptr ? nullptr : content->template findParentComponentOfClass<juce::DialogWindow>();
+    }
+
+    juce::File bundleFile(const juce::String& name) const
+    {
+        const auto* extension = VX::Config::getConfigItem<VX::Config::VxConfigItemId::ProjectFileExtension>();
+        return m_folder.getChildFile(name + juce::String(extension->get()));
+    }
+
+    // Runs a python program on the given file; answers its standard output.
+    static std::string runPython(const juce::String& program, const juce::File& file)
+    {
+        juce::ChildProcess python;
+        if (!python.start(juce::StringArray{"python3", "-c", program, file.getFullPathName()}))
+            return "<python did not start>";
+        const auto output = python.readAllProcessOutput();
+        python.waitForProcessToFinish(10000);
+        return output.toStdString();
+    }
+
+    QuietX11Errors m_quiet_x11;
+    juce::ScopedJuceInitialiser_GUI m_juce;
+    LogCapture m_log;
+    std::optional<std::string> m_previous_audio_device;
+    VX::Util::VxAssertionMode m_assertion_mode{};
+    juce::File m_previous_working_folder;
+    juce::File m_folder;
+    std::shared_ptr<DialogsScriptedUser> m_user;
+    std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_user;
+    VX::ProjectHandling::VxIProjectState* m_state = nullptr;
+    VX::ThreadPool::VxIThreadPool* m_pool = nullptr;
+    VX::UI::VxIDialogs* m_dialogs = nullptr;
+    std::unique_ptr<VX::Main::MainComponent> m_main;
+    std::unique_ptr<DialogsMessageCounter> m_counter;
+};
+} // namespace Quorvin::Test

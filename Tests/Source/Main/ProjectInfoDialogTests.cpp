@@ -1,0 +1,288 @@
+// The project info dialog over the application's real project data, lock and project state; the saved bundle
+// is read back with python.
+
+#include "Main/DialogsFixture.h"
+
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Quorvin::Test::DialogsFixture;
+using VX::UI::VxProjectInfoDialog;
+
+using ProjectInfoTexts = std::array<std::string, 5>;
+
+class ProjectInfoDialogTest : public DialogsFixture
+{
+protected:
+    static ProjectInfoTexts storedTexts()
+    {
+        ProjectInfoTexts texts;
+        withWriteAccess([&](const VX::ProjectHandling::VxProjectDataAccess& access) {
+            const auto& metadata = access.getProjectData().getMetadata();
+            texts = {metadata.m_project_title.get(), metadata.m_project_number.get(), metadata.m_project_artist.get(),
+                     metadata.m_project_client.get(), metadata.m_project_comments.get()};
+        });
+        return texts;
+    }
+
+    static void storeTexts(const ProjectInfoTexts& texts)
+    {
+        withWriteAccess([&](const VX::ProjectHandling::VxProjectDataAccess& access) {
+            auto& metadata = access.getProjectData().getMetadata();
+            metadata.m_project_title.set(texts[0], 0, 0);
+            metadata.m_project_number.set(texts[1], 0, 0);
+            metadata.m_project_artist.set(texts[2], 0, 0);
+            metadata.m_project_client.set(texts[3], 0, 0);
+            metadata.m_project_comments.set(texts[4], 0, 0);
+        });
+    }
+
+    static std::array<juce::TextEditor*, 5> editorsOf(VxProjectInfoDialog& dialog)
+    {
+        return {&dialog.getTitleEditor(), &dialog.getNumberEditor(), &dialog.getArtistEditor(),
+                &dialog.getClientEditor(), &dialog.getCommentsEditor()};
+    }
+
+    // Opens the dialog in a modal window of the test's own, to see the window's result.
+    VxProjectInfoDialog& openWithResult()
+    {
+        m_result = -1;
+        auto* dialog = new VxProjectInfoDialog();
+        dialog->setSize(500, 450);
+        juce::DialogWindow::LaunchOptions options;
+        options.dialogTitle = "Project Info";
+        options.content.setOwned(dialog);
+        options.escapeKeyTriggersCloseButton = true;
+        options.create()->enterModalState(true, juce::ModalCallbackFunction::create([this](int result) {
+                                                    m_result = result;
+                                                }),
+                                          true);
+        settle();
+        return *dialog;
+    }
+
+    int m_result = -1;
+};
+
+std::string projectInfoHex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : bytes)
+    {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0f];
+    }
+    return hex;
+}
+
+TEST_F(ProjectInfoDialogTest, ApplyStoresTheTextsVerbatimAndTheSavedBundleKeepsThemByteForByte)
+{
+    m_main->handleCommandProjectNew();
+    ASSERT_TRUE(settle());
+    const ProjectInfoTexts typed{"\xc3\x84 \xe2\x80\x93 Title", "", "  Artist  ", "Client",
+                                 "  Studio \xc3\x84 \xe2\x80\x93 1\n"};
+    m_state->addFlag(Quorvin::Test::DialogsFlag::IsSaved);
+
+    m_dialogs->showProjectInfo(m_main.get());
+    settle();
+    auto* dialog = findDialogContent<VxProjectInfoDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), windowOf(dialog));
+    EXPECT_EQ(windowOf(dialog)->getName(), "Project Info");
+    const auto editors = editorsOf(*dialog);
+    const auto loaded = storedTexts();
+    for (std::size_t row = 0; row < editors.size(); ++row)
+    {
+        EXPECT_EQ(editors[row]->getText().toStdString(), loaded[row]) << row;
+        editors[row]->setText(juce::String::fromUTF8(typed[row].c_str()), false);
+    }
+    ASSERT_TRUE(click(dialog->getApplyButton()));
+    EXPECT_EQ(findDialogContent<VxProjectInfoDialog>(), nullptr);
+    EXPECT_EQ(storedTexts(), typed);
+    EXPECT_EQ(m_counter->projectMetadataChanged, 1);
+    EXPECT_FALSE(m_state->isFlagSet(Quorvin::Test::DialogsFlag::IsSaved));
+
+    m_user->saveChoice = bundleFile("info");
+    const auto [started, event] = m_main->saveProjectAsync(true);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(m_user->saveChoice.existsAsFile());
+    const juce::String program =
+        "import json, sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "name = [n for n in z.namelist() if n.split('/')[-1] == 'metadata.json'][0]\n"
+        "m = json.loads(z.read(name).decode('utf-8'))['metadata']\n"
+        "keys = ['ProjectTitle', 'ProjectNumber', 'ProjectArtist', 'ProjectClient', 'ProjectComments']\n"
+        "print(' '.join(m[k].encode('utf-8').hex() for k in keys), end='')\n";
+    std::string expected;
+    for (const auto& text : typed)
+        expected += (expected.empty() ? "" : " ") + projectInfoHex(text);
+    EXPECT_EQ(runPython(program, m_user->saveChoice), expected);
+}
+
+TEST_F(ProjectInfoDialogTest, ApplyWritesAllFiveAndTheOtherWaysOutWriteNothing)
+{
+    const ProjectInfoTexts kept{"Kept", "K-1", "Kept Artist", "Kept Client", "Kept comments"};
+    struct CloseCase
+    {
+        const char* name;
+        std::function<void(VxProjectInfoDialog&)> close;
+        int result;
+        bool written;
+    };
+    const std::vector<CloseCase> cases{
+        {"Apply", [](VxProjectInfoDialog& dialog) { dialog.getApplyButton().triggerClick(); }, 1, true},
+        {"Cancel", [](VxProjectInfoDialog& dialog) { dialog.getCancelButton().triggerClick(); }, 2, false},
+        {"CloseDialog 4",
+         [](VxProjectInfoDialog&) {
+             VxMessageHandler::postMessageAsync(
+                 VxMessageHandler::createMessage<VxMessageCloseDialog>(VX::UI::VxDialogId::ProjectInfo));
+         },
+         2, false},
+    };
+    int posts = 0;
+    for (const auto& closeCase : cases)
+    {
+        SCOPED_TRACE(closeCase.name);
+        storeTexts(kept);
+        m_state->addFlag(Quorvin::Test::DialogsFlag::IsSaved);
+        auto& dialog = openWithResult();
+        EXPECT_EQ(dialog.getCommentsEditor().getText(), "Kept comments");
+        dialog.getTitleEditor().setText("", false);
+        dialog.getClientEditor().setText("New Client", false);
+        closeCase.close(dialog);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_result, closeCase.result);
+        auto expected = kept;
+        if (closeCase.written)
+        {
+            expected[0] = "";
+            expected[3] = "New Client";
+            ++posts;
+        }
+        EXPECT_EQ(storedTexts(), expected);
+        EXPECT_EQ(m_counter->projectMetadataChanged, posts);
+        EXPECT_EQ(m_state->isFlagSet(Quorvin::Test::DialogsFlag::IsSaved), !closeCase.written);
+    }
+
+    // Another dialog's id leaves it open; Apply without a change still announces the metadata once.
+    auto& dialog = openWithResult();
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageCloseDialog>(VX::UI::VxDialogId::About));
+    settle();
+    EXPECT_EQ(m_result, -1);
+    m_state->addFlag(Quorvin::Test::DialogsFlag::IsSaved);
+    ASSERT_TRUE(click(dialog.getApplyButton()));
+    EXPECT_EQ(m_result, 1);
+    EXPECT_EQ(m_counter->projectMetadataChanged, posts + 1);
+    EXPECT_FALSE(m_state->isFlagSet(Quorvin::Test::DialogsFlag::IsSaved));
+}
+
+TEST_F(ProjectInfoDialogTest, ReturnAndEscapeMoveTheFocusToApplyAndOnlyTheCommentsTakeNewLines)
+{
+    storeTexts({"Title", "1", "Artist", "Client", "First line"});
+    auto& dialog = openWithResult();
+    auto& apply = dialog.getApplyButton();
+    const auto applyFocused = [&] {
+        return pumpUntil([&] { return juce::Component::getCurrentlyFocusedComponent() == &apply; });
+    };
+    const std::vector<std::pair<juce::TextEditor*, int>> singleLineKeys{
+        {&dialog.getTitleEditor(), juce::KeyPress::returnKey},  {&dialog.getNumberEditor(), juce::KeyPress::escapeKey},
+        {&dialog.getArtistEditor(), juce::KeyPress::returnKey}, {&dialog.getClientEditor(), juce::KeyPress::escapeKey}};
+    for (const auto& [editor, key] : singleLineKeys)
+    {
+        editor->grabKeyboardFocus();
+        ASSERT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyFocusedComponent() == editor; }));
+        const auto text = editor->getText();
+        editor->keyPressed(juce::KeyPress(key));
+        EXPECT_TRUE(applyFocused()) << editor->getText();
+        EXPECT_EQ(editor->getText(), text);
+    }
+    EXPECT_EQ(m_counter->projectMetadataChanged, 0);
+    EXPECT_EQ(m_result, -1);
+
+    auto& comments = dialog.getCommentsEditor();
+    comments.grabKeyboardFocus();
+    ASSERT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyFocusedComponent() == &comments; }));
+    comments.moveCaretToEnd();
+    comments.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    comments.insertTextAtCaret("Second line");
+    EXPECT_EQ(comments.getText(), "First line\nSecond line");
+    EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), &comments);
+    comments.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(applyFocused());
+    EXPECT_EQ(comments.getCaretPosition(), 0);
+
+    // Losing the focus also brings the start of the comments into view.
+    comments.grabKeyboardFocus();
+    ASSERT_TRUE(pumpUntil([&] { return juce::Component::getCurrentlyFocusedComponent() == &comments; }));
+    comments.moveCaretToEnd();
+    dialog.getTitleEditor().grabKeyboardFocus();
+    ASSERT_TRUE(pumpUntil([&] { return comments.getCaretPosition() == 0; }));
+    EXPECT_EQ(comments.getHighlightedRegion().getLength(), 0);
+    EXPECT_EQ(storedTexts()[4], "First line");
+}
+
+TEST_F(ProjectInfoDialogTest, ABusyProjectOpensNoDialogAndAppliesNothing)
+{
+    storeTexts({"Title", "1", "Artist", "Client", "Comments"});
+    bool thrown = false;
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
+        try
+        {
+            m_dialogs->showProjectInfo(m_main.get());
+        }
+        catch (...)
+        {
+            thrown = true;
+        }
+    });
+    settle();
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(findDialogContent<VxProjectInfoDialog>(), nullptr);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_TRUE(m_log.contains("TryLockError"));
+
+    m_log.clear();
+    auto& dialog = openWithResult();
+    dialog.getArtistEditor().setText("Changed", false);
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] { dialog.getApplyButton().onClick(); });
+    settle();
+    EXPECT_TRUE(m_log.contains("TryLockError"));
+    EXPECT_EQ(m_result, -1);
+    EXPECT_EQ(storedTexts()[2], "Artist");
+    EXPECT_EQ(m_counter->projectMetadataChanged, 0);
+    ASSERT_TRUE(click(dialog.getApplyButton()));
+    EXPECT_EQ(m_result, 1);
+    EXPECT_EQ(storedTexts()[2], "Changed");
+}
+
+TEST_F(ProjectInfoDialogTest, LaysOutItsRowsAndEnlargesATooSmallDialog)
+{
+    VxProjectInfoDialog dialog;
+    dialog.setSize(500, 450);
+    EXPECT_EQ(dialog.getTitleEditor().getBounds().getWidth(), 350);
+    EXPECT_EQ(dialog.getTitleEditor().getX(), 20);
+    EXPECT_EQ(dialog.getNumberEditor().getBounds().getWidth(), 100);
+    EXPECT_EQ(dialog.getNumberEditor().getX(), 380);
+    EXPECT_EQ(dialog.getNumberEditor().getY(), dialog.getTitleEditor().getY());
+    EXPECT_EQ(dialog.getNumberLabel().getRight(), 480);
+    EXPECT_EQ(dialog.getArtistEditor().getWidth(), 460);
+    EXPECT_EQ(dialog.getCommentsEditor().getBottom(), 450 - 40 - 25);
+    EXPECT_EQ(dialog.getApplyButton().getBounds(), juce::Rectangle<int>(380, 405, 100, 25));
+    EXPECT_EQ(dialog.getCancelButton().getBounds(), juce::Rectangle<int>(275, 405, 100, 25));
+
+    dialog.setSize(200, 300);
+    EXPECT_EQ(dialog.getWidth(), 245);
+    EXPECT_EQ(dialog.getHeight(), 350);
+    EXPECT_EQ(dialog.getApplyButton().getBounds(), juce::Rectangle<int>(125, 305, 100, 25));
+}
+} // namespace
