@@ -4,9 +4,10 @@
 
 namespace VX::UI
 {
-VxIDialogBase::VxIDialogBase(juce::Component& content, VxDialogId id)
+VxIDialogBase::VxIDialogBase(juce::Component& content, VxDialogId id, int closeResult)
     : m_content(content)
     , m_dialog_id(id)
+    , m_close_result(closeResult)
 {
     VxMessageHandler::registerMessageCallback(this, &VxIDialogBase::handleCloseDialog);
 }
@@ -24,7 +25,7 @@ void VxIDialogBase::handleCloseDialog(const VxMessageCloseDialog& message)
     if (window == nullptr)
         return;
     if (window->isCurrentlyModal(false))
-        window->exitModalState(1);
+        window->exitModalState(m_close_result);
     else
         window->setVisible(false);
 }

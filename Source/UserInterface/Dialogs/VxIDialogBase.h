@@ -8,13 +8,13 @@
 namespace VX::UI
 {
 // Base of the dialog contents: carries the dialog's id and, while it exists, closes the dialog window around
-// its content when a CloseDialog message names that id. A modal dialog ends with result 1; a persistent
-// window is hidden.
+// its content when a CloseDialog message names that id. A modal dialog ends with the close result (1 unless
+// the dialog names another); a persistent window is hidden.
 class VxIDialogBase
 {
 public:
     // The content is the component this base belongs to; it only has to exist when a message arrives.
-    VxIDialogBase(juce::Component& content, VxDialogId id);
+    VxIDialogBase(juce::Component& content, VxDialogId id, int closeResult = 1);
     ~VxIDialogBase();
 
     VxIDialogBase(const VxIDialogBase&) = delete;
@@ -27,5 +27,6 @@ private:
 
     juce::Component& m_content;
     VxDialogId m_dialog_id;
+    int m_close_result;
 };
 } // namespace VX::UI
