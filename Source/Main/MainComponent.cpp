@@ -15,6 +15,7 @@
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "Infrastructure/ThreadPool/VxIProgressWindowContent.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "Infrastructure/ThreadPool/VxProgressConsumer.h"
@@ -24,7 +25,6 @@
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 #include "UserInterface/Common/VxLayout.h"
-#include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxStringConverter.h"
 
 #include <algorithm>
@@ -54,6 +54,25 @@ int recordHeightForWidth(int width)
     const double height = static_cast<double>(width) / mainRecordAspect;
     return static_cast<int>(width % 2 != 0 ? height + 1.0 : height);
 }
+
+// Stands in for the progress window until the window exists: the jobs report their progress into it unseen.
+class MainPendingProgressWindowContent : public ThreadPool::VxIProgressWindowContent
+{
+public:
+    void setLabelText(const juce::String&) override {}
+    void setProgressValue(double) override {}
+    void setContentEnabled(bool) override {}
+    void setCancelButtonEnabled(bool) override {}
+    void setCancelButtonVisible(bool) override {}
+    void setCancelAction(std::function<void()>) override {}
+    bool isCancelPressed() const override { return m_cancel_pressed; }
+    void setCancelPressed(bool pressed) override { m_cancel_pressed = pressed; }
+    void showProgressWindow() override {}
+    void closeProgressWindow(int) override {}
+
+private:
+    bool m_cancel_pressed = false;
+};
 
 void logMainComponentLine(const std::string& text)
 {
@@ -143,7 +162,7 @@ void MainComponent::registerMessageCallbacks()
 void MainComponent::createProgressConsumer()
 {
     m_progress_consumer = std::make_shared<ThreadPool::VxProgressConsumer>(
-        std::make_shared<UI::VxProgressBar>());
+        std::make_shared<MainPendingProgressWindowContent>());
     for (const auto group : {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle, ThreadPool::LoadProject})
         m_thread_pool->addProgressConsumer(m_progress_consumer, group);
 }
