@@ -14,8 +14,8 @@ packages=(
     # GNU time: the peak memory of the benchmark scripts
     time
     # an HTML checker for the reports, a Python for reading written binary headers back and numpy for
-    # checking computed waveforms independently
-    tidy python3 python3-numpy
+    # checking computed waveforms independently, scipy for checking filter responses
+    tidy python3 python3-numpy python3-scipy
     # JUCE and the system libraries its modules use
     juce-modules-source juce-tools
     libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Controls/VxDrawableButton.h"
 #include "UserInterface/Controls/VxValueLabel.h"
 #include "UserInterface/VxUIComponent.h"

@@ -1,0 +1,144 @@
+#include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
+
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Test/VxITestManager.h"
+#include "UserInterface/Appearance/VxStyleIds.h"
+
+#include <utility>
+
+namespace VX::UI
+{
+namespace
+{
+constexpr int progressWindowWidth = 280;
+constexpr int progressWindowHeight = 85;
+constexpr int progressWindowLift = 120;
+constexpr int progressCancelImageInset = 5;
+
+bool isAutomatedTestingActiveForProgress()
+{
+    if (!InterfaceManager::isInterfaceRegistered<Test::VxITestManager>())
+        return false;
+    return InterfaceManager::getTypedInterface<Test::VxITestManager>()->isAutomatedTestingActive();
+}
+} // namespace
+
+VxProgressBar::VxProgressBar()
+{
+    addAndMakeVisible(m_status_label);
+    m_status_label.setText(Resources::translateText("TextIdDialogProgressBarProcess"), juce::dontSendNotification);
+    m_status_label.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::Text));
+    m_status_label.setBorderSize({});
+    m_status_label.setJustificationType(juce::Justification::bottomLeft);
+    m_status_label.setEditable(false);
+    m_status_label.setFont(m_style->getFont(Style::VxFontId::Body));
+
+    addAndMakeVisible(m_progress_bar);
+    m_progress_bar.setColour(juce::ProgressBar::foregroundColourId,
+                             m_style->getColour(Style::VxColourId::AccentSecondary));
+    m_progress_bar.setColour(juce::ProgressBar::backgroundColourId,
+                             m_style->getColour(Style::VxColourId::RowBackground));
+    m_progress_bar.setPercentageDisplay(false);
+
+    addChildComponent(m_cancel_button);
+    m_cancel_button.setImages(m_style->getDrawable(Style::VxDrawableId::Cancel).get(), progressCancelImageInset);
+    m_cancel_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { cancel(); });
+    setCancelButtonVisible(false);
+}
+
+VxProgressBar::~VxProgressBar()
+{
+    if (m_window != nullptr)
+        m_window->removeCustomComponent(0);
+}
+
+void VxProgressBar::showProgressWindow()
+{
+    if (m_window != nullptr)
+        m_window->removeCustomComponent(0);
+    m_window = std::make_unique<juce::AlertWindow>(juce::String(), juce::String(), juce::MessageBoxIconType::NoIcon,
+                                                   nullptr);
+    m_window->setEscapeKeyCancels(false);
+    m_window->addKeyListener(&m_escape_listener);
+    m_window->addCustomComponent(this);
+    setBounds(0, 0, progressWindowWidth, progressWindowHeight);
+    m_window->centreWithSize(progressWindowWidth, progressWindowHeight);
+    m_window->setTopLeftPosition(m_window->getX(), m_window->getY() - progressWindowLift);
+    m_window->enterModalState(!isAutomatedTestingActiveForProgress(), nullptr, false);
+}
+
+void VxProgressBar::closeProgressWindow()
+{
+    closeProgressWindow(m_cancelled ? cancelledResult : 0);
+}
+
+void VxProgressBar::closeProgressWindow(int modalResult)
+{
+    m_cancel_function = nullptr;
+    setCancelButtonVisible(false);
+    if (m_window == nullptr)
+        return;
+    m_window->exitModalState(modalResult);
+    m_window->removeCustomComponent(0);
+    m_window.reset();
+}
+
+void VxProgressBar::setProgress(double value)
+{
+    m_progress = value;
+    if (value >= 1.0)
+    {
+        m_cancelled = false;
+        setEnabled(false);
+    }
+    else
+    {
+        setEnabled(true);
+    }
+}
+
+void VxProgressBar::setText(const juce::String& text)
+{
+    m_status_label.setText(text, juce::dontSendNotification);
+}
+
+void VxProgressBar::setCancelFunction(std::function<void()> cancel)
+{
+    m_cancel_function = std::move(cancel);
+}
+
+void VxProgressBar::setCancelButtonVisible(bool visible)
+{
+    m_cancel_button.setEnabled(visible);
+    m_cancel_button.setVisible(visible);
+}
+
+bool VxProgressBar::EscapeKeyListener::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (!key.isKeyCode(juce::KeyPress::escapeKey))
+        return false;
+    auto& button = m_owner.m_cancel_button;
+    if (button.isVisible() && button.isEnabled())
+        ErrorHandling::VxTryCatchWrappedCallable([this] { m_owner.cancel(); })();
+    return true;
+}
+
+void VxProgressBar::cancel()
+{
+    m_cancelled = true;
+    setEnabled(false);
+    if (m_cancel_function)
+        m_cancel_function();
+}
+
+void VxProgressBar::resized()
+{
+    const int margin = static_cast<int>(m_style->getDimension(Style::VxDimensionId::OuterMargin));
+    const int gap = static_cast<int>(m_style->getDimension(Style::VxDimensionId::SmallSpacing));
+    m_status_label.setBounds(margin, 0, getWidth() - 2 * margin, getHeight() / 2);
+    m_progress_bar.setBounds(margin, m_status_label.getBottom() + gap, m_status_label.getWidth() - 20, 10);
+    m_cancel_button.setBounds(m_progress_bar.getRight() + gap, m_progress_bar.getBounds().getCentreY() - 10, 20, 20);
+}
+} // namespace VX::UI
