@@ -98,9 +98,7 @@ TEST_F(QuorvinPostInitTest, DISABLED_DefaultsWithoutSavedGeometryAndTheSavedGeom
     ASSERT_NO_FATAL_FAILURE(stop(second));
 }
 
-// Disabled: with the full look and feel and the main component in place, Return no longer reaches the box's
-// Open button under Xvfb; the update check stays open until the box answers again.
-TEST_F(QuorvinPostInitTest, DISABLED_NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBrowser)
+TEST_F(QuorvinPostInitTest, NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBrowser)
 {
     UpdateTestServer server("2.2.0");
     ASSERT_TRUE(server.isRunning());
