@@ -205,6 +205,14 @@ protected:
         ASSERT_TRUE(m_state->isFlagSet(Flag::IsSaved));
         m_main->handleCommandProjectNew();
         ASSERT_TRUE(settle());
+        // The resting state offers these only with tracks or analysis data, which the empty project lacks.
+        const std::vector<VX::UI::VxCommandIdentifier> offered{
+            VX::UI::TransportTogglePlayback, VX::UI::TransportPlayDigitalMaster, VX::UI::TransportPlayAnalogPreview,
+            VX::UI::AnalysisShowGrooveWidth, VX::UI::AnalysisShowGrooveDepth, VX::UI::AnalysisShowLand,
+            VX::UI::AnalysisShowStylusVelocity, VX::UI::AnalysisShowGrooveView, VX::UI::AnalysisShowScopeView};
+        auto offer = std::unique_ptr<VxMessageChangeCommandsEnabled>(VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(
+            offered, std::vector<VX::UI::VxCommandIdentifier>{}));
+        VxMessageHandler::postMessageSync(*offer);
         m_recorder = std::make_unique<ProcessingEventRecorder>();
     }
 
