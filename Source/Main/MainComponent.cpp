@@ -2,6 +2,16 @@
 #include "Main/MainComponent.h"
 
 #include "Components/AudioController/VxIAudioController.h"
+#include "Components/DevelopmentStageHandler/VxDevelopmentStageHandler.h"
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "Infrastructure/ErrorHandler/ErrorCode.h"
+#include "Infrastructure/ErrorHandler/VxErrorData.h"
+#include "Resources/VxTextIds.h"
+#include "UserInterface/Common/VxUserInteraction.h"
+#include "Utilities/VxFile.h"
 #include "Components/ProjectData/VxItemId.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
@@ -242,17 +252,9 @@ void MainComponent::quitViaFramework()
     initiateShutdown(Lifecycle::ApplicationExitCode::Success, "QuitViaFramework", false);
 }
 
-void MainComponent::initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& /*reason*/,
-                                     bool /*force*/)
+void MainComponent::initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& reason, bool force)
 {
-    if (auto* quitting = Config::getConfigItem<Config::VxConfigItemId::QuitInProgress>())
-        quitting->set(true, Ostrel::Typewrapper::NotificationOptions::SendNotification,
-                      Ostrel::Typewrapper::ChangeOrigin::Setter);
-    if (auto* application = juce::JUCEApplicationBase::getInstance())
-    {
-        application->setApplicationReturnValue(static_cast<int>(exitCode));
-        application->quit();
-    }
+    m_shutdown_handler.shutdownInitiated(exitCode, reason, force);
 }
 
 void MainComponent::handleCommandProjectNew()
@@ -627,8 +629,22 @@ void MainComponent::filesDropped(const juce::StringArray& files, int /*x*/, int 
         handleCommandProjectOpen(juce::File(files[0]));
 }
 
-void MainComponent::projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> /*data*/)
+void MainComponent::projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data)
 {
+    if (data == nullptr || data->getAction() != Data::NotificationAction::ProjectData_General)
+        return;
+    if (!data->containsItem(Data::ItemId::ProjectTitle))
+    {
+        if (data->getCheckFlag())
+            VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
+        return;
+    }
+    // Told on the changing thread, which still holds the project data: the title is read on the message
+    // thread once the change is over.
+    juce::MessageManager::callAsync([safeThis = juce::Component::SafePointer<MainComponent>(this)] {
+        if (safeThis != nullptr)
+            safeThis->updateWindowState();
+    });
 }
 
 Data::VxNotificationProfile MainComponent::getNotificationProfile()
@@ -638,28 +654,180 @@ Data::VxNotificationProfile MainComponent::getNotificationProfile()
     return profile;
 }
 
-void MainComponent::handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& /*message*/)
+void MainComponent::updateWindowState()
 {
+    auto* window = getTopLevelComponent();
+    if (window == this)
+        return;
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return;
+    const auto projectTitle = lock.getAccess().getProjectData().getMetadata().getProjectTitle();
+    const auto projectName = m_project_handler->getProjectName();
+    const bool isSaved = m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved);
+    lock.unlock();
+
+    const Util::VxDevelopmentStageHandler stage;
+    const auto stageText = stage.getStageString(Util::VxDevelopmentStageHandler::UpperCase);
+    const auto separator = " " + Util::VxStringConverter::getUTF8Character(Util::VxUTF8Character::EnDash) + " ";
+    juce::String title("Quorvin");
+    // The stage is set at the start of the run; before that nothing is known to show.
+    if (!stageText.empty() && !stage.isRelease())
+        title << " (" << juce::String::fromUTF8(stageText.c_str()) << ")";
+    title << separator << projectTitle;
+    if (projectName.isNotEmpty())
+        title << separator << projectName;
+    if (!isSaved)
+        title << "*";
+    window->setName(title);
 }
 
-void MainComponent::handleMessageLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& /*message*/)
+void MainComponent::checkDiskCapacity()
 {
+    const auto folder = Util::VxFile::getTempDataDirectory();
+    const auto freeBytes = static_cast<std::uint64_t>(std::max<juce::int64>(0, folder.getBytesFreeOnVolume()));
+    const auto* item = Config::getConfigItem<Config::VxConfigItemId::MinFreeDiskSpace>();
+    const std::uint64_t thresholdGigabytes = item != nullptr ? item->get() : 10;
+    if (m_low_disk_notice_shown || freeBytes >= thresholdGigabytes * 1000000000ULL)
+        return;
+    m_low_disk_notice_shown = true;
+    auto* translation = InterfaceManager::getTypedInterface<Resources::VxITextTranslationHandler>();
+    const auto text = translation->translateAndReplace(
+        Resources::TextIdDialogAlertAvailableDiskSpaceLimited,
+        {{"Diskspace", juce::String(thresholdGigabytes)}, {"Fullpathname", folder.getFullPathName()}}, false);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShowMessageBox>(
+        translation->translate(Resources::TextIdDialogLimitedDiskSpaceTitle), juce::MessageBoxIconType::WarningIcon,
+        UI::MessageBoxInvocationMode::Asynchronous, text));
+}
+
+void MainComponent::StateEntry(StateId state, EventPtr event)
+{
+    switch (state)
+    {
+    case StateId::DiscLayout:
+        enterDiscLayout(event);
+        break;
+    case StateId::ProjectProcessing:
+    case StateId::GrooveProcessing:
+    case StateId::TracksProcessing:
+        enterProcessingState();
+        break;
+    default:
+        VX_ASSERT(!"Unknown StateEvent id in switch case");
+        break;
+    }
+}
+
+void MainComponent::enterDiscLayout(const EventPtr& event)
+{
+    using Flag = ProjectHandling::VxProjectStateFlag::Value;
+    m_command_state_sender->sendDiscLayoutCommandStates();
+    if (!m_project_state->isFlagSet(Flag::HasAnalysisData))
+    {
+        handleCommandAnalysisShowGrooveView();
+        handleCommandTransportPlayDigitalMaster();
+    }
+    updateWindowState();
+    checkDiskCapacity();
+    m_quit_allowed = true;
+
+    const bool tracksChanged = event != nullptr
+                               && event->getId() == static_cast<int>(StateMachineClient::EventId::TracksProcessingDidFinish);
+    if (tracksChanged && m_project_state->isFlagSet(Flag::GrooveNeedsUpdate))
+    {
+        if (m_project_state->isFlagSet(Flag::HasTrackData))
+        {
+            const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
+            const bool process = interaction != nullptr && interaction->showAlertGrooveMustUpdate(&m_record_section);
+            m_command_handler->executeCommand(process ? UI::ProjectGenerate : UI::ProjectClear);
+        }
+        else
+            StateMachine::sendStateMachineEvent<
+                VxEvent<static_cast<std::int32_t>(StateMachineClient::EventId::ClearGroove)>>();
+    }
+    m_shutdown_handler.reissueRefusedForcedQuit();
+}
+
+void MainComponent::enterProcessingState()
+{
+    m_command_handler->disableAllCommands();
+    m_quit_allowed = false;
+}
+
+void MainComponent::StateExit(StateId state, EventPtr /*event*/)
+{
+    switch (state)
+    {
+    case StateId::DiscLayout:
+        m_thread_pool->logStatus();
+        break;
+    case StateId::ProjectProcessing:
+    case StateId::TracksProcessing:
+        updateWindowState();
+        break;
+    case StateId::GrooveProcessing:
+        break;
+    default:
+        VX_ASSERT(!"Unknown StateEvent id in switch case");
+        break;
+    }
+}
+
+void MainComponent::askWhetherGrooveShouldUpdate()
+{
+    using Flag = ProjectHandling::VxProjectStateFlag::Value;
+    if (!m_project_state->isFlagSet(Flag::GrooveNeedsUpdate) || !m_project_state->isFlagSet(Flag::HasGrooveData))
+        return;
+    const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
+    if (interaction != nullptr && interaction->showAlertGrooveShouldUpdate(&m_record_section))
+        m_command_handler->executeCommand(UI::ProjectGenerate);
+}
+
+void MainComponent::handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& /*message*/)
+{
+    updateWindowState();
+}
+
+void MainComponent::handleMessageLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& message)
+{
+    if (message.getPayload().getParameter<0>() == Data::SettingsChangeOrigin::LayoutSettingsDialog_General)
+        return;
+    updateWindowState();
+    askWhetherGrooveShouldUpdate();
 }
 
 void MainComponent::handleMessageEffectSettingsChanged(const VxMessageEffectSettingsChanged& /*message*/)
 {
+    updateWindowState();
+    askWhetherGrooveShouldUpdate();
 }
 
-void MainComponent::handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& /*message*/)
+void MainComponent::handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& message)
 {
+    using Flag = ProjectHandling::VxProjectStateFlag::Value;
+    updateWindowState();
+    if (message.getPayload().getParameter<0>() == Data::SettingsChangeOrigin::ProjectData_General
+        && m_project_state->isFlagSet(Flag::AnalysisNeedsUpdate) && m_project_state->isFlagSet(Flag::HasAnalysisData))
+        m_command_handler->executeCommand(UI::ProjectGenerate);
 }
 
 void MainComponent::handleMessagePreviewSettingsChanged(const VxMessagePreviewSettingsChanged& /*message*/)
 {
 }
 
-void MainComponent::handleMessageShowMessageBox(const VxMessageShowMessageBox& /*message*/)
+void MainComponent::handleMessageShowMessageBox(const VxMessageShowMessageBox& message)
 {
+    const auto& payload = message.getPayload();
+    const auto* unattended = Config::getConfigItem<Config::VxConfigItemId::UnattendedMode>();
+    const bool suppressed = (unattended != nullptr && unattended->get())
+                            || (m_test_manager != nullptr && m_test_manager->isAutomatedTestingActive());
+    if (suppressed && !payload.m_force_show)
+        return;
+    // A box of its own, not the tests' stand-in: it is shown whoever answers the questions.
+    UI::VxUserInteraction().showMessageBox(&m_record_section, payload.getParameter<1>(),
+                                           payload.getParameter<0>().toStdString(),
+                                           payload.getParameter<2>() != UI::MessageBoxInvocationMode::Asynchronous,
+                                           payload.getParameter<3>().toStdString());
 }
 
 void MainComponent::handleMessageAudioPlaybackPositionChanged(const VxMessageAudioPlaybackPositionChanged& /*message*/)
@@ -668,7 +836,44 @@ void MainComponent::handleMessageAudioPlaybackPositionChanged(const VxMessageAud
         timerCallback();
 }
 
-void MainComponent::handleMessageClearingError(const VxMessageClearingError& /*message*/)
+namespace
 {
+Lifecycle::ApplicationExitCode mainExitCodeOfError(ErrorHandling::ErrorCode::Value code)
+{
+    using Lifecycle::ApplicationExitCode;
+    using Exception = ErrorHandling::ErrorCode::Exception;
+    switch (code)
+    {
+    case Exception::VxException:
+    case Exception::OstrelException:
+        return ApplicationExitCode::VxException;
+    case Exception::Assert:
+        return ApplicationExitCode::AssertionFailed;
+    case Exception::BoostException:
+        return ApplicationExitCode::GeneralException;
+    case Exception::StdException:
+        return ApplicationExitCode::StdException;
+    default:
+        return code >= 201 && code <= 248 ? ApplicationExitCode::InternalError : ApplicationExitCode::VxError;
+    }
+}
+} // namespace
+
+void MainComponent::handleMessageClearingError(const VxMessageClearingError& message)
+{
+    const auto& error = message.getPayload().getParameter<0>();
+    if (error == nullptr)
+        return;
+    const auto* unattended = Config::getConfigItem<Config::VxConfigItemId::UnattendedMode>();
+    if (unattended != nullptr && unattended->get())
+    {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+            mainExitCodeOfError(error->getErrorCode()), std::string("ErrorOccurred"), true));
+        return;
+    }
+    if ((error->getFlags() & ErrorHandling::VxErrorData_Base::Show) == 0)
+        return;
+    if (const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction())
+        interaction->showError(&m_record_section, error);
 }
 } // namespace VX::Main

@@ -8,6 +8,7 @@
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Infrastructure/Lifecycle/ApplicationExitCode.h"
 #include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
+#include "Main/VxShutDownHandler.h"
 #include "UserInterface/Appearance/VxColourMap.h"
 #include "UserInterface/Command/VxCommands.h"
 #include "UserInterface/Common/VxIUserInteraction.h"
@@ -141,9 +142,17 @@ public:
     // The address of the maker's page with the given path ("/support/").
     static juce::URL getWebPage(const juce::String& path);
 
+    // Recomposes the window title: "Quorvin", the stage of a build before release, the project title, the
+    // bundle's file name and an asterisk while there are unsaved changes.
+    void updateWindowState();
+    // Tells once per run, on entering the resting state, that the temporary data folder's volume runs short.
+    void checkDiskCapacity();
+
+    void StateEntry(StateId state, EventPtr event) override;
+    void StateExit(StateId state, EventPtr event) override;
+
 protected:
-    // Where every quit of this window starts. Until the shutdown handler takes it over, the framework is
-    // asked to end the message loop with the exit code; the reason and the force flag are not yet used.
+    // Where every quit of this window starts: the shutdown handler.
     virtual void initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& reason, bool force);
 
 public:
@@ -185,6 +194,11 @@ private:
     void handleMessageShowMessageBox(const VxMessageShowMessageBox& message);
     void handleMessageAudioPlaybackPositionChanged(const VxMessageAudioPlaybackPositionChanged& message);
     void handleMessageClearingError(const VxMessageClearingError& message);
+    void askWhetherGrooveShouldUpdate();
+    void enterDiscLayout(const EventPtr& event);
+    void enterProcessingState();
+
+    friend class Lifecycle::VxShutDownHandler;
 
     // First of the members: the record view's colour maps read the project settings while the sections are built.
     struct ColourMapSettingsInstallation
@@ -209,6 +223,7 @@ private:
     juce::TooltipWindow m_tooltip_window;
     bool m_quit_allowed = true;
     bool m_file_drag_active = false;
+    bool m_low_disk_notice_shown = false;
 
     UI::VxTracksSection m_tracks_section;
     UI::RenderComponent m_render_component;
@@ -224,6 +239,7 @@ private:
 
     std::shared_ptr<ThreadPool::VxProgressConsumer> m_progress_consumer;
     Test::AutomatedTest::VxAutomatedTests m_automated_tests;
+    Lifecycle::VxShutDownHandler m_shutdown_handler{this};
     UI::VxCommands::Binder m_previous_command_binder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)

@@ -3,6 +3,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Command/VxICommandHandler.h"
 
 namespace VX::Main
 {
@@ -22,6 +23,9 @@ MainWindow::MainWindow(const juce::String& name)
     auto* content = new MainComponent();
     setContentOwned(content, true);
     setMenuBar(&content->getMenuBar());
+    // Keys reach the window itself while nothing in it has the focus, as right after the start: the
+    // shortcuts work from the first key on.
+    addKeyListener(InterfaceManager::getTypedInterface<UI::VxICommandHandler>()->getCommandManager().getKeyMappings());
 
     // Resizable first: switching it rebuilds the native window, which must then learn the limits.
     setResizable(true, true);
@@ -33,6 +37,8 @@ MainWindow::MainWindow(const juce::String& name)
 
 MainWindow::~MainWindow()
 {
+    if (InterfaceManager::isInterfaceRegistered<UI::VxICommandHandler>())
+        removeKeyListener(InterfaceManager::getTypedInterface<UI::VxICommandHandler>()->getCommandManager().getKeyMappings());
     setMenuBar(nullptr);
     clearContentComponent();
     juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);

@@ -227,7 +227,11 @@ void QuorvinApplication::logExitCode()
 
 void QuorvinApplication::systemRequestedQuit()
 {
-    requestApplicationQuit(ApplicationExitCode::Success);
+    // Once the main window exists its shutdown handler decides; before that nothing can be lost.
+    if (auto* mainComponent = MainComponent::getInstance())
+        mainComponent->quitViaFramework();
+    else
+        requestApplicationQuit(ApplicationExitCode::Success);
 }
 
 void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)

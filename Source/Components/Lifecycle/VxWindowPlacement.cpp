@@ -4,22 +4,26 @@
 
 namespace VX::Lifecycle
 {
-juce::Rectangle<int> VxWindowPlacement::place(const SavedGeometry& saved, juce::Point<int> defaultContentSize,
+juce::Rectangle<int> VxWindowPlacement::place(const SavedGeometry& saved, juce::Point<int> defaultSize,
                                               const juce::BorderSize<int>& frame,
                                               const std::vector<juce::Rectangle<int>>& userAreas)
 {
-    const int defaultWidth = defaultContentSize.x + frame.getLeftAndRight();
-    const int defaultHeight = defaultContentSize.y + frame.getTopAndBottom();
+    const int defaultWidth = defaultSize.x;
+    const int defaultHeight = defaultSize.y;
 
-    auto content = saved;
-    if (saved.isNeverSaved())
-        content = {fallbackPosition, fallbackPosition, defaultContentSize.x, defaultContentSize.y};
-
-    // Never smaller than the default.
-    int width = std::max(defaultWidth, content.width + frame.getLeftAndRight());
-    int height = std::max(defaultHeight, content.height + frame.getTopAndBottom());
-    int x = content.x - frame.getLeft();
-    int y = content.y - frame.getTop();
+    // The window at its defaults holds its frame; saved content gets its frame around it, so that a restart
+    // neither moves nor shrinks the window. Never smaller than the default.
+    int x = fallbackPosition;
+    int y = fallbackPosition;
+    int width = defaultWidth;
+    int height = defaultHeight;
+    if (!saved.isNeverSaved())
+    {
+        x = saved.x - frame.getLeft();
+        y = saved.y - frame.getTop();
+        width = std::max(defaultWidth, saved.width + frame.getLeftAndRight());
+        height = std::max(defaultHeight, saved.height + frame.getTopAndBottom());
+    }
 
     juce::Rectangle<int> displays;
     for (const auto& area : userAreas)

@@ -7,8 +7,9 @@
 namespace VX::Lifecycle
 {
 // Where the main window goes at start: the saved geometry of its content when it fits the displays, else
-// the defaults. The saved values are the content's screen position and size; the frame is what the window
-// adds around its content (a menu bar above it, say), so that a restart neither moves nor shrinks it.
+// the defaults. The default size and position are the window's, whatever it shows beside its content (a menu
+// bar above it, say). The saved values are the content's screen position and size; the frame is what the
+// window adds around its content, so that a restart neither moves nor shrinks the window.
 class VxWindowPlacement
 {
 public:
@@ -24,9 +25,9 @@ public:
 
     static constexpr int fallbackPosition = 150;
 
-    // The window's bounds. defaultContentSize is the content's default size; userAreas are the displays'
-    // user areas (empty ones are skipped).
-    static juce::Rectangle<int> place(const SavedGeometry& saved, juce::Point<int> defaultContentSize,
+    // The window's bounds. defaultSize is the window's default size; userAreas are the displays' user areas
+    // (empty ones are skipped).
+    static juce::Rectangle<int> place(const SavedGeometry& saved, juce::Point<int> defaultSize,
                                       const juce::BorderSize<int>& frame,
                                       const std::vector<juce::Rectangle<int>>& userAreas);
 };

@@ -190,10 +190,14 @@ juce::AlertWindow* VxLookAndFeel::createAlertWindow(const juce::String& title, c
     const auto y = alert->getHeight() - spacing - buttonHeight;
     const bool firstIsLeftmost = buttons.size() >= 3;
     int slot = firstIsLeftmost ? static_cast<int>(buttons.size()) : 1;
+    int focusOrder = 1;
     for (auto* button : buttons)
     {
         button->setBounds(alert->getWidth() - (buttonWidth + spacing) * slot, y, buttonWidth, buttonHeight);
         slot += firstIsLeftmost ? -1 : 1;
+        // The box focuses its first button in focus order, and Return presses the focused button: that must be
+        // the first button, wherever it stands (by position alone the leftmost one, Ignore or No, would win).
+        button->setExplicitFocusOrder(focusOrder++);
     }
     return alert;
 }

@@ -16,8 +16,10 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "Main/VxShutDownHandler.h"
 #include "UserInterface/Command/ICommandModifier.h"
 #include "Support/LogCapture.h"
+#include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -240,6 +242,10 @@ protected:
         m_previous_working_folder = juce::File::getCurrentWorkingDirectory();
         m_folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("MainCommands", "");
         ASSERT_TRUE(m_folder.createDirectory());
+        // A quit writes the application settings, and would end the message loop the test runs.
+        m_config_home.emplace("XDG_CONFIG_HOME", m_folder.getChildFile("config").getFullPathName().toRawUTF8());
+        m_previous_loop_quit = VX::Lifecycle::VxShutDownHandler::installLoopQuit(
+            [this](VX::Lifecycle::ApplicationExitCode exitCode) { m_loop_quits.push_back(exitCode); });
         m_user = std::make_shared<ScriptedUser>();
         m_previous_user = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_user);
 
@@ -253,6 +259,14 @@ protected:
         ASSERT_TRUE(m_state->isFlagSet(Flag::IsSaved));
         m_main->handleCommandProjectNew();
         ASSERT_TRUE(settle());
+        // The resting state offers these only with tracks or analysis data, which the empty project lacks.
+        const std::vector<VX::UI::VxCommandIdentifier> offered{
+            VX::UI::TransportTogglePlayback, VX::UI::TransportPlayDigitalMaster, VX::UI::TransportPlayAnalogPreview,
+            VX::UI::AnalysisShowGrooveWidth, VX::UI::AnalysisShowGrooveDepth, VX::UI::AnalysisShowLand,
+            VX::UI::AnalysisShowStylusVelocity, VX::UI::AnalysisShowGrooveView, VX::UI::AnalysisShowScopeView};
+        auto offer = std::unique_ptr<VxMessageChangeCommandsEnabled>(VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(
+            offered, std::vector<VX::UI::VxCommandIdentifier>{}));
+        VxMessageHandler::postMessageSync(*offer);
         m_recorder = std::make_unique<ProcessingEventRecorder>();
     }
 
@@ -266,6 +280,8 @@ protected:
         VX::Lifecycle::shutdownComponents();
         VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_user);
         m_previous_working_folder.setAsCurrentWorkingDirectory();
+        VX::Lifecycle::VxShutDownHandler::installLoopQuit(std::move(m_previous_loop_quit));
+        m_config_home.reset();
         m_folder.deleteRecursively();
         VX::Util::VxAssertionControl::setAssertionMode(m_assertion_mode);
         if (m_previous_audio_device)
@@ -330,6 +346,9 @@ protected:
     VX::Util::VxAssertionMode m_assertion_mode{};
     juce::File m_previous_working_folder;
     juce::File m_folder;
+    std::optional<Quorvin::Test::ScopedEnvironmentValue> m_config_home;
+    VX::Lifecycle::VxShutDownHandler::LoopQuit m_previous_loop_quit;
+    std::vector<VX::Lifecycle::ApplicationExitCode> m_loop_quits;
     std::shared_ptr<ScriptedUser> m_user;
     std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_user;
     VX::ProjectHandling::VxIProjectState* m_state = nullptr;
@@ -580,10 +599,16 @@ TEST_F(MainComponentCommandTest, QuitCommandsAndClearAskForTheirShutdownAndEvent
     using Quit = QuitRecordingMainComponent::Quit;
     EXPECT_EQ(shutDowns.requests, (std::vector<Quit>{{VX::Lifecycle::ApplicationExitCode::Success, "UserQuitViaMenu", false}}));
     EXPECT_TRUE(m_main->quits.empty()) << "the menu's quit goes through the message";
+    EXPECT_EQ(m_loop_quits, std::vector<VX::Lifecycle::ApplicationExitCode>{VX::Lifecycle::ApplicationExitCode::Success})
+        << "the saved project quits at once";
 
     m_main->quitViaFramework();
     EXPECT_EQ(m_main->quits, (std::vector<Quit>{{VX::Lifecycle::ApplicationExitCode::Success, "QuitViaFramework", false}}));
 
+    // Clear is offered once there is analysis data.
+    auto enableClear = std::unique_ptr<VxMessageChangeCommandsEnabled>(VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(
+        std::vector<VX::UI::VxCommandIdentifier>{VX::UI::ProjectClear}, std::vector<VX::UI::VxCommandIdentifier>{}));
+    VxMessageHandler::postMessageSync(*enableClear);
     m_commands->executeCommand(VX::UI::ProjectClear);
     EXPECT_FALSE(m_main->isQuitAllowed());
     ASSERT_TRUE(settle());

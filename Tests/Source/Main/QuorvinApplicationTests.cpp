@@ -127,3 +127,33 @@ TEST_F(QuorvinApplicationTest, KilledInstanceDoesNotBlockTheNextStartWhichAsksAb
     // This run took the marker over, so its normal end removes it and the run after it asks nothing.
     EXPECT_FALSE(fs::exists(startCookie()));
 }
+
+TEST_F(QuorvinApplicationTest, TheTitleNamesTheProjectAndAltF4QuitsThroughTheShutdownHandlerWithExitCodeZero)
+{
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+    // A release build, the new project's title, no bundle yet and nothing unsaved.
+    std::string title;
+    EXPECT_TRUE(pollUntil([&] {
+        title = toolOutput({"xdotool", "getwindowname", window});
+        return title == "Quorvin \xe2\x80\x93 New Project\n";
+    }, appStartTimeout)) << title;
+
+    // The quit key of the menu; sent again while the window may not take keys yet.
+    std::optional<int> status;
+    ASSERT_TRUE(pollUntil([&] {
+        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "alt+F4"});
+        int value = 0;
+        if (::waitpid(quorvin.pid, &value, WNOHANG) == quorvin.pid)
+            status = value;
+        return status.has_value();
+    }, appEndTimeout, std::chrono::milliseconds(300))) << logText();
+    quorvin.pid = -1;
+    EXPECT_TRUE(endedWithCode(status, 0));
+    const auto log = logText();
+    EXPECT_THAT(log, testing::HasSubstr("Application shut down initiated. ExitCode: Success, Reason: UserQuitViaMenu\n"));
+    EXPECT_THAT(log, testing::HasSubstr("Quit of dispatching loop requested.\n"));
+    EXPECT_THAT(readWholeFile(applicationSettingsFile()), testing::HasSubstr("\"WindowSizeWidth\": 1280"));
+}

@@ -54,6 +54,14 @@ protected:
         EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
     }
 
+    // The content's place and size that the last run kept.
+    juce::Rectangle<int> savedGeometry() const
+    {
+        const auto general = juce::JSON::parse(juce::File(applicationSettingsFile().string()))["application_settings"]["general"];
+        return {general["WindowPositionX"], general["WindowPositionY"], general["WindowSizeWidth"],
+                general["WindowSizeHeight"]};
+    }
+
     // Writes the window values into the settings file a run left.
     void saveGeometry(const juce::Rectangle<int>& content)
     {
@@ -70,9 +78,9 @@ protected:
 };
 } // namespace
 
-// Disabled: since the main window carries the menu bar, the placement is off by the bar's height; the update
-// check stays open until the placement counts it.
-TEST_F(QuorvinPostInitTest, DISABLED_DefaultsWithoutSavedGeometryAndTheSavedGeometryAfterARestart)
+// The defaults are the window's, its menu bar inside; the settings keep the content's place and size, which
+// the next start puts back inside the window's frame, so that restarts neither move nor shrink the window.
+TEST_F(QuorvinPostInitTest, DefaultsWithoutSavedGeometryAndTheSavedGeometryAfterARestart)
 {
     std::istringstream screen(toolOutput({"xdotool", "getdisplaygeometry"}));
     int screenWidth = 0;
@@ -88,19 +96,22 @@ TEST_F(QuorvinPostInitTest, DISABLED_DefaultsWithoutSavedGeometryAndTheSavedGeom
     ASSERT_NO_FATAL_FAILURE(runUntilUp(first));
     EXPECT_EQ(shownBounds(first.pid), juce::Rectangle<int>(150, 150, 1280, 853));
     ASSERT_NO_FATAL_FAILURE(stop(first));
+    const auto firstContent = savedGeometry();
+    const int bar = firstContent.getY() - 150;
+    EXPECT_GT(bar, 0) << "the menu bar lies above the content";
+    EXPECT_EQ(firstContent, juce::Rectangle<int>(150, 150 + bar, 1280, 853 - bar));
 
     const juce::Rectangle<int> saved(200, 100, 1400, 900);
     ASSERT_NO_FATAL_FAILURE(saveGeometry(saved));
     fs::remove_all(m_folder / "home/.config/Quorvin/log");
     auto& second = start();
     ASSERT_NO_FATAL_FAILURE(runUntilUp(second));
-    EXPECT_EQ(shownBounds(second.pid), saved);
+    EXPECT_EQ(shownBounds(second.pid), juce::Rectangle<int>(200, 100 - bar, 1400, 900 + bar));
     ASSERT_NO_FATAL_FAILURE(stop(second));
+    EXPECT_EQ(savedGeometry(), saved);
 }
 
-// Disabled: with the full look and feel and the main component in place, Return no longer reaches the box's
-// Open button under Xvfb; the update check stays open until the box answers again.
-TEST_F(QuorvinPostInitTest, DISABLED_NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBrowser)
+TEST_F(QuorvinPostInitTest, NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBrowser)
 {
     UpdateTestServer server("2.2.0");
     ASSERT_TRUE(server.isRunning());

@@ -91,7 +91,7 @@ inline std::string toolOutput(std::vector<std::string> arguments)
 }
 
 // The first visible window of the process whose name matches the pattern; empty while there is none.
-inline std::string visibleWindowOf(pid_t process, const std::string& namePattern = "^Quorvin$")
+inline std::string visibleWindowOf(pid_t process, const std::string& namePattern = "^Quorvin( |$)")
 {
     std::istringstream lines(toolOutput({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern}));
     std::string window;

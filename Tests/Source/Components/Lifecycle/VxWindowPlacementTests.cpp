@@ -11,11 +11,11 @@ using VX::Lifecycle::VxWindowPlacement;
 using Saved = VxWindowPlacement::SavedGeometry;
 using Bounds = juce::Rectangle<int>;
 
-const juce::Point<int> defaultContent{1280, 853};
+const juce::Point<int> defaultWindow{1280, 853};
 const std::vector<Bounds> oneDisplay{{0, 0, 1920, 1080}};
 } // namespace
 
-TEST(VxWindowPlacementTest, PlacesTheSavedContentOrFallsBackToTheDefaults)
+TEST(VxWindowPlacementTest, PlacesTheSavedContentInsideItsFrameOrFallsBackToTheWindowDefaults)
 {
     struct Case
     {
@@ -29,8 +29,11 @@ TEST(VxWindowPlacementTest, PlacesTheSavedContentOrFallsBackToTheDefaults)
     const juce::BorderSize<int> menuBar(24, 0, 0, 0);
     const std::vector<Case> cases{
         {"never saved", {}, noFrame, oneDisplay, {150, 150, 1280, 853}},
-        // The default height holds the frame, and the window rises by it so that the content sits at 150.
-        {"never saved, menu bar", {}, menuBar, oneDisplay, {150, 126, 1280, 877}},
+        // The defaults are the window's: the menu bar takes its height from the content.
+        {"never saved, menu bar", {}, menuBar, oneDisplay, {150, 150, 1280, 853}},
+        // What the default window's content saves brings the window back to the defaults.
+        {"saved default content, menu bar", {150, 174, 1280, 829}, menuBar, oneDisplay, {150, 150, 1280, 853}},
+        {"saved smaller, menu bar", {100, 60, 800, 500}, menuBar, oneDisplay, {100, 36, 1280, 853}},
         {"saved larger", {100, 60, 1500, 900}, noFrame, oneDisplay, {100, 60, 1500, 900}},
         {"saved smaller", {100, 60, 800, 500}, noFrame, oneDisplay, {100, 60, 1280, 853}},
         // Content position and size round-trip: the window is the content plus its frame.
@@ -46,6 +49,6 @@ TEST(VxWindowPlacementTest, PlacesTheSavedContentOrFallsBackToTheDefaults)
          {100, 60, 1300, 900}},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ(VxWindowPlacement::place(entry.saved, defaultContent, entry.frame, entry.displays), entry.expected)
+        EXPECT_EQ(VxWindowPlacement::place(entry.saved, defaultWindow, entry.frame, entry.displays), entry.expected)
             << entry.name;
 }

@@ -159,7 +159,8 @@ TEST_F(VxLookAndFeelTest, TooltipsAreYellowWithBlackText)
     EXPECT_TRUE(anyDark);
 }
 
-// With one or two buttons the first is rightmost; with three they stand in their given order.
+// With one or two buttons the first is rightmost; with three they stand in their given order. The first one
+// takes the focus wherever it stands.
 TEST_F(VxLookAndFeelTest, AlertWindowsAreLargerWithFixedButtons)
 {
     const ScopedDefaultLookAndFeel asDefault(m_look);
@@ -193,6 +194,11 @@ TEST_F(VxLookAndFeelTest, AlertWindowsAreLargerWithFixedButtons)
                                                 80, 25);
             EXPECT_EQ(button->getBounds(), expected) << buttons.count << " buttons, " << names[index];
         }
+        // The box gives the focus to its default component, and Return presses the focused button.
+        const auto* focused =
+            dynamic_cast<juce::TextButton*>(alert->createFocusTraverser()->getDefaultComponent(alert.get()));
+        ASSERT_NE(focused, nullptr) << buttons.count;
+        EXPECT_EQ(focused->getButtonText(), "One") << buttons.count << " buttons";
     }
 }
 

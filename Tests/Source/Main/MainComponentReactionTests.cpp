@@ -1,0 +1,743 @@
+// The main window's reactions in this process, over the application's real components with a scripted user:
+// the quit requests and what they leave in the settings file, the window title, the settings messages, the
+// errors of an unattended run and the low-disk notice.
+
+#include "Components/DevelopmentStageHandler/VxDevelopmentStageHandler.h"
+#include "Components/Lifecycle/VxComponentsFactory.h"
+#include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
+#include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Infrastructure/StateMachine/VxIStateMachineListener.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Main/MainComponent.h"
+#include "Main/VxShutDownHandler.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedEnvironmentValue.h"
+#include "Support/UserInteractionStandIn.h"
+#include "Test/VxITestManager.h"
+#include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxFile.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+using VX::Lifecycle::ApplicationExitCode;
+using VX::Main::MainComponent;
+using VX::UI::VxUserResponse;
+namespace Flag = VX::ProjectHandling::VxProjectStateFlag;
+using EventId = StateMachineClient::EventId;
+using StateId = StateMachineClient::StateId;
+
+// Answers the questions from a script and counts what was asked.
+class ReactionScriptedUser : public Quorvin::Test::UserInteractionStandIn
+{
+public:
+    VxUserResponse showAlertSaveProject(juce::Component*) override
+    {
+        ++saveQuestions;
+        return saveAnswer;
+    }
+    juce::File showDialogSaveProject() override
+    {
+        ++saveDialogs;
+        return saveChoice;
+    }
+    bool showAlertGrooveShouldUpdate(juce::Component* parent) override
+    {
+        ++grooveQuestions;
+        questionParent = parent;
+        return grooveAnswer;
+    }
+    bool showAlertGrooveMustUpdate(juce::Component* parent) override
+    {
+        ++grooveMustQuestions;
+        questionParent = parent;
+        return grooveAnswer;
+    }
+    void showError(juce::Component* parent, std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> error) override
+    {
+        shownErrors.push_back(error);
+        questionParent = parent;
+    }
+
+    void reset() { *this = ReactionScriptedUser(); }
+
+    VxUserResponse saveAnswer = VxUserResponse::Cancel;
+    juce::File saveChoice;
+    bool grooveAnswer = false;
+    int saveQuestions = 0;
+    int saveDialogs = 0;
+    int grooveQuestions = 0;
+    int grooveMustQuestions = 0;
+    juce::Component* questionParent = nullptr;
+    std::vector<std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>> shownErrors;
+};
+
+// The events that left the resting state, in order.
+class ReactionEventRecorder : public VX::StateMachine::VxIStateMachineListener
+{
+public:
+    void StateExit(StateId state, EventPtr event) override
+    {
+        if (state == StateId::DiscLayout && event != nullptr)
+            events.push_back(static_cast<EventId>(event->getId()));
+    }
+    std::vector<EventId> events;
+};
+
+// Records the exit codes the message loop was asked to end with, and keeps the loop running.
+class LoopQuitRecorder
+{
+public:
+    LoopQuitRecorder()
+        : m_previous(VX::Lifecycle::VxShutDownHandler::installLoopQuit(
+              [this](ApplicationExitCode exitCode) { exitCodes.push_back(exitCode); }))
+    {
+    }
+    ~LoopQuitRecorder() { VX::Lifecycle::VxShutDownHandler::installLoopQuit(std::move(m_previous)); }
+    LoopQuitRecorder(const LoopQuitRecorder&) = delete;
+    LoopQuitRecorder& operator=(const LoopQuitRecorder&) = delete;
+
+    std::vector<ApplicationExitCode> exitCodes;
+
+private:
+    VX::Lifecycle::VxShutDownHandler::LoopQuit m_previous;
+};
+
+// Sets the process-wide development stage for one scope.
+class ScopedDevelopmentStage : public VX::Util::VxDevelopmentStageHandler
+{
+public:
+    explicit ScopedDevelopmentStage(const std::string& stageText)
+        : m_previous_text(m_stage_as_string), m_previous_stage(m_stage)
+    {
+        m_stage_as_string = stageText;
+        setEnumFromString();
+    }
+    ~ScopedDevelopmentStage() override
+    {
+        m_stage_as_string = m_previous_text;
+        m_stage = m_previous_stage;
+    }
+
+private:
+    std::string m_previous_text;
+    VX::Util::DevelopmentStage m_previous_stage;
+};
+
+// An error record of any code.
+class ReactionErrorRecord : public VX::ErrorHandling::VxErrorData_Base
+{
+public:
+    ReactionErrorRecord(VX::ErrorHandling::ErrorCode code, std::uint32_t flags)
+    {
+        setErrorCode(code);
+        getFlags() = flags;
+    }
+    std::string getPublicText() const override { return "public text"; }
+    std::string toString() const override { return "record"; }
+    std::string& getAdditionalText() override { return m_additional_text; }
+    std::string getValuesAsString() const override { return {}; }
+
+private:
+    std::string m_additional_text;
+};
+
+// Receives the message boxes asked for.
+class MessageBoxRecorder
+{
+public:
+    MessageBoxRecorder() { VxMessageHandler::registerMessageCallback(this, &MessageBoxRecorder::onShowMessageBox); }
+    ~MessageBoxRecorder() { VxMessageHandler::unregisterReceiver(this); }
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    void onShowMessageBox(const VxMessageShowMessageBox& message) { boxes.push_back(message.getPayload()); }
+    std::vector<VxMessagePayloadShowMessageBox> boxes;
+};
+
+template <std::int32_t Id>
+class ScopedConfigValue
+{
+public:
+    using Value = std::decay_t<decltype(VX::Config::getConfigItem<Id>()->get())>;
+    explicit ScopedConfigValue(Value value) : m_item(VX::Config::getConfigItem<Id>()), m_previous(m_item->get())
+    {
+        m_item->set(value, 0, 0);
+    }
+    ~ScopedConfigValue() { m_item->set(m_previous, 0, 0); }
+    ScopedConfigValue(const ScopedConfigValue&) = delete;
+    ScopedConfigValue& operator=(const ScopedConfigValue&) = delete;
+
+private:
+    VX::Config::VxConfigItemType<Id>* m_item;
+    Value m_previous;
+};
+
+class MainComponentReactionTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous_working_folder = juce::File::getCurrentWorkingDirectory();
+        m_folder = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("MainReactions", "");
+        ASSERT_TRUE(m_folder.createDirectory());
+        m_config_home.emplace("XDG_CONFIG_HOME", m_folder.getChildFile("config").getFullPathName().toRawUTF8());
+        m_audio_device.emplace("QUORVIN_AUDIO_DEVICE", "null");
+        m_assertion_mode = VX::Util::VxAssertionControl::getAssertionMode();
+        VX::Util::VxAssertionControl::setAssertionMode(VX::Util::VxAssertionMode::AssertionsEnabled);
+        m_user = std::make_shared<ReactionScriptedUser>();
+        m_previous_user = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_user);
+
+        VX::Lifecycle::createComponents();
+        m_state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
+        m_pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+        m_commands = InterfaceManager::getTypedInterface<VX::UI::VxICommandHandler>();
+        m_main = std::make_unique<MainComponent>();
+        // A window of its own, off the desktop: the title goes to it, and the content sits inside its frame.
+        m_window = std::make_unique<juce::DocumentWindow>("window", juce::Colours::black,
+                                                          juce::DocumentWindow::allButtons, false);
+        m_window->setTopLeftPosition(100, 60);
+        m_window->setContentNonOwned(m_main.get(), true);
+        ASSERT_TRUE(settle());
+        m_main->handleCommandProjectNew();
+        ASSERT_TRUE(settle());
+        m_recorder = std::make_unique<ReactionEventRecorder>();
+    }
+
+    void TearDown() override
+    {
+        if (m_main != nullptr)
+            settle();
+        m_recorder.reset();
+        m_window.reset();
+        m_main.reset();
+        InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
+        VX::Lifecycle::shutdownComponents();
+        VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_user);
+        m_previous_working_folder.setAsCurrentWorkingDirectory();
+        VX::Util::VxAssertionControl::setAssertionMode(m_assertion_mode);
+        m_audio_device.reset();
+        m_config_home.reset();
+        m_folder.deleteRecursively();
+    }
+
+    static bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        }
+        return true;
+    }
+
+    // No job left, every posted message delivered and no event waiting.
+    bool settle()
+    {
+        return pumpUntil([this] {
+            for (int group = VX::ThreadPool::StandAlone; group <= VX::ThreadPool::LoadProject; ++group)
+                if (m_pool->hasJobGroup(static_cast<VX::ThreadPool::VxJobGroupId>(group)))
+                    return false;
+            return m_main->isApplicationIdle();
+        });
+    }
+
+    void setFlags(std::initializer_list<int> flags)
+    {
+        m_state->resetFlags();
+        for (const int flag : flags)
+            m_state->addFlag(flag);
+    }
+
+    void setProjectTitle(const std::string& title)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+        lock.getAccess().getProjectData().getMetadata().m_project_title.set(
+            title, Ostrel::Typewrapper::NotificationOptions::SendNotification, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    }
+
+    // Saves the project into the named bundle; afterwards it is neither temporary nor unsaved.
+    void giveTheProjectABundle(const juce::String& name)
+    {
+        m_user->saveChoice = m_folder.getChildFile(name);
+        const auto [started, event] = m_main->saveProjectAsync(true);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(m_state->isFlagSet(Flag::IsSaved));
+        m_user->reset();
+    }
+
+    static void setQuitting(bool quitting)
+    {
+        VX::Config::getConfigItem<VX::Config::VxConfigItemId::QuitInProgress>()->set(quitting, 0, 0);
+    }
+
+    static void enableCommands(const std::vector<VX::UI::VxCommandIdentifier>& commands)
+    {
+        VxMessageHandler::postMessageSync(*std::unique_ptr<VxMessageChangeCommandsEnabled>(
+            VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(commands, std::vector<VX::UI::VxCommandIdentifier>{})));
+    }
+
+    static juce::File settingsFile()
+    {
+        return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserApplicationData)
+            .getChildFile("app_settings.json");
+    }
+
+    juce::ScopedJuceInitialiser_GUI m_juce;
+    Quorvin::Test::LogCapture m_log;
+    juce::File m_previous_working_folder;
+    juce::File m_folder;
+    std::optional<Quorvin::Test::ScopedEnvironmentValue> m_config_home;
+    std::optional<Quorvin::Test::ScopedEnvironmentValue> m_audio_device;
+    VX::Util::VxAssertionMode m_assertion_mode{};
+    std::shared_ptr<ReactionScriptedUser> m_user;
+    std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_user;
+    VX::ProjectHandling::VxIProjectState* m_state = nullptr;
+    VX::ThreadPool::VxIThreadPool* m_pool = nullptr;
+    VX::UI::VxICommandHandler* m_commands = nullptr;
+    std::unique_ptr<MainComponent> m_main;
+    std::unique_ptr<juce::DocumentWindow> m_window;
+    std::unique_ptr<ReactionEventRecorder> m_recorder;
+};
+
+enum class QuitSave
+{
+    WithBundle, // an unsaved project that has its bundle
+    Temporary,  // never saved: the chooser is asked
+    Failing     // never saved, and the chosen bundle cannot be written
+};
+
+struct QuitCase
+{
+    const char* name;
+    bool processing;
+    bool saved;
+    QuitSave save;
+    VxUserResponse answer;
+    juce::File (*chosen)(const juce::File& folder);
+    bool force;
+    int questions;
+    std::vector<ApplicationExitCode> quits;
+    std::vector<std::string> lines;
+};
+
+juce::File quitChoosesNothing(const juce::File&)
+{
+    return {};
+}
+
+juce::File quitChoosesBundle(const juce::File& folder)
+{
+    return folder.getChildFile("chosen.quorvin");
+}
+
+juce::File quitChoosesUnwritable(const juce::File& folder)
+{
+    return folder.getChildFile("plain file").getChildFile("below").getChildFile("x.quorvin");
+}
+
+const std::string notAllowedLine =
+    "Application quit initiated but leaving application in current state is not allowed.";
+const std::string cancelledLine = "Application shut down cancelled.";
+const std::string quitLine = "Quit of dispatching loop requested.";
+
+std::string initiatedLine(const char* code, const char* reason)
+{
+    return std::string("Application shut down initiated. ExitCode: ") + code + ", Reason: " + reason;
+}
+
+int countOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    int count = 0;
+    for (const auto& line : lines)
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST_F(MainComponentReactionTest, QuitRequestsAskAboutUnsavedWorkSaveTheGeometryAndEndTheLoopOnlyWhenTheyMay)
+{
+    const auto exitCode = ApplicationExitCode::UserStopped;
+    const std::vector<QuitCase> cases{
+        {"while processing", true, false, QuitSave::WithBundle, VxUserResponse::No, quitChoosesNothing, false, 0, {},
+         {notAllowedLine}},
+        {"saved", false, true, QuitSave::WithBundle, VxUserResponse::Cancel, quitChoosesNothing, false, 0, {exitCode},
+         {initiatedLine("UserStopped", "UserQuitViaMenu"), quitLine}},
+        {"Cancel", false, false, QuitSave::WithBundle, VxUserResponse::Cancel, quitChoosesNothing, false, 1, {},
+         {cancelledLine}},
+        {"No", false, false, QuitSave::WithBundle, VxUserResponse::No, quitChoosesNothing, false, 1, {exitCode},
+         {quitLine}},
+        {"Yes", false, false, QuitSave::WithBundle, VxUserResponse::Yes, quitChoosesNothing, false, 1, {exitCode},
+         {cancelledLine, initiatedLine("UserStopped", "SaveThenQuit"), quitLine}},
+        {"Yes, never saved", false, false, QuitSave::Temporary, VxUserResponse::Yes, quitChoosesBundle, false, 1,
+         {exitCode}, {initiatedLine("UserStopped", "SaveThenQuit")}},
+        {"Yes, chooser cancelled", false, false, QuitSave::Temporary, VxUserResponse::Yes, quitChoosesNothing, false,
+         1, {}, {cancelledLine}},
+        {"Yes, the save fails", false, false, QuitSave::Failing, VxUserResponse::Yes, quitChoosesUnwritable, false, 1,
+         {}, {cancelledLine, cancelledLine}},
+        {"forced", false, false, QuitSave::WithBundle, VxUserResponse::Cancel, quitChoosesNothing, true, 0,
+         {exitCode}, {initiatedLine("UserStopped", "UserQuitViaMenu"), quitLine}},
+    };
+    ASSERT_TRUE(m_folder.getChildFile("plain file").replaceWithText("x"));
+    ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle("kept.quorvin"));
+
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        LoopQuitRecorder loop;
+        settingsFile().deleteFile();
+        if (testCase.save != QuitSave::WithBundle)
+        {
+            m_state->addFlag(Flag::IsTemporary);
+        }
+        else
+        {
+            m_state->removeFlag(Flag::IsTemporary);
+        }
+        (testCase.saved ? m_state->addFlag(Flag::IsSaved) : m_state->removeFlag(Flag::IsSaved));
+        m_user->reset();
+        m_user->saveAnswer = testCase.answer;
+        m_user->saveChoice = testCase.chosen(m_folder);
+        if (testCase.processing)
+            m_main->StateEntry(StateId::GrooveProcessing, nullptr);
+        ASSERT_TRUE(settle());
+        m_log.clear();
+
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+            exitCode, std::string("UserQuitViaMenu"), testCase.force));
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(settle()) << "the save-then-quit job asks again once idle";
+
+        EXPECT_EQ(loop.exitCodes, testCase.quits);
+        EXPECT_EQ(m_user->saveQuestions, testCase.questions);
+        const auto lines = m_log.texts();
+        for (const auto& line : testCase.lines)
+        {
+            EXPECT_GE(countOf(lines, line), std::count(testCase.lines.begin(), testCase.lines.end(), line)) << line;
+        }
+        const bool quitting = VX::Config::getConfigItem<VX::Config::VxConfigItemId::QuitInProgress>()->get();
+        EXPECT_EQ(quitting, !testCase.quits.empty());
+        EXPECT_EQ(settingsFile().existsAsFile(), !testCase.quits.empty());
+        if (!testCase.quits.empty())
+        {
+            // The content's place on the screen and its size, not the window's.
+            const auto general = juce::JSON::parse(settingsFile())["application_settings"]["general"];
+            const auto content = m_main->getScreenBounds();
+            EXPECT_NE(content.getY(), m_window->getY());
+            EXPECT_EQ(juce::Rectangle<int>(general["WindowPositionX"], general["WindowPositionY"],
+                                           general["WindowSizeWidth"], general["WindowSizeHeight"]),
+                      content);
+        }
+        if (testCase.processing)
+        {
+            // Processing ends: the refused request is not remembered.
+            m_main->StateEntry(StateId::DiscLayout, nullptr);
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(loop.exitCodes.empty());
+        }
+        setQuitting(false);
+    }
+}
+
+TEST_F(MainComponentReactionTest, AForcedQuitRefusedWhileProcessingIsAskedForAgainWhenProcessingEnds)
+{
+    LoopQuitRecorder loop;
+    m_state->removeFlag(Flag::IsSaved);
+    m_main->StateEntry(StateId::TracksProcessing, nullptr);
+    EXPECT_FALSE(m_main->isQuitAllowed());
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+        ApplicationExitCode::InternalError, std::string("ErrorOccurred"), true));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(m_log.contains(notAllowedLine));
+    EXPECT_TRUE(loop.exitCodes.empty());
+
+    m_main->StateEntry(StateId::DiscLayout, nullptr);
+    EXPECT_TRUE(m_main->isQuitAllowed());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(loop.exitCodes, std::vector<ApplicationExitCode>{ApplicationExitCode::InternalError});
+    EXPECT_TRUE(m_log.contains(initiatedLine("InternalError", "ErrorOccurred")));
+    EXPECT_EQ(m_user->saveQuestions, 0);
+    setQuitting(false);
+}
+
+TEST_F(MainComponentReactionTest, TheWindowTitleShowsStageProjectTitleBundleAndUnsavedChanges)
+{
+    const juce::String dash = juce::CharPointer_UTF8(" \xe2\x80\x93 ");
+    // Follows a change of the project title made while the data is held.
+    {
+        const ScopedDevelopmentStage stage("Release");
+        m_state->addFlag(Flag::IsSaved);
+        ASSERT_NO_FATAL_FAILURE(setProjectTitle("Side A"));
+        EXPECT_TRUE(pumpUntil([&] { return m_window->getName() == "Quorvin" + dash + "Side A"; }))
+            << m_window->getName();
+    }
+    ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle("mix.quorvin"));
+
+    struct TitleCase
+    {
+        const char* stage;
+        bool saved;
+        juce::String expected;
+    };
+    const TitleCase cases[] = {
+        {"Release", false, "Quorvin" + dash + "Side A" + dash + "mix.quorvin*"},
+        {"Release", true, "Quorvin" + dash + "Side A" + dash + "mix.quorvin"},
+        {"RC2", true, "Quorvin" + dash + "Side A" + dash + "mix.quorvin"},
+        {"Beta", true, "Quorvin (BETA)" + dash + "Side A" + dash + "mix.quorvin"},
+        {"prealpha", false, "Quorvin (PREALPHA)" + dash + "Side A" + dash + "mix.quorvin*"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.stage);
+        const ScopedDevelopmentStage stage(testCase.stage);
+        (testCase.saved ? m_state->addFlag(Flag::IsSaved) : m_state->removeFlag(Flag::IsSaved));
+        m_main->updateWindowState();
+        EXPECT_EQ(m_window->getName(), testCase.expected);
+    }
+
+    // A metadata message refreshes it.
+    m_window->setName("stale");
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectMetadataChanged>());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(m_window->getName().startsWith("Quorvin" + dash + "Side A")) << m_window->getName();
+
+    // While another thread holds the data for writing, the title stays as it is.
+    const ScopedDevelopmentStage stage("Release");
+    m_window->setName("unchanged");
+    std::promise<void> held;
+    std::promise<void> release;
+    auto holder = std::async(std::launch::async, [&] {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        held.set_value();
+        release.get_future().wait();
+    });
+    held.get_future().wait();
+    m_main->updateWindowState();
+    release.set_value();
+    holder.get();
+    EXPECT_EQ(m_window->getName(), "unchanged");
+}
+
+TEST_F(MainComponentReactionTest, SettingsMessagesRefreshTheTitleAndAskAboutTheGrooveByTheirOrigin)
+{
+    const ScopedDevelopmentStage stage("Release");
+    using Origin = VX::Data::SettingsChangeOrigin;
+    struct OriginCase
+    {
+        const char* name;
+        std::function<void()> post;
+        std::vector<int> flags;
+        bool answer;
+        bool titled;
+        int questions;
+        std::vector<EventId> events;
+    };
+    const std::vector<int> grooveFlags{Flag::IsSaved, Flag::HasTrackData, Flag::HasGrooveData, Flag::GrooveNeedsUpdate};
+    const std::vector<int> analysisFlags{Flag::IsSaved, Flag::HasTrackData, Flag::HasAnalysisData,
+                                         Flag::AnalysisNeedsUpdate};
+    const auto layout = [](Origin origin) {
+        return [origin] {
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageLayoutSettingsChanged>(origin));
+        };
+    };
+    const auto analysis = [](Origin origin) {
+        return [origin] {
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAnalysisSettingsChanged>(origin));
+        };
+    };
+    const auto effect = [] {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageEffectSettingsChanged>());
+    };
+    const auto preview = [] {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessagePreviewSettingsChanged>());
+    };
+    const std::vector<OriginCase> cases{
+        {"layout from its dialog", layout(Origin::LayoutSettingsDialog_General), grooveFlags, true, false, 0, {}},
+        {"layout, process", layout(Origin::ProjectData_General), grooveFlags, true, true, 1, {EventId::GenerateGroove}},
+        {"layout, later", layout(Origin::ProjectData_ReadApplicationSettings), grooveFlags, false, true, 1, {}},
+        {"effects, process", effect, grooveFlags, true, true, 1, {EventId::GenerateGroove}},
+        {"effects, no groove", effect, {Flag::IsSaved, Flag::HasTrackData, Flag::GrooveNeedsUpdate}, true, true, 0,
+         {}},
+        {"analysis from the project", analysis(Origin::ProjectData_General), analysisFlags, true, true, 0,
+         {EventId::GenerateGroove}},
+        {"analysis from the settings file", analysis(Origin::ProjectData_ReadApplicationSettings), analysisFlags, true,
+         true, 0, {}},
+        {"analysis without analysis data", analysis(Origin::ProjectData_General),
+         {Flag::IsSaved, Flag::HasTrackData, Flag::AnalysisNeedsUpdate}, true, true, 0, {}},
+        {"preview", preview, grooveFlags, true, false, 0, {}},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        m_state->resetFlags();
+        for (const int flag : testCase.flags)
+            m_state->addFlag(flag);
+        enableCommands({VX::UI::ProjectGenerate});
+        m_user->reset();
+        m_user->grooveAnswer = testCase.answer;
+        m_window->setName("stale");
+        m_recorder->events.clear();
+
+        testCase.post();
+        ASSERT_TRUE(settle());
+
+        EXPECT_EQ(m_window->getName() != "stale", testCase.titled) << m_window->getName();
+        EXPECT_EQ(m_user->grooveQuestions, testCase.questions);
+        if (testCase.questions > 0)
+        {
+            EXPECT_EQ(m_user->questionParent, &m_main->getRecordSection());
+        }
+        EXPECT_EQ(m_recorder->events, testCase.events);
+    }
+}
+
+TEST_F(MainComponentReactionTest, ChangedTracksLeadToTheGrooveQuestionOrClearTheGrooveOfTheLastTrack)
+{
+    const auto finished = std::make_shared<VxEvent<static_cast<std::int32_t>(EventId::TracksProcessingDidFinish)>>();
+    struct TracksCase
+    {
+        const char* name;
+        std::vector<int> flags;
+        bool answer;
+        int questions;
+        std::vector<EventId> events;
+    };
+    const std::vector<TracksCase> cases{
+        {"one of several removed, process", {Flag::HasTrackData, Flag::HasGrooveData, Flag::HasAnalysisData, Flag::GrooveNeedsUpdate}, true, 1,
+         {EventId::GenerateGroove}},
+        {"one of several removed, clear", {Flag::HasTrackData, Flag::HasGrooveData, Flag::HasAnalysisData, Flag::GrooveNeedsUpdate}, false, 1,
+         {EventId::ClearGroove}},
+        {"the last one removed", {Flag::HasGrooveData, Flag::GrooveNeedsUpdate}, true, 0, {EventId::ClearGroove}},
+        {"groove up to date", {Flag::HasTrackData, Flag::HasGrooveData}, true, 0, {}},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        m_state->resetFlags();
+        for (const int flag : testCase.flags)
+            m_state->addFlag(flag);
+        // As after the processing state, where the commands are off: the modal question delivers their states.
+        enableCommands({VX::UI::ProjectGenerate, VX::UI::ProjectClear});
+        m_user->reset();
+        m_user->grooveAnswer = testCase.answer;
+        m_recorder->events.clear();
+
+        m_main->StateEntry(StateId::DiscLayout, finished);
+        ASSERT_TRUE(settle());
+
+        EXPECT_EQ(m_user->grooveMustQuestions, testCase.questions);
+        EXPECT_EQ(m_recorder->events, testCase.events);
+    }
+    // Entering a processing state turns the production commands off and refuses quitting.
+    m_main->StateEntry(StateId::ProjectProcessing, nullptr);
+    EXPECT_FALSE(m_main->isQuitAllowed());
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(m_commands->isCommandEnabled(VX::UI::ProjectSave));
+    m_main->StateEntry(StateId::DiscLayout, nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(m_commands->isCommandEnabled(VX::UI::ProjectSave));
+}
+
+TEST_F(MainComponentReactionTest, ErrorsEndAnUnattendedRunWithTheirExitCodeAndAreShownOtherwise)
+{
+    using Code = VX::ErrorHandling::ErrorCode;
+    struct CodeCase
+    {
+        Code::Value code;
+        ApplicationExitCode exitCode;
+    };
+    const CodeCase cases[] = {
+        {Code::Exception::VxException, ApplicationExitCode::VxException},
+        {Code::Exception::Assert, ApplicationExitCode::AssertionFailed},
+        {Code::Exception::BoostException, ApplicationExitCode::GeneralException},
+        {Code::Exception::StdException, ApplicationExitCode::StdException},
+        {Code::Exception::OstrelException, ApplicationExitCode::VxException},
+        {Code::Exception::Unknown, ApplicationExitCode::VxError},
+        {Code::File::NotFound, ApplicationExitCode::VxError},
+        {200, ApplicationExitCode::VxError},
+        {Code::Internal::GeneralError, ApplicationExitCode::InternalError},
+        {Code::Internal::Uninitialized, ApplicationExitCode::InternalError},
+        {248, ApplicationExitCode::InternalError},
+        {Code::Audio::DeviceError, ApplicationExitCode::VxError},
+    };
+    const auto clearing = [](Code::Value code, std::uint32_t flags) {
+        std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> record = std::make_shared<ReactionErrorRecord>(code, flags);
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageClearingError>(record));
+        return record;
+    };
+    {
+        const ScopedConfigValue<VX::Config::VxConfigItemId::UnattendedMode> unattended(true);
+        for (const auto& testCase : cases)
+        {
+            SCOPED_TRACE(testCase.code);
+            LoopQuitRecorder loop;
+            m_log.clear();
+            clearing(testCase.code, VX::ErrorHandling::VxErrorData_Base::DefaultFlags);
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(loop.exitCodes, std::vector<ApplicationExitCode>{testCase.exitCode});
+            EXPECT_EQ(countOf(m_log.texts(), ", Reason: ErrorOccurred"), 1);
+            setQuitting(false);
+        }
+        EXPECT_TRUE(m_user->shownErrors.empty());
+    }
+
+    LoopQuitRecorder loop;
+    const auto shown = clearing(Code::Exception::StdException, VX::ErrorHandling::VxErrorData_Base::DefaultFlags);
+    clearing(Code::Exception::StdException, VX::ErrorHandling::VxErrorData_Base::Announce);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(loop.exitCodes.empty());
+    ASSERT_EQ(m_user->shownErrors.size(), 1u);
+    EXPECT_EQ(m_user->shownErrors[0], shown);
+    EXPECT_EQ(m_user->questionParent, &m_main->getRecordSection());
+}
+
+TEST_F(MainComponentReactionTest, TheLowDiskNoticeIsAskedForOncePerRun)
+{
+    // Unattended, so the box itself is dropped; what was asked for is recorded.
+    const ScopedConfigValue<VX::Config::VxConfigItemId::UnattendedMode> unattended(true);
+    const MessageBoxRecorder boxes;
+    const std::uint64_t threshold = 100000000000ULL;
+    {
+        const ScopedConfigValue<VX::Config::VxConfigItemId::MinFreeDiskSpace> raised(threshold);
+        for (int entry = 0; entry < 2; ++entry)
+        {
+            m_main->StateEntry(StateId::DiscLayout, nullptr);
+            ASSERT_TRUE(settle());
+        }
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const auto& box = boxes.boxes[0];
+    EXPECT_EQ(box.getParameter<0>(), "Limited Disk Space");
+    EXPECT_EQ(box.getParameter<1>(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(box.getParameter<2>(), VX::UI::MessageBoxInvocationMode::Asynchronous);
+    EXPECT_EQ(box.getParameter<3>(), "Available disk space in:\n"
+                                         + VX::Util::VxFile::getTempDataDirectory().getFullPathName() + "\nis below "
+                                         + juce::String(threshold) + " GB. This might affect working with larger projects.");
+    EXPECT_FALSE(box.m_force_show);
+}
