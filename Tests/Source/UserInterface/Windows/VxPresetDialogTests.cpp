@@ -194,7 +194,7 @@ protected:
 };
 
 // A handler that lists given user presets and records the moves asked of it.
-class RecordingPresetHandler : public Quorvin::Test::AnsweringPresetHandler
+class PresetTreeRecordingHandler : public Quorvin::Test::AnsweringPresetHandler
 {
 public:
     PresetVector getPresets(PresetType type) override { return type == PresetType::User ? users : PresetVector{}; }
@@ -233,7 +233,7 @@ protected:
         InterfaceManager::removeInterface<VX::Preset::VxIPresetHandler>();
     }
 
-    RecordingPresetHandler m_handler;
+    PresetTreeRecordingHandler m_handler;
     VX::UI::VxPresetTreeView m_tree;
 };
 } // namespace
