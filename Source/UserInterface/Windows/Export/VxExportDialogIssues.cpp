@@ -34,11 +34,7 @@ VxExportDialogIssues::VxExportDialogIssues()
     addAndMakeVisible(m_export_button);
     addAndMakeVisible(m_back_button);
 
-    m_export_button.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsExport));
-    m_export_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
-    m_export_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { exportAction(); });
-    m_back_button.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsBack));
-    m_back_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
+    VxExportFiles::setUpPageButtons(m_export_button, [this] { exportAction(); }, m_back_button, [this] {
         if (onBack)
             onBack();
     });

@@ -64,11 +64,7 @@ VxExportDialogLatheMaster::VxExportDialogLatheMaster()
     addAndMakeVisible(m_export_button);
     addAndMakeVisible(m_back_button);
 
-    m_export_button.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsExport));
-    m_export_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
-    m_export_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { exportAction(); });
-    m_back_button.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsBack));
-    m_back_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
+    VxExportFiles::setUpPageButtons(m_export_button, [this] { exportAction(); }, m_back_button, [this] {
         if (onBack)
             onBack();
     });
@@ -242,23 +238,12 @@ void VxExportDialogLatheMaster::exportLatheMaster()
 
 void VxExportDialogLatheMaster::projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data)
 {
-    if (data == nullptr
-        || !(data->containsItem(Data::ItemId::ExportAudioFormat) || data->containsItem(Data::ItemId::ExportMergeTracks)))
-        return;
-    Threading::VxMainThreadTask::callAsync(
-        {VX_SOURCE_LOCATION(), Threading::NonBlocking | Threading::AlwaysPost,
-         [page = juce::Component::SafePointer<VxExportDialogLatheMaster>(this)] {
-             if (page == nullptr)
-                 return;
-             page->updateSettings();
-             page->resized();
-         }});
+    if (VxExportFiles::isAudioSettingsChange(data))
+        VxExportFiles::postRebuild(*this);
 }
 
 Data::VxNotificationProfile VxExportDialogLatheMaster::getNotificationProfile()
 {
-    Data::VxNotificationProfile profile;
-    profile.createEntry()->m_item_ids = {Data::ItemId::ExportAudioFormat, Data::ItemId::ExportMergeTracks};
-    return profile;
+    return VxExportFiles::audioSettingsProfile();
 }
 } // namespace VX::UI

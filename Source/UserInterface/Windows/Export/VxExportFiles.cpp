@@ -3,7 +3,10 @@
 #include "Components/FileHandlers/VxBWFMarker.h"
 #include "Components/FileHandlers/VxBWFMetadataHandler.h"
 #include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Resources/VxTextIds.h"
 #include "Utilities/VxSourceLocationInfo.h"
@@ -107,5 +110,37 @@ void VxExportFiles::hideDialogWindow(juce::Component& component)
 void VxExportFiles::raiseBusy()
 {
     ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(VX_SOURCE_LOCATION(), false);
+}
+void VxExportFiles::setUpPageButtons(juce::TextButton& exportButton, std::function<void()> exportAction,
+                                     juce::TextButton& backButton, std::function<void()> backAction)
+{
+    exportButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsExport));
+    exportButton.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    exportButton.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(exportAction));
+    backButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsBack));
+    backButton.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(backAction));
+}
+
+Data::VxNotificationProfile VxExportFiles::audioSettingsProfile()
+{
+    Data::VxNotificationProfile profile;
+    profile.createEntry()->m_item_ids = {Data::ItemId::ExportAudioFormat, Data::ItemId::ExportMergeTracks};
+    return profile;
+}
+
+bool VxExportFiles::isAudioSettingsChange(const std::shared_ptr<Data::VxNotificationData>& data)
+{
+    return data != nullptr
+           && (data->containsItem(Data::ItemId::ExportAudioFormat) || data->containsItem(Data::ItemId::ExportMergeTracks));
+}
+
+void VxExportFiles::postToPage(juce::Component::SafePointer<juce::Component> page,
+                               std::function<void(juce::Component&)> action)
+{
+    Threading::VxMainThreadTask::callAsync({VX_SOURCE_LOCATION(), Threading::NonBlocking | Threading::AlwaysPost,
+                                            [page, action = std::move(action)] {
+                                                if (page != nullptr)
+                                                    action(*page);
+                                            }});
 }
 } // namespace VX::UI

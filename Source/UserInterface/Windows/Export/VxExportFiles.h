@@ -1,9 +1,15 @@
 #pragma once
 
+#include "Components/ProjectData/Typewrapper/VxNotificationProfile.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
 
 namespace VX::Data
 {
+class VxNotificationData;
 class VxSide;
 }
 
@@ -41,5 +47,26 @@ public:
     static void hideDialogWindow(juce::Component& component);
     // Raises TryLockError (207): the project data is busy.
     static void raiseBusy();
+
+    // A page's Export button (also on Return) and its Back button, each click in its own error scope.
+    static void setUpPageButtons(juce::TextButton& exportButton, std::function<void()> exportAction,
+                                 juce::TextButton& backButton, std::function<void()> backAction);
+    // The audio pages rebuild their controls when the audio format or the merge switch changes: the profile
+    // they listen with, and whether a change concerns them.
+    static Data::VxNotificationProfile audioSettingsProfile();
+    static bool isAudioSettingsChange(const std::shared_ptr<Data::VxNotificationData>& data);
+    // Posts the rebuild to the message thread; nothing happens when the page is gone by then.
+    template <typename Page>
+    static void postRebuild(Page& page)
+    {
+        postToPage(juce::Component::SafePointer<juce::Component>(&page), [](juce::Component& component) {
+            auto& target = static_cast<Page&>(component);
+            target.updateSettings();
+            target.resized();
+        });
+    }
+
+private:
+    static void postToPage(juce::Component::SafePointer<juce::Component> page, std::function<void(juce::Component&)> action);
 };
 } // namespace VX::UI
