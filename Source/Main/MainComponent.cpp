@@ -874,6 +874,25 @@ void MainComponent::handleMessageClearingError(const VxMessageClearingError& mes
     if ((error->getFlags() & ErrorHandling::VxErrorData_Base::Show) == 0)
         return;
     if (const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction())
-        interaction->showError(&m_record_section, error);
+        showErrorWithoutAnnouncing(*interaction, error);
+}
+
+// A failure while showing an error is only logged: announced as an error of its own it would come back here,
+// and the message thread would do nothing else any more.
+void MainComponent::showErrorWithoutAnnouncing(UI::VxIUserInteraction& interaction,
+                                               const std::shared_ptr<ErrorHandling::VxErrorData_Base>& error)
+{
+    try
+    {
+        interaction.showError(&m_record_section, error);
+    }
+    catch (const std::exception& exception)
+    {
+        logMainComponentLine(std::string("Showing an error failed: ") + exception.what());
+    }
+    catch (...)
+    {
+        logMainComponentLine("Showing an error failed.");
+    }
 }
 } // namespace VX::Main

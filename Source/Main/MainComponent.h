@@ -194,6 +194,8 @@ private:
     void handleMessageShowMessageBox(const VxMessageShowMessageBox& message);
     void handleMessageAudioPlaybackPositionChanged(const VxMessageAudioPlaybackPositionChanged& message);
     void handleMessageClearingError(const VxMessageClearingError& message);
+    void showErrorWithoutAnnouncing(UI::VxIUserInteraction& interaction,
+                                    const std::shared_ptr<ErrorHandling::VxErrorData_Base>& error);
     void askWhetherGrooveShouldUpdate();
     void enterDiscLayout(const EventPtr& event);
     void enterProcessingState();

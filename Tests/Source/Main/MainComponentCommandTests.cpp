@@ -17,7 +17,6 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/VxShutDownHandler.h"
-#include "UserInterface/Command/ICommandModifier.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
@@ -702,6 +701,17 @@ TEST_F(MainComponentCommandTest, SectionAndDialogCommandsReachTheMainComponentsS
         {VX::UI::HelpShowHelp, "help", main},             {VX::UI::HelpWhatsNew, "whatsNew", main},
         {VX::UI::HelpAbout, "about", record},             {VX::UI::HelpShowAcknowledgements, "acknowledgements", main},
     };
+    // The resting state of the empty project offers few of these; this test is about where they lead.
+    std::vector<VX::UI::VxCommandIdentifier> offered{VX::UI::WaveformZoomIn, VX::UI::WaveformZoomOut,
+                                                     VX::UI::WaveformZoomFull, VX::UI::AnalysisToggleScopeRuler,
+                                                     VX::UI::AnalysisToggleScopeDetails, VX::UI::AnalysisToggleScopeLegend,
+                                                     VX::UI::TracklistAddSide};
+    for (const auto& dialogCase : dialogCases)
+        offered.push_back(std::get<0>(dialogCase));
+    auto offer = std::unique_ptr<VxMessageChangeCommandsEnabled>(VxMessageHandler::createMessage<VxMessageChangeCommandsEnabled>(
+        offered, std::vector<VX::UI::VxCommandIdentifier>{}));
+    VxMessageHandler::postMessageSync(*offer);
+
     for (const auto& [command, dialog, parent] : dialogCases)
     {
         SCOPED_TRACE(std::string(VX::UI::getEnumValueName(command)));
@@ -734,10 +744,7 @@ TEST_F(MainComponentCommandTest, SectionAndDialogCommandsReachTheMainComponentsS
         EXPECT_EQ(m_commands->getCommand(command)->isTicked(), before);
     }
 
-    // The tracks section adds a side (offered only once there are tracks, which this empty project lacks).
-    auto addSide = std::dynamic_pointer_cast<VX::UI::ICommandModifier>(m_commands->getCommand(VX::UI::TracklistAddSide));
-    ASSERT_NE(addSide, nullptr);
-    addSide->setEnabled(true);
+    // The tracks section adds a side.
     EXPECT_TRUE(m_commands->getCommandManager().invokeDirectly(VX::UI::TracklistAddSide, false));
     ASSERT_TRUE(settle());
     EXPECT_EQ(m_recorder->events, std::vector<EventId>{EventId::AddSide});

@@ -17,6 +17,8 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Support/LogCapture.h"
+#include "Support/UserInteractionStandIn.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Command/VxICommandHandler.h"
@@ -45,11 +47,24 @@ namespace
 using VX::Main::MainComponent;
 namespace PH = VX::ProjectHandling;
 
+// Records the errors the main component shows instead of putting up their boxes.
+class StripShownErrors : public Quorvin::Test::UserInteractionStandIn
+{
+public:
+    void showError(juce::Component*, std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> error) override
+    {
+        if (error != nullptr)
+            names.emplace_back(error->getErrorCodeName());
+    }
+    std::vector<std::string> names;
+};
+
 class StripControlsTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_previous_interaction = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_shown_errors);
         ASSERT_TRUE(m_folder.createDirectory());
         m_config_home.emplace("XDG_CONFIG_HOME", m_folder.getChildFile("config").getFullPathName().toRawUTF8());
         m_audio_device.emplace("QUORVIN_AUDIO_DEVICE", "null");
@@ -72,6 +87,7 @@ protected:
         m_audio_device.reset();
         m_config_home.reset();
         m_folder.deleteRecursively();
+        VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_interaction);
     }
 
     bool pumpUntil(const std::function<bool()>& condition)
@@ -108,6 +124,8 @@ protected:
     std::optional<Quorvin::Test::ScopedEnvironmentValue> m_audio_device;
     VX::Util::VxAssertionMode m_assertion_mode{};
     std::unique_ptr<MainComponent> m_main;
+    std::shared_ptr<StripShownErrors> m_shown_errors = std::make_shared<StripShownErrors>();
+    std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_interaction;
 };
 
 TEST_F(StripControlsTest, SideInfoLabelTextsFontsAndBothLayouts)
@@ -365,6 +383,8 @@ TEST_F(StripControlsTest, PresetComboListsSelectsAppliesAndSurvivesABusyLock)
     EXPECT_EQ(combo.getSelectedId(), 10000);
     EXPECT_EQ(section.getRememberedPresetId(), factory[0]->getId());
     EXPECT_TRUE(m_log.contains("TryLockError"));
+    settle();
+    EXPECT_THAT(m_shown_errors->names, testing::Contains("ErrorCode::Internal::TryLockError"));
 
     // Nothing selected (the notice of a cleared list) applies nothing.
     combo.setSelectedId(0, juce::sendNotificationSync);
