@@ -54,7 +54,9 @@ juce::String runPython(const juce::String& script)
     file.replaceWithText(script);
     juce::ChildProcess python;
     juce::String output;
-    if (python.start(juce::StringArray{"python3", file.getFullPathName()}))
+    // Debian's interpreter, and only what the script prints: a wrapper script in front of it may complain on
+    // standard error when an earlier test of the process has removed the working folder.
+    if (python.start(juce::StringArray{"/usr/bin/python3", file.getFullPathName()}, juce::ChildProcess::wantStdOut))
     {
         output = python.readAllProcessOutput();
         python.waitForProcessToFinish(10000);
