@@ -1,0 +1,1 @@
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
