@@ -105,8 +105,8 @@ TEST_F(QuorvinApplicationTest, SecondInstanceHandsItsRelativePathOverAbsoluteAnd
     }, appStartTimeout)) << log;
     EXPECT_THAT(log, testing::HasSubstr("Command line of another instance: \"" + absolutePath + "\"\n"));
 
-    ASSERT_EQ(::kill(first.pid, SIGTERM), 0);
-    EXPECT_TRUE(endedWithCode(waitForEnd(first), 0));
+    // The handed-over load may still run when the stop arrives.
+    EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(first), 0));
 }
 
 TEST_F(QuorvinApplicationTest, KilledInstanceDoesNotBlockTheNextStartWhichAsksAboutTheCrash)

@@ -231,6 +231,24 @@ protected:
         return status;
     }
 
+    // A stop request is refused while the application is still processing (a project load, say): it is
+    // sent again every second until the process ends.
+    std::optional<int> terminateAndWaitForEnd(QuorvinProcess& process)
+    {
+        std::optional<int> status;
+        pollUntil([&] {
+            int value = 0;
+            if (::waitpid(process.pid, &value, WNOHANG) == process.pid)
+                status = value;
+            else
+                ::kill(process.pid, SIGTERM);
+            return status.has_value();
+        }, appEndTimeout, std::chrono::milliseconds(1000));
+        if (status)
+            process.pid = -1;
+        return status;
+    }
+
     fs::path startCookie() const { return m_folder / "runtime/Quorvin/start_cookie"; }
     fs::path applicationSettingsFile() const { return m_folder / "home/.config/Quorvin/app_settings.json"; }
 
