@@ -86,6 +86,17 @@ void layoutDialogInitialiseLpi(Data::VxProjectDataLayoutPitchRange& lpi, const D
                                 layout_pitch_t(layoutDialogLpiOfMillimetres(pitch.get().value())));
 }
 
+// The millimetre item's range and value follow the display units (the imperial ranges are whole lines per
+// inch), so the lines-per-inch item takes both again: a value it accepts is then one the pitch accepts too.
+void layoutDialogFollowMillimetres(Data::VxProjectDataLayoutPitchRange& lpi,
+                                   const Data::VxProjectDataMillimeterRange& pitch, int notifyFlags)
+{
+    using Util::Units::layout_pitch_t;
+    lpi.setRange(layout_pitch_t(layoutDialogLpiOfMillimetres(pitch.getMaximum().value())),
+                 layout_pitch_t(layoutDialogLpiOfMillimetres(pitch.getMinimum().value())));
+    lpi.set(layout_pitch_t(layoutDialogLpiOfMillimetres(pitch.get().value())), notifyFlags, Setter);
+}
+
 // The pitch computer that the lathe model drives, with the choices the dropdown then offers.
 std::pair<std::vector<Data::VxPitchComputer>, Data::VxPitchComputer> layoutDialogPitchComputerOf(Data::VxLatheModel model)
 {
@@ -197,8 +208,8 @@ void VxLayoutSettingsDialog::updateSettings()
         }
         copyFrom(lock.getAccess());
     }
-    layoutDialogSetLpi(m_marker_pitch_lpi, m_layout_settings.m_groove.m_marker_pitch);
-    layoutDialogSetLpi(m_lead_out_pitch_lpi, m_layout_settings.m_groove.m_lead_out_pitch);
+    layoutDialogFollowMillimetres(m_marker_pitch_lpi, m_layout_settings.m_groove.m_marker_pitch, SendNotification);
+    layoutDialogFollowMillimetres(m_lead_out_pitch_lpi, m_layout_settings.m_groove.m_lead_out_pitch, SendNotification);
     m_settings_hash = m_layout_settings.getHash();
 }
 
@@ -236,6 +247,9 @@ void VxLayoutSettingsDialog::updateControls()
 {
     // The controls capture the change information in force when they are made and tag their writes with it.
     const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
+    // A switch of the display units may have moved the pitches and their ranges since the last reload.
+    layoutDialogFollowMillimetres(m_marker_pitch_lpi, m_layout_settings.m_groove.m_marker_pitch, None);
+    layoutDialogFollowMillimetres(m_lead_out_pitch_lpi, m_layout_settings.m_groove.m_lead_out_pitch, None);
     buildLatheGroup();
     buildCalibrationGroup();
     buildRecordGroup();
@@ -543,6 +557,7 @@ void VxLayoutSettingsDialog::projectDataItemChanged(std::shared_ptr<Data::VxNoti
              auto* dialog = self.getComponent();
              if (dialog == nullptr)
                  return;
+
              dialog->updateControls();
              dialog->setEdited(dialog->m_layout_settings.getHash() != dialog->m_settings_hash);
          }});
