@@ -12,4 +12,9 @@ VxBoundControl::VxBoundControl(Data::ItemId itemId)
     m_name_label.setBorderSize({});
     addAndMakeVisible(m_name_label);
 }
+
+void VxBoundControl::setTitleText(const juce::String& text)
+{
+    m_name_label.setText(text, juce::dontSendNotification);
+}
 } // namespace VX::UI

@@ -17,6 +17,10 @@ public:
 
     Data::NotificationAction getChangeInfo() const { return m_change_info; }
 
+    // Replaces the item's display name; the owner lays the control out again.
+    void setTitleText(const juce::String& text);
+    const juce::Label& getTitleLabel() const { return m_name_label; }
+
 protected:
     // Runs the write inside a change-information scope of the control's value.
     template <typename Write>

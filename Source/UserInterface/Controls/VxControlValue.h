@@ -47,6 +47,8 @@ juce::String unitKeyOf()
         return "cmps";
     else if constexpr (std::is_same_v<U, VX::Util::Units::revolution_t>)
         return "revs";
+    else if constexpr (std::is_same_v<U, VX::Util::Units::layout_pitch_t>)
+        return "lpi";
     else
         return {};
 }

@@ -4,6 +4,7 @@
 #include "UserInterface/Controls/VxRadioControl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VX::UI
 {
@@ -39,6 +40,22 @@ VxSegmentedControlBase::VxSegmentedControlBase(Data::ItemId itemId, const juce::
     if (!m_segments.isEmpty())
         m_segments[currentPosition >= 0 ? currentPosition : 0]->setToggleState(true, juce::dontSendNotification);
     addChildComponent(m_trailing_button);
+}
+
+void VxSegmentedControlBase::setSettingsAction(std::function<void()> action)
+{
+    if (!action)
+    {
+        m_trailing_button.onClick = nullptr;
+        m_trailing_button.setVisible(false);
+    }
+    else
+    {
+        m_trailing_button.setImages(m_style->getDrawable(Style::VxDrawableId::Settings).get(), 3);
+        m_trailing_button.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(action));
+        m_trailing_button.setVisible(true);
+    }
+    resized();
 }
 
 int VxSegmentedControlBase::trailingRoom() const

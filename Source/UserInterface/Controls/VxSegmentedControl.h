@@ -6,6 +6,8 @@
 #include "UserInterface/Controls/VxEnumValueTexts.h"
 #include "UserInterface/Controls/VxSegmentedButton.h"
 
+#include <functional>
+
 namespace VX::UI
 {
 // One segment per value of an enumeration pool item, in a row ending at the right edge, optionally followed
@@ -17,6 +19,9 @@ public:
 
     juce::OwnedArray<VxSegmentedButton>& getSegments() { return m_segments; }
     VxDrawableButton& getTrailingButton() { return m_trailing_button; }
+    // With an action the settings icon stands right of the segments and runs it when clicked; an empty
+    // action removes the icon.
+    void setSettingsAction(std::function<void()> action);
     int getSegmentWidth() const { return m_segment_width; }
 
     void resized() override;

@@ -2,9 +2,11 @@
 // commands come back once the dialog is closed.
 
 #include "Source/Main/QuorvinRunFixture.h"
+#include "Support/XWindowTool.h"
 
 #include <chrono>
 #include <csignal>
+#include <sstream>
 #include <string>
 
 namespace
@@ -43,6 +45,57 @@ TEST_F(QuorvinApplicationTest, CtrlIOpensTheProjectInfoAndEscapeClosesItWithTheC
         EXPECT_TRUE(pollUntil([&] {
             toolOutput({"xdotool", "windowfocus", info, "key", "--window", info, "Escape"});
             return visibleWindowOf(quorvin.pid, "^Project Info$").empty();
+        }, appStartTimeout, commandKeysRetryPause));
+    }
+
+    ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
+}
+
+namespace
+{
+// Every window of the process with that name, shown or hidden.
+int countLayoutWindowsOf(pid_t process)
+{
+    std::istringstream lines(toolOutput(
+        {"xdotool", "search", "--all", "--pid", std::to_string(process), "--name", "^Virtual Lathe Settings$"}));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.empty() ? 0 : 1;
+    return count;
+}
+} // namespace
+
+TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAndAgain)
+{
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+
+    std::string first;
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::string settings;
+        ASSERT_TRUE(pollUntil([&] {
+            toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+            toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+l"});
+            return !(settings = visibleWindowOf(quorvin.pid, "^Virtual Lathe Settings$")).empty();
+        }, appStartTimeout, commandKeysRetryPause)) << logText();
+        const auto geometry = Quorvin::Test::windowGeometry(settings);
+        EXPECT_EQ(geometry.at("WIDTH"), 740);
+        EXPECT_EQ(geometry.at("HEIGHT"), 680);
+        EXPECT_EQ(countLayoutWindowsOf(quorvin.pid), 1);
+        // The second command shows the same window again.
+        if (round == 1)
+            first = settings;
+        else
+            EXPECT_EQ(settings, first);
+        // Escape hides it: the clean dialog closes without a question.
+        EXPECT_TRUE(pollUntil([&] {
+            toolOutput({"xdotool", "windowfocus", settings, "key", "--window", settings, "Escape"});
+            return visibleWindowOf(quorvin.pid, "^Virtual Lathe Settings$").empty();
         }, appStartTimeout, commandKeysRetryPause));
     }
 

@@ -12,6 +12,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Source/UserInterface/Sections/Scope/ScopeOverlayFixture.h"
 #include "Support/LogCapture.h"
 #include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Dialogs/VxDialogWindow.h"
@@ -47,7 +48,10 @@ protected:
         m_translation.create();
         m_message_handler.create();
         m_error_handler.create();
+        m_dispatcher.create();
         m_config.create();
+        // The virtual-lathe settings read the project's settings when they are made.
+        m_project_handler.emplace();
         m_help = juce::File::createTempFile("help");
         m_help.createDirectory();
         for (const auto* page : {"help@1x.html", "help@2x.html", "acknowledgements.html", "whatsnew@1x.html",
@@ -64,7 +68,9 @@ protected:
         VxMessageHandler::unregisterReceiver(this);
         m_dialogs.reset();
         m_help.deleteRecursively();
+        m_project_handler.reset();
         m_config.destroy();
+        m_dispatcher.destroy();
         m_error_handler.destroy();
         m_message_handler.destroy();
         m_translation.destroy();
@@ -112,11 +118,14 @@ protected:
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;
     VX::UI::Style::VxStyle m_style;
+    Quorvin::Test::ScopedItemGroupHandler m_groups;
     VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
     VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
     VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
+    VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher m_dispatcher;
     VX::Lifecycle::VxComponent_ConfigManager m_config;
     juce::File m_help;
+    std::optional<Quorvin::Test::ScopeProjectHandler> m_project_handler;
     std::optional<VxDialogs> m_dialogs;
     std::vector<int> m_commands;
     std::vector<std::string> m_boxes;
