@@ -5,6 +5,7 @@
 #include "Infrastructure/Logging/VxLogging.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestVerify.h"
 #include "Test/VxITestManager.h"
 #include "Util/StringConcatCustom.h"
@@ -28,7 +29,9 @@ void logExecutorCommandLine(const char* start, std::int32_t number, std::string_
 } // namespace
 
 VxAutomatedTestCaseExecutor::VxAutomatedTestCaseExecutor()
-    : m_test_manager(InterfaceManager::getTypedInterface<VxITestManager>())
+    : m_test_manager(InterfaceManager::isInterfaceRegistered<VxITestManager>()
+                         ? InterfaceManager::getTypedInterface<VxITestManager>()
+                         : nullptr)
 {
 }
 
@@ -66,7 +69,6 @@ void VxAutomatedTestCaseExecutor::publishTestStep(std::int32_t number, std::stri
 {
     std::string step(name);
     step += '(' + std::to_string(number) + ')';
-    // TODO(status line): hand the step to the test status line once it exists.
-    (void)step;
+    setTestStepStatus(step);
 }
 } // namespace VX::Test::AutomatedTest

@@ -24,7 +24,7 @@ namespace VX::Test::AutomatedTest
 class VxAutomatedTestCaseExecutor
 {
 public:
-    // Looks the test manager up.
+    // Looks the test manager up; without one every command fails its first check.
     VxAutomatedTestCaseExecutor();
 
     // Builds a command of class Command and runs its execute with the arguments. Left out, the mode of
