@@ -22,7 +22,14 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandAddFiles.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandAddSide.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandGenerateGroove.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandSaveProject.h"
+#include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
+#include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/Utilities/VxTestVerify.h"
 #include "Test/Utilities/VxTestingDataSets.h"
 #include "Test/VxITestManager.h"
@@ -430,13 +437,14 @@ int VxAutomatedTestHelper::getMaxNumSides()
 void VxAutomatedTestHelper::addFilesToSides(Util::VxTestingDataFiles data, int numberOfSides)
 {
     const int count = std::min(getMaxNumSides(), numberOfSides);
+    VxAutomatedTestCaseExecutor executor;
     for (int side = 0; side < count; ++side)
     {
         if (side > 0)
-            runAddSide();
+            runAddSide(executor);
         if (getNumFiles(side) < 1)
         {
-            runAddFiles(data.getFiles());
+            runAddFiles(executor, data.getFiles());
             // Files that add no track would make the next attempt fail the same way.
             Util::VxTestVerify::verify(getNumFiles(side) >= 1);
         }
@@ -487,59 +495,53 @@ juce::File VxAutomatedTestHelper::createProjectFileWithGroove(const juce::File& 
 juce::File VxAutomatedTestHelper::buildProjectFile(const juce::File& audioFile, bool withGroove)
 {
     const ScopedSaveProjectAnswer answerNo(*this, 2);
-    runAddFiles(juce::Array<juce::File>{audioFile});
+    VxAutomatedTestCaseExecutor executor;
+    runAddFiles(executor, juce::Array<juce::File>{audioFile});
     if (withGroove)
-        runGenerateGroove();
+        runGenerateGroove(executor);
     const auto target = createTemporaryProjectFile();
-    runSaveProject(target);
+    runSaveProject(executor, target);
     return target;
 }
 
-// SEAM(user-interaction mock): the answer goes to the test manager's mock once it offers one.
 VxAutomatedTestHelper::ScopedSaveProjectAnswer::ScopedSaveProjectAnswer(VxAutomatedTestHelper& helper, int answer)
     : m_helper(helper)
 {
-    (void)answer;
+    auto* mock = m_helper.m_test_manager != nullptr ? m_helper.m_test_manager->getUserInteractionMock() : nullptr;
+    Util::VxTestVerify::verify(mock != nullptr);
+    if (mock == nullptr)
+        return;
+    m_previous_answer = mock->getSaveProjectAnswer();
+    mock->setSaveProjectAnswer(answer);
+    m_changed = true;
 }
 
 VxAutomatedTestHelper::ScopedSaveProjectAnswer::~ScopedSaveProjectAnswer()
 {
-    if (m_changed)
-        (void)m_helper;
+    if (!m_changed)
+        return;
+    if (auto* mock = m_helper.m_test_manager->getUserInteractionMock())
+        mock->setSaveProjectAnswer(m_previous_answer);
 }
 
-// SEAM(test-case executor): these steps go through a test-case executor and its test commands once they
-// exist; until then they post the events themselves.
-void VxAutomatedTestHelper::runAddSide()
+void VxAutomatedTestHelper::runAddSide(VxAutomatedTestCaseExecutor& executor)
 {
-    Util::VxTestVerify::verify(sendEventAndWait<VxEvent<3>>() && waitUntilSettledInDiscLayout());
+    executor.runTest<VxTestCommandAddSide>();
 }
 
-void VxAutomatedTestHelper::runAddFiles(const juce::Array<juce::File>& files)
+void VxAutomatedTestHelper::runAddFiles(VxAutomatedTestCaseExecutor& executor, const juce::Array<juce::File>& files)
 {
-    Util::VxTestVerify::verify(sendEventAndWait<VxEventAddTracks>(files, -1, -1) && waitUntilSettledInDiscLayout());
+    executor.runTest<VxTestCommandAddFiles>(files);
 }
 
-void VxAutomatedTestHelper::runGenerateGroove()
+void VxAutomatedTestHelper::runGenerateGroove(VxAutomatedTestCaseExecutor& executor)
 {
-    Util::VxTestVerify::verify(
-        sendEventAndWait<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated)
-        && waitUntilSettledInDiscLayout());
+    executor.runTest<VxTestCommandGenerateGroove>();
 }
 
-void VxAutomatedTestHelper::runSaveProject(const juce::File& projectFile)
+void VxAutomatedTestHelper::runSaveProject(VxAutomatedTestCaseExecutor& executor, const juce::File& projectFile)
 {
-    Util::VxTestVerify::verify(
-        sendEventAndWait<VxEventSaveProject>(projectFile, Threading::SynchronizationId::SaveProject)
-        && waitUntilSettledInDiscLayout());
-}
-
-bool VxAutomatedTestHelper::waitUntilSettledInDiscLayout()
-{
-    return waitWhile(idlePollMs, [this] {
-        const bool outstanding = m_state_machine != nullptr && m_state_machine->compareEventCounter(true);
-        return outstanding || getCurrentState() != StateId::DiscLayout;
-    });
+    executor.runTest<VxTestCommandSaveProject>(projectFile);
 }
 
 bool VxAutomatedTestHelper::isProjectSaved() const
@@ -571,6 +573,11 @@ void VxAutomatedTestHelper::setMuted(bool muted)
         juce::Thread::sleep(muteSettleMs);
         switchMute();
     }
+}
+
+bool VxAutomatedTestHelper::isStopRequested() const
+{
+    return m_stop_requested || VxAutomatedTests::isStopRequested();
 }
 
 void VxAutomatedTestHelper::setWaitBudget(int milliseconds)

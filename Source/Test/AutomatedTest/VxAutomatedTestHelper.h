@@ -60,6 +60,8 @@ class VxITestManager;
 
 namespace VX::Test::AutomatedTest
 {
+class VxAutomatedTestCaseExecutor;
+
 // The automated tests' one handle on the running application. It follows the processing state machine (the
 // state last entered, the event that ended the last state, the send ids of the processed events), waits on
 // these, posts events and commands, opens file choosers on the message thread, counts and builds small
@@ -183,10 +185,11 @@ public:
     bool isErrorTestActive() const { return m_error_test_active; }
     void setErrorTestActive(bool active) { m_error_test_active = active; }
 
-    // A stop request ends every wait of this helper until it is cleared.
+    // A stop request of the test runs, or one made here, ends every wait of this helper; the one made here
+    // lasts until it is cleared.
     void requestStop() { m_stop_requested = true; }
     void clearStopRequest() { m_stop_requested = false; }
-    bool isStopRequested() const { return m_stop_requested; }
+    bool isStopRequested() const;
 
     // The budget of the waits of this helper; lowered by unit tests.
     void setWaitBudget(int milliseconds);
@@ -216,13 +219,11 @@ private:
         bool m_changed = false;
     };
 
-    // The project-building steps, each waiting until the machine is back in DiscLayout with nothing
-    // outstanding.
-    void runAddSide();
-    void runAddFiles(const juce::Array<juce::File>& files);
-    void runGenerateGroove();
-    void runSaveProject(const juce::File& projectFile);
-    bool waitUntilSettledInDiscLayout();
+    // The project-building steps, run as test commands.
+    static void runAddSide(VxAutomatedTestCaseExecutor& executor);
+    static void runAddFiles(VxAutomatedTestCaseExecutor& executor, const juce::Array<juce::File>& files);
+    static void runGenerateGroove(VxAutomatedTestCaseExecutor& executor);
+    static void runSaveProject(VxAutomatedTestCaseExecutor& executor, const juce::File& projectFile);
 
     bool waitUntilStateMachineIdle();
     bool takeProcessedEvent(std::int32_t sendId);

@@ -9,6 +9,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Test/AutomatedTest/VxAutomatedTestHelper.h"
 #include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
+#include "Test/VxITestManager.h"
 
 #include <atomic>
 #include <exception>
@@ -37,6 +38,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_testing_switched_on)
+            InterfaceManager::getTypedInterface<VX::Test::VxITestManager>()->setAutomatedTestingActive(false);
         if (m_helper != nullptr)
         {
             m_helper->clearStopRequest();
@@ -44,6 +47,13 @@ protected:
         }
         m_helper.reset();
         DialogsFixture::TearDown();
+    }
+
+    // As a test run does: the test commands run only then, and the user prompts get the scripted answers.
+    void switchTestingOn()
+    {
+        InterfaceManager::getTypedInterface<VX::Test::VxITestManager>()->setAutomatedTestingActive(true);
+        m_testing_switched_on = true;
     }
 
     // Runs the work on a runner thread while this thread serves the message loop; a failure escaping the
@@ -91,5 +101,6 @@ protected:
     }
 
     std::shared_ptr<Helper> m_helper;
+    bool m_testing_switched_on = false;
 };
 } // namespace Quorvin::Test

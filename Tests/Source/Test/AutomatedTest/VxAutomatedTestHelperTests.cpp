@@ -9,7 +9,9 @@
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
+#include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/Utilities/VxTestingDataSets.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "Utilities/VxFile.h"
@@ -192,6 +194,12 @@ TEST_F(VxAutomatedTestHelperTest, AStopRequestEndsEveryWaitAndASpentBudgetFailsT
             EXPECT_FALSE(wait()) << name;
         m_helper->clearStopRequest();
 
+        // The stop request of the test runs ends them the same way.
+        VX::Test::AutomatedTest::VxAutomatedTests::setStopRequested(true);
+        for (const auto& [name, wait] : waits)
+            EXPECT_FALSE(wait()) << "run stopped: " << name;
+        VX::Test::AutomatedTest::VxAutomatedTests::setStopRequested(false);
+
         m_helper->setWaitBudget(200);
         EXPECT_EQ(errorCodeOf([this] { m_helper->waitForMessageDelivered(INT_MAX); }), helperTestFailedCode);
         EXPECT_EQ(errorCodeOf([this] { m_helper->waitForEventProcessed(INT_MAX); }), helperTestFailedCode);
@@ -264,6 +272,7 @@ TEST_F(VxAutomatedTestHelperTest, ProjectsAreBuiltSideBySideAndWalkedTrackByTrac
     const auto third = makeAudio("third.wav");
     const TestDataRootGuard root(m_folder.getFullPathName().toStdString());
     const VxTestingDataFiles twoFiles("two", VxTestingDataFiles::TestDataRoot, "", {"first.wav", "second.wav"});
+    switchTestingOn();
     onRunner([&] {
         startNewProject();
         m_helper->addFilesToSides(twoFiles, 2);
@@ -289,6 +298,7 @@ TEST_F(VxAutomatedTestHelperTest, FilesThatAddNoTrackFailInsteadOfBeingTriedAgai
 {
     const TestDataRootGuard root(m_folder.getFullPathName().toStdString());
     const VxTestingDataFiles missing("missing", VxTestingDataFiles::TestDataRoot, "", {"missing.wav"});
+    switchTestingOn();
     onRunner([&] {
         startNewProject();
         EXPECT_EQ(errorCodeOf([&] { m_helper->addFilesToSides(missing, 1); }), helperTestFailedCode);
@@ -296,21 +306,30 @@ TEST_F(VxAutomatedTestHelperTest, FilesThatAddNoTrackFailInsteadOfBeingTriedAgai
     EXPECT_EQ(m_helper->getNumFilesOfAllSides(), 0);
 }
 
-TEST_F(VxAutomatedTestHelperTest, CreateProjectFileSavesAOneTrackProjectToANewTemporaryFile)
+TEST_F(VxAutomatedTestHelperTest, CreateProjectFileSavesAOneTrackProjectAndPutsTheSaveAnswerBack)
 {
     const Quorvin::Test::ScopedEnvironmentValue temp("TEMP", m_folder.getFullPathName().toRawUTF8());
     const auto audio = makeAudio("tone.wav");
+    auto* mock = m_helper->getTestManager()->getUserInteractionMock();
+    ASSERT_NE(mock, nullptr);
+    mock->setSaveProjectAnswer(1);
     juce::File project;
+    int failure = -1;
+    switchTestingOn();
     onRunner([&] {
         startNewProject();
         project = m_helper->createProjectFile(audio);
+        // No project file can be made below a file.
+        const Quorvin::Test::ScopedEnvironmentValue notAFolder("TEMP", audio.getFullPathName().toRawUTF8());
+        failure = errorCodeOf([&] { m_helper->createProjectFile(audio); });
     });
     EXPECT_EQ(project.getParentDirectory(), m_folder);
     EXPECT_TRUE(project.existsAsFile());
-    EXPECT_TRUE(m_helper->isProjectSaved());
-    EXPECT_EQ(m_helper->getNumFilesOfAllSides(), 1);
-    m_helper->setProjectUnsaved();
-    EXPECT_FALSE(m_helper->isProjectSaved());
+    // The second attempt added its track to the same project before its save failed.
+    EXPECT_EQ(m_helper->getNumFilesOfAllSides(), 2);
+    // Also after the second project failed.
+    EXPECT_EQ(failure, helperTestFailedCode);
+    EXPECT_EQ(mock->getSaveProjectAnswer(), 1);
 }
 
 TEST_F(VxAutomatedTestHelperTest, CheckTestFilesStopsAtTheFirstListedFileThatIsNoFile)
