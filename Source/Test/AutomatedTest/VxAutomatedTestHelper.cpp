@@ -118,7 +118,17 @@ VxAutomatedTestHelper::VxAutomatedTestHelper()
     VxMessageHandler::registerMessageCallback(this, &VxAutomatedTestHelper::handleTestMessage);
 }
 
-VxAutomatedTestHelper::~VxAutomatedTestHelper() = default;
+VxAutomatedTestHelper::~VxAutomatedTestHelper()
+{
+    // Off the machine's lists before the processed-event set goes: the bases would remove the helper only
+    // afterwards, while the state-machine thread may still be telling it of an event.
+    if (InterfaceManager::isInterfaceRegistered<StateMachine::VxIStateMachine>())
+    {
+        auto* machine = InterfaceManager::getTypedInterface<StateMachine::VxIStateMachine>();
+        machine->removeSecondaryListener(this);
+        machine->removeListener(this);
+    }
+}
 
 void VxAutomatedTestHelper::StateEntry(StateId state, EventPtr /*event*/)
 {
