@@ -2,8 +2,25 @@
 
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 
+#include <atomic>
+
 namespace VX::Test::AutomatedTest
 {
+namespace
+{
+std::atomic<bool> automatedTestsStopRequested{false};
+}
+
+void VxAutomatedTests::setStopRequested(bool requested)
+{
+    automatedTestsStopRequested.store(requested);
+}
+
+bool VxAutomatedTests::isStopRequested()
+{
+    return automatedTestsStopRequested.load();
+}
+
 VxAutomatedTests::VxAutomatedTests()
 {
     VxMessageHandler::registerMessageCallback(this, &VxAutomatedTests::handleMessageRunTest);

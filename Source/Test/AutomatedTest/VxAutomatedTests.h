@@ -13,6 +13,11 @@ public:
     VxAutomatedTests(const VxAutomatedTests&) = delete;
     VxAutomatedTests& operator=(const VxAutomatedTests&) = delete;
 
+    // The process-wide stop request of the test runs: set by StopTest, cleared by the set-up of a run, read
+    // by the runner and the test-case executors.
+    static void setStopRequested(bool requested);
+    static bool isStopRequested();
+
 private:
     void handleMessageRunTest(const VxMessageRunTest& message);
     void handleMessageStopTest(const VxMessageStopTest& message);
