@@ -77,6 +77,31 @@ TEST_F(VxTestCommandsTests, SaveProjectWithoutAFileWritesTheTestProjectIntoTheTe
     EXPECT_TRUE(tmp.getChildFile("TestProject.quorvin").existsAsFile());
 }
 
+// Mode 2 posts the load event; mode 1 runs the open command, whose dialog the mock answers with the file.
+TEST_F(VxTestCommandsTests, LoadProjectByEventAndByCommandBringsTheSavedTracksBack)
+{
+    buildTwoSides();
+    const auto project = m_folder.getChildFile("Loaded.quorvin");
+    ASSERT_EQ(runOnTestThread([&] { Executor().runTest<Commands::VxTestCommandSaveProject>(project); }),
+              ErrorCode::NotSet);
+    ASSERT_TRUE(project.existsAsFile());
+
+    for (const int mode : {2, 1})
+    {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(runOnTestThread([&] {
+                      Executor executor;
+                      executor.runTest<Commands::VxTestCommandNewProject>();
+                      if (mode == 2)
+                          executor.runTest<Commands::VxTestCommandLoadProject>(project);
+                      else
+                          executor.runTest<Commands::VxTestCommandLoadProject>(project, mode);
+                  }),
+                  ErrorCode::NotSet);
+        EXPECT_EQ(trackTitles(), (Titles{{"a", "b"}, {"c"}}));
+    }
+}
+
 TEST_F(VxTestCommandsTests, AddFilesAppendsTheListInOrderToTheLastSide)
 {
     buildTwoSides();
