@@ -1,10 +1,13 @@
 #include "TestCommandsFixture.h"
 
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSide.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSides.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandDeleteTrack.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandGenerateGroove.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandShuffleTracks.h"
 
 #include <algorithm>
@@ -100,6 +103,22 @@ TEST_F(VxTestCommandsTests, LoadProjectByEventAndByCommandBringsTheSavedTracksBa
                   ErrorCode::NotSet);
         EXPECT_EQ(trackTitles(), (Titles{{"a", "b"}, {"c"}}));
     }
+}
+
+TEST_F(VxTestCommandsTests, GenerateGrooveBuildsTheGrooveOfASavedProjectAndLeavesItUnsaved)
+{
+    const auto wav = makeWav("groove");
+    const auto project = m_folder.getChildFile("Groove.quorvin");
+    EXPECT_EQ(runOnTestThread([&] {
+                  Executor executor;
+                  executor.runTest<Commands::VxTestCommandAddFiles>(wav);
+                  executor.runTest<Commands::VxTestCommandSaveProject>(project);
+                  executor.runTest<Commands::VxTestCommandGenerateGroove>();
+              }),
+              ErrorCode::NotSet);
+    const auto* state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
+    EXPECT_TRUE(state->isFlagSet(VX::ProjectHandling::VxProjectStateFlag::HasGrooveData));
+    EXPECT_FALSE(state->isFlagSet(VX::ProjectHandling::VxProjectStateFlag::IsSaved));
 }
 
 TEST_F(VxTestCommandsTests, AddFilesAppendsTheListInOrderToTheLastSide)
