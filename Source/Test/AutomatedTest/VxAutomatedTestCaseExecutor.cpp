@@ -35,7 +35,7 @@ VxAutomatedTestCaseExecutor::VxAutomatedTestCaseExecutor()
 {
 }
 
-std::int32_t VxAutomatedTestCaseExecutor::beginCommand()
+std::int32_t VxAutomatedTestCaseExecutor::beginCommand(const VxSourceLocationInfo& location)
 {
     Util::VxTestVerify::verify(m_test_manager != nullptr && m_test_manager->isAutomatedTestingActive());
 
@@ -49,7 +49,7 @@ std::int32_t VxAutomatedTestCaseExecutor::beginCommand()
         StringConcatCustom text;
         text.appendCString("Signal to stop tests. Stopping... ");
         logMessage(LogLevelTrace, VxLogCategory::Test, text);
-        ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_TestsStopped>(VX_SOURCE_LOCATION());
+        ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_TestsStopped>(location);
         return 0;
     }
     return ++m_execution_count;

@@ -1,9 +1,11 @@
 #include "ExecutorTestSupport.h"
 
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
+#include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Support/LogCapture.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommand.h"
 #include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,9 @@ protected:
         VX::Test::Util::VxTestVerify::setVerificationMode(1);
     }
 
+    // The status line's step starts empty in a process.
+    void TearDown() override { VX::Test::AutomatedTest::setTestStepStatus(""); }
+
     std::vector<std::string> executorLines() const
     {
         std::vector<std::string> lines;
@@ -76,6 +81,8 @@ TEST_F(VxAutomatedTestCaseExecutorTests, EveryExecutorCountsItsOwnCommandsAndLog
     groupExecutor.runTest<ExecutorProbeCommand>(std::string("c"));
 
     EXPECT_EQ(groupExecutor.getExecutionCount(), 3);
+    EXPECT_NE(VX::Test::AutomatedTest::buildTestStatusLine().find("   AddFiles(3)   "), std::string::npos)
+        << VX::Test::AutomatedTest::buildTestStatusLine();
     EXPECT_EQ(executorProbeRuns, (std::vector<std::string>{"a", "shuffle", "b", "c"}));
     EXPECT_EQ(executorLines(), (std::vector<std::string>{
                                    "Start executing test (count:1) : AddFiles",
@@ -117,8 +124,17 @@ TEST_F(VxAutomatedTestCaseExecutorTests, AStopIsAnnouncedOnceThenCommandsReturnS
     executor.runTest<ExecutorProbeCommand>(std::string("before"));
     VxAutomatedTests::setStopRequested(true);
 
-    EXPECT_EQ(Quorvin::Test::errorCodeThrownBy([&] { executor.runTest<ExecutorProbeCommand>(std::string("x")); }),
-              ErrorCode::Test::FlowControl_TestsStopped);
+    std::string stopLocation;
+    try
+    {
+        executor.runTest<ExecutorProbeCommand>(std::string("x"));
+    }
+    catch (const VX::ErrorHandling::VxError& error)
+    {
+        EXPECT_EQ(error.getErrorCode(), ErrorCode::Test::FlowControl_TestsStopped);
+        stopLocation = error.getErrorData()->getLocation().getFunction();
+    }
+    EXPECT_NE(stopLocation.find("runTest"), std::string::npos) << stopLocation;
     EXPECT_EQ(Quorvin::Test::errorCodeThrownBy([&] { executor.runTest<ExecutorProbeCommand>(std::string("y")); }),
               ErrorCode::NotSet);
     EXPECT_EQ(Quorvin::Test::errorCodeThrownBy([&] { executor.runTest<ExecutorProbeShuffle>(); }), ErrorCode::NotSet);
