@@ -106,7 +106,9 @@ void prepareTestDialogField(juce::Label& field, const juce::String& text)
 }
 } // namespace
 
-VxTestDialog::VxTestDialog()
+VxTestDialog::VxTestDialog() : VxTestDialog(Test::Util::VxTestingCpuUtil::getNumLogicalProcessors()) {}
+
+VxTestDialog::VxTestDialog(int logicalProcessors)
     : m_loop_mode_toggle("Run in loop"),
       m_show_interaction_toggle("Show user interaction windows"),
       m_debug_error_texts_toggle("Use debug error texts"),
@@ -122,8 +124,7 @@ VxTestDialog::VxTestDialog()
     m_test_type_box.setSelectedId(testDialogFunctionalityId, juce::sendNotificationAsync);
     addAndMakeVisible(m_test_type_box);
 
-    const int processors = Test::Util::VxTestingCpuUtil::getNumLogicalProcessors();
-    for (int cores = 1; cores <= processors; ++cores)
+    for (int cores = 1; cores <= logicalProcessors; ++cores)
         m_cores_box.addItem(juce::String(cores), cores);
     m_cores_box.setSelectedId(testDialogPreselectedCores, juce::sendNotificationAsync);
     addAndMakeVisible(m_cores_box);
@@ -145,7 +146,7 @@ VxTestDialog::VxTestDialog()
     buildOptionToggles();
     buildButtons();
     buildLists();
-    buildFields();
+    buildFields(logicalProcessors);
     wireCallbacks();
 }
 
@@ -189,10 +190,9 @@ void VxTestDialog::buildLists()
     addAndMakeVisible(m_data_set_list);
 }
 
-void VxTestDialog::buildFields()
+void VxTestDialog::buildFields(int logicalProcessors)
 {
-    prepareTestDialogField(m_busy_threads_field,
-                           juce::String(Test::Util::VxTestingCpuUtil::getNumLogicalProcessors()));
+    prepareTestDialogField(m_busy_threads_field, juce::String(logicalProcessors));
     prepareTestDialogField(m_file_field, {});
     addAndMakeVisible(m_busy_threads_field);
     addAndMakeVisible(m_file_field);

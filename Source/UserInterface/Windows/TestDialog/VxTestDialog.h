@@ -22,7 +22,10 @@ namespace VX::UI
 class VxTestDialog : public juce::Component, public VxUIComponent
 {
 public:
+    // The cores box offers 1 to the number of logical processors of this machine.
     VxTestDialog();
+    // The cores box offers 1 to the given number.
+    explicit VxTestDialog(int logicalProcessors);
     ~VxTestDialog() override;
 
     void resized() override;
@@ -77,7 +80,7 @@ private:
     void buildLists();
     void buildOptionToggles();
     void buildButtons();
-    void buildFields();
+    void buildFields(int logicalProcessors);
     void wireCallbacks();
     void layOutTestProgram();
     void layOutTestData();
