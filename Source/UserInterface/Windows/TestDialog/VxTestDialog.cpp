@@ -204,7 +204,8 @@ void VxTestDialog::wireCallbacks()
 {
     using ErrorHandling::VxTryCatchWrappedCallable;
     m_test_type_box.onChange = VxTryCatchWrappedCallable([this] { onTestTypeChanged(); });
-    m_cores_box.onChange = [this] { m_restrict_cores_toggle.setToggleState(true, juce::dontSendNotification); };
+    m_cores_box.onChange = VxTryCatchWrappedCallable(
+        [this] { m_restrict_cores_toggle.setToggleState(true, juce::dontSendNotification); });
     m_select_all_button.onClick = VxTryCatchWrappedCallable([this] { setAllDataSets(true); });
     m_clear_all_button.onClick = VxTryCatchWrappedCallable([this] { setAllDataSets(false); });
     m_start_button->onClick = VxTryCatchWrappedCallable([this] { startTest(); });
