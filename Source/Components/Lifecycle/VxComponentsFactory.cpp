@@ -24,6 +24,7 @@
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "UserInterface/Dialogs/VxDialogs.h"
+#include "UserInterface/Windows/TestDialog/VxTestDialog.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <utility>
@@ -51,7 +52,8 @@ using VxComponent_TestManager = VxInterfaceComponent<VxComponentId::TestManager,
 using VxComponent_AutomatedTestFactory =
     VxInterfaceComponent<VxComponentId::AutomatedTestFactory, Test::AutomatedTest::VxIAutomatedTestFactory,
                          Test::AutomatedTest::VxAutomatedTestFactory>;
-// The dialog launcher; with it the user interface's questions become the ones every layer asks.
+// The dialog launcher; with it the user interface's questions become the ones every layer asks, and it makes the
+// test dialog of the automated testing.
 class VxComponent_Dialogs : public VxInterfaceComponent<VxComponentId::Dialogs, UI::VxIDialogs, UI::VxDialogs>
 {
 public:
@@ -59,16 +61,20 @@ public:
     {
         VxInterfaceComponent::create();
         m_previous_source = UI::VxUserInteraction::installSharedInstance();
+        m_previous_test_dialog_creator =
+            UI::VxDialogs::installTestDialogCreator([] { return std::make_unique<UI::VxTestDialog>(); });
     }
 
     void destroy() override
     {
+        UI::VxDialogs::installTestDialogCreator(std::move(m_previous_test_dialog_creator));
         UI::VxUserInteractionRegistry::installSharedInstanceSource(std::move(m_previous_source));
         VxInterfaceComponent::destroy();
     }
 
 private:
     UI::VxUserInteractionRegistry::SharedInstanceSource m_previous_source;
+    UI::VxDialogs::ContentCreator m_previous_test_dialog_creator;
 };
 } // namespace
 

@@ -3,6 +3,8 @@
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Components/AudioController/VxIAudioController.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "UserInterface/Sections/Record/VxRecordSection.h"
 #include "UserInterface/Sections/Scope/VxScopeSection.h"
@@ -12,6 +14,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -104,6 +109,12 @@ std::vector<CommandKeyRow> productionCommandKeys()
     };
 }
 
+// The developer's commands have keys of their own, outside the production table.
+constexpr std::uint64_t developerCommandKey(char key)
+{
+    return makeCommandKey(key, CommandKeyCtrl | CommandKeyAlt);
+}
+
 VxCommands::Binder& mainComponentBinder()
 {
     static VxCommands::Binder binder;
@@ -144,7 +155,32 @@ void VxCommands::setupCommands()
     // Without a main component binder (a table built for a test) its commands exist and run nothing.
     for (const auto& row : productionCommandKeys())
         addCommand(row.id, row.key, [] {});
-    VX_ASSERT(static_cast<int>(m_command_map.size()) == num_production_items);
+    const auto production = std::count_if(m_command_map.begin(), m_command_map.end(),
+                                          [](const auto& entry) { return entry.first < END_PRODUCTION_MENU_ITEMS; });
+    VX_ASSERT(static_cast<int>(production) == num_production_items);
+    if (isDeveloperAccessOn())
+        bindDeveloperCommands();
+}
+
+bool VxCommands::isDeveloperAccessOn()
+{
+    const char* value = std::getenv(developerAccessVariable);
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+void VxCommands::bindDeveloperCommands()
+{
+    addCommand(TestStartTestDialog, developerCommandKey('t'), [this] {
+        if (m_dialogs != nullptr)
+            m_dialogs->showTestDialog(m_main_component_view);
+    });
+    addCommand(TestStopTest, developerCommandKey('s'), [] {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageStopTest>());
+    });
+    addCommand(TestEffectDialog, developerCommandKey('f'), [this] {
+        if (m_dialogs != nullptr)
+            m_dialogs->showEffectsDialogTest();
+    });
 }
 
 void VxCommands::bindSectionCommands()

@@ -39,8 +39,14 @@ public:
 
     // Stores the main component, takes the dialogs and the audio controller from the registry, builds the table.
     void initialise(Main::MainComponent& mainComponent);
-    // Registers the production commands 1 to 66; a table of another size is reported, not repaired.
+    // Registers the production commands 1 to 66; a table of another size is reported, not repaired. With
+    // developer access it adds the developer's commands: the test dialog (Ctrl+Alt+T), stopping a test run
+    // (Ctrl+Alt+S) and the filter test dialog (Ctrl+Alt+F).
     void setupCommands();
+
+    // Developer access is on while the environment variable holds "1".
+    static constexpr const char* developerAccessVariable = "QUORVIN_DEVELOPER";
+    static bool isDeveloperAccessOn();
 
     // A member function of a stored target (for example &VxCommands::m_main_component), called with the
     // bound arguments. The target pointer is read when the command runs; a null target runs nothing.
@@ -80,6 +86,7 @@ private:
     void bindSectionCommands();
     void bindAudioControllerCommands();
     void bindDialogCommands();
+    void bindDeveloperCommands();
     // A dialog command: the launcher's operation with the component it is centred on, both read when it runs.
     void addDialogCommand(VxCommandIdentifier id, void (VxIDialogs::*show)(juce::Component*), bool overRecordSection);
 

@@ -21,12 +21,12 @@
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 #include "UserInterface/Windows/SavePreset/VxSavePresetDialog.h"
 #include "UserInterface/Windows/SendCrashLog/VxSendCrashLogDialog.h"
-#include "UserInterface/Windows/TestDialog/VxTestDialog.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserDialog.h"
 #include "Utilities/VxFile.h"
 #include "Util/StringConcatCustom.h"
 
 #include <string>
+#include <utility>
 
 namespace VX::UI
 {
@@ -76,6 +76,12 @@ void launchModalDialog(juce::Colour background, std::unique_ptr<juce::Component>
     juce::DialogWindow::LaunchOptions options;
     fillDialogLaunchOptions(options, title, background, content.release(), parent);
     enterDialogModalState(options.create(), pause);
+}
+
+VxDialogs::ContentCreator& testDialogCreator()
+{
+    static VxDialogs::ContentCreator creator;
+    return creator;
 }
 
 void logDialogsError(const std::string& text)
@@ -262,10 +268,22 @@ void VxDialogs::showSendCrashLogDialog(juce::Component* parent)
                       DialogCommandPause::None);
 }
 
+VxDialogs::ContentCreator VxDialogs::installTestDialogCreator(ContentCreator creator)
+{
+    return std::exchange(testDialogCreator(), std::move(creator));
+}
+
 void VxDialogs::showTestDialog(juce::Component* parent)
 {
-    launchModalDialog(m_style->getColour(Style::VxColourId::DialogBackground), std::make_unique<VxTestDialog>(), 685,
-                      680, "Test Dialog", parent, DialogCommandPause::None);
+    const auto& create = testDialogCreator();
+    auto dialog = create ? create() : nullptr;
+    if (dialog == nullptr)
+    {
+        logDialogsError("The test dialog is not available in this program.");
+        return;
+    }
+    launchModalDialog(m_style->getColour(Style::VxColourId::DialogBackground), std::move(dialog), 685, 680,
+                      "Test Dialog", parent, DialogCommandPause::None);
 }
 
 void VxDialogs::showDebugSettingsDialog(juce::Component* parent)

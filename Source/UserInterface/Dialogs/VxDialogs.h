@@ -3,6 +3,7 @@
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "UserInterface/VxUIComponent.h"
 
+#include <functional>
 #include <memory>
 
 namespace VX::UI
@@ -40,6 +41,12 @@ public:
     void showSendCrashLogDialog(juce::Component* parent) override;
     void showTestDialog(juce::Component* parent) override;
     void showDebugSettingsDialog(juce::Component* parent) override;
+
+    // The test dialog belongs to the automated testing above this layer, which installs how to make one; without
+    // it showTestDialog logs an error line and shows nothing. Answers the creator it replaces, so that it can
+    // be put back.
+    using ContentCreator = std::function<std::unique_ptr<juce::Component>()>;
+    static ContentCreator installTestDialogCreator(ContentCreator creator);
 
     // The scale of the display that holds the point (0, 0); 1.0 when there is none.
     static double getDisplayScaleFactor();

@@ -63,9 +63,9 @@ VX::UI::VxLookAndFeel& sharedLookAndFeel()
     return *lookAndFeel;
 }
 
-MouseDriver::MouseDriver(juce::Component& component) : m_component(component)
+MouseDriver::MouseDriver(juce::Component& component, juce::Rectangle<int> windowBounds) : m_component(component)
 {
-    m_window.setBounds(50, 50, 400, 300);
+    m_window.setBounds(windowBounds);
     m_window.addAndMakeVisible(component);
     m_window.addToDesktop(0);
     m_window.setVisible(true);

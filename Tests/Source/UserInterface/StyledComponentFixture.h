@@ -64,7 +64,7 @@ private:
 class MouseDriver
 {
 public:
-    explicit MouseDriver(juce::Component& component);
+    explicit MouseDriver(juce::Component& component, juce::Rectangle<int> windowBounds = {50, 50, 400, 300});
     ~MouseDriver();
 
     MouseDriver(const MouseDriver&) = delete;

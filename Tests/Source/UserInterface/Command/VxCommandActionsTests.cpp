@@ -5,6 +5,8 @@
 #include "CommandHandlerFixture.h"
 
 #include "Components/AudioController/VxIAudioController.h"
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Support/ScopedEnvironmentValue.h"
 #include "UserInterface/Command/VxCommands.h"
 
 #include <gmock/gmock.h>
@@ -210,5 +212,62 @@ TEST_F(CommandActionsTest, DialogCommandsReadTheLauncherWhenTheyRun)
 
     EXPECT_THAT(laterCalls.calls, testing::ElementsAre("dialogs.showAbout(null)"));
     EXPECT_THAT(m_calls.calls, testing::IsEmpty());
+}
+
+// Counts the stop requests delivered while it lives.
+class StopTestCounter : public VxMessageListener<StopTestCounter>
+{
+public:
+    StopTestCounter() { VxMessageHandler::registerMessageCallback(this, &StopTestCounter::onStop); }
+    void onStop(const VxMessageStopTest&) { ++count; }
+    int count = 0;
+};
+
+TEST_F(CommandActionsTest, TheDeveloperCommandsExistOnlyWithDeveloperAccess)
+{
+    const std::vector<VxCommandIdentifier> developerIds{TestStartTestDialog, TestStopTest, TestEffectDialog};
+    for (const char* value : {"", "0", "yes", "1"})
+    {
+        SCOPED_TRACE(std::string("QUORVIN_DEVELOPER=") + value);
+        const bool on = std::string(value) == "1";
+        const Quorvin::Test::ScopedEnvironmentValue access(VxCommands::developerAccessVariable, value);
+        m_handler = std::make_unique<Quorvin::Test::CommandHandlerUnderTest>();
+        m_handler->setRunLevel(Interfaceable::Initializing);
+        m_log.clear();
+        initialise();
+        EXPECT_THAT(Quorvin::Test::reportedFailedChecks(m_log), testing::IsEmpty());
+
+        juce::Array<juce::CommandID> all;
+        m_handler->getAllCommands(all);
+        EXPECT_EQ(all.size(), num_production_items + (on ? 3 : 0));
+        for (const auto id : developerIds)
+            EXPECT_EQ(all.contains(id), on) << id;
+        EXPECT_FALSE(all.contains(DebugSettingsDialog));
+        EXPECT_FALSE(all.contains(TestRaiseAssert));
+        if (!on)
+            continue;
+
+        const std::vector<std::pair<VxCommandIdentifier, char>> keys{
+            {TestStartTestDialog, 't'}, {TestStopTest, 's'}, {TestEffectDialog, 'f'}};
+        for (const auto& [id, key] : keys)
+        {
+            juce::ApplicationCommandInfo info(id);
+            m_handler->getCommandInfo(id, info);
+            ASSERT_EQ(info.defaultKeypresses.size(), 1);
+            EXPECT_EQ(info.defaultKeypresses[0],
+                      juce::KeyPress(key, juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::altModifier, 0));
+        }
+
+        StopTestCounter stops;
+        m_calls.calls.clear();
+        auto& manager = m_handler->getCommandManager();
+        EXPECT_TRUE(manager.invokeDirectly(TestStartTestDialog, false));
+        EXPECT_TRUE(manager.invokeDirectly(TestEffectDialog, false));
+        EXPECT_TRUE(manager.invokeDirectly(TestStopTest, false));
+        deliverPosted();
+        EXPECT_THAT(m_calls.calls,
+                    testing::ElementsAre("dialogs.showTestDialog(main)", "dialogs.showEffectsDialogTest()"));
+        EXPECT_EQ(stops.count, 1);
+    }
 }
 } // namespace VxCommandActionsTestCases
