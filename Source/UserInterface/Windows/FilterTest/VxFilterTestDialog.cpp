@@ -7,6 +7,7 @@
 #include "Components/ProjectData/Effects/VxAudioEffectLowShelf.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationData.h"
+#include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "Resources/VxTextIds.h"
@@ -343,6 +344,7 @@ void VxFilterTestDialog::projectDataItemChanged(std::shared_ptr<Data::VxNotifica
 {
     if (data == nullptr || static_cast<int>(data->getAction()) != changeInfoValue)
         return;
+    forwardGeneratorChange(*data);
     if (!data->containsAnyItem(getNotificationProfile().getEntries().front()->m_item_ids))
         return;
     const bool effectSwitched = data->containsItem(Data::ItemId::EffectEnabled);
@@ -355,6 +357,21 @@ void VxFilterTestDialog::projectDataItemChanged(std::shared_ptr<Data::VxNotifica
                                                 if (dialog != nullptr)
                                                     dialog->reactToOwnChange(effectSwitched, sampleRateChanged);
                                             }});
+}
+
+// The generator follows only changes of the general category, but the dialog's controls tag theirs with the
+// dialog's value: without this, a new rate or frequency set here would not reach the device or the tone.
+void VxFilterTestDialog::forwardGeneratorChange(const Data::VxNotificationData& data)
+{
+    for (const auto id : {Data::ItemId::GeneratorSampleRate, Data::ItemId::GeneratorFrequencyLeft,
+                          Data::ItemId::GeneratorFrequencyRight})
+    {
+        if (!data.containsItem(id))
+            continue;
+        const Data::VxNotificationChangeInfo scope(Data::NotificationAction::ProjectData_General);
+        m_generator.projectDataItemChanged(
+            std::make_shared<Data::VxNotificationData_Item>(id, data.getSource(), data.getOptions()));
+    }
 }
 
 void VxFilterTestDialog::reactToOwnChange(bool effectSwitched, bool sampleRateChanged)

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<VxSwitchableControlGroup>& slotOf(Data::VxEffectId id);
     void replaceGraph();
     void reactToOwnChange(bool effectSwitched, bool sampleRateChanged);
+    void forwardGeneratorChange(const Data::VxNotificationData& data);
 
     Data::VxAudioEffectsContainer m_effects;
     Audio::VxAudioGenerator m_generator;

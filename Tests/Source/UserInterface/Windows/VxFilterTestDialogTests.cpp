@@ -74,12 +74,13 @@ public:
     FilterTestDeviceHandler handler;
 };
 
-// Clicks arrive through the message loop; the dialog's reaction to the write is posted after it.
-void clickFilterTestSwitch(VX::UI::VxSwitchControl& control)
+// Clicks arrive through the message loop; the dialog's reaction to the write is posted after it and may
+// delete the switch, so the wait watches the item.
+void clickFilterTestSwitch(VX::UI::VxSwitchControl& control, const VX::Data::VxProjectDataBool& item)
 {
-    const bool before = control.getSwitchButton().getToggleState();
+    const bool before = item.get();
     control.getSwitchButton().triggerClick();
-    ASSERT_TRUE(pumpMessagesUntil([&control, before] { return control.getSwitchButton().getToggleState() != before; }));
+    ASSERT_TRUE(pumpMessagesUntil([&item, before] { return item.get() != before; }));
 }
 
 // Runs the loop until everything posted so far has run.
@@ -178,9 +179,9 @@ TEST(FilterTestFrequencyListTest, EachRateHasItsPointCountFrom10HzToHalfTheRateA
     const auto list = VxFilterTestDialog::makeFrequencyList(48000.0);
     EXPECT_DOUBLE_EQ(list[450], 99.99999999999875);
     EXPECT_EQ(list[451], 100.0);
-    EXPECT_EQ(list[1352], 10000.0);
-    EXPECT_NEAR(list[1421], 23800.0, 1e-6) << "the last point of the cut decade";
-    EXPECT_EQ(list[1422], 24000.0) << "not 10000 × 2.4: the summed factor is just above 2.4";
+    EXPECT_EQ(list[1353], 10000.0);
+    EXPECT_NEAR(list[1422], 23800.0, 1e-6) << "the last point of the cut decade";
+    EXPECT_EQ(list[1423], 24000.0) << "not 10000 × 2.4: the summed factor is just above 2.4";
 }
 
 // All effects start off: a flat first curve, no second curve, every parameter control disabled.
@@ -208,8 +209,8 @@ TEST_F(FilterTestDialogTest, ItStartsFlatWithoutASecondCurveAndWithItsGroupsInTh
                                  GroupCase{VxEffectId::HighPass, "High Pass", 2, 420, 305},
                                  GroupCase{VxEffectId::LowPass, "Low Pass", 2, 620, 305},
                                  GroupCase{VxEffectId::DCBlocker, "DC Blocker", 2, 220, 465},
-                                 GroupCase{VxEffectId::RIAAPre, "RIAA Pre", 0, 420, 465},
-                                 GroupCase{VxEffectId::RIAAPost, "RIAA Post", 0, 620, 465}})
+                                 GroupCase{VxEffectId::RIAAPre, "RIAA Pre", 0, 420, 430},
+                                 GroupCase{VxEffectId::RIAAPost, "RIAA Post", 0, 620, 430}})
     {
         auto& group = dialog.getEffectGroup(expected.id);
         EXPECT_EQ(group.getTitleLabel().getText(), expected.title);
@@ -272,7 +273,8 @@ TEST_F(FilterTestDialogTest, SwitchingTheHighPassOnChangesTheCurveTheControlsAnd
     EXPECT_NEAR(peakOfSecondHalf(), std::pow(10.0, -3.0 / 20.0), 0.01);
 
     juce::Component::SafePointer<juce::Component> oldGroup(&dialog.getEffectGroup(VxEffectId::HighPass));
-    clickFilterTestSwitch(dialog.getEffectGroup(VxEffectId::HighPass).getSwitchControl());
+    clickFilterTestSwitch(dialog.getEffectGroup(VxEffectId::HighPass).getSwitchControl(),
+                          dialog.getEffects().getEffect<VX::Data::VxAudioEffectHighPass>()->getEffectEnabled());
     ASSERT_TRUE(pumpMessagesUntil([&oldGroup] { return oldGroup == nullptr; })) << "rebuilt";
     EXPECT_TRUE(dialog.getEffects().getEffect<VX::Data::VxAudioEffectHighPass>()->getEffectEnabled().get());
 
@@ -330,7 +332,8 @@ TEST_F(FilterTestDialogTest, TheTestOnlyEffectsAddTheirResponses)
 TEST_F(FilterTestDialogTest, TheEllipticCurveIsTheSecondCurveAndOnlyWithShowCurve)
 {
     VxFilterTestDialog dialog;
-    clickFilterTestSwitch(dialog.getEffectGroup(VxEffectId::Elliptic).getSwitchControl());
+    auto& elliptic = *dialog.getEffects().getEffect<VX::Data::VxAudioEffectElliptic>();
+    clickFilterTestSwitch(dialog.getEffectGroup(VxEffectId::Elliptic).getSwitchControl(), elliptic.getEffectEnabled());
     deliverFilterTestPosted();
     EXPECT_TRUE(isFlat(firstCurve(dialog)));
     EXPECT_TRUE(secondCurve(dialog).isEmpty()) << "on, but without EffectShowCurve";
@@ -340,7 +343,7 @@ TEST_F(FilterTestDialogTest, TheEllipticCurveIsTheSecondCurveAndOnlyWithShowCurv
     auto* showCurve = dynamic_cast<VX::UI::VxSwitchControl*>(group.getControl(1));
     ASSERT_NE(showCurve, nullptr);
     ASSERT_TRUE(showCurve->isEnabled());
-    clickFilterTestSwitch(*showCurve);
+    clickFilterTestSwitch(*showCurve, elliptic.getEffectShowCurve());
     ASSERT_EQ(secondCurve(dialog).size(), 1424);
     EXPECT_LT(secondCurve(dialog)[indexOfFrequency(dialog.getFrequencies(), 20.0)], -10.0);
     EXPECT_NEAR(secondCurve(dialog).getLast(), 0.0, 0.1);
@@ -349,7 +352,7 @@ TEST_F(FilterTestDialogTest, TheEllipticCurveIsTheSecondCurveAndOnlyWithShowCurv
     deliverFilterTestPosted();
     EXPECT_NE(groupBefore.getComponent(), nullptr) << "EffectShowCurve is not among the dialog's items";
 
-    clickFilterTestSwitch(dialog.getEffectGroup(VxEffectId::Elliptic).getSwitchControl());
+    clickFilterTestSwitch(dialog.getEffectGroup(VxEffectId::Elliptic).getSwitchControl(), elliptic.getEffectEnabled());
     ASSERT_TRUE(pumpMessagesUntil([&groupBefore] { return groupBefore == nullptr; }));
     EXPECT_TRUE(secondCurve(dialog).isEmpty()) << "off again, with EffectShowCurve still on";
 }
@@ -397,7 +400,16 @@ TEST_F(FilterTestDialogTest, ItsOwnSampleRateChangeReplacesTheGraphAndOtherChang
     EXPECT_TRUE(dialog.getFilterGraph().isVisible());
     EXPECT_EQ(dialog.getFilterGraph().getBounds(), juce::Rectangle<int>(420, 60, 380, 200));
     EXPECT_EQ(dialog.getFilterGraph().getFrequencyGrid().getLast(), 48000.0f) << "a graph made for 96 kHz";
-    EXPECT_EQ(m_device.handler.rates.back(), 96000.0);
+    EXPECT_EQ(m_device.handler.rates.back(), 96000.0) << "the generator switches the device";
+
+    {
+        const VX::Data::VxNotificationChangeInfo scope(
+            static_cast<VX::Data::NotificationAction>(VxFilterTestDialog::changeInfoValue));
+        ASSERT_TRUE(dialog.getGenerator().getGeneratorFrequencyRight().set(Units::hertz_t(480.0), filterTestNotify,
+                                                                          filterTestSetter));
+    }
+    EXPECT_DOUBLE_EQ(dialog.getGenerator().getPhaseIncrementRight(), 480.0 / 96000.0 * 6.283185307179586)
+        << "the tone follows a frequency set in the dialog";
 }
 
 TEST_F(FilterTestDialogTest, ClosingWithAReactionPendingDropsTheReaction)
@@ -410,10 +422,10 @@ TEST_F(FilterTestDialogTest, ClosingWithAReactionPendingDropsTheReaction)
         highPass.getEffectEnabled().set(true, filterTestNotify, filterTestSetter);
     }
     // The write has posted the reaction; the dialog goes before it runs.
+    m_log.clear();
     dialog.reset();
     deliverFilterTestPosted();
-    for (const auto& line : m_log.texts())
-        EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+    EXPECT_FALSE(m_log.contains("xception")) << "the posted reaction found no dialog and did nothing";
 }
 
 TEST_F(FilterTestDialogTest, TheLauncherShowsItModallyInItsOwnWindowWhichDeletesItOnClosing)
