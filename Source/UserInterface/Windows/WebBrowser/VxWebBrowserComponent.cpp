@@ -36,6 +36,14 @@ void logDefaultBrowserFailure(const juce::String& url, int error)
 VxWebBrowserComponent::VxWebBrowserComponent()
     : juce::WebBrowserComponent(juce::WebBrowserComponent::Options())
 {
+    // The view comes with a size of its own and would cover the loading text: it shows once a page has loaded.
+    if (auto* view = getNativeView())
+        view->setVisible(false);
+}
+
+juce::Component* VxWebBrowserComponent::getNativeView() const
+{
+    return getNumChildComponents() > 0 ? getChildComponent(0) : nullptr;
 }
 
 bool VxWebBrowserComponent::pageAboutToLoad(const juce::String& /*newURL*/)
@@ -66,8 +74,11 @@ void VxWebBrowserComponent::newWindowAttemptingToLoad(const juce::String& newURL
 
 void VxWebBrowserComponent::resized()
 {
-    if (!m_loading && !m_failed)
-        juce::WebBrowserComponent::resized();
+    if (m_loading || m_failed)
+        return;
+    juce::WebBrowserComponent::resized();
+    if (auto* view = getNativeView())
+        view->setVisible(true);
 }
 
 void VxWebBrowserComponent::paint(juce::Graphics& g)

@@ -28,6 +28,8 @@ public:
     bool isLoading() const { return m_loading; }
     bool hasFailed() const { return m_failed; }
     bool hasTimerFired() const { return m_timer_fired; }
+    // The embedded view of the page; none where no browser engine could be loaded.
+    juce::Component* getNativeView() const;
 
     // Hands the address to the desktop's default browser ("xdg-open"), as one argument and without a shell,
     // so nothing in an address a page offers can become a command. Answers whether the opener was started.

@@ -25,8 +25,17 @@ VxWebBrowserDialog::VxWebBrowserDialog(const juce::String& title, const juce::St
         m_content.addAndMakeVisible(m_forward_button);
     }
 
-    setContentNonOwned(&m_content, false);
     setUsingNativeTitleBar(true);
+}
+
+void VxWebBrowserDialog::visibilityChanged()
+{
+    juce::DialogWindow::visibilityChanged();
+    // The page view is a window of another process inside this one's: it is lost when this window is made
+    // again (always-on-top and title-bar changes do that on this platform), so it joins the window only once
+    // the window is shown.
+    if (isVisible() && getContentComponent() == nullptr)
+        setContentNonOwned(&m_content, false);
 }
 
 VxWebBrowserDialog::~VxWebBrowserDialog()

@@ -25,6 +25,7 @@ public:
     ~VxWebBrowserDialog() override;
 
     void resized() override;
+    void visibilityChanged() override;
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
 

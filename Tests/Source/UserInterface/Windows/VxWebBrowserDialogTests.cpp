@@ -72,7 +72,8 @@ protected:
     }
 
     // A browser whose view process has loaded its empty start page: no page event comes afterwards unless
-    // the test asks for one.
+    // the test asks for one. (A browser must not be destroyed while its view process reports an event: the
+    // report waits for the message thread, which waits for the report.)
     static void waitUntilSettled(RecordingBrowser& browser)
     {
         ASSERT_TRUE(pumpMessagesUntil([&browser] { return browser.finished.contains("about:blank"); },
@@ -115,6 +116,9 @@ TEST_F(WebBrowserDialogTest, APageReplacesTheLoadingTextOnceLoaded)
     const auto address = pageAddress("green.html", "<html><body style=\"background:#00c000\"></body></html>");
     VxWebBrowserDialog dialog("Page", address);
     dialog.centreWithSize(400, 300);
+    // Made again as an always-on-top window before it shows, as the launcher may do.
+    dialog.setAlwaysOnTop(true);
+    dialog.setVisible(true);
     auto& browser = dialog.getBrowser();
     EXPECT_EQ(browser.getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
     const auto loading = browser.createComponentSnapshot(browser.getLocalBounds());
@@ -122,7 +126,6 @@ TEST_F(WebBrowserDialogTest, APageReplacesTheLoadingTextOnceLoaded)
     EXPECT_EQ(pixelOf(loading, 2, 2), argb(VxColourId::DialogBackground));
     EXPECT_GT(countPixels(loading, argb(VxColourId::Accent), 0, loading.getHeight()), 0);
 
-    dialog.setVisible(true);
     const auto centre = browser.getScreenBounds().getCentre();
     juce::uint32 shown = 0;
     EXPECT_TRUE(pumpMessagesUntil(
@@ -141,12 +144,15 @@ TEST_F(WebBrowserDialogTest, APageReplacesTheLoadingTextOnceLoaded)
 // centred both ways.
 TEST_F(WebBrowserDialogTest, AMissingPagePaintsTheErrorTextCentred)
 {
-    VxWebBrowserDialog dialog("Page", juce::URL(m_folder.getChildFile("missing.html")).toString(false));
-    dialog.centreWithSize(500, 300);
-    dialog.setVisible(true);
-    auto& browser = dialog.getBrowser();
-    ASSERT_TRUE(pumpMessagesUntil([&browser] { return browser.hasFailed(); }, std::chrono::seconds(60)));
+    RecordingBrowser browser;
+    browser.setSize(500, 300);
+    const auto address = juce::URL(m_folder.getChildFile("missing.html")).toString(false);
+    browser.goToURL(address);
+    // The failed page's end is the last report.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return browser.finished.contains(address); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(browser.hasFailed());
     EXPECT_FALSE(browser.isLoading());
+    EXPECT_FALSE(browser.getNativeView()->isVisible());
 
     const auto snapshot = browser.createComponentSnapshot(browser.getLocalBounds());
     const auto text = argb(VxColourId::Accent);
@@ -210,9 +216,9 @@ TEST_F(WebBrowserDialogTest, ThePageViewIsSizedOnlyForAFinishedPage)
 {
     RecordingBrowser browser;
     waitUntilSettled(browser);
-    ASSERT_EQ(browser.getNumChildComponents(), 1);
-    auto& view = *browser.getChildComponent(0);
-    const auto viewShown = [&view] { return !view.getBounds().isEmpty(); };
+    ASSERT_NE(browser.getNativeView(), nullptr);
+    auto& view = *browser.getNativeView();
+    const auto viewShown = [&view] { return view.isVisible(); };
 
     browser.pageAboutToLoad("file:///page.html");
     browser.setSize(300, 200);
@@ -239,6 +245,10 @@ TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
 {
     VxWebBrowserDialog dialog("Page", pageAddress("plain.html", "<html></html>"));
     dialog.centreWithSize(300, 200);
+    dialog.setVisible(true);
+    auto* view = dialog.getBrowser().getNativeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([view] { return view->isVisible(); }, std::chrono::seconds(60)));
     struct Case
     {
         const char* name;
@@ -254,7 +264,8 @@ TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
         {"CloseDialog 0", [&] { postClose(VxDialogId::SavePreset); }, false},
         {"CloseDialog 7", [&] { postClose(VxDialogId::WebPage); }, true},
         {"close button", [&] { dialog.closeButtonPressed(); }, true},
-        {"Escape", [&] { EXPECT_TRUE(dialog.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey))); }, true},
+        {"Escape key", [&] { dialog.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); }, true},
+        {"Escape handled", [&] { EXPECT_TRUE(dialog.escapeKeyPressed()); }, true},
     };
     for (const auto& testCase : cases)
     {
@@ -274,12 +285,14 @@ TEST_F(WebBrowserDialogTest, NewWindowsGoToTheDefaultBrowserAsOneArgument)
     tools.createDirectory();
     const auto received = m_folder.getChildFile("received.txt");
     const auto opener = tools.getChildFile("xdg-open");
-    opener.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + received.getFullPathName() + ".part\"\nmv \"" +
-                           received.getFullPathName() + ".part\" \"" + received.getFullPathName() + "\"\n");
+    opener.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + received.getFullPathName() + ".part\"\n/bin/mv \"" +
+                           received.getFullPathName() + ".part\" \"" + received.getFullPathName() + "\"\n",
+                           false, false, "\n");
     ASSERT_TRUE(opener.setExecutePermission(true));
     const auto marker = m_folder.getChildFile("ran");
 
     RecordingBrowser browser;
+    waitUntilSettled(browser);
     const juce::String address = "https://example.org/a b?q=\"x\"&r=$(touch " + marker.getFullPathName() + ")`touch " +
                                  marker.getFullPathName() + "`";
     {
