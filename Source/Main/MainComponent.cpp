@@ -31,6 +31,7 @@
 #include "Infrastructure/ThreadPool/VxProgressConsumer.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/VxITestManager.h"
+#include "Test/VxProgressTestStatus.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
@@ -64,6 +65,9 @@ int recordHeightForWidth(int width)
     const double height = static_cast<double>(width) / mainRecordAspect;
     return static_cast<int>(width % 2 != 0 ? height + 1.0 : height);
 }
+
+constexpr ThreadPool::VxJobGroupId progressWindowGroups[] = {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle,
+                                                              ThreadPool::LoadProject};
 
 // Stands in for the progress window until the window exists: the jobs report their progress into it unseen.
 class MainPendingProgressWindowContent : public ThreadPool::VxIProgressWindowContent
@@ -118,6 +122,9 @@ MainComponent::MainComponent() : m_record_section(m_render_component)
 MainComponent::~MainComponent()
 {
     logMainComponentLine("MainContentComponent::~MainContentComponent");
+    // The pool would keep the consumer, and with it the test status and the window, beyond this component.
+    for (const auto group : progressWindowGroups)
+        m_thread_pool->removeProgressConsumer(m_progress_consumer, group);
     m_progress_consumer.reset();
     UI::VxCommands::installMainComponentBinder(std::move(m_previous_command_binder));
     if (mainComponentInstance == this)
@@ -171,9 +178,10 @@ void MainComponent::registerMessageCallbacks()
 
 void MainComponent::createProgressConsumer()
 {
+    m_progress_test_status = std::make_unique<Test::VxProgressTestStatus>(m_test_manager, nullptr, nullptr);
     m_progress_consumer = std::make_shared<ThreadPool::VxProgressConsumer>(
-        std::make_shared<MainPendingProgressWindowContent>());
-    for (const auto group : {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle, ThreadPool::LoadProject})
+        std::make_shared<MainPendingProgressWindowContent>(), m_progress_test_status.get());
+    for (const auto group : progressWindowGroups)
         m_thread_pool->addProgressConsumer(m_progress_consumer, group);
 }
 

@@ -56,6 +56,7 @@ class VxProgressConsumer;
 namespace VX::Test
 {
 class VxITestManager;
+class VxProgressTestStatus;
 }
 namespace VX::Config
 {
@@ -239,6 +240,7 @@ private:
     UI::VxMeterSection m_meter_section;
     UI::VxStatusSection m_status_section;
 
+    std::unique_ptr<Test::VxProgressTestStatus> m_progress_test_status;
     std::shared_ptr<ThreadPool::VxProgressConsumer> m_progress_consumer;
     Test::AutomatedTest::VxAutomatedTests m_automated_tests;
     Lifecycle::VxShutDownHandler m_shutdown_handler{this};
