@@ -23,8 +23,10 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/VxITestManager.h"
 #include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
@@ -309,6 +311,7 @@ protected:
             .getChildFile("app_settings.json");
     }
 
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;
     juce::File m_previous_working_folder;
@@ -740,4 +743,62 @@ TEST_F(MainComponentReactionTest, TheLowDiskNoticeIsAskedForOncePerRun)
                                          + VX::Util::VxFile::getTempDataDirectory().getFullPathName() + "\nis below "
                                          + juce::String(threshold) + " GB. This might affect working with larger projects.");
     EXPECT_FALSE(box.m_force_show);
+}
+
+// The alert windows on the desktop with the title.
+int reactionAlertWindowsTitled(const juce::String& title)
+{
+    int count = 0;
+    for (int index = 0; index < juce::Desktop::getInstance().getNumComponents(); ++index)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(index)))
+            count += alert->getName() == title ? 1 : 0;
+    return count;
+}
+
+TEST_F(MainComponentReactionTest, WhileTestingIsActiveTheMockAnswersAndOnlyAlwaysShownBoxesAppear)
+{
+    auto* testManager = InterfaceManager::getTypedInterface<VX::Test::VxITestManager>();
+    ASSERT_NE(testManager, nullptr);
+    struct ActiveTesting
+    {
+        explicit ActiveTesting(VX::Test::VxITestManager& manager) : m(manager) { m.setAutomatedTestingActive(true); }
+        ~ActiveTesting() { m.setAutomatedTestingActive(false); }
+        VX::Test::VxITestManager& m;
+    };
+    const auto postBox = [](const juce::String& title, bool alwaysShow) {
+        auto* message = VxMessageHandler::createMessage<VxMessageShowMessageBox>(
+            title, juce::MessageBoxIconType::InfoIcon, VX::UI::MessageBoxInvocationMode::Asynchronous, juce::String("text"));
+        message->getPayload().m_force_show = alwaysShow;
+        VxMessageHandler::postMessageAsync(message);
+    };
+    {
+        const ActiveTesting active(*testManager);
+        const std::shared_ptr<VX::UI::VxIUserInteraction> mock = testManager->getUserInteractionMockShared();
+        EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction(), mock);
+        // The application's own prompts get the mock's answer (No) instead of the stand-in's.
+        EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction()->showAlertSaveProject(nullptr),
+                  VX::UI::VxUserResponse::No);
+
+        postBox("Dropped while testing", false);
+        postBox("Shown while testing", true);
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return reactionAlertWindowsTitled("Shown while testing") == 1; }));
+        EXPECT_EQ(reactionAlertWindowsTitled("Dropped while testing"), 0);
+    }
+    EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction(), m_user);
+    postBox("Shown after testing", false);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return reactionAlertWindowsTitled("Shown after testing") == 1; }));
+
+    // Closing one brings the others to the front, which reorders the desktop: collect first.
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> alerts;
+    for (int index = 0; index < juce::Desktop::getInstance().getNumComponents(); ++index)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(index)))
+            alerts.emplace_back(alert);
+    for (auto& alert : alerts)
+        if (alert != nullptr)
+            alert->exitModalState(0);
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] {
+        return reactionAlertWindowsTitled("Shown while testing") + reactionAlertWindowsTitled("Shown after testing") == 0;
+    }));
 }
