@@ -25,7 +25,6 @@
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
-#include "Infrastructure/ThreadPool/VxIProgressWindowContent.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "Infrastructure/ThreadPool/VxProgressConsumer.h"
@@ -36,6 +35,7 @@
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxStringConverter.h"
 
 #include <algorithm>
@@ -68,25 +68,6 @@ int recordHeightForWidth(int width)
 
 constexpr ThreadPool::VxJobGroupId progressWindowGroups[] = {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle,
                                                               ThreadPool::LoadProject};
-
-// Stands in for the progress window until the window exists: the jobs report their progress into it unseen.
-class MainPendingProgressWindowContent : public ThreadPool::VxIProgressWindowContent
-{
-public:
-    void setLabelText(const juce::String&) override {}
-    void setProgressValue(double) override {}
-    void setContentEnabled(bool) override {}
-    void setCancelButtonEnabled(bool) override {}
-    void setCancelButtonVisible(bool) override {}
-    void setCancelAction(std::function<void()>) override {}
-    bool isCancelPressed() const override { return m_cancel_pressed; }
-    void setCancelPressed(bool pressed) override { m_cancel_pressed = pressed; }
-    void showProgressWindow() override {}
-    void closeProgressWindow(int) override {}
-
-private:
-    bool m_cancel_pressed = false;
-};
 
 void logMainComponentLine(const std::string& text)
 {
@@ -179,8 +160,9 @@ void MainComponent::registerMessageCallbacks()
 void MainComponent::createProgressConsumer()
 {
     m_progress_test_status = std::make_unique<Test::VxProgressTestStatus>(m_test_manager, nullptr, nullptr);
+    m_progress_bar = std::make_shared<UI::VxProgressBar>();
     m_progress_consumer = std::make_shared<ThreadPool::VxProgressConsumer>(
-        std::make_shared<MainPendingProgressWindowContent>(), m_progress_test_status.get());
+        m_progress_bar, m_progress_test_status.get());
     for (const auto group : progressWindowGroups)
         m_thread_pool->addProgressConsumer(m_progress_consumer, group);
 }

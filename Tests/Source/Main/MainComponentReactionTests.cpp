@@ -17,6 +17,7 @@
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/VxShutDownHandler.h"
@@ -28,6 +29,7 @@
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
 
@@ -40,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -801,4 +804,87 @@ TEST_F(MainComponentReactionTest, WhileTestingIsActiveTheMockAnswersAndOnlyAlway
     EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] {
         return reactionAlertWindowsTitled("Shown while testing") + reactionAlertWindowsTitled("Shown after testing") == 0;
     }));
+}
+
+// Jobs of the save group that report half their progress and wait to be released. A finished job counts as
+// complete, so a group of one ends at 100 % (which forgets a cancel) and a group of three at 99 % (3 x 33).
+TEST_F(MainComponentReactionTest, TheProgressWindowFollowsAJobGroupAndEndsWithTheCancelledResultOnlyBelowCompletion)
+{
+    auto* testManager = InterfaceManager::getTypedInterface<VX::Test::VxITestManager>();
+    ASSERT_NE(testManager, nullptr);
+    struct ActiveTesting
+    {
+        ActiveTesting(VX::Test::VxITestManager& manager, bool active) : m(manager) { m.setAutomatedTestingActive(active); }
+        ~ActiveTesting() { m.setAutomatedTestingActive(false); }
+        VX::Test::VxITestManager& m;
+    };
+    struct ProgressCase
+    {
+        const char* name;
+        int jobs;
+        bool cancelOffered;
+        bool pressCancel;
+        bool testing;
+        int closeResult;
+    };
+    const ProgressCase cases[] = {
+        {"cancelled below completion", 3, true, true, false, VX::UI::VxProgressBar::cancelledResult},
+        {"cancelled, then complete", 1, true, true, false, 0},
+        {"no cancel offered", 1, false, false, false, 0},
+        {"while testing", 1, true, false, true, 0},
+    };
+    auto& bar = m_main->getProgressBar();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ActiveTesting testing(*testManager, c.testing);
+        std::promise<void> release;
+        const auto released = release.get_future().share();
+        bool releasedOnce = false;
+        const auto releaseJobs = [&] {
+            if (!std::exchange(releasedOnce, true))
+                release.set_value();
+        };
+        std::atomic<int> cancelCalls{0};
+        if (c.cancelOffered)
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProgressBarSetCancelFunctor>(
+                std::function<void()>([&] {
+                    ++cancelCalls;
+                    releaseJobs();
+                }),
+                true));
+        std::vector<std::promise<VX::Util::VxUuid>> jobIds(static_cast<std::size_t>(c.jobs));
+        for (auto& jobId : jobIds)
+        {
+            auto ownId = jobId.get_future().share();
+            jobId.set_value(m_pool->launchJob(
+                "progress job",
+                [pool = m_pool, ownId, released] {
+                    pool->setJobProgress(ownId.get(), 50);
+                    released.wait();
+                },
+                VX::ThreadPool::SaveProjectBundle, nullptr));
+        }
+
+        ASSERT_TRUE(pumpUntil([&] { return bar.getWindow() != nullptr && bar.getProgress() > 0.4; }));
+        std::optional<int> closedWith;
+        juce::ModalComponentManager::getInstance()->attachCallback(
+            bar.getWindow(), juce::ModalCallbackFunction::create([&closedWith](int result) { closedWith = result; }));
+        EXPECT_EQ(bar.getCancelButton().isVisible(), c.cancelOffered);
+        EXPECT_TRUE(bar.getWindow()->isCurrentlyModal());
+        if (c.testing)
+            EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken while testing";
+
+        if (c.pressCancel)
+        {
+            bar.getCancelButton().triggerClick();
+            EXPECT_TRUE(pumpUntil([&] { return cancelCalls == 1; }));
+        }
+        releaseJobs();
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(pumpUntil([&] { return closedWith.has_value(); }));
+        EXPECT_EQ(closedWith.value_or(-1), c.closeResult);
+        EXPECT_EQ(bar.getWindow(), nullptr);
+        EXPECT_FALSE(bar.getCancelButton().isVisible()) << "a closed window forgets the cancel";
+    }
 }
