@@ -146,6 +146,11 @@ TEST_F(VxTestManagerTest, TheLookupHandsOutTheMockOnlyWhileTestingIsActive)
     m_manager->setAutomatedTestingActive(false);
     EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction(), standIn);
 
+    // Processes and tests without a test manager get their stand-in as before.
+    InterfaceManager::removeInterface<VX::Test::VxITestManager>();
+    EXPECT_NO_THROW(EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction(), standIn));
+    InterfaceManager::setInterface<VX::Test::VxITestManager>(m_manager.get());
+
     VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(previous);
 }
 
