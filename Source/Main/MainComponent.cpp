@@ -25,16 +25,17 @@
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
-#include "Infrastructure/ThreadPool/VxIProgressWindowContent.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "Infrastructure/ThreadPool/VxProgressConsumer.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/VxITestManager.h"
+#include "Test/VxProgressTestStatus.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxStringConverter.h"
 
 #include <algorithm>
@@ -65,24 +66,8 @@ int recordHeightForWidth(int width)
     return static_cast<int>(width % 2 != 0 ? height + 1.0 : height);
 }
 
-// Stands in for the progress window until the window exists: the jobs report their progress into it unseen.
-class MainPendingProgressWindowContent : public ThreadPool::VxIProgressWindowContent
-{
-public:
-    void setLabelText(const juce::String&) override {}
-    void setProgressValue(double) override {}
-    void setContentEnabled(bool) override {}
-    void setCancelButtonEnabled(bool) override {}
-    void setCancelButtonVisible(bool) override {}
-    void setCancelAction(std::function<void()>) override {}
-    bool isCancelPressed() const override { return m_cancel_pressed; }
-    void setCancelPressed(bool pressed) override { m_cancel_pressed = pressed; }
-    void showProgressWindow() override {}
-    void closeProgressWindow(int) override {}
-
-private:
-    bool m_cancel_pressed = false;
-};
+constexpr ThreadPool::VxJobGroupId progressWindowGroups[] = {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle,
+                                                              ThreadPool::LoadProject};
 
 void logMainComponentLine(const std::string& text)
 {
@@ -118,6 +103,9 @@ MainComponent::MainComponent() : m_record_section(m_render_component)
 MainComponent::~MainComponent()
 {
     logMainComponentLine("MainContentComponent::~MainContentComponent");
+    // The pool would keep the consumer, and with it the test status and the window, beyond this component.
+    for (const auto group : progressWindowGroups)
+        m_thread_pool->removeProgressConsumer(m_progress_consumer, group);
     m_progress_consumer.reset();
     UI::VxCommands::installMainComponentBinder(std::move(m_previous_command_binder));
     if (mainComponentInstance == this)
@@ -171,9 +159,11 @@ void MainComponent::registerMessageCallbacks()
 
 void MainComponent::createProgressConsumer()
 {
+    m_progress_test_status = std::make_unique<Test::VxProgressTestStatus>(m_test_manager, nullptr, nullptr);
+    m_progress_bar = std::make_shared<UI::VxProgressBar>();
     m_progress_consumer = std::make_shared<ThreadPool::VxProgressConsumer>(
-        std::make_shared<MainPendingProgressWindowContent>());
-    for (const auto group : {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle, ThreadPool::LoadProject})
+        m_progress_bar, m_progress_test_status.get());
+    for (const auto group : progressWindowGroups)
         m_thread_pool->addProgressConsumer(m_progress_consumer, group);
 }
 

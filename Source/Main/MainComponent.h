@@ -47,6 +47,7 @@ class VxIStateMachine;
 namespace VX::UI
 {
 class VxICommandHandler;
+class VxProgressBar;
 }
 namespace VX::ThreadPool
 {
@@ -56,6 +57,7 @@ class VxProgressConsumer;
 namespace VX::Test
 {
 class VxITestManager;
+class VxProgressTestStatus;
 }
 namespace VX::Config
 {
@@ -170,6 +172,8 @@ public:
     Data::VxNotificationProfile getNotificationProfile() override;
 
     bool isFileDragActive() const { return m_file_drag_active; }
+    // The window that shows the progress of loading, saving and groove processing.
+    UI::VxProgressBar& getProgressBar() const { return *m_progress_bar; }
     bool isQuitAllowed() const { return m_quit_allowed; }
 
 private:
@@ -239,6 +243,8 @@ private:
     UI::VxMeterSection m_meter_section;
     UI::VxStatusSection m_status_section;
 
+    std::unique_ptr<Test::VxProgressTestStatus> m_progress_test_status;
+    std::shared_ptr<UI::VxProgressBar> m_progress_bar;
     std::shared_ptr<ThreadPool::VxProgressConsumer> m_progress_consumer;
     Test::AutomatedTest::VxAutomatedTests m_automated_tests;
     Lifecycle::VxShutDownHandler m_shutdown_handler{this};

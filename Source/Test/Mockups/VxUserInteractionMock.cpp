@@ -169,7 +169,9 @@ UI::VxUserResponse VxUserInteractionMock::toResponse(const std::atomic<int>& ans
 
 bool VxUserInteractionMock::isShowingWindows() const
 {
-    const auto* testManager = m_test_manager != nullptr ? m_test_manager : InterfaceManager::getTypedInterface<VxITestManager>();
+    const VxITestManager* testManager = m_test_manager;
+    if (testManager == nullptr && InterfaceManager::isInterfaceRegistered<VxITestManager>())
+        testManager = InterfaceManager::getTypedInterface<VxITestManager>();
     return testManager != nullptr && testManager->isShowUserInteractionWindows();
 }
 } // namespace VX::Test::Mockups

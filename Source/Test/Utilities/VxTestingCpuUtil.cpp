@@ -34,6 +34,7 @@ VxTestingCpuUtil::~VxTestingCpuUtil()
 
 void VxTestingCpuUtil::restrictAvailableCpuCores(int n)
 {
+    std::lock_guard lock(m_control_mutex);
     cpu_set_t allowed;
     if (m_unrestricted_processors)
         allowed = *m_unrestricted_processors;
@@ -63,7 +64,8 @@ void VxTestingCpuUtil::restrictAvailableCpuCores(int n)
 
 void VxTestingCpuUtil::setAllAvailableCpuCores()
 {
-    stopBusyThreads();
+    std::lock_guard lock(m_control_mutex);
+    stopBusyThreadsLocked();
     bool result = true;
     if (m_unrestricted_processors)
     {
@@ -77,7 +79,8 @@ void VxTestingCpuUtil::setAllAvailableCpuCores()
 
 void VxTestingCpuUtil::startBusyThreads(int count)
 {
-    stopBusyThreads();
+    std::lock_guard lock(m_control_mutex);
+    stopBusyThreadsLocked();
     m_stop_request = false;
     for (int number = 1; number <= count; ++number)
         juce::Thread::launch([this, number] { coreBlockerThread(number); });
@@ -85,9 +88,20 @@ void VxTestingCpuUtil::startBusyThreads(int count)
 
 void VxTestingCpuUtil::stopBusyThreads()
 {
+    std::lock_guard lock(m_control_mutex);
+    stopBusyThreadsLocked();
+}
+
+void VxTestingCpuUtil::stopBusyThreadsLocked()
+{
     m_stop_request = true;
     while (m_busy_thread_count > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+bool VxTestingCpuUtil::hasBusyThreads() const
+{
+    return m_busy_thread_count > 0;
 }
 
 int VxTestingCpuUtil::getNumBusyThreads() const
@@ -100,8 +114,15 @@ int VxTestingCpuUtil::getMaxCpuCores() const
     return m_max_cpu_cores;
 }
 
+bool VxTestingCpuUtil::isCpuRestricted() const
+{
+    const int limit = m_max_cpu_cores;
+    return limit != 0 && limit != juce::SystemStats::getNumCpus();
+}
+
 int VxTestingCpuUtil::getNumUnrestrictedCpuCores() const
 {
+    std::lock_guard lock(m_control_mutex);
     if (m_unrestricted_processors)
         return CPU_COUNT(&*m_unrestricted_processors);
     cpu_set_t allowed;

@@ -3,12 +3,14 @@
 #include <sched.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace VX::Test::Util
 {
 // Makes the machine look weaker: restricts the process to its first n logical processors and keeps
-// processors busy with spinning threads. One instance per process.
+// processors busy with spinning threads. One instance per process; the controlling calls may come from several
+// threads and run one after the other.
 class VxTestingCpuUtil
 {
 public:
@@ -30,9 +32,12 @@ public:
     // Asks the busy threads to end and returns when none runs any more.
     void stopBusyThreads();
 
+    bool hasBusyThreads() const;
     int getNumBusyThreads() const;
     // The n of the last restriction; 0 when the process may use all its processors.
     int getMaxCpuCores() const;
+    // Whether a restriction is in force that leaves out some of the machine's logical processors.
+    bool isCpuRestricted() const;
     // How many processors the process may use without a restriction: the set a restriction chooses from.
     int getNumUnrestrictedCpuCores() const;
     // The logical processors of the machine.
@@ -42,13 +47,16 @@ private:
     VxTestingCpuUtil() = default;
     ~VxTestingCpuUtil();
 
+    void stopBusyThreadsLocked();
     void coreBlockerThread(int number);
     // Gives every thread of the process (all of /proc/self/task, also threads started meanwhile) the set.
     static bool setAffinityOfAllThreads(const cpu_set_t& processors);
 
     std::atomic<bool> m_stop_request{false};
     std::atomic<int> m_busy_thread_count{0};
-    int m_max_cpu_cores = 0;
+    std::atomic<int> m_max_cpu_cores{0};
+    // Serialises the controlling calls; guards the saved processors.
+    mutable std::mutex m_control_mutex;
     // The processors allowed before the first restriction, while a restriction is in force.
     std::optional<cpu_set_t> m_unrestricted_processors;
 };

@@ -23,9 +23,10 @@ public:
     // None while neither a replacement nor a source is installed.
     static std::shared_ptr<VxIUserInteraction> getActiveUserInteraction()
     {
-        if (const auto* testManager = InterfaceManager::getTypedInterface<Test::VxITestManager>();
-            testManager != nullptr && testManager->isAutomatedTestingActive())
-            return testManager->getUserInteractionMockShared();
+        if (InterfaceManager::isInterfaceRegistered<Test::VxITestManager>())
+            if (const auto* testManager = InterfaceManager::getTypedInterface<Test::VxITestManager>();
+                testManager != nullptr && testManager->isAutomatedTestingActive())
+                return testManager->getUserInteractionMockShared();
         SharedInstanceSource source;
         {
             std::lock_guard<std::mutex> lock(mutex());

@@ -17,6 +17,7 @@
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
@@ -216,6 +217,8 @@ protected:
     }
 
     bool isTicked(VX::UI::VxCommandIdentifier id) { return m_command_handler->getCommand(id)->isTicked(); }
+
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
 
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;

@@ -15,6 +15,7 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -266,6 +267,7 @@ protected:
     }
 
     QuietX11Errors m_quiet_x11;
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
     juce::ScopedJuceInitialiser_GUI m_juce;
     LogCapture m_log;
     std::optional<std::string> m_previous_audio_device;

@@ -17,6 +17,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/VxShutDownHandler.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
@@ -338,6 +339,8 @@ protected:
         (saved ? m_state->addFlag(Flag::IsSaved) : m_state->removeFlag(Flag::IsSaved));
         (temporary ? m_state->addFlag(Flag::IsTemporary) : m_state->removeFlag(Flag::IsTemporary));
     }
+
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
 
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;

@@ -17,15 +17,19 @@
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/VxShutDownHandler.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/VxITestManager.h"
 #include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
 
@@ -38,6 +42,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -309,6 +314,7 @@ protected:
             .getChildFile("app_settings.json");
     }
 
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;
     juce::File m_previous_working_folder;
@@ -740,4 +746,145 @@ TEST_F(MainComponentReactionTest, TheLowDiskNoticeIsAskedForOncePerRun)
                                          + VX::Util::VxFile::getTempDataDirectory().getFullPathName() + "\nis below "
                                          + juce::String(threshold) + " GB. This might affect working with larger projects.");
     EXPECT_FALSE(box.m_force_show);
+}
+
+// The alert windows on the desktop with the title.
+int reactionAlertWindowsTitled(const juce::String& title)
+{
+    int count = 0;
+    for (int index = 0; index < juce::Desktop::getInstance().getNumComponents(); ++index)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(index)))
+            count += alert->getName() == title ? 1 : 0;
+    return count;
+}
+
+TEST_F(MainComponentReactionTest, WhileTestingIsActiveTheMockAnswersAndOnlyAlwaysShownBoxesAppear)
+{
+    auto* testManager = InterfaceManager::getTypedInterface<VX::Test::VxITestManager>();
+    ASSERT_NE(testManager, nullptr);
+    struct ActiveTesting
+    {
+        explicit ActiveTesting(VX::Test::VxITestManager& manager) : m(manager) { m.setAutomatedTestingActive(true); }
+        ~ActiveTesting() { m.setAutomatedTestingActive(false); }
+        VX::Test::VxITestManager& m;
+    };
+    const auto postBox = [](const juce::String& title, bool alwaysShow) {
+        auto* message = VxMessageHandler::createMessage<VxMessageShowMessageBox>(
+            title, juce::MessageBoxIconType::InfoIcon, VX::UI::MessageBoxInvocationMode::Asynchronous, juce::String("text"));
+        message->getPayload().m_force_show = alwaysShow;
+        VxMessageHandler::postMessageAsync(message);
+    };
+    {
+        const ActiveTesting active(*testManager);
+        const std::shared_ptr<VX::UI::VxIUserInteraction> mock = testManager->getUserInteractionMockShared();
+        EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction(), mock);
+        // The application's own prompts get the mock's answer (No) instead of the stand-in's.
+        EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction()->showAlertSaveProject(nullptr),
+                  VX::UI::VxUserResponse::No);
+
+        postBox("Dropped while testing", false);
+        postBox("Shown while testing", true);
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return reactionAlertWindowsTitled("Shown while testing") == 1; }));
+        EXPECT_EQ(reactionAlertWindowsTitled("Dropped while testing"), 0);
+    }
+    EXPECT_EQ(VX::UI::VxUserInteractionRegistry::getActiveUserInteraction(), m_user);
+    postBox("Shown after testing", false);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return reactionAlertWindowsTitled("Shown after testing") == 1; }));
+
+    // Closing one brings the others to the front, which reorders the desktop: collect first.
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> alerts;
+    for (int index = 0; index < juce::Desktop::getInstance().getNumComponents(); ++index)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(index)))
+            alerts.emplace_back(alert);
+    for (auto& alert : alerts)
+        if (alert != nullptr)
+            alert->exitModalState(0);
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] {
+        return reactionAlertWindowsTitled("Shown while testing") + reactionAlertWindowsTitled("Shown after testing") == 0;
+    }));
+}
+
+// Jobs of the save group that report half their progress and wait to be released. A finished job counts as
+// complete, so a group of one ends at 100 % (which forgets a cancel) and a group of three at 99 % (3 x 33).
+TEST_F(MainComponentReactionTest, TheProgressWindowFollowsAJobGroupAndEndsWithTheCancelledResultOnlyBelowCompletion)
+{
+    auto* testManager = InterfaceManager::getTypedInterface<VX::Test::VxITestManager>();
+    ASSERT_NE(testManager, nullptr);
+    struct ActiveTesting
+    {
+        ActiveTesting(VX::Test::VxITestManager& manager, bool active) : m(manager) { m.setAutomatedTestingActive(active); }
+        ~ActiveTesting() { m.setAutomatedTestingActive(false); }
+        VX::Test::VxITestManager& m;
+    };
+    struct ProgressCase
+    {
+        const char* name;
+        int jobs;
+        bool cancelOffered;
+        bool pressCancel;
+        bool testing;
+        int closeResult;
+    };
+    const ProgressCase cases[] = {
+        {"cancelled below completion", 3, true, true, false, VX::UI::VxProgressBar::cancelledResult},
+        {"cancelled, then complete", 1, true, true, false, 0},
+        {"no cancel offered", 1, false, false, false, 0},
+        {"while testing", 1, true, false, true, 0},
+    };
+    auto& bar = m_main->getProgressBar();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ActiveTesting testing(*testManager, c.testing);
+        std::promise<void> release;
+        const auto released = release.get_future().share();
+        bool releasedOnce = false;
+        const auto releaseJobs = [&] {
+            if (!std::exchange(releasedOnce, true))
+                release.set_value();
+        };
+        std::atomic<int> cancelCalls{0};
+        if (c.cancelOffered)
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProgressBarSetCancelFunctor>(
+                std::function<void()>([&] {
+                    ++cancelCalls;
+                    releaseJobs();
+                }),
+                true));
+        std::vector<std::promise<VX::Util::VxUuid>> jobIds(static_cast<std::size_t>(c.jobs));
+        for (auto& jobId : jobIds)
+        {
+            auto ownId = jobId.get_future().share();
+            jobId.set_value(m_pool->launchJob(
+                "progress job",
+                [pool = m_pool, ownId, released] {
+                    pool->setJobProgress(ownId.get(), 50);
+                    released.wait();
+                },
+                VX::ThreadPool::SaveProjectBundle, nullptr));
+        }
+
+        ASSERT_TRUE(pumpUntil([&] { return bar.getWindow() != nullptr && bar.getProgress() > 0.4; }));
+        std::optional<int> closedWith;
+        juce::ModalComponentManager::getInstance()->attachCallback(
+            bar.getWindow(), juce::ModalCallbackFunction::create([&closedWith](int result) { closedWith = result; }));
+        EXPECT_EQ(bar.getCancelButton().isVisible(), c.cancelOffered);
+        EXPECT_TRUE(bar.getWindow()->isCurrentlyModal());
+        if (c.testing)
+            EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken while testing";
+
+        if (c.pressCancel)
+        {
+            bar.getCancelButton().triggerClick();
+            EXPECT_TRUE(pumpUntil([&] { return cancelCalls == 1; }));
+        }
+        releaseJobs();
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(pumpUntil([&] { return closedWith.has_value(); }));
+        EXPECT_EQ(closedWith.value_or(-1), c.closeResult);
+        EXPECT_EQ(bar.getWindow(), nullptr);
+        EXPECT_FALSE(bar.getCancelButton().isVisible()) << "a closed window forgets the cancel";
+    }
 }

@@ -9,6 +9,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "Utilities/VxAssertUtils.h"
@@ -92,6 +93,8 @@ protected:
                 bounds[child->getName().toStdString()] = child->getBounds();
         return bounds;
     }
+
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
 
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;

@@ -16,6 +16,7 @@
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -116,6 +117,8 @@ protected:
     }
 
     static VX::UI::Style::VxIStyle& style() { return *InterfaceManager::getTypedInterface<VX::UI::Style::VxIStyle>(); }
+
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
 
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;

@@ -1,6 +1,7 @@
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Support/LogCapture.h"
+#include "Support/WaitUntil.h"
 #include "Test/Utilities/VxWatchdog.h"
 #include "Test/VxTestManager.h"
 
@@ -66,4 +67,21 @@ TEST_F(VxWatchdogTest, TheTestManagerRunsTheWatchdogForItsLifetime)
         EXPECT_TRUE(pumpUntil([&] { return m_log.contains("Thread started : VxWatchdog"); }));
     }
     EXPECT_TRUE(m_log.contains("Thread leaving ..."));
+}
+
+TEST_F(VxWatchdogTest, ReceivedHeartbeatsCatchUpOnceABlockedMessageThreadWorksItsQueueOff)
+{
+    VX::Test::Util::VxWatchdog watchdog;
+    m_log.clear(); // the registration of the heartbeat receiver names the message
+    watchdog.start();
+    // This thread is the message thread: while it only waits, nothing is delivered.
+    const auto sentWhileBlocked = [&] { return watchdog.getHeartbeatsSent() >= 2; };
+    ASSERT_TRUE(Quorvin::Test::waitUntil(sentWhileBlocked, std::chrono::seconds(10)));
+    EXPECT_EQ(watchdog.getHeartbeatsReceived(), 0u);
+
+    watchdog.requestStop();
+    ASSERT_TRUE(pumpUntil([&] { return watchdog.isFinished(); }));
+    const auto sent = watchdog.getHeartbeatsSent();
+    EXPECT_TRUE(pumpUntil([&] { return watchdog.getHeartbeatsReceived() == sent; }));
+    EXPECT_FALSE(m_log.contains("WatchdogHeartbeat"));
 }
