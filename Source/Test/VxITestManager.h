@@ -2,8 +2,15 @@
 
 #include "InterfaceManagement/Interfaceable.h"
 
+#include <memory>
+
 namespace VX::Test
 {
+namespace Mockups
+{
+class VxUserInteractionMock;
+}
+
 // The switches the automated tests share with the rest of the application.
 class VxITestManager : public Interfaceable, public InterfaceClass<VxITestManager>
 {
@@ -17,6 +24,9 @@ public:
     virtual void setShowProgressBar(bool show) = 0;
     virtual bool isShowUserInteractionWindows() const = 0;
     virtual void setShowUserInteractionWindows(bool show) = 0;
+    // The one mock that answers the user prompts while testing is active; the test manager owns it.
+    virtual Mockups::VxUserInteractionMock* getUserInteractionMock() const = 0;
+    virtual std::shared_ptr<Mockups::VxUserInteractionMock> getUserInteractionMockShared() const = 0;
     virtual bool getSpareSwitch() const = 0;
     virtual void setSpareSwitch(bool value) = 0;
 };

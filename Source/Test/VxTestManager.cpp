@@ -1,11 +1,14 @@
 #include "Test/VxTestManager.h"
 
+#include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/Utilities/VxWatchdog.h"
 
 namespace VX::Test
 {
 VxTestManager::VxTestManager()
-    : m_watchdog(std::make_unique<Util::VxWatchdog>())
+    : m_user_interaction_mock(new Mockups::VxUserInteractionMock(this)),
+      m_user_interaction_mock_shared(m_user_interaction_mock),
+      m_watchdog(std::make_unique<Util::VxWatchdog>())
 {
     m_watchdog->start();
 }
@@ -14,6 +17,7 @@ VxTestManager::~VxTestManager()
 {
     m_watchdog->requestStop();
     m_watchdog.reset();
+    m_user_interaction_mock_shared.reset();
 }
 
 void VxTestManager::setRunLevel(RunLevel /*runLevel*/)
@@ -53,6 +57,16 @@ bool VxTestManager::isShowUserInteractionWindows() const
 void VxTestManager::setShowUserInteractionWindows(bool show)
 {
     m_show_user_interaction_windows = show;
+}
+
+Mockups::VxUserInteractionMock* VxTestManager::getUserInteractionMock() const
+{
+    return m_user_interaction_mock;
+}
+
+std::shared_ptr<Mockups::VxUserInteractionMock> VxTestManager::getUserInteractionMockShared() const
+{
+    return m_user_interaction_mock_shared;
 }
 
 bool VxTestManager::getSpareSwitch() const

@@ -15,6 +15,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>

@@ -2,15 +2,38 @@
 
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Util/DebuggerBreak.h"
 #include "Utilities/VxSourceLocationInfo.h"
+
+#include <atomic>
 
 namespace VX::Test::Util
 {
+namespace
+{
+std::atomic<int> verificationMode{1};
+}
+
 void VxTestVerify::verify(bool condition)
 {
-    if (condition || !ErrorHandling::VxErrorHandler::isInitialized())
+    if (condition)
         return;
-    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FunctionalityTestFailed>(
-        VX_SOURCE_LOCATION());
+    if (verificationMode.load() == 0 && Ostrel::Lib::Util::breakIntoDebuggerIfAttached())
+        return;
+    if (!ErrorHandling::VxErrorHandler::isInitialized())
+        return;
+    auto failure =
+        ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FunctionalityTestFailed>(VX_SOURCE_LOCATION());
+    ErrorHandling::VxErrorHandler::raiseError(failure);
+}
+
+void VxTestVerify::setVerificationMode(int mode)
+{
+    verificationMode.store(mode);
+}
+
+int VxTestVerify::getVerificationMode()
+{
+    return verificationMode.load();
 }
 } // namespace VX::Test::Util

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
+#include "Test/VxITestManager.h"
 #include "UserInterface/Common/VxIUserInteraction.h"
 
 #include <functional>
@@ -9,9 +12,9 @@
 
 namespace VX::UI
 {
-// Which user interaction answers, reachable from every layer: a replacement while one is installed (the
-// automated tests' stand-in, or a test's), otherwise the shared instance of the user interface, once the
-// user interface has installed its source.
+// Which user interaction answers, reachable from every layer: the test manager's mock while automated testing
+// is active, else a replacement while one is installed (a test's stand-in), otherwise the shared instance of
+// the user interface, once the user interface has installed its source.
 class VxUserInteractionRegistry
 {
 public:
@@ -20,6 +23,9 @@ public:
     // None while neither a replacement nor a source is installed.
     static std::shared_ptr<VxIUserInteraction> getActiveUserInteraction()
     {
+        if (const auto* testManager = InterfaceManager::getTypedInterface<Test::VxITestManager>();
+            testManager != nullptr && testManager->isAutomatedTestingActive())
+            return testManager->getUserInteractionMockShared();
         SharedInstanceSource source;
         {
             std::lock_guard<std::mutex> lock(mutex());

@@ -1,0 +1,8 @@
+#include "Test/AutomatedTest/TestCommands/VxTestCommandGenerateGroove.h"
+
+namespace VX::Test::AutomatedTest
+{
+void VxTestCommandGenerateGroove::execute()
+{
+}
+} // namespace VX::Test::AutomatedTest

@@ -1,0 +1,8 @@
+#include "Test/AutomatedTest/TestCommands/VxTestCommandShuffleTracks.h"
+
+namespace VX::Test::AutomatedTest
+{
+void VxTestCommandShuffleTracks::execute()
+{
+}
+} // namespace VX::Test::AutomatedTest

@@ -1,0 +1,8 @@
+#include "Test/AutomatedTest/TestCommands/VxTestCommandTogglePlayback.h"
+
+namespace VX::Test::AutomatedTest
+{
+void VxTestCommandTogglePlayback::execute()
+{
+}
+} // namespace VX::Test::AutomatedTest
