@@ -2,8 +2,13 @@
 
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandNewProject.h"
+#include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
 #include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/VxITestManager.h"
+#include "UserInterface/Common/VxIUserInteraction.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <exception>
@@ -87,22 +92,26 @@ void VxAutomatedTestCasesBase::postSteps(const VxSourceLocationInfo& location)
 
 void VxAutomatedTestCasesBase::prepareNewProject()
 {
-    // SEAM(mock): the save question is answered with No through the test manager's user-interaction mock.
+    VX_PRECONDITION(m_test_manager != nullptr && m_test_manager->getUserInteractionMock() != nullptr);
+    if (m_test_manager != nullptr && m_test_manager->getUserInteractionMock() != nullptr)
+        m_test_manager->getUserInteractionMock()->setSaveProjectAnswer(static_cast<int>(UI::VxUserResponse::No));
     startNewProject();
 }
 
 void VxAutomatedTestCasesBase::startNewProject()
 {
-    // SEAM(executor): the NewProject test command in its direct mode through m_executor.
+    VX_PRECONDITION(m_executor != nullptr);
+    if (m_executor != nullptr)
+        m_executor->runTest<VxTestCommandNewProject>();
 }
 
-void VxAutomatedTestCasesBase::setStatusTestName(const std::string& /*name*/)
+void VxAutomatedTestCasesBase::setStatusTestName(const std::string& name)
 {
-    // SEAM(status): the status line's test name.
+    setTestStatusTestName(name);
 }
 
 void VxAutomatedTestCasesBase::clearStatus()
 {
-    // SEAM(status): the status line is cleared.
+    clearTestStatus();
 }
 } // namespace VX::Test::AutomatedTest

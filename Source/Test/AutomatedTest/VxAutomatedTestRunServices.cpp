@@ -11,7 +11,13 @@
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_ProjectProcessing.h"
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_Settings.h"
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_TrackProcessing.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Test/AutomatedTest/TestCommands/VxTestCommandNewProject.h"
+#include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
+#include "Utilities/VxAssertUtils.h"
 
 namespace VX::Test::AutomatedTest
 {
@@ -48,14 +54,18 @@ std::shared_ptr<VxAutomatedTestCasesBase> VxAutomatedTestRunServices::createDefa
 
 namespace
 {
-void checkApplicationTestData(const VxTestExecutionParameters& /*parameters*/)
+void checkApplicationTestData(const VxTestExecutionParameters& parameters)
 {
-    // SEAM(helper): the automated-test helper's test data folder and test file checks.
+    VxAutomatedTestHelper::checkAndSetCloudFolderIfNeeded(parameters.m_started_from_command_line);
+    VxAutomatedTestHelper::CheckTestFiles();
 }
 
 void startNewApplicationProject()
 {
-    // SEAM(executor): the NewProject test command in its direct mode through the factory's executor.
+    auto* factory = InterfaceManager::getTypedInterface<VxIAutomatedTestFactory>();
+    VX_PRECONDITION(factory != nullptr);
+    if (factory != nullptr)
+        factory->getTestCaseExecutor()->runTest<VxTestCommandNewProject>();
 }
 } // namespace
 

@@ -9,7 +9,9 @@
 #include "Test/AutomatedTest/VxAutomatedTestCasesRegistry.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
+#include "Test/Utilities/VxTestVerify.h"
 #include "Test/Utilities/VxTestingCpuUtil.h"
 #include "Test/VxITestManager.h"
 #include "Util/RaiiBase.h"
@@ -191,9 +193,7 @@ void VxAutomatedTestRunner::initialise()
         cpu.restrictAvailableCpuCores(m_parameters->m_number_of_max_cores);
     if (m_parameters->m_use_busy_threads)
         cpu.startBusyThreads(m_parameters->m_number_of_busy_threads);
-    const int verificationMode = (errorsEndTheApplication() || !m_parameters->m_debug_break) ? 1 : 0;
-    // SEAM(executor): the verification mode of the test verification becomes verificationMode.
-    static_cast<void>(verificationMode);
+    Util::VxTestVerify::setVerificationMode((errorsEndTheApplication() || !m_parameters->m_debug_break) ? 1 : 0);
 }
 
 void VxAutomatedTestRunner::runPasses()
@@ -231,7 +231,7 @@ void VxAutomatedTestRunner::deinitialise()
         cpu.setAllAvailableCpuCores();
     if (m_parameters->m_use_busy_threads)
         cpu.stopBusyThreads();
-    // SEAM(status): the status line is cleared.
+    clearTestStatus();
     // A run from the command line ends the application: until then the mock keeps answering, so no real
     // prompt or box comes up late.
     if (!m_parameters->m_started_from_command_line)
