@@ -7,6 +7,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/AutomatedTest/VxAutomatedTestCasesBase.h"
 #include "Test/AutomatedTest/VxAutomatedTestCasesRegistry.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
@@ -188,6 +189,8 @@ void VxAutomatedTestRunner::initialise()
 
     VxDebugErrorTextsScope debugErrorTexts(m_parameters->m_use_debug_error_texts);
     VxAutomatedTests::setStopRequested(false);
+    if (m_helper != nullptr)
+        m_helper->clearStopRequest();
     auto& cpu = Util::VxTestingCpuUtil::getInstance();
     if (m_parameters->m_restrict_max_cores)
         cpu.restrictAvailableCpuCores(m_parameters->m_number_of_max_cores);

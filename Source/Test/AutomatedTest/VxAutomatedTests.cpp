@@ -9,7 +9,10 @@
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
 #include "Test/AutomatedTest/VxAutomatedTestRunner.h"
+#include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -231,6 +234,10 @@ bool VxAutomatedTests::stopAndWait(std::chrono::milliseconds timeout)
     if (!m_run_state->m_running)
         return true;
     setStopRequested(true);
+    // The waits of the test commands end too, also those without a time limit.
+    if (auto* factory = InterfaceManager::getTypedInterface<VxIAutomatedTestFactory>())
+        if (const auto helper = factory->getAutomatedTestHelper())
+            helper->requestStop();
     return m_run_state->m_finished.wait_for(lock, timeout, [this] { return !m_run_state->m_running; });
 }
 

@@ -29,7 +29,8 @@ public:
     bool runTest(std::shared_ptr<VxTestExecutionParameters> parameters);
 
     bool isRunning() const;
-    // Asks a run in progress to stop and waits up to the time-out for its thread to end; true when none runs.
+    // Asks a run in progress to stop, ends the waits of its test commands and waits up to the time-out for its
+    // thread to end; true when none runs.
     bool stopAndWait(std::chrono::milliseconds timeout);
 
     // The one stop request of the process: read by the runner and the executor, set by StopTest, cleared by
