@@ -5,6 +5,7 @@
 #include "Infrastructure/Logging/VxLogging.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestVerify.h"
 #include "Test/VxITestManager.h"
 #include "Util/StringConcatCustom.h"
@@ -28,11 +29,13 @@ void logExecutorCommandLine(const char* start, std::int32_t number, std::string_
 } // namespace
 
 VxAutomatedTestCaseExecutor::VxAutomatedTestCaseExecutor()
-    : m_test_manager(InterfaceManager::getTypedInterface<VxITestManager>())
+    : m_test_manager(InterfaceManager::isInterfaceRegistered<VxITestManager>()
+                         ? InterfaceManager::getTypedInterface<VxITestManager>()
+                         : nullptr)
 {
 }
 
-std::int32_t VxAutomatedTestCaseExecutor::beginCommand()
+std::int32_t VxAutomatedTestCaseExecutor::beginCommand(const VxSourceLocationInfo& location)
 {
     Util::VxTestVerify::verify(m_test_manager != nullptr && m_test_manager->isAutomatedTestingActive());
 
@@ -46,7 +49,7 @@ std::int32_t VxAutomatedTestCaseExecutor::beginCommand()
         StringConcatCustom text;
         text.appendCString("Signal to stop tests. Stopping... ");
         logMessage(LogLevelTrace, VxLogCategory::Test, text);
-        ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_TestsStopped>(VX_SOURCE_LOCATION());
+        ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_TestsStopped>(location);
         return 0;
     }
     return ++m_execution_count;
@@ -66,7 +69,6 @@ void VxAutomatedTestCaseExecutor::publishTestStep(std::int32_t number, std::stri
 {
     std::string step(name);
     step += '(' + std::to_string(number) + ')';
-    // TODO(status line): hand the step to the test status line once it exists.
-    (void)step;
+    setTestStepStatus(step);
 }
 } // namespace VX::Test::AutomatedTest

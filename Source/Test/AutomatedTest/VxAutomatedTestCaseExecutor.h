@@ -4,6 +4,7 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandLoadProject.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandNewProject.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandSaveProject.h"
+#include "Utilities/VxSourceLocationInfo.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,7 +25,7 @@ namespace VX::Test::AutomatedTest
 class VxAutomatedTestCaseExecutor
 {
 public:
-    // Looks the test manager up.
+    // Looks the test manager up; without one every command fails its first check.
     VxAutomatedTestCaseExecutor();
 
     // Builds a command of class Command and runs its execute with the arguments. Left out, the mode of
@@ -34,7 +35,7 @@ public:
     template <typename Command, typename... Arguments>
     void runTest(Arguments&&... arguments)
     {
-        const std::int32_t number = beginCommand();
+        const std::int32_t number = beginCommand(VX_SOURCE_LOCATION());
         if (number == 0)
             return;
         Command command;
@@ -51,9 +52,9 @@ public:
     bool isStopSignalled() const { return m_stop_signalled; }
 
 private:
-    // Verifies that testing is active and handles a stop request; the number of the command, or 0 when
-    // the command is to be skipped.
-    std::int32_t beginCommand();
+    // Verifies that testing is active and handles a stop request (an announced stop names the location);
+    // the number of the command, or 0 when the command is to be skipped.
+    std::int32_t beginCommand(const VxSourceLocationInfo& location);
     static void logCommandStart(std::int32_t number, std::string_view name);
     static void logCommandDone(std::int32_t number, std::string_view name);
     static void publishTestStep(std::int32_t number, std::string_view name);

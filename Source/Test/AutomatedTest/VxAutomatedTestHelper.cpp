@@ -288,11 +288,16 @@ bool VxAutomatedTestHelper::waitForEventProcessed(std::int32_t sendId)
 {
     const int budget = getWaitBudget();
     int waited = 0;
+    int settledLooks = 0;
     while (!takeProcessedEvent(sendId))
     {
         // A dispatch that threw never reaches the secondary listeners, but the machine counts it as processed.
+        // The delivery number is the last one delivered, which a synchronous post elsewhere may push ahead
+        // for a moment, so the machine must look settled twice in a row.
         const bool delivered = VxMessageHandler::getLastDeliveredMessageNumber() >= sendId;
-        if (delivered && m_state_machine != nullptr && !m_state_machine->compareEventCounter(true))
+        const bool settled = delivered && m_state_machine != nullptr && !m_state_machine->compareEventCounter(true);
+        settledLooks = settled ? settledLooks + 1 : 0;
+        if (settledLooks >= 2)
         {
             takeProcessedEvent(sendId);
             return true;
@@ -601,9 +606,11 @@ void VxAutomatedTestHelper::checkAndSetCloudFolderIfNeeded(bool startedFromComma
         return;
     }
 
-    juce::AlertWindow::showMessageBoxAsync(
-        juce::MessageBoxIconType::InfoIcon, "Nextcloud folder",
-        "The nextcloud folder was not found. Please select the folder where Nextcloud is mapped to.");
+    Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [] {
+        juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::InfoIcon, "Nextcloud folder",
+            "The nextcloud folder was not found. Please select the folder where Nextcloud is mapped to.");
+    });
     VxAutomatedTestHelper chooserHelper;
     const auto chosen = chooserHelper.browseForFileObject(Directory, "Select the Nextcloud folder", juce::File());
     if (chosen == juce::File() || !chosen.isDirectory())

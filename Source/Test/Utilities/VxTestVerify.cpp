@@ -11,14 +11,14 @@ namespace VX::Test::Util
 {
 namespace
 {
-std::atomic<int> verificationMode{1};
+std::atomic<int> testVerificationMode{1};
 }
 
 void VxTestVerify::verify(bool condition)
 {
     if (condition)
         return;
-    if (verificationMode.load() == 0 && Ostrel::Lib::Util::breakIntoDebuggerIfAttached())
+    if (testVerificationMode.load() == 0 && Ostrel::Lib::Util::breakIntoDebuggerIfAttached())
         return;
     if (!ErrorHandling::VxErrorHandler::isInitialized())
         return;
@@ -29,11 +29,11 @@ void VxTestVerify::verify(bool condition)
 
 void VxTestVerify::setVerificationMode(int mode)
 {
-    verificationMode.store(mode);
+    testVerificationMode.store(mode);
 }
 
 int VxTestVerify::getVerificationMode()
 {
-    return verificationMode.load();
+    return testVerificationMode.load();
 }
 } // namespace VX::Test::Util

@@ -23,8 +23,8 @@ public:
 
     VxTestCommand()
     {
-        if (auto* factory = InterfaceManager::getTypedInterface<VxIAutomatedTestFactory>())
-            m_helper = factory->getAutomatedTestHelper();
+        if (InterfaceManager::isInterfaceRegistered<VxIAutomatedTestFactory>())
+            m_helper = InterfaceManager::getTypedInterface<VxIAutomatedTestFactory>()->getAutomatedTestHelper();
     }
 
     ~VxTestCommand() override { m_helper.reset(); }

@@ -1,8 +1,17 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddFiles.h"
 
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Utilities/VxTestVerify.h"
+
 namespace VX::Test::AutomatedTest
 {
-void VxTestCommandAddFiles::execute(const juce::Array<juce::File>& /*files*/)
+void VxTestCommandAddFiles::execute(const juce::Array<juce::File>& files)
 {
+    auto& helper = getHelper();
+    const int sendId = helper.sendEvent<VxEventAddTracks>(files, -1, -1);
+    helper.waitForEventProcessed(sendId);
+    helper.waitForDiscLayout();
+    Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

@@ -1,8 +1,17 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSide.h"
 
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Utilities/VxTestVerify.h"
+
 namespace VX::Test::AutomatedTest
 {
 void VxTestCommandAddSide::execute()
 {
+    auto& helper = getHelper();
+    helper.sendEventAndWait<VxEvent<static_cast<int>(StateMachineClient::EventId::AddSide)>>();
+    helper.waitForDiscLayout();
+    Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

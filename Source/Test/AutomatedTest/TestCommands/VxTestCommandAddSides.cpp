@@ -1,8 +1,22 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSides.h"
 
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Utilities/VxTestVerify.h"
+
 namespace VX::Test::AutomatedTest
 {
 void VxTestCommandAddSides::execute()
 {
+    auto& helper = getHelper();
+    const int count = helper.getMaxNumSides();
+    for (int side = 0; side < count; ++side)
+    {
+        const int sendId = helper.sendEvent<VxEvent<static_cast<int>(StateMachineClient::EventId::AddSide)>>();
+        helper.waitForEventProcessed(sendId);
+        helper.waitForDiscLayout();
+    }
+    Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

@@ -1,8 +1,22 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandDeleteTrack.h"
 
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Utilities/VxTestVerify.h"
+
 namespace VX::Test::AutomatedTest
 {
-void VxTestCommandDeleteTrack::execute(int /*sideIndex*/, int /*trackIndex*/)
+void VxTestCommandDeleteTrack::execute(int sideIndex, int trackIndex)
 {
+    auto& helper = getHelper();
+    const auto selectId = VxMessageHandler::postMessageAsync(
+        VxMessageHandler::createMessage<VxMessageSelectItem>(UI::TrackSectionItemType::Track, sideIndex, trackIndex));
+    helper.waitForMessageDelivered(static_cast<int>(selectId));
+    const int sendId = helper.sendEvent<VxEventRemoveTracks>(VxSideTrackIndexList{VxSideTrackIndex{sideIndex, trackIndex}});
+    helper.waitForEventProcessed(sendId);
+    helper.waitForDiscLayout();
+    Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

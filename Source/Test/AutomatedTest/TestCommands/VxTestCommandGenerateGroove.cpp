@@ -1,8 +1,17 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandGenerateGroove.h"
 
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Utilities/VxTestVerify.h"
+
 namespace VX::Test::AutomatedTest
 {
 void VxTestCommandGenerateGroove::execute()
 {
+    auto& helper = getHelper();
+    helper.sendEventAndWait<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated);
+    helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+    Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

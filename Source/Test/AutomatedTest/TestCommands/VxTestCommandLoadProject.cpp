@@ -1,8 +1,37 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandLoadProject.h"
 
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Infrastructure/Threading/SynchronizationId.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
+#include "Test/VxITestManager.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
+#include "UserInterface/Common/VxIUserInteraction.h"
+
 namespace VX::Test::AutomatedTest
 {
-void VxTestCommandLoadProject::execute(const juce::File& /*projectFile*/, int /*mode*/)
+void VxTestCommandLoadProject::execute(const juce::File& projectFile, int mode)
 {
+    auto& helper = getHelper();
+    if (mode == 2)
+    {
+        const int sendId = helper.sendEvent<VxEventLoadProject>(projectFile, Threading::SynchronizationId::LoadProject);
+        helper.waitForEventProcessed(sendId);
+        helper.waitForDiscLayout();
+    }
+    else
+    {
+        auto* testManager = helper.getTestManager();
+        auto* mock = testManager != nullptr ? testManager->getUserInteractionMock() : nullptr;
+        if (mock != nullptr && projectFile.getFullPathName().isNotEmpty())
+            mock->setOpenProjectFile(projectFile);
+        helper.executeCommand(UI::VxCommandIdentifier::ProjectOpen);
+        if (mock == nullptr || mock->getSaveProjectAnswer() != static_cast<int>(UI::VxUserResponse::Cancel))
+            helper.waitForState(StateMachineClient::StateId::ProjectProcessing,
+                                helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+    }
+    helper.waitForDiscLayout();
+    helper.waitForPendingMessages();
 }
 } // namespace VX::Test::AutomatedTest

@@ -1,8 +1,61 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandNewProject.h"
 
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Mockups/VxUserInteractionMock.h"
+#include "Test/Utilities/VxTestVerify.h"
+#include "Test/VxITestManager.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
+#include "UserInterface/Common/VxIUserInteraction.h"
+
 namespace VX::Test::AutomatedTest
 {
-void VxTestCommandNewProject::execute(int /*mode*/)
+namespace
 {
+
+bool isNewProjectSaveAnswerCancel(VxAutomatedTestHelper& helper)
+{
+    auto* testManager = helper.getTestManager();
+    auto* mock = testManager != nullptr ? testManager->getUserInteractionMock() : nullptr;
+    return mock != nullptr && mock->getSaveProjectAnswer() == static_cast<int>(UI::VxUserResponse::Cancel);
+}
+} // namespace
+
+void VxTestCommandNewProject::execute(int mode)
+{
+    using StateMachineClient::EventId;
+    using StateMachineClient::StateId;
+    auto& helper = getHelper();
+    helper.waitForDiscLayout();
+    if (mode == 2)
+    {
+        helper.sendEventAndWait<VxEvent<static_cast<int>(EventId::NewProject)>>();
+        helper.waitForDiscLayout();
+        helper.waitForDiscLayout();
+    }
+    else
+    {
+        helper.executeCommand(UI::VxCommandIdentifier::ProjectNew);
+        if (isNewProjectSaveAnswerCancel(helper))
+        {
+            helper.waitForDiscLayout();
+            helper.waitForDiscLayout();
+        }
+        else
+        {
+            helper.waitForEvent(StateMachineClient::EventId::NewProject, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+            helper.waitForEvent(StateMachineClient::EventId::ProjectProcessingDidFinish, helper.getWaitBudget(),
+                                VxAutomatedTestHelper::stateListStepMs);
+            helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+            helper.waitForDiscLayout();
+        }
+    }
+    Util::VxTestVerify::verify(helper.getCurrentState() == StateMachineClient::StateId::DiscLayout);
+    if (isNewProjectSaveAnswerCancel(helper) || helper.isErrorTestActive())
+        return;
+    Util::VxTestVerify::verify(helper.getNumFilesOfAllSides() == 0);
+    Util::VxTestVerify::verify(helper.getNumSides() == 1);
+    Util::VxTestVerify::verify(helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

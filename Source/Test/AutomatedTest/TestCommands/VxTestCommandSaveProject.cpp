@@ -1,8 +1,19 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandSaveProject.h"
 
+#include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "Infrastructure/Threading/SynchronizationId.h"
+#include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/Utilities/VxTestVerify.h"
+
 namespace VX::Test::AutomatedTest
 {
-void VxTestCommandSaveProject::execute(const juce::File& /*projectFile*/)
+void VxTestCommandSaveProject::execute(const juce::File& projectFile)
 {
+    auto& helper = getHelper();
+    const juce::File target = projectFile.getFullPathName().isEmpty() ? helper.getTestProjectFile() : projectFile;
+    const int sendId = helper.sendEvent<VxEventSaveProject>(target, Threading::SynchronizationId::SaveProject);
+    helper.waitForEventProcessed(sendId);
+    helper.waitForDiscLayout();
+    Util::VxTestVerify::verify(helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest
