@@ -5,7 +5,10 @@
 
 namespace
 {
-using namespace Quorvin::Test::AutomatedRun;
+using Quorvin::Test::AutomatedRun::AutomatedTestRunTest;
+using Quorvin::Test::AutomatedRun::TestCasesId;
+using Quorvin::Test::AutomatedRun::TestType;
+using Quorvin::Test::AutomatedRun::VxTestExecutionParameters;
 using VX::Test::AutomatedTest::VxAutomatedTestCasesRegistry;
 using VX::Test::AutomatedTest::VxCommandLineTestRun;
 

@@ -16,24 +16,29 @@
 
 namespace
 {
-using namespace Quorvin::Test::AutomatedRun;
+using Quorvin::Test::AutomatedRun::AutomatedTestRunTest;
+using Quorvin::Test::AutomatedRun::FakeTestCases;
+using Quorvin::Test::AutomatedRun::RunReportRecorder;
+using Quorvin::Test::AutomatedRun::TestCasesId;
+using Quorvin::Test::AutomatedRun::TestType;
+using Quorvin::Test::AutomatedRun::VxTestExecutionParameters;
 using VX::Lifecycle::ApplicationExitCode;
 using VX::Test::AutomatedTest::VxAutomatedTests;
 
-class BrokenPartException : public VX::ErrorHandling::VxException
+class RunBrokenPartException : public VX::ErrorHandling::VxException
 {
 public:
-    BrokenPartException() : VxException("broken part") {}
+    RunBrokenPartException() : VxException("broken part") {}
 };
 
 // A command that needs no application: what the executor does around it is what counts.
-class QuietTestCommand : public VX::Test::AutomatedTest::VxTestCommand<VX::Test::AutomatedTest::VxTestCommandId::NewProject>
+class RunQuietTestCommand : public VX::Test::AutomatedTest::VxTestCommand<VX::Test::AutomatedTest::VxTestCommandId::NewProject>
 {
 public:
     void execute() {}
 };
 
-struct OutcomeCase
+struct RunOutcomeCase
 {
     const char* name;
     // Throws what ends the run; answers the public text of the record it raised.
@@ -45,14 +50,14 @@ struct OutcomeCase
 };
 
 template <typename Kind, typename... Values>
-std::string raiseRecord(Values... values)
+std::string raiseRunRecord(Values... values)
 {
     VX::ErrorHandling::VxErrorHandler::setErrorAndThrow<Kind>(VX_SOURCE_LOCATION(), values...);
     return {};
 }
 
 // The public text of the record a raise carries: the raise runs once more outside the run.
-std::string publicTextOf(const std::function<std::string()>& raise)
+std::string publicTextOfRunRaise(const std::function<std::string()>& raise)
 {
     try
     {
@@ -68,7 +73,7 @@ std::string publicTextOf(const std::function<std::string()>& raise)
     return {};
 }
 
-std::vector<OutcomeCase> outcomeCases()
+std::vector<RunOutcomeCase> runOutcomeCases()
 {
     const std::string general = "Automated tests";
     return {
@@ -76,17 +81,17 @@ std::vector<OutcomeCase> outcomeCases()
         {"stop",
          [] {
              VxAutomatedTests::setStopRequested(true);
-             return raiseRecord<VX::ErrorHandling::VxErrorData_TestsStopped>();
+             return raiseRunRecord<VX::ErrorHandling::VxErrorData_TestsStopped>();
          },
          ApplicationExitCode::UserStopped, "Automated tests stopped by user.", general, true},
-        {"failed verification", [] { return raiseRecord<VX::ErrorHandling::VxErrorData_FunctionalityTestFailed>(); },
+        {"failed verification", [] { return raiseRunRecord<VX::ErrorHandling::VxErrorData_FunctionalityTestFailed>(); },
          ApplicationExitCode::AutomatedTestFailed, "Automated test verification failed.", general, true},
-        {"assertion", [] { return raiseRecord<VX::ErrorHandling::VxErrorData_Assert>(std::string("Assert in x")); },
+        {"assertion", [] { return raiseRunRecord<VX::ErrorHandling::VxErrorData_Assert>(std::string("Assert in x")); },
          ApplicationExitCode::AssertionFailed, "Assertion failed in automated test.", general, true},
-        {"other error", [] { return raiseRecord<VX::ErrorHandling::VxErrorData_FileNotFound>(std::string("/no/file.wav")); },
+        {"other error", [] { return raiseRunRecord<VX::ErrorHandling::VxErrorData_FileNotFound>(std::string("/no/file.wav")); },
          ApplicationExitCode::VxError, "VxError exception thrown.", general, true},
-        {"VxException", []() -> std::string { throw BrokenPartException(); }, ApplicationExitCode::VxException,
-         "A VxException occurred while running the test cases\n" + std::string(typeid(BrokenPartException).name())
+        {"VxException", []() -> std::string { throw RunBrokenPartException(); }, ApplicationExitCode::VxException,
+         "A VxException occurred while running the test cases\n" + std::string(typeid(RunBrokenPartException).name())
              + "\nDesc:broken part",
          "Error in automated tests (VxException)", false},
         {"std::exception", []() -> std::string { throw std::runtime_error("worn stylus"); },
@@ -104,7 +109,7 @@ using AutomatedTestsTest = AutomatedTestRunTest;
 
 TEST_F(AutomatedTestsTest, WhatEndsARunGivesItsExitCodeTextAndTitleFromTheDialogAndFromTheCommandLine)
 {
-    for (const auto& row : outcomeCases())
+    for (const auto& row : runOutcomeCases())
     {
         for (const bool fromCommandLine : {false, true})
         {
@@ -114,7 +119,7 @@ TEST_F(AutomatedTestsTest, WhatEndsARunGivesItsExitCodeTextAndTitleFromTheDialog
             auto expectedText = row.text;
             if (row.appendsPublicText)
             {
-                expectedText += "\n" + publicTextOf(row.raise);
+                expectedText += "\n" + publicTextOfRunRaise(row.raise);
                 VxAutomatedTests::setStopRequested(false);
             }
             VxAutomatedTests tests(fakeServices([&row](TestCasesId) { row.raise(); }));
@@ -233,12 +238,12 @@ TEST_F(AutomatedTestsTest, ALoopRunRepeatsItsGroupsUntilStopTestAndEndsAsStopped
     std::atomic<int> passes{0};
     auto executor = m_factory->getTestCaseExecutor();
     auto services = fakeServices([&](TestCasesId id) {
-        executor->runTest<QuietTestCommand>();
+        executor->runTest<RunQuietTestCommand>();
         if (id == TestCasesId::Settings && ++passes == 3)
             VxMessageHandler::postEmptyMessageAsync<VxMessageId::StopTest, 0>();
     });
     // Whether the stop comes during a pass or between two, a command of the executor meets it.
-    services.m_new_project = [executor] { executor->runTest<QuietTestCommand>(); };
+    services.m_new_project = [executor] { executor->runTest<RunQuietTestCommand>(); };
     VxAutomatedTests tests(services);
     auto parameters = customRun({TestCasesId::Settings, TestCasesId::Playback}, true);
     parameters->m_loop_mode = true;
