@@ -119,7 +119,10 @@ TEST_F(AutomatedTestsTest, WhatEndsARunGivesItsExitCodeTextAndTitleFromTheDialog
             auto expectedText = row.text;
             if (row.appendsPublicText)
             {
-                expectedText += "\n" + publicTextOfRunRaise(row.raise);
+                const auto publicText = publicTextOfRunRaise(row.raise);
+                if (row.exitCode == ApplicationExitCode::VxError)
+                    EXPECT_NE(publicText.find("/no/file.wav"), std::string::npos) << "the record's own text follows";
+                expectedText += "\n" + publicText;
                 VxAutomatedTests::setStopRequested(false);
             }
             VxAutomatedTests tests(fakeServices([&row](TestCasesId) { row.raise(); }));
