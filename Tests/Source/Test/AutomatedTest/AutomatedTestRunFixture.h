@@ -19,6 +19,7 @@
 #include "Test/AutomatedTest/VxAutomatedTestRunServices.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestVerify.h"
 #include "Test/VxTestManager.h"
 
@@ -146,6 +147,8 @@ protected:
         m_test_manager.reset();
         VX::Test::AutomatedTest::VxAutomatedTests::setStopRequested(false);
         VX::Test::AutomatedTest::VxAutomatedTestCasesBase::resetNestingCount();
+        // A test case's pre-step names the status line's test; a process starts without one.
+        VX::Test::AutomatedTest::setTestStatusTestName("");
         VX::Test::Util::VxTestVerify::setVerificationMode(m_verification_mode);
         if (!m_error_handler_was_on)
             VX::ErrorHandling::VxErrorHandler::shutdown();
