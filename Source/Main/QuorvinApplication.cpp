@@ -19,6 +19,7 @@
 #include "Main/MainWindow.h"
 #include "Main/VxSingleInstance.h"
 #include "Main/VxStopSignalWatcher.h"
+#include "Test/AutomatedTest/VxCommandLineTestRun.h"
 #include "Typewrapper/TypewrapperTypes.h"
 #include "Utilities/VxFile.h"
 
@@ -116,6 +117,9 @@ void QuorvinApplication::startupSequence()
     stepPostInitialisation(startup);
     m_initialised = true;
     startup.setStartupState(VxStartupState::UpAndRunning);
+    // A headless run of the automated tests, asked for through the environment, starts once the
+    // application is up.
+    Test::AutomatedTest::VxCommandLineTestRun::postRequestedRun();
 }
 
 void QuorvinApplication::stepConfigureLogging(Lifecycle::VxStartupHandlerProxy& startup)

@@ -11,6 +11,7 @@
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -88,6 +89,10 @@ void VxShutDownHandler::shutdownInitiated(ApplicationExitCode exitCode, std::str
 
     logShutDownLine("Application shut down initiated. ExitCode: " + std::string(getApplicationExitCodeName(exitCode))
                     + ", Reason: " + reason);
+    // A test run would answer the save question with its scripted No and go on working on the components
+    // that the quit tears down: it ends first.
+    if (!m_owner->m_automated_tests.stopAndWait(Test::AutomatedTest::VxAutomatedTests::quitWaitTimeout))
+        logShutDownLine("The automated test run did not end before the quit.");
     if (force || !checkForUnsavedData(exitCode))
     {
         saveApplicationSettings();

@@ -28,9 +28,15 @@ public:
     virtual void postSteps(const VxSourceLocationInfo& location);
     virtual void runTestCases(std::shared_ptr<VxTestExecutionParameters> parameters) = 0;
 
-    TestCasesId getTestCasesId() const { return m_test_case_id; }
+    // Reports an assertion for a group without an id of its own.
+    TestCasesId getTestCasesId() const;
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
+
+    // How deep the running test case is nested in others: 0 outside every test case. Process-wide, used
+    // only on the run thread; every run's set-up resets it.
+    static int getNestingCount();
+    static void resetNestingCount();
 
 protected:
     std::shared_ptr<VxAutomatedTestCaseExecutor> m_executor;
@@ -38,5 +44,11 @@ protected:
     VxITestManager* m_test_manager = nullptr;
     TestCasesId m_test_case_id;
     std::string m_name;
+
+private:
+    void prepareNewProject();
+    void startNewProject();
+    static void setStatusTestName(const std::string& name);
+    static void clearStatus();
 };
 } // namespace VX::Test::AutomatedTest
