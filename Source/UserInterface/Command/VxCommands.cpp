@@ -14,7 +14,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -155,9 +154,8 @@ void VxCommands::setupCommands()
     // Without a main component binder (a table built for a test) its commands exist and run nothing.
     for (const auto& row : productionCommandKeys())
         addCommand(row.id, row.key, [] {});
-    const auto production = std::count_if(m_command_map.begin(), m_command_map.end(),
-                                          [](const auto& entry) { return entry.first < END_PRODUCTION_MENU_ITEMS; });
-    VX_ASSERT(static_cast<int>(production) == num_production_items);
+    VX_ASSERT(static_cast<int>(m_command_map.size()) == num_production_items);
+    // The developer's commands come after the check of the production table.
     if (isDeveloperAccessOn())
         bindDeveloperCommands();
 }
