@@ -8,6 +8,7 @@
 #include "ExecutorTestSupport.h"
 
 #include "Components/Lifecycle/VxComponentsFactory.h"
+#include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
