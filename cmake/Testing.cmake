@@ -13,14 +13,10 @@ endif()
 # TEST_PROPERTIES are further CTest properties for every test of the binary. ONE_PROCESS runs the binary only
 # as a whole (shuffled, twice) instead of also one process per test: for binaries whose every process pays a
 # long start (fonts, style, windows), where a process per test would cost more than the tests themselves.
-# OWN_MAIN leaves out the common main: one of the SOURCES defines it.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "ONE_PROCESS;OWN_MAIN" "" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
-    if(NOT ARG_OWN_MAIN)
-        target_link_libraries(${name} PRIVATE quorvin_test_main)
-    endif()
     quorvin_set_warnings(${name})
     quorvin_compile_in_batches(${name})
     if(NOT ARG_ONE_PROCESS)

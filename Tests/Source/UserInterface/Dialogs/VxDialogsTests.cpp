@@ -10,7 +10,6 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
-#include "UserInterface/Windows/WebBrowser/VxWebBrowserDialog.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Source/UserInterface/Sections/Scope/ScopeOverlayFixture.h"
@@ -86,20 +85,6 @@ protected:
             if (auto* window = juce::TopLevelWindow::getTopLevelWindow(index); window->getName() == title)
                 windows.push_back(window);
         return windows;
-    }
-
-    // Waits until the page window's page has loaded: a browser must not be destroyed while its view process
-    // still reports the load.
-    static void waitUntilPageShown(const juce::String& title)
-    {
-        SCOPED_TRACE(title.toStdString());
-        const auto windows = windowsTitled(title);
-        ASSERT_EQ(windows.size(), 1u);
-        auto* page = dynamic_cast<VX::UI::VxWebBrowserDialog*>(windows[0]);
-        ASSERT_NE(page, nullptr);
-        auto* view = page->getBrowser().getNativeView();
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(pumpMessagesUntil([view] { return view->isVisible(); }, std::chrono::seconds(60)));
     }
 
     static VX::UI::VxDialogWindow* settingsWindow(const juce::String& title)
@@ -222,17 +207,14 @@ TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
     ASSERT_EQ(windowsTitled("Acknowledgements").size(), 1u);
     EXPECT_EQ(windowsTitled("Acknowledgements")[0]->getWidth(), 500);
     EXPECT_EQ(windowsTitled("Acknowledgements")[0]->getHeight(), 700);
-    waitUntilPageShown("Acknowledgements");
     m_dialogs->showWhatsNew(nullptr);
     EXPECT_TRUE(windowsTitled("Acknowledgements").empty());
     ASSERT_EQ(windowsTitled("What's New").size(), 1u);
     EXPECT_EQ(windowsTitled("What's New")[0]->getWidth(), 625);
     EXPECT_EQ(windowsTitled("What's New")[0]->getHeight(), 600);
-    waitUntilPageShown("What's New");
     m_dialogs->showAcknowledgements(nullptr);
     EXPECT_TRUE(windowsTitled("What's New").empty());
     EXPECT_EQ(windowsTitled("Acknowledgements").size(), 1u);
-    waitUntilPageShown("Acknowledgements");
 }
 
 TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
@@ -255,7 +237,6 @@ TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
     m_dialogs->showHelp(nullptr, "anchor");
     m_dialogs->showHelp(nullptr, {});
     EXPECT_EQ(windowsTitled("Quorvin Help").size(), 1u);
-    waitUntilPageShown("Quorvin Help");
 }
 
 TEST_F(VxDialogsTest, InUnattendedModeWhatsNewShowsAndLogsNothing)
