@@ -30,6 +30,7 @@
 #include "Infrastructure/ThreadPool/VxProgressConsumer.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/VxITestManager.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/VxProgressTestStatus.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -159,7 +160,8 @@ void MainComponent::registerMessageCallbacks()
 
 void MainComponent::createProgressConsumer()
 {
-    m_progress_test_status = std::make_unique<Test::VxProgressTestStatus>(m_test_manager, nullptr, nullptr);
+    m_progress_test_status = std::make_unique<Test::VxProgressTestStatus>(
+        m_test_manager, &Test::AutomatedTest::setTestProgressValue, &Test::AutomatedTest::reportTestStatus);
     m_progress_bar = std::make_shared<UI::VxProgressBar>();
     m_progress_consumer = std::make_shared<ThreadPool::VxProgressConsumer>(
         m_progress_bar, m_progress_test_status.get());

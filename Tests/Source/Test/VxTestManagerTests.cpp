@@ -1,3 +1,5 @@
+#include "Components/Lifecycle/RunlevelHandler/VxRunlevelHandler.h"
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -63,7 +65,7 @@ public:
 private:
     void timerCallback() override
     {
-        auto* box = dynamic_cast<juce::AlertWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        auto* box = openAlertWindow();
         if (box == nullptr || ++m_ticks_open < 3)
             return;
         title = box->getName();
@@ -73,8 +75,45 @@ private:
         box->exitModalState(1);
     }
 
+    // Another test's modal leftover may sit above the box.
+    static juce::AlertWindow* openAlertWindow()
+    {
+        auto* modal = juce::ModalComponentManager::getInstance();
+        for (int index = 0; index < modal->getNumModalComponents(); ++index)
+            if (auto* box = dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(index)))
+                return box;
+        return nullptr;
+    }
+
     const std::atomic<bool>& m_returned;
     int m_ticks_open = 0;
+};
+
+// Boxes asked for from another thread are shown only while the application runs and does not quit; an earlier
+// test's teardown may have left the shut-down run level behind, which is what this guard restores.
+class TestManagerRunningApplication
+{
+public:
+    static auto* quitting() { return VX::Config::getConfigItem<VX::Config::VxConfigItemId::QuitInProgress>(); }
+
+    TestManagerRunningApplication()
+    {
+        VX::Lifecycle::VxRunlevelHandler::getInstance().setRunLevel(Interfaceable::Running);
+        if (auto* item = quitting())
+        {
+            m_was_quitting = item->get();
+            item->set(false, 0, 0);
+        }
+    }
+    ~TestManagerRunningApplication()
+    {
+        if (auto* item = quitting())
+            item->set(m_was_quitting, 0, 0);
+        VX::Lifecycle::VxRunlevelHandler::getInstance().setRunLevel(Interfaceable::Shutdown);
+    }
+
+private:
+    bool m_was_quitting = false;
 };
 
 // A test manager with a message handler, registered as the application registers it.
@@ -235,6 +274,7 @@ TEST_F(VxTestManagerTest, BoxesAreSwallowedAndErrorsShownOnlyWithTheWindowsSwitc
     // With the switch on, the error is a real warning box, and showError returns only when it is closed.
     m_manager->setShowUserInteractionWindows(true);
     m_log.clear();
+    const TestManagerRunningApplication running;
     std::atomic<bool> returned{false};
     // The box runs its own modal loop on the message thread; a timer, which runs inside it, closes the box.
     BoxCloser closer(returned);

@@ -1,7 +1,7 @@
 #include "AutomatedTestHelperFixture.h"
 
 #include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
-#include "Test/AutomatedTest/VxProgressTestStatus.h"
+#include "Test/VxProgressTestStatus.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/VxITestManager.h"
 
@@ -215,7 +215,7 @@ TEST_F(VxTestStatusTest, StateChangesOfTheMachineAreShownAndTheProgressConsumerF
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "DiscLayout   AddSide(1)   Group::test");
 
-    Status::VxProgressTestStatus progress;
+    VX::Test::VxProgressTestStatus progress(m_manager, &Status::setTestProgressValue, &Status::reportTestStatus);
     EXPECT_TRUE(progress.isTestActive());
     EXPECT_EQ(progress.isProgressBarEnabled(), m_manager->isShowProgressBar());
     const auto fed = linesOf([&] {
