@@ -96,10 +96,14 @@ protected:
         m_folder.createDirectory();
         folderSetting().set(m_folder, Ostrel::Typewrapper::NotificationOptions::None,
                             Ostrel::Typewrapper::ChangeOrigin::Setter);
+        // An earlier test's teardown may have left the shut-down run level, under which a question from
+        // another thread gets its fallback without a box.
+        broadcastRunLevel(Interfaceable::Running);
     }
 
     ~VxUserInteractionTest() override
     {
+        broadcastRunLevel(Interfaceable::Shutdown);
         m_folder.deleteRecursively();
         m_handler.reset();
         m_config.destroy();
