@@ -203,50 +203,42 @@ bool VxAutomatedTestHelper::waitForEvent(EventId event, int timeoutMs, int inter
     return waited < timeoutMs;
 }
 
+bool VxAutomatedTestHelper::waitForAnyListed(std::size_t count, const std::function<bool(std::size_t)>& matches,
+                                             int intervalMs)
+{
+    const int budget = getWaitBudget();
+    int waited = 0;
+    while (waited < budget && !isStopRequested())
+    {
+        bool matched = false;
+        for (std::size_t index = 0; index < count; ++index)
+        {
+            if (matches(index))
+                matched = true;
+            else
+                juce::Thread::sleep(intervalMs);
+            waited += intervalMs;
+        }
+        if (matched)
+            return waited < budget;
+    }
+    return false;
+}
+
 bool VxAutomatedTestHelper::waitForStates(const std::vector<StateId>& states)
 {
     if (!helperAcceptWait(!states.empty()))
         return false;
-    const int budget = getWaitBudget();
-    int count = 0;
-    while (count < budget && !isStopRequested())
-    {
-        bool matched = false;
-        for (const auto state : states)
-        {
-            if (getCurrentState() == state)
-                matched = true;
-            else
-                juce::Thread::sleep(stateListStepMs);
-            count += stateListStepMs;
-        }
-        if (matched)
-            return count < budget;
-    }
-    return false;
+    return waitForAnyListed(
+        states.size(), [&](std::size_t index) { return getCurrentState() == states[index]; }, stateListStepMs);
 }
 
 bool VxAutomatedTestHelper::waitForEvents(const std::vector<EventId>& events, int intervalMs)
 {
     if (!helperAcceptWait(!events.empty() && intervalMs > 0))
         return false;
-    const int budget = getWaitBudget();
-    int count = 0;
-    while (count < budget && !isStopRequested())
-    {
-        bool matched = false;
-        for (const auto event : events)
-        {
-            if (getLastEvent() == event)
-                matched = true;
-            else
-                juce::Thread::sleep(intervalMs);
-            count += intervalMs;
-        }
-        if (matched)
-            return count < budget;
-    }
-    return false;
+    return waitForAnyListed(
+        events.size(), [&](std::size_t index) { return getLastEvent() == events[index]; }, intervalMs);
 }
 
 bool VxAutomatedTestHelper::waitForDiscLayout()

@@ -204,6 +204,10 @@ public:
     void handleTestMessage(const VxMessageTestMessage& message);
 
 private:
+    // Checks the listed values in turn, sleeping the interval after each that does not match, until one does
+    // within the budget; a stop request ends it.
+    bool waitForAnyListed(std::size_t count, const std::function<bool(std::size_t)>& matches, int intervalMs);
+
     // Sets the user-interaction mock's answer to the save question; the previous answer comes back on leaving.
     class ScopedSaveProjectAnswer
     {
