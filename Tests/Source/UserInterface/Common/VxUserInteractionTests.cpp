@@ -103,7 +103,6 @@ protected:
 
     ~VxUserInteractionTest() override
     {
-        broadcastRunLevel(Interfaceable::Shutdown);
         m_folder.deleteRecursively();
         m_handler.reset();
         m_config.destroy();
