@@ -82,6 +82,28 @@ private:
         return {"xdotool", "windowfocus", window, "key", "--window", window, key};
     }
 
+    // The window found first may be gone when the key comes: JUCE replaces a window's X window when it changes
+    // its style (a box made modal or kept on top). The window is looked up again until a key reaches one.
+    std::string pressFirstKey(const std::string& pattern, const std::string& key,
+                              std::chrono::steady_clock::time_point deadline)
+    {
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            const auto window = findWindow(::getpid(), pattern);
+            if (!window.empty())
+            {
+                if (runTool({"xdotool", "key", "--window", window, key}).exitCode == 0)
+                {
+                    m_failure.clear();
+                    return window;
+                }
+                m_failure = "key not sent to " + window;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return {};
+    }
+
     void finish()
     {
         if (m_thread.joinable())
@@ -92,13 +114,9 @@ private:
     {
         // Bounds for a loaded machine: a window that shows sooner is answered sooner.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        std::string window;
-        while ((window = findWindow(::getpid(), pattern)).empty() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto window = pressFirstKey(pattern, key, deadline);
         if (window.empty())
-            m_failure = "no window";
-        else if (runToolUntilItSucceeds({"xdotool", "key", "--window", window, key}) != 0)
-            m_failure = "key not sent to " + window;
+            m_failure = m_failure.empty() ? "no window" : m_failure;
         else
         {
             // A window mapped just now may not have taken the focus when the first key came: the key is sent
@@ -108,11 +126,11 @@ private:
             while (!findWindow(::getpid(), pattern).empty() && std::chrono::steady_clock::now() < closeDeadline)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                if (std::chrono::steady_clock::now() >= nextPress && !findWindow(::getpid(), pattern).empty())
-                {
-                    runTool(focusAndPress(window, key));
-                    nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-                }
+                if (std::chrono::steady_clock::now() < nextPress)
+                    continue;
+                if (const auto current = findWindow(::getpid(), pattern); !current.empty())
+                    runTool(focusAndPress(current, key));
+                nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
             }
             m_answered = findWindow(::getpid(), pattern).empty();
             if (m_answered)
