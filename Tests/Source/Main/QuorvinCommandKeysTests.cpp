@@ -21,9 +21,7 @@ using Quorvin::Test::Run::visibleWindowOf;
 constexpr std::chrono::milliseconds commandKeysRetryPause{500};
 } // namespace
 
-// In the whole parallel test run the Escape sent to the project info window is sometimes not taken within a
-// minute, while the test passes alone every time: which window holds the keyboard then is open until found.
-TEST_F(QuorvinApplicationTest, DISABLED_CtrlIOpensTheProjectInfoAndEscapeClosesItWithTheCommandsBack)
+TEST_F(QuorvinApplicationTest, CtrlIOpensTheProjectInfoAndEscapeClosesItWithTheCommandsBack)
 {
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
@@ -44,9 +42,11 @@ TEST_F(QuorvinApplicationTest, DISABLED_CtrlIOpensTheProjectInfoAndEscapeClosesI
             toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+i"});
             return !(info = visibleWindowOf(quorvin.pid, "^Project Info$")).empty();
         }, appStartTimeout, commandKeysRetryPause)) << logText();
+        // JUCE may replace the dialog's X window while it opens: each press goes to the window shown now.
         EXPECT_TRUE(pollUntil([&] {
             toolOutput({"xdotool", "windowfocus", info, "key", "--window", info, "Escape"});
-            return visibleWindowOf(quorvin.pid, "^Project Info$").empty();
+            info = visibleWindowOf(quorvin.pid, "^Project Info$");
+            return info.empty();
         }, appStartTimeout, commandKeysRetryPause));
     }
 
