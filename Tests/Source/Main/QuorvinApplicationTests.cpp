@@ -10,6 +10,7 @@ namespace
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::pressKeyInVisibleWindow;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::readWholeFile;
 using Quorvin::Test::Run::toolOutput;
@@ -83,7 +84,7 @@ TEST_F(QuorvinApplicationTest, SecondInstanceHandsItsRelativePathOverAbsoluteAnd
     // The box may show before it takes keys: the key is sent again until the process ends.
     std::optional<int> status;
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "windowfocus", alert, "key", "--window", alert, "Return"});
+        pressKeyInVisibleWindow(second.pid, "^Quorvin( |$)", "Return");
         int value = 0;
         if (::waitpid(second.pid, &value, WNOHANG) == second.pid)
             status = value;
@@ -127,7 +128,7 @@ TEST_F(QuorvinApplicationTest, KilledInstanceDoesNotBlockTheNextStartWhichAsksAb
         << logText();
     EXPECT_FALSE(isUpAndRunning());
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "windowfocus", question, "key", "--window", question, "Escape"});
+        pressKeyInVisibleWindow(next.pid, "^Oh no", "Escape");
         return isUpAndRunning();
     }, appStartTimeout, std::chrono::milliseconds(200))) << logText();
     EXPECT_THAT(logText(), testing::HasSubstr("Last session of Quorvin not ended in a normal way; indicating a crash.\n"));

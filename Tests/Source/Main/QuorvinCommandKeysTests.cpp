@@ -14,6 +14,7 @@ namespace
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::pressKeyInVisibleWindow;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
@@ -42,11 +43,9 @@ TEST_F(QuorvinApplicationTest, CtrlIOpensTheProjectInfoAndEscapeClosesItWithTheC
             toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+i"});
             return !(info = visibleWindowOf(quorvin.pid, "^Project Info$")).empty();
         }, appStartTimeout, commandKeysRetryPause)) << logText();
-        // JUCE may replace the dialog's X window while it opens: each press goes to the window shown now.
         EXPECT_TRUE(pollUntil([&] {
-            toolOutput({"xdotool", "windowfocus", info, "key", "--window", info, "Escape"});
-            info = visibleWindowOf(quorvin.pid, "^Project Info$");
-            return info.empty();
+            pressKeyInVisibleWindow(quorvin.pid, "^Project Info$", "Escape");
+            return visibleWindowOf(quorvin.pid, "^Project Info$").empty();
         }, appStartTimeout, commandKeysRetryPause));
     }
 
@@ -96,7 +95,7 @@ TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAn
             EXPECT_EQ(settings, first);
         // Escape hides it: the clean dialog closes without a question.
         EXPECT_TRUE(pollUntil([&] {
-            toolOutput({"xdotool", "windowfocus", settings, "key", "--window", settings, "Escape"});
+            pressKeyInVisibleWindow(quorvin.pid, "^Virtual Lathe Settings$", "Escape");
             return visibleWindowOf(quorvin.pid, "^Virtual Lathe Settings$").empty();
         }, appStartTimeout, commandKeysRetryPause));
     }

@@ -13,6 +13,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::UpdateTestServer;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::pressKeyInVisibleWindow;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::QuorvinProcess;
 using Quorvin::Test::Run::readWholeFile;
@@ -132,7 +133,7 @@ TEST_F(QuorvinPostInitTest, NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBr
     // Open is the box's Return key; sent again until the browser has been asked, as a box just shown may
     // not take keys yet.
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "windowfocus", box, "key", "--window", box, "Return"});
+        pressKeyInVisibleWindow(quorvin.pid, "^Update Available$", "Return");
         return fs::exists(opened) && !readWholeFile(opened).empty();
     }, appStartTimeout, std::chrono::milliseconds(200)));
     EXPECT_EQ(readWholeFile(opened), "https://quorvin.invalid/update/\n");

@@ -99,6 +99,15 @@ inline std::string visibleWindowOf(pid_t process, const std::string& namePattern
     return window;
 }
 
+// Presses a key in the process's visible window of that name as it is now: JUCE may replace a window's X
+// window while it opens, and a key sent to the replaced one is lost.
+inline void pressKeyInVisibleWindow(pid_t process, const std::string& namePattern, const std::string& key)
+{
+    const auto window = visibleWindowOf(process, namePattern);
+    if (!window.empty())
+        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, key});
+}
+
 // One Quorvin process with its output in a file.
 struct QuorvinProcess
 {
