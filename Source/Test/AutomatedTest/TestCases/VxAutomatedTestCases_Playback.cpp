@@ -66,7 +66,7 @@ int playbackRandomPauseMs()
     return playbackRandomPauseBaseMs + std::rand() % playbackRandomPauseSpreadMs;
 }
 
-int sampleCountOfSide(int sideIndex, const VxSourceLocationInfo& location)
+int playbackSideSampleCount(int sideIndex, const VxSourceLocationInfo& location)
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::AccessRead, location);
     const auto access = lock.getAccess();
@@ -114,7 +114,7 @@ void VxAutomatedTestCases_Playback::sweepPlayhead(VxIAudioController& controller
 {
     for (int side = sideCount - 1; side >= 0; --side)
     {
-        const int sampleCount = sampleCountOfSide(side, location);
+        const int sampleCount = playbackSideSampleCount(side, location);
         // The audio controller belongs to the message thread; one task keeps the positions of a side together.
         Threading::VxMainThreadTask::callBlocking(location, [&controller, sampleCount] {
             for (int divisor = 1; divisor <= playheadDivisors; ++divisor)

@@ -27,7 +27,7 @@ namespace PH = VX::ProjectHandling;
 
 // An audio controller that records the playhead moves and mute switches made on it, with the thread and
 // the project-data lock seen at each move.
-class RecordingAudioController : public VxIAudioController
+class PlayheadRecordingAudioController : public VxIAudioController
 {
 public:
     struct Move
@@ -100,16 +100,16 @@ public:
 };
 
 // The run-thread nesting count goes back to 0 however the test ends.
-class NestingCountReset
+class PlaybackNestingCountReset
 {
 public:
-    NestingCountReset() = default;
-    ~NestingCountReset() { AutomatedTest::VxAutomatedTestCasesBase::resetNestingCount(); }
-    NestingCountReset(const NestingCountReset&) = delete;
-    NestingCountReset& operator=(const NestingCountReset&) = delete;
+    PlaybackNestingCountReset() = default;
+    ~PlaybackNestingCountReset() { AutomatedTest::VxAutomatedTestCasesBase::resetNestingCount(); }
+    PlaybackNestingCountReset(const PlaybackNestingCountReset&) = delete;
+    PlaybackNestingCountReset& operator=(const PlaybackNestingCountReset&) = delete;
 };
 
-VX::Test::Util::VxTestingDataFiles unusedDataSet()
+VX::Test::Util::VxTestingDataFiles unusedPlaybackDataSet()
 {
     return {"Unused", VX::Test::Util::VxTestingDataFiles::AudioTestTracks, "Unused", {"unused.wav"}};
 }
@@ -147,7 +147,7 @@ TEST_F(GrooveAndPlaybackTestCasesTest, ThePlayheadSweepRunsFromTheLastSideDownTh
     setSideSampleCounts({1000, 0});
     makeCurrentSide(1);
 
-    RecordingAudioController controller;
+    PlayheadRecordingAudioController controller;
     EXPECT_EQ(runOnTestThread([&controller] {
                   AutomatedTest::VxAutomatedTestCases_Playback::sweepPlayhead(controller, 2, VX_SOURCE_LOCATION());
               }),
@@ -180,8 +180,8 @@ TEST_F(GrooveAndPlaybackTestCasesTest, ThePlayheadSweepRunsFromTheLastSideDownTh
 
 TEST_F(GrooveAndPlaybackTestCasesTest, APlaybackTestLeftByAnExceptionUnmutesTheOutput)
 {
-    NestingCountReset nestingReset;
-    RecordingAudioController controller;
+    PlaybackNestingCountReset nestingReset;
+    PlayheadRecordingAudioController controller;
     std::shared_ptr<AutomatedTest::VxAutomatedTestHelper> helper;
     {
         Quorvin::Test::ScopedTestInterface<VxIAudioController> scoped(controller);
@@ -194,7 +194,7 @@ TEST_F(GrooveAndPlaybackTestCasesTest, APlaybackTestLeftByAnExceptionUnmutesTheO
     // test's first step, after it has muted the output.
     ASSERT_EQ(runOnTestThread([&group, &outer] { group.preSteps(outer); }), ErrorCode::NotSet);
     AutomatedTest::VxAutomatedTests::setStopRequested(true);
-    EXPECT_EQ(runOnTestThread([&group] { group.testPlayback(unusedDataSet()); }),
+    EXPECT_EQ(runOnTestThread([&group] { group.testPlayback(unusedPlaybackDataSet()); }),
               ErrorCode::Test::FlowControl_TestsStopped);
     EXPECT_EQ(controller.muteSwitches(), (std::vector<bool>{true, false}));
     EXPECT_FALSE(controller.isMuted());
