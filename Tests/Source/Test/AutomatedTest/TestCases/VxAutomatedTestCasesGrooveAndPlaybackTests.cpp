@@ -10,6 +10,7 @@
 #include "Test/AutomatedTest/VxAutomatedTestCasesBase.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestingDataFiles.h"
 
 #include <juce_events/juce_events.h>
@@ -99,14 +100,19 @@ public:
     }
 };
 
-// The run-thread nesting count goes back to 0 however the test ends.
-class PlaybackNestingCountReset
+// What a test case's pre-step leaves in the process, the nesting count and the status line's test name, goes
+// back to a new process's values however the test ends.
+class PlaybackTestCaseStateReset
 {
 public:
-    PlaybackNestingCountReset() = default;
-    ~PlaybackNestingCountReset() { AutomatedTest::VxAutomatedTestCasesBase::resetNestingCount(); }
-    PlaybackNestingCountReset(const PlaybackNestingCountReset&) = delete;
-    PlaybackNestingCountReset& operator=(const PlaybackNestingCountReset&) = delete;
+    PlaybackTestCaseStateReset() = default;
+    ~PlaybackTestCaseStateReset()
+    {
+        AutomatedTest::VxAutomatedTestCasesBase::resetNestingCount();
+        AutomatedTest::setTestStatusTestName("");
+    }
+    PlaybackTestCaseStateReset(const PlaybackTestCaseStateReset&) = delete;
+    PlaybackTestCaseStateReset& operator=(const PlaybackTestCaseStateReset&) = delete;
 };
 
 VX::Test::Util::VxTestingDataFiles unusedPlaybackDataSet()
@@ -180,7 +186,7 @@ TEST_F(GrooveAndPlaybackTestCasesTest, ThePlayheadSweepRunsFromTheLastSideDownTh
 
 TEST_F(GrooveAndPlaybackTestCasesTest, APlaybackTestLeftByAnExceptionUnmutesTheOutput)
 {
-    PlaybackNestingCountReset nestingReset;
+    PlaybackTestCaseStateReset testCaseStateReset;
     PlayheadRecordingAudioController controller;
     std::shared_ptr<AutomatedTest::VxAutomatedTestHelper> helper;
     {
