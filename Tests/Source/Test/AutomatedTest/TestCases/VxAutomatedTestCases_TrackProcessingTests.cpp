@@ -153,6 +153,39 @@ private:
     std::vector<double> m_values;
 };
 
+// The sub-texts of the test status lines that name the test, in order, each once however often it is
+// reported; the line without a sub-text shows as "".
+class StatusSubTexts
+{
+public:
+    explicit StatusSubTexts(std::string testName)
+        : m_test_name(std::move(testName))
+    {
+        VxMessageHandler::registerMessageCallback(this, &StatusSubTexts::onLine);
+    }
+    ~StatusSubTexts() { VxMessageHandler::unregisterReceiver(this); }
+    StatusSubTexts(const StatusSubTexts&) = delete;
+    StatusSubTexts& operator=(const StatusSubTexts&) = delete;
+
+    const std::vector<std::string>& subTexts() const { return m_sub_texts; }
+
+private:
+    void onLine(const VxMessageUpdateStatusInfo& message)
+    {
+        const std::string line = message.getPayload().getText();
+        const auto name = line.find(m_test_name);
+        if (name == std::string::npos)
+            return;
+        const auto bar = line.find(" | ", name);
+        const std::string subText = bar == std::string::npos ? "" : line.substr(bar + 3);
+        if (m_sub_texts.empty() || m_sub_texts.back() != subText)
+            m_sub_texts.push_back(subText);
+    }
+
+    std::string m_test_name;
+    std::vector<std::string> m_sub_texts;
+};
+
 // The group's test cases over the running application, each on a data set of short WAVs made for the test.
 class TrackProcessingGroupTest : public Quorvin::Test::TestCommandsFixture
 {
@@ -211,9 +244,11 @@ TEST_F(TrackProcessingGroupTest, DeletionsByTheTracksSectionGoOneByOneInSelectio
 
     m_log.clear();
     ASSERT_EQ(runOnTestThread([&] { m_group->testDeleteTracksBackward(data); }), ErrorCode::NotSet);
-    EXPECT_EQ(linesFrom("handleEventRemoveTracks. "),
-              (std::vector<std::string>{"handleEventRemoveTracks. Side/Track:1/1", "handleEventRemoveTracks. Side/Track:1/0",
-                                        "handleEventRemoveTracks. Side/Track:0/1", "handleEventRemoveTracks. Side/Track:0/0"}));
+    EXPECT_EQ(linesFrom("handleEventRemoveTracks. Side/Track:"),
+              (std::vector<std::string>{"handleEventRemoveTracks. Side/Track:1/1",
+                                        "handleEventRemoveTracks. Side/Track:1/0",
+                                        "handleEventRemoveTracks. Side/Track:0/1",
+                                        "handleEventRemoveTracks. Side/Track:0/0"}));
 
     m_log.clear();
     ASSERT_EQ(runOnTestThread([&] { m_group->testAddAndDeleteSides(data); }), ErrorCode::NotSet);
@@ -240,6 +275,7 @@ TEST_F(TrackProcessingGroupTest, TheSweepsDeliverOneEffectSettingsChangedPerPass
 {
     const auto data = makeDataSet({"a"});
     {
+        StatusSubTexts status("::testEffectGain");
         EffectSettingsDeliveries gains([](const Data::VxTrack& track) {
             return track.getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain().get().value();
         });
@@ -249,8 +285,16 @@ TEST_F(TrackProcessingGroupTest, TheSweepsDeliverOneEffectSettingsChangedPerPass
         for (int gain = -24; gain <= 24; ++gain)
             expected.push_back(gain);
         EXPECT_EQ(std::vector<double>(gains.values().begin() + 2, gains.values().end()), expected);
+
+        // The status line counts the sweep's gains and is left without a sub-text.
+        std::vector<std::string> shown{""};
+        for (const double gain : expected)
+            shown.push_back(std::to_string(static_cast<int>(gain)));
+        shown.push_back("");
+        EXPECT_EQ(status.subTexts(), shown);
     }
     {
+        StatusSubTexts status("::testEffects");
         EffectSettingsDeliveries slopes([](const Data::VxTrack& track) {
             return track.getEffects().getEffect<Data::VxAudioEffectLowPass>()->getFilterSlope().get().value();
         });
@@ -259,6 +303,12 @@ TEST_F(TrackProcessingGroupTest, TheSweepsDeliverOneEffectSettingsChangedPerPass
         const std::vector<double> pool{12.0, 24.0, 36.0, 48.0};
         for (std::size_t pass = 0; pass < slopes.values().size(); ++pass)
             ASSERT_EQ(slopes.values()[pass], pool[(pass + 1) % pool.size()]) << "pass " << pass;
+
+        std::vector<std::string> shown{""};
+        for (int x = 0; x < TrackProcessing::effectSweepEnd; x += TrackProcessing::effectSweepStep)
+            shown.push_back(std::to_string(x));
+        shown.push_back("");
+        EXPECT_EQ(status.subTexts(), shown);
     }
 }
 } // namespace
