@@ -7,7 +7,10 @@
 #include "Components/ProjectData/Effects/VxAudioEffectLowPass.h"
 #include "Components/ProjectData/Effects/VxAudioEffectLowShelf.h"
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
+#include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -100,6 +103,15 @@ bool waitForTrackTestRemoval(VxAutomatedTestHelper& helper, TrackTestEventId sta
                               && helper.getCurrentState() == TrackTestStateId::DiscLayout;
         return !finished;
     });
+}
+
+// The tracks of the side, or 0 when the side is gone: removals still under way may take the side away
+// between counting the sides and counting its tracks.
+int trackTestFilesOfSideIfAny(int side)
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::AccessRead, VX_SOURCE_LOCATION());
+    const auto& data = lock.getAccess().getProjectData();
+    return side < data.getSideCount() ? data.getSideRefConst(side).getTrackCount() : 0;
 }
 
 // Selects every side, from the last to the first, and hands each index to the function once its selection
@@ -195,7 +207,7 @@ void VxAutomatedTestCases_TrackProcessing::testDeleteTracksForward(Util::VxTesti
     // Side 0 is emptied again and again while the sides behind it move up; the new project at the end
     // removes whatever is left.
     for (int side = 0; side < m_helper->getNumSides(); ++side)
-        for (int count = m_helper->getNumFiles(side); count > 0; --count)
+        for (int count = trackTestFilesOfSideIfAny(side); count > 0; --count)
         {
             m_helper->waitForMessageDelivered(postSelectItem(UI::TrackSectionItemType::Track, 0, 0));
             m_helper->waitForMessageDelivered(postRemoveSelectedItems());
