@@ -235,6 +235,9 @@ TEST_F(VxTestManagerTest, FilesAndAnswersMayBeSetWhileAnotherThreadAsks)
     const juce::File second("/tmp/second.quorvin");
     std::atomic<bool> stop{false};
     std::atomic<int> strangeAnswers{0};
+    // The asker may ask before the first round: it must find one of the two files and answers already.
+    mock().setOpenProjectFile(second);
+    mock().setSaveProjectAnswer(static_cast<int>(VxUserResponse::No));
     std::thread asker([&] {
         while (!stop)
         {

@@ -10,8 +10,9 @@ VxAutomatedTestCases_Settings::VxAutomatedTestCases_Settings() : VxAutomatedTest
 
 VxAutomatedTestCases_Settings::~VxAutomatedTestCases_Settings() = default;
 
-// The group holds no test case yet.
-void VxAutomatedTestCases_Settings::runTestCases(std::shared_ptr<VxTestExecutionParameters> /*parameters*/)
+// The group has no test case: it only lets go of the run's parameters.
+void VxAutomatedTestCases_Settings::runTestCases(std::shared_ptr<VxTestExecutionParameters> parameters)
 {
+    parameters.reset();
 }
 } // namespace VX::Test::AutomatedTest
