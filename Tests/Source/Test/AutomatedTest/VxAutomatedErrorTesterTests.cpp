@@ -1,4 +1,10 @@
+#include "AutomatedTestRunFixture.h"
 #include "ExecutorTestSupport.h"
+
+#include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ConfigManagement/VxConfigManager.h"
+#include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_ErrorHandling.h"
+#include "Test/Utilities/VxTestingDataSets.h"
 
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifierTestHook.h"
@@ -9,10 +15,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -49,6 +58,11 @@ bool passesCheckAt(int line)
 // pass when a raised error would leave the action.
 struct FakeOperation
 {
+    explicit FakeOperation(std::vector<int> checkSites, bool failureEnds = false, bool onTheRunThread = false)
+        : sites(std::move(checkSites)), failureEndsThePass(failureEnds), checksOnTheRunThread(onTheRunThread)
+    {
+    }
+
     std::vector<int> sites;
     bool failureEndsThePass = false;
     bool checksOnTheRunThread = false;
@@ -113,14 +127,15 @@ TEST_F(VxAutomatedErrorTesterTest, EveryNewLocationFailsOnceAndPassesRepeatUntil
         std::vector<int> testedSites;
     };
     const std::vector<Row> rows{
-        {"no check: one pass", {{}}, {{}}, {}},
-        {"three sites, the pass goes on after a failure", {{1, 2, 3}}, {{false, false, false}, allPass3}, {1, 2, 3}},
+        {"no check: one pass", FakeOperation({}), {{}}, {}},
+        {"three sites, the pass goes on after a failure", FakeOperation({1, 2, 3}), {{false, false, false}, allPass3}, {1, 2, 3}},
         {"three sites, a failure ends the pass: L + 1 passes",
-         {{1, 2, 3}, true},
+         FakeOperation({1, 2, 3}, true),
          {{false}, {true, false}, {true, true, false}, allPass3},
          {1, 2, 3}},
-        {"a site reached twice in a pass fails the first time only", {{4, 5, 4}}, {{false, false, true}, allPass3}, {4, 5}},
-        {"checks on the run's own thread are left alone", {{1, 2}, false, true}, {{true, true}}, {}},
+        {"a site reached twice in a pass fails the first time only", FakeOperation({4, 5, 4}), {{false, false, true}, allPass3},
+         {4, 5}},
+        {"checks on the run's own thread are left alone", FakeOperation({1, 2}, false, true), {{true, true}}, {}},
     };
 
     for (const auto& row : rows)
@@ -190,5 +205,50 @@ TEST_F(VxAutomatedErrorTesterTest, TheHookIsOnExactlyWhileATesterExistsAlsoWhenA
     EXPECT_THAT(statusDuringThePass, testing::EndsWith(" | FakeOperation.cpp:8 --- VX::Fake::operate()"));
     EXPECT_FALSE(Hook::isActive());
     EXPECT_TRUE(checkPassesOnAnotherThread());
+}
+
+using ErrorHandlingGroupTest = Quorvin::Test::AutomatedRun::AutomatedTestRunTest;
+
+TEST_F(ErrorHandlingGroupTest, TheGroupGivesBackStopOnErrorAndItem23HoweverItsStepsEnd)
+{
+    // Item 23 would make every forced error end the application; the group holds it off while it runs.
+    std::optional<VX::Config::VxConfigManager> configManager;
+    if (VX::Config::getConfigItem<VX::Config::VxConfigItemId::UnattendedMode>() == nullptr)
+        configManager.emplace();
+    auto* unattended = VX::Config::getConfigItem<VX::Config::VxConfigItemId::UnattendedMode>();
+    ASSERT_NE(unattended, nullptr);
+    const bool previousUnattended = unattended->get();
+    unattended->set(true, 0, 0);
+    auto* mock = m_test_manager->getUserInteractionMock();
+    const auto previousHelper = VxAutomatedErrorTester::getTestHelper();
+
+    struct Row
+    {
+        const char* name;
+        std::vector<VX::Test::Util::VxTestingDataFiles> dataSets;
+        ErrorCode::Value thrown;
+    };
+    // Without data sets no step runs; with one, the missing helper fails the first step before it starts.
+    const std::vector<Row> rows{{"no data set", {}, ErrorCode::NotSet},
+                                {"a data set but no helper", {VX::Test::Util::TestData::oneShort},
+                                 ErrorCode::Test::AutomatedTestFailed}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_log.clear();
+        VX::Test::AutomatedTest::VxAutomatedTestCases_ErrorHandling group;
+        auto parameters = customRun({TestCasesId::ErrorHandling});
+        parameters->m_test_data_sets = row.dataSets;
+
+        EXPECT_EQ(Quorvin::Test::errorCodeThrownBy([&] { group.runTestCases(parameters); }), row.thrown);
+
+        EXPECT_EQ(m_factory->getTestCaseExecutor()->getExecutionCount(), 0);
+        EXPECT_TRUE(mock->isStopOnError());
+        EXPECT_TRUE(unattended->get());
+        EXPECT_FALSE(VX::ErrorHandling::VxConditionVerifierTestHook::isActive());
+        EXPECT_FALSE(m_log.contains("ErrorHandling. Number of tested errors"));
+    }
+    unattended->set(previousUnattended, 0, 0);
+    VxAutomatedErrorTester::setTestHelper(previousHelper);
 }
 } // namespace
