@@ -43,3 +43,8 @@ void VxLogBlockGuard::waitWhileHeldByOtherThread()
     for (auto owner = blockOwner.load(); owner != std::thread::id() && owner != self; owner = blockOwner.load())
         sleepOnePollInterval();
 }
+
+bool VxLogBlockGuard::isHeldByThisThread()
+{
+    return blockOwner.load() == std::this_thread::get_id();
+}

@@ -17,4 +17,7 @@ public:
 
     // Waits while another thread holds the block.
     static void waitWhileHeldByOtherThread();
+
+    // Whether the calling thread holds the block.
+    static bool isHeldByThisThread();
 };

@@ -5,7 +5,8 @@
 #   run-automated-tests.sh <quorvin> <tests> <expected exit code> <test data folder | "empty" | "unset"> [no-windows]
 # "empty" gives an empty test data folder, "unset" none at all. With "no-windows" every window of the
 # application except its main window and its first-start What's New page fails the run: nobody is there to
-# answer a box or a chooser.
+# answer a box or a chooser. A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the
+# expected exit code; its failure fails the run.
 set -uo pipefail
 
 quorvin="$1"
@@ -68,12 +69,22 @@ else
     status=$?
 fi
 
+log_check_output=""
+if [ "$status" = "$expected" ] && [ -n "${QUORVIN_RUN_LOG_CHECK:-}" ]; then
+    if ! log_check_output="$("$QUORVIN_RUN_LOG_CHECK" "$root"/home/.config/Quorvin/log/*.log 2>&1)"; then
+        status="log"
+    fi
+fi
+
 if [ "$status" = "$expected" ]; then
     echo "QUORVIN_RUN_TESTS=$tests ended with $status"
     exit 0
 fi
 
-if [ "$status" = "window" ]; then
+if [ "$status" = "log" ]; then
+    echo "QUORVIN_RUN_TESTS=$tests ended with $expected, but its log check failed:"
+    echo "$log_check_output"
+elif [ "$status" = "window" ]; then
     echo "QUORVIN_RUN_TESTS=$tests showed the window \"$unexpected_window\""
 else
     echo "QUORVIN_RUN_TESTS=$tests ended with $status, expected $expected"

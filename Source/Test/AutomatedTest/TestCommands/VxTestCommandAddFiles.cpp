@@ -12,6 +12,8 @@ void VxTestCommandAddFiles::execute(const juce::Array<juce::File>& files)
     const int sendId = helper.sendEvent<VxEventAddTracks>(files, -1, -1);
     helper.waitForEventProcessed(sendId);
     helper.waitForDiscLayout();
-    Util::VxTestVerify::verify(!helper.isProjectSaved());
+    // While errors are injected the operation may fail on purpose; its result is not checked.
+    if (!helper.isErrorTestActive())
+        Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

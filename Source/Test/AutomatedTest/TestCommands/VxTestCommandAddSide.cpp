@@ -12,6 +12,8 @@ void VxTestCommandAddSide::execute()
     auto& helper = getHelper();
     helper.sendEventAndWait<VxEvent<static_cast<int>(StateMachineClient::EventId::AddSide)>>();
     helper.waitForDiscLayout();
-    Util::VxTestVerify::verify(!helper.isProjectSaved());
+    // While errors are injected the operation may fail on purpose; its result is not checked.
+    if (!helper.isErrorTestActive())
+        Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

@@ -12,6 +12,8 @@ void VxTestCommandGenerateGroove::execute()
     auto& helper = getHelper();
     helper.sendEventAndWait<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated);
     helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
-    Util::VxTestVerify::verify(!helper.isProjectSaved());
+    // While errors are injected the operation may fail on purpose; its result is not checked.
+    if (!helper.isErrorTestActive())
+        Util::VxTestVerify::verify(!helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

@@ -14,6 +14,8 @@ void VxTestCommandSaveProject::execute(const juce::File& projectFile)
     const int sendId = helper.sendEvent<VxEventSaveProject>(target, Threading::SynchronizationId::SaveProject);
     helper.waitForEventProcessed(sendId);
     helper.waitForDiscLayout();
-    Util::VxTestVerify::verify(helper.isProjectSaved());
+    // While errors are injected the operation may fail on purpose; its result is not checked.
+    if (!helper.isErrorTestActive())
+        Util::VxTestVerify::verify(helper.isProjectSaved());
 }
 } // namespace VX::Test::AutomatedTest

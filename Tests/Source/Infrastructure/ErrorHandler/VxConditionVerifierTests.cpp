@@ -1,5 +1,6 @@
 #include "ErrorHandlerFixture.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/Logging/VxLogBlockGuard.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 #include "Utilities/VxUuid.h"
 
@@ -181,6 +182,56 @@ TEST_F(VxConditionVerifierTest, HookStateIsReportedAndAppliedWithoutAHook)
     // The hook is one for all codes.
     EXPECT_TRUE(VxConditionVerifier<ErrorCode::File::Open>::isTestHookActive());
     EXPECT_FALSE(VxConditionVerifier<ErrorCode::File::Open>::applyTestHook(53, loaderLocation, false));
+}
+
+TEST_F(VxConditionVerifierTest, ChecksReachedInsideTheHookSeeTheirRealCondition)
+{
+    // The hook makes its own checks, as a hook does that logs or posts through checked code. Put to the hook
+    // again they would wait for the mutex this thread holds; they pass or fail on their own condition.
+    const VxSourceLocationInfo innerLocation("/src/Source/Inner.cpp", 7, "VX::Inner::check");
+    std::vector<std::string> hookedLocations;
+    std::vector<bool> innerResults;
+    VxConditionVerifierTestHook::setEnabled(true);
+    VxConditionVerifierTestHook::setHook([&](int, VxSourceLocationInfo location, bool) {
+        hookedLocations.push_back(location.toString());
+        innerResults.push_back(VxConditionVerifier<ErrorCode::Internal::LogicError>::isTestHookActive());
+        VxConditionVerifier<ErrorCode::Internal::LogicError> holding(PreparedRecord(), innerLocation);
+        innerResults.push_back(holding.check(innerLocation, true));
+        VxConditionVerifier<ErrorCode::Internal::LogicError> failing(PreparedRecord(), innerLocation);
+        innerResults.push_back(failing.check(innerLocation, false));
+        return false;
+    });
+
+    const auto raised = raisedBy([] { VxConditionVerifier<ErrorCode::File::Open>(loaderLocation, true, std::string("a")); });
+
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->getErrorCode(), ErrorCode::File::Open);
+    EXPECT_THAT(hookedLocations, testing::ElementsAre(loaderLocation.toString()));
+    EXPECT_THAT(innerResults, testing::ElementsAre(false, true, false));
+    // Once the hook has returned, the same thread is put to it again.
+    EXPECT_TRUE(VxConditionVerifier<ErrorCode::Internal::LogicError>::isTestHookActive());
+    EXPECT_NE(raisedBy([&] { VxConditionVerifier<ErrorCode::Internal::LogicError>(innerLocation, true); }), nullptr);
+    EXPECT_EQ(hookedLocations.size(), 2u);
+}
+
+TEST_F(VxConditionVerifierTest, AThreadWritingALogBlockIsNotPutToTheHook)
+{
+    // The hook's log lines wait for the thread that writes a block; that thread must not wait for the hook.
+    int hookCalls = 0;
+    VxConditionVerifierTestHook::setEnabled(true);
+    VxConditionVerifierTestHook::setHook([&](int, VxSourceLocationInfo, bool) {
+        ++hookCalls;
+        return false;
+    });
+    {
+        const VxLogBlockGuard block;
+        EXPECT_FALSE(VxConditionVerifier<ErrorCode::Internal::LogicError>::isTestHookActive());
+        EXPECT_EQ(raisedBy([] { VxConditionVerifier<ErrorCode::Internal::LogicError>(loaderLocation, true); }), nullptr);
+        EXPECT_NE(raisedBy([] { VxConditionVerifier<ErrorCode::Internal::LogicError>(loaderLocation, false); }), nullptr);
+    }
+    EXPECT_EQ(hookCalls, 0);
+    EXPECT_NE(raisedBy([] { VxConditionVerifier<ErrorCode::Internal::LogicError>(loaderLocation, true); }), nullptr);
+    EXPECT_EQ(hookCalls, 1);
 }
 
 namespace

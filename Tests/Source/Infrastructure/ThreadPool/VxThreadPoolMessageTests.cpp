@@ -1,3 +1,5 @@
+#include "Infrastructure/ErrorHandler/VxConditionVerifierTestHook.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/ThreadPool/VxJob.h"
 #include "Infrastructure/ThreadPool/VxMessagePayloadAllThreadPoolGroupJobsFinished.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolLogging.h"
@@ -9,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
 #include <sstream>
 
 using namespace VX::ThreadPool;
@@ -139,6 +142,29 @@ TEST(VxThreadPoolMessage, JobFinishedPayloadKeepsNameAndDescriptionOfItsMoment)
     job->getControlObject().setCancelled(true);
     EXPECT_EQ(payload.getName(), "Before");
     EXPECT_EQ(payload.toString(), "[" + abbreviated + "|Pending|SFC:000|\"Before\"]");
+}
+
+TEST(VxThreadPoolMessage, AJobFinishedReportOutlivesAFailureToDescribeTheJob)
+{
+    // The error tests make the short job id fail; the report must still be made, or the pool waits for ever.
+    using VX::ErrorHandling::VxConditionVerifierTestHook;
+    using VX::ErrorHandling::VxErrorHandler;
+    const bool errorHandlerWasOn = VxErrorHandler::isInitialized();
+    VxErrorHandler::initialize();
+    auto job = makeJob("Render A");
+    VxConditionVerifierTestHook::setHook([](int, VxSourceLocationInfo, bool) { return false; });
+    VxConditionVerifierTestHook::setEnabled(true);
+
+    std::optional<VxMessagePayloadThreadPoolJobControlObject> payload;
+    EXPECT_NO_THROW(payload.emplace(job->getControlObject()));
+
+    VxConditionVerifierTestHook::setEnabled(false);
+    VxConditionVerifierTestHook::setHook({});
+    if (!errorHandlerWasOn)
+        VxErrorHandler::shutdown();
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(payload->getName(), "Render A");
+    EXPECT_EQ(payload->toString(), "[\"Render A\"]");
 }
 
 TEST(VxThreadPoolLogging, DescriptionsAndLines)
