@@ -3,16 +3,27 @@
 # runtime and temporary folders), with the null audio device and no update check, and checks its exit code.
 # On a failure the tail of its log follows.
 #   run-automated-tests.sh <quorvin> <tests> <expected exit code> <test data folder | "empty" | "unset"> [no-windows]
+#       [corrupt=<file below the test data folder>]
 # "empty" gives an empty test data folder, "unset" none at all. With "no-windows" every window of the
 # application except its main window and its first-start What's New page fails the run: nobody is there to
-# answer a box or a chooser.
+# answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
+# header is overwritten, so that it is no audio file any more.
 set -uo pipefail
 
 quorvin="$1"
 tests="$2"
 expected="$3"
 test_data="$4"
-watch_windows="${5:-}"
+watch_windows=""
+corrupt_file=""
+for option in "${@:5}"; do
+    case "$option" in
+        no-windows) watch_windows="no-windows" ;;
+        corrupt=*) corrupt_file="${option#corrupt=}" ;;
+        "") ;;
+        *) echo "unknown option $option"; exit 2 ;;
+    esac
+done
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "needs a display (test.sh starts Xvfb)"
@@ -24,6 +35,15 @@ trap 'rm -rf "$root"' EXIT
 mkdir -p "$root/home/.config" "$root/home/.local/share" "$root/home/.cache" "$root/runtime" "$root/tmp" \
     "$root/empty-test-data"
 chmod 700 "$root/runtime"
+
+if [ -n "$corrupt_file" ]; then
+    # The other files stay links to the shared test data; the corrupt one is a copy of its own.
+    cp -rs "$(realpath "$test_data")" "$root/corrupt-test-data" || exit 1
+    target="$root/corrupt-test-data/$corrupt_file"
+    rm -f "$target"
+    { head -c 64 /dev/zero; tail -c +65 "$test_data/$corrupt_file"; } >"$target" || exit 1
+    test_data="$root/corrupt-test-data"
+fi
 
 # Everything else of the caller's environment stays (the display's authority, the locale).
 environment=(
