@@ -1,18 +1,19 @@
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_InternalTests.h"
 
 #include "Components/ProjectHandling/Lock/VxDataLockStressTester.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Test/AutomatedTest/TestPrePostSteps.h"
 #include "Test/AutomatedTest/VxAutomatedTestHelper.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestVerify.h"
+#include "Util/FinalAction.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -26,48 +27,55 @@ constexpr int lockPhaseWaitSliceMs = 100;
 // The ticker ends by itself after its thirty ticks; this only bounds the wait for a ticker that hangs.
 constexpr int lockTickerEndBudgetMs = 10000;
 
-// Shows the progress of one phase on the status line: 0 %, then every 100 ms one step further until the last
-// tick, then no progress at all. A detached thread; the phase tells it to end early and waits for its end,
-// so that no two tickers write the progress at once and none outlives its phase.
+// Shows the progress of one phase on the status line: 0 %, then thirty times one tick further, then no progress
+// at all. A detached thread; the phase waits for its end, so that no two tickers write the progress at once and
+// none outlives its phase.
 class LockPhaseProgressTicker
 {
 public:
-    LockPhaseProgressTicker() : m_state(std::make_shared<State>())
+    explicit LockPhaseProgressTicker(int durationMs) : m_state(std::make_shared<State>())
     {
         setTestProgressValue(0.0);
         auto state = m_state;
-        if (!juce::Thread::launch([state] { tick(*state); }))
+        if (!juce::Thread::launch([state, durationMs] { run(*state, durationMs); }))
             m_state->ended.signal();
     }
 
     ~LockPhaseProgressTicker() { m_state->ended.wait(lockTickerEndBudgetMs); }
 
-    // Ends the ticks early, at the next one.
-    void cancel() { m_state->stop = true; }
-
     LockPhaseProgressTicker(const LockPhaseProgressTicker&) = delete;
     LockPhaseProgressTicker& operator=(const LockPhaseProgressTicker&) = delete;
+
+    // Ends the ticks at once.
+    void cancel() { m_state->cancelled.signal(); }
 
 private:
     struct State
     {
-        std::atomic<bool> stop{false};
+        juce::WaitableEvent cancelled{true};
         juce::WaitableEvent ended{true};
     };
 
-    static void tick(State& state)
+    static void run(State& state, int durationMs)
     {
-        const int tickMs = VxAutomatedTestCases_InternalTests::lockStressPhaseMs /
-                           VxAutomatedTestCases_InternalTests::lockProgressTicks;
-        for (int step = 0; step < VxAutomatedTestCases_InternalTests::lockProgressTicks && !state.stop; ++step)
+        Ostrel::Lib::Util::FinalAction signalEnd([&state]() noexcept { state.ended.signal(); });
+        ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            VX_SOURCE_LOCATION(), [&state, durationMs] { tick(state, durationMs); }, ErrorHandling::defaultCatchFunction,
+            ErrorHandling::defaultFinallyInvocationData);
+        setTestProgressValue(-1.0);
+    }
+
+    static void tick(State& state, int durationMs)
+    {
+        const int ticks = VxAutomatedTestCases_InternalTests::lockProgressTicks;
+        const int tickMs = durationMs / ticks;
+        for (int step = 0; step < ticks; ++step)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
-            setTestProgressValue(static_cast<double>(step * tickMs) * 100.0 /
-                                 VxAutomatedTestCases_InternalTests::lockStressPhaseMs);
+            if (state.cancelled.wait(tickMs))
+                return;
+            setTestProgressValue(durationMs > 0 ? static_cast<double>(step * tickMs) * 100.0 / durationMs : 0.0);
             reportTestStatus();
         }
-        setTestProgressValue(-1.0);
-        state.ended.signal();
     }
 
     std::shared_ptr<State> m_state;
@@ -136,7 +144,7 @@ bool VxAutomatedTestCases_InternalTests::runLockStressPhase(VxDataLockStressTest
     tester.startWriterThreads(phase.blockingWriters, false, false);
     bool stopped = false;
     {
-        LockPhaseProgressTicker ticker;
+        LockPhaseProgressTicker ticker(durationMs);
         for (int waited = 0; waited < durationMs && !stopped; waited += lockPhaseWaitSliceMs)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(lockPhaseWaitSliceMs, durationMs - waited)));
