@@ -18,27 +18,22 @@
 
 #include <juce_core/juce_core.h>
 
-#include <exception>
 #include <utility>
 
 namespace VX::Test::AutomatedTest
 {
 namespace
 {
-using Preset::PresetType;
-using Preset::Result;
-using Util::VxTestVerify;
-
-void verifyPresetResult(Result result)
+void presetsTestVerifyOk(Preset::Result result)
 {
-    VxTestVerify::verify(result == Result::Ok);
+    Util::VxTestVerify::verify(result == Preset::Result::Ok);
 }
 
 // The handler's current record of the preset; the test's copies keep the marks of the moment they were made.
 VxAutomatedTestCases_Presets::PresetPointer presetsTestStoredRecord(Preset::VxIPresetHandler& preset_handler,
                                                                     const VX::Util::VxUuid& id)
 {
-    for (auto& preset : preset_handler.getPresets(PresetType::Both))
+    for (auto& preset : preset_handler.getPresets(Preset::PresetType::Both))
         if (preset != nullptr && preset->getId() == id)
             return preset;
     return {};
@@ -74,7 +69,7 @@ VxAutomatedTestCases_Presets::VxAutomatedTestCases_Presets()
       m_preset_handler(InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>())
 {
     if (m_preset_handler != nullptr)
-        m_factory_presets = m_preset_handler->getPresets(PresetType::Factory);
+        m_factory_presets = m_preset_handler->getPresets(Preset::PresetType::Factory);
 }
 
 VxAutomatedTestCases_Presets::~VxAutomatedTestCases_Presets() = default;
@@ -123,7 +118,7 @@ void VxAutomatedTestCases_Presets::restoreDefaultPreset(const PresetPointer& def
 void VxAutomatedTestCases_Presets::applyAllFactoryPresets()
 {
     const TestPrePostSteps steps(*this, VX_SOURCE_LOCATION());
-    VxTestVerify::verify(m_preset_handler != nullptr);
+    Util::VxTestVerify::verify(m_preset_handler != nullptr);
     if (m_preset_handler == nullptr)
         return;
     const ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
@@ -132,16 +127,16 @@ void VxAutomatedTestCases_Presets::applyAllFactoryPresets()
         if (preset == nullptr)
             continue;
         m_preset_handler->applyPreset(preset->getId());
-        verifyPresetResult(m_preset_handler->applyPreset(preset->getId()));
+        presetsTestVerifyOk(m_preset_handler->applyPreset(preset->getId()));
     }
     m_preset_handler->applyDefaultPreset();
-    verifyPresetResult(m_preset_handler->applyDefaultPreset());
+    presetsTestVerifyOk(m_preset_handler->applyDefaultPreset());
 }
 
 void VxAutomatedTestCases_Presets::bulkTest(int count)
 {
     const TestPrePostSteps steps(*this, VX_SOURCE_LOCATION());
-    VxTestVerify::verify(m_preset_handler != nullptr);
+    Util::VxTestVerify::verify(m_preset_handler != nullptr);
     if (m_preset_handler == nullptr)
         return;
     const ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
@@ -175,18 +170,18 @@ void VxAutomatedTestCases_Presets::bulkTest(int count)
 void VxAutomatedTestCases_Presets::testDefault()
 {
     const TestPrePostSteps steps(*this, VX_SOURCE_LOCATION());
-    VxTestVerify::verify(m_preset_handler != nullptr);
+    Util::VxTestVerify::verify(m_preset_handler != nullptr);
     if (m_preset_handler == nullptr)
         return;
     const ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-    for (const auto& preset : m_preset_handler->getPresets(PresetType::Both))
+    for (const auto& preset : m_preset_handler->getPresets(Preset::PresetType::Both))
     {
         if (preset == nullptr)
             continue;
         const VxSizeChecker size_checker(m_preset_handler, 0);
-        verifyPresetResult(m_preset_handler->setDefaultPreset(preset));
-        for (const auto& other : m_preset_handler->getPresets(PresetType::Both))
-            VxTestVerify::verify(other != nullptr && other->isDefaultPreset() == (other->getId() == preset->getId()));
+        presetsTestVerifyOk(m_preset_handler->setDefaultPreset(preset));
+        for (const auto& other : m_preset_handler->getPresets(Preset::PresetType::Both))
+            Util::VxTestVerify::verify(other != nullptr && other->isDefaultPreset() == (other->getId() == preset->getId()));
         size_checker.check();
     }
 }
@@ -196,7 +191,7 @@ VxAutomatedTestCases_Presets::PresetPointer VxAutomatedTestCases_Presets::getDef
     PresetPointer default_preset;
     if (m_preset_handler != nullptr)
     {
-        for (const auto& preset : m_preset_handler->getPresets(PresetType::Both))
+        for (const auto& preset : m_preset_handler->getPresets(Preset::PresetType::Both))
         {
             if (preset != nullptr && preset->isDefaultPreset())
             {
@@ -215,7 +210,7 @@ VxAutomatedTestCases_Presets::PresetPointer VxAutomatedTestCases_Presets::addUse
         name = "AT: New added preset";
     const VxSizeChecker size_checker(m_preset_handler, 1);
     PresetPointer new_preset;
-    verifyPresetResult(m_preset_handler->addPreset(PresetType::User, std::move(name), new_preset));
+    presetsTestVerifyOk(m_preset_handler->addPreset(Preset::PresetType::User, std::move(name), new_preset));
     size_checker.check();
     return new_preset;
 }
@@ -229,20 +224,20 @@ void VxAutomatedTestCases_Presets::modifyMetadata(const PresetPointer& preset, c
     const VxSizeChecker size_checker(m_preset_handler, 0);
     preset->setDescription(description);
     preset->setName(name);
-    verifyPresetResult(m_preset_handler->modifyPreset(preset, 0));
+    presetsTestVerifyOk(m_preset_handler->modifyPreset(preset, 0));
     const auto stored = presetsTestStoredRecord(*m_preset_handler, preset->getId());
-    VxTestVerify::verify(stored != nullptr && stored->getName() == name && stored->getDescription() == description);
+    Util::VxTestVerify::verify(stored != nullptr && stored->getName() == name && stored->getDescription() == description);
     size_checker.check();
 }
 
 VxAutomatedTestCases_Presets::PresetPointer VxAutomatedTestCases_Presets::duplicatePreset(const PresetPointer& preset)
 {
-    VxTestVerify::verify(preset != nullptr);
+    Util::VxTestVerify::verify(preset != nullptr);
     if (preset == nullptr)
         return {};
     const VxSizeChecker size_checker(m_preset_handler, 1);
     PresetPointer copy;
-    verifyPresetResult(m_preset_handler->duplicatePreset(preset, copy));
+    presetsTestVerifyOk(m_preset_handler->duplicatePreset(preset, copy));
     size_checker.check();
     return copy;
 }
@@ -252,7 +247,7 @@ void VxAutomatedTestCases_Presets::deletePreset(const PresetPointer& preset)
     if (preset == nullptr)
         return;
     const VxSizeChecker size_checker(m_preset_handler, -1);
-    verifyPresetResult(m_preset_handler->deletePreset(preset));
+    presetsTestVerifyOk(m_preset_handler->deletePreset(preset));
     size_checker.check();
 }
 
@@ -261,7 +256,7 @@ void VxAutomatedTestCases_Presets::changeSettingsCheck(const std::vector<PresetP
     for (const auto& preset : presets)
         if (preset != nullptr && !presetsTestSettingsDiffer(*m_preset_handler, preset->getId()))
             presetsTestRaiseMinLand();
-    for (const auto& preset : m_preset_handler->getPresets(PresetType::Both))
-        VxTestVerify::verify(preset != nullptr && preset->isModified());
+    for (const auto& preset : m_preset_handler->getPresets(Preset::PresetType::Both))
+        Util::VxTestVerify::verify(preset != nullptr && preset->isModified());
 }
 } // namespace VX::Test::AutomatedTest
