@@ -30,8 +30,14 @@ if [ -z "${DISPLAY:-}" ]; then
     exit 77
 fi
 
-root="$(mktemp -d "${TMPDIR:-/tmp}/quorvin-automated-XXXXXX")"
-trap 'rm -rf "$root"' EXIT
+# A caller that prepares the folders or looks into them afterwards names an empty root folder in QUORVIN_RUN_ROOT
+# and removes it itself.
+if [ -n "${QUORVIN_RUN_ROOT:-}" ]; then
+    root="$QUORVIN_RUN_ROOT"
+else
+    root="$(mktemp -d "${TMPDIR:-/tmp}/quorvin-automated-XXXXXX")"
+    trap 'rm -rf "$root"' EXIT
+fi
 mkdir -p "$root/home/.config" "$root/home/.local/share" "$root/home/.cache" "$root/runtime" "$root/tmp" \
     "$root/empty-test-data"
 chmod 700 "$root/runtime"
@@ -57,7 +63,7 @@ case "$test_data" in
     *) environment+=("QUORVIN_TEST_DATA=$test_data") ;;
 esac
 
-env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL "${environment[@]}" timeout --signal=TERM --kill-after=10 150 "$quorvin" >"$root/output.txt" 2>&1 &
+env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL -u QUORVIN_RUN_ROOT "${environment[@]}" timeout --signal=TERM --kill-after=10 150 "$quorvin" >"$root/output.txt" 2>&1 &
 pid=$!
 
 unexpected_window=""

@@ -41,6 +41,8 @@ public:
     PresetPointer getDefaultPreset();
 
 private:
+    // Takes the project-data write lock; an empty preset is not restored.
+    void restoreDefaultPreset(const PresetPointer& default_preset);
     PresetPointer addUserPreset(std::string name);
     void modifyMetadata(const PresetPointer& preset, const std::string& name, const std::string& description);
     PresetPointer duplicatePreset(const PresetPointer& preset);
