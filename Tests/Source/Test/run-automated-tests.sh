@@ -3,11 +3,12 @@
 # runtime and temporary folders), with the null audio device and no update check, and checks its exit code.
 # On a failure the tail of its log follows.
 #   run-automated-tests.sh <quorvin> <tests> <expected exit code> <test data folder | "empty" | "unset"> [no-windows]
-#       [corrupt=<file below the test data folder>]
+#       [corrupt=<file below the test data folder>] [line=<text>...] [no-line=<text>...]
 # "empty" gives an empty test data folder, "unset" none at all. With "no-windows" every window of the
 # application except its main window and its first-start What's New page fails the run: nobody is there to
 # answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
-# header is overwritten, so that it is no audio file any more.
+# header is overwritten, so that it is no audio file any more. Each "line=" text must be found in the
+# application's log after a run that ended as expected, no "no-line=" text may be.
 set -uo pipefail
 
 quorvin="$1"
@@ -16,10 +17,14 @@ expected="$3"
 test_data="$4"
 watch_windows=""
 corrupt_file=""
+required_lines=()
+forbidden_lines=()
 for option in "${@:5}"; do
     case "$option" in
         no-windows) watch_windows="no-windows" ;;
         corrupt=*) corrupt_file="${option#corrupt=}" ;;
+        line=*) required_lines+=("${option#line=}") ;;
+        no-line=*) forbidden_lines+=("${option#no-line=}") ;;
         "") ;;
         *) echo "unknown option $option"; exit 2 ;;
     esac
@@ -94,12 +99,24 @@ else
     status=$?
 fi
 
+log_problem=""
 if [ "$status" = "$expected" ]; then
-    echo "QUORVIN_RUN_TESTS=$tests ended with $status"
-    exit 0
+    logs=("$root"/home/.config/Quorvin/log/*.log)
+    for text in "${required_lines[@]}"; do
+        grep -qF -- "$text" "${logs[@]}" 2>/dev/null || log_problem="the log lacks \"$text\""
+    done
+    for text in "${forbidden_lines[@]}"; do
+        grep -qF -- "$text" "${logs[@]}" 2>/dev/null && log_problem="the log holds \"$text\""
+    done
+    if [ -z "$log_problem" ]; then
+        echo "QUORVIN_RUN_TESTS=$tests ended with $status"
+        exit 0
+    fi
 fi
 
-if [ "$status" = "window" ]; then
+if [ -n "$log_problem" ]; then
+    echo "QUORVIN_RUN_TESTS=$tests ended with $status, but $log_problem"
+elif [ "$status" = "window" ]; then
     echo "QUORVIN_RUN_TESTS=$tests showed the window \"$unexpected_window\""
 else
     echo "QUORVIN_RUN_TESTS=$tests ended with $status, expected $expected"
