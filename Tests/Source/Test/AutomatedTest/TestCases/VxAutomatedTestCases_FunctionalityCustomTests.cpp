@@ -3,6 +3,7 @@
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_Custom.h"
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_FunctionalityTest.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandNewProject.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 
 #include <functional>
 #include <string>
@@ -61,8 +62,11 @@ protected:
                 {file.getFileName().toStdString()}};
     }
 
+    // A test case names itself on the process-wide status line, which keeps the name after its end.
     void TearDown() override
     {
+        VX::Test::AutomatedTest::setTestStatusTestName("");
+        VX::Test::AutomatedTest::setTestStatusSubText("");
         if (m_root_changed)
             VX::Test::Util::VxTestingDataFiles::setTestDataFolder(m_previous_root);
         TestCommandsFixture::TearDown();
