@@ -66,7 +66,10 @@ void logPresetsTestLine(const std::string& text)
 
 VxAutomatedTestCases_Presets::VxAutomatedTestCases_Presets()
     : VxAutomatedTestCasesBase(TestCasesId::Presets),
-      m_preset_handler(InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>())
+      // Without a preset service (a program that builds the groups only to list them) every test case fails.
+      m_preset_handler(InterfaceManager::isInterfaceRegistered<Preset::VxIPresetHandler>()
+                           ? InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()
+                           : nullptr)
 {
     if (m_preset_handler != nullptr)
         m_factory_presets = m_preset_handler->getPresets(Preset::PresetType::Factory);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -388,3 +389,31 @@ TEST_F(VxAutomatedTestCasesPresetsTests, WithoutADefaultPresetNothingIsRestored)
     EXPECT_THAT(m_handler.m_defaults, ElementsAre("Factory A", "Factory B", "Mine"));
 }
 } // namespace
+
+TEST(VxAutomatedTestCasesPresetsWithoutService, EveryTestCaseFailsItsCheckAndCleansUp)
+{
+    Quorvin::Test::ScopedTestRunSwitches switches;
+    Quorvin::Test::ScopedErrorHandlerOn errors;
+    VxTestVerify::setVerificationMode(1);
+    Quorvin::Test::ExecutorTestManager manager;
+    const Quorvin::Test::ScopedTestInterface<VX::Test::VxITestManager> manager_registration(manager);
+    Quorvin::Test::ExecutorTestFactory factory;
+    const Quorvin::Test::ScopedTestInterface<VX::Test::AutomatedTest::VxIAutomatedTestFactory> factory_registration(
+        factory);
+    ASSERT_FALSE(InterfaceManager::isInterfaceRegistered<VX::Preset::VxIPresetHandler>());
+
+    RecordingPresetsGroup group;
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"applyAllFactoryPresets", [&] { group.applyAllFactoryPresets(); }},
+        {"bulkTest", [&] { group.bulkTest(1); }},
+        {"testDefault", [&] { group.testDefault(); }},
+    };
+    for (const auto& [name, run] : cases)
+    {
+        SCOPED_TRACE(name);
+        group.steps.clear();
+        EXPECT_EQ(Quorvin::Test::errorCodeThrownBy(run), ErrorCode::Test::AutomatedTestFailed);
+        EXPECT_THAT(group.steps, ElementsAre("pre " + name, "post " + name));
+    }
+    EXPECT_TRUE(VxSizeChecker::checksEnabled());
+}
