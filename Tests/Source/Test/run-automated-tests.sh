@@ -3,28 +3,60 @@
 # runtime and temporary folders), with the null audio device and no update check, and checks its exit code.
 # On a failure the tail of its log follows.
 #   run-automated-tests.sh <quorvin> <tests> <expected exit code> <test data folder | "empty" | "unset"> [no-windows]
+#       [corrupt=<file below the test data folder>] [line=<text>...] [no-line=<text>...]
 # "empty" gives an empty test data folder, "unset" none at all. With "no-windows" every window of the
 # application except its main window and its first-start What's New page fails the run: nobody is there to
-# answer a box or a chooser. A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the
-# expected exit code; its failure fails the run.
+# answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
+# header is overwritten, so that it is no audio file any more. Each "line=" text must be found in the
+# application's log after a run that ended as expected, no "no-line=" text may be.
+# A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the expected exit code; its
+# failure fails the run.
 set -uo pipefail
 
 quorvin="$1"
 tests="$2"
 expected="$3"
 test_data="$4"
-watch_windows="${5:-}"
+watch_windows=""
+corrupt_file=""
+required_lines=()
+forbidden_lines=()
+for option in "${@:5}"; do
+    case "$option" in
+        no-windows) watch_windows="no-windows" ;;
+        corrupt=*) corrupt_file="${option#corrupt=}" ;;
+        line=*) required_lines+=("${option#line=}") ;;
+        no-line=*) forbidden_lines+=("${option#no-line=}") ;;
+        "") ;;
+        *) echo "unknown option $option"; exit 2 ;;
+    esac
+done
 
 if [ -z "${DISPLAY:-}" ]; then
     echo "needs a display (test.sh starts Xvfb)"
     exit 77
 fi
 
-root="$(mktemp -d "${TMPDIR:-/tmp}/quorvin-automated-XXXXXX")"
-trap 'rm -rf "$root"' EXIT
+# A caller that prepares the folders or looks into them afterwards names an empty root folder in QUORVIN_RUN_ROOT
+# and removes it itself.
+if [ -n "${QUORVIN_RUN_ROOT:-}" ]; then
+    root="$QUORVIN_RUN_ROOT"
+else
+    root="$(mktemp -d "${TMPDIR:-/tmp}/quorvin-automated-XXXXXX")"
+    trap 'rm -rf "$root"' EXIT
+fi
 mkdir -p "$root/home/.config" "$root/home/.local/share" "$root/home/.cache" "$root/runtime" "$root/tmp" \
     "$root/empty-test-data"
 chmod 700 "$root/runtime"
+
+if [ -n "$corrupt_file" ]; then
+    # The other files stay links to the shared test data; the corrupt one is a copy of its own.
+    cp -rs "$(realpath "$test_data")" "$root/corrupt-test-data" || exit 1
+    target="$root/corrupt-test-data/$corrupt_file"
+    rm -f "$target"
+    { head -c 64 /dev/zero; tail -c +65 "$test_data/$corrupt_file"; } >"$target" || exit 1
+    test_data="$root/corrupt-test-data"
+fi
 
 # Everything else of the caller's environment stays (the display's authority, the locale).
 environment=(
@@ -38,7 +70,7 @@ case "$test_data" in
     *) environment+=("QUORVIN_TEST_DATA=$test_data") ;;
 esac
 
-env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL "${environment[@]}" timeout --signal=TERM --kill-after=10 150 "$quorvin" >"$root/output.txt" 2>&1 &
+env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL -u QUORVIN_RUN_ROOT "${environment[@]}" timeout --signal=TERM --kill-after=10 150 "$quorvin" >"$root/output.txt" 2>&1 &
 pid=$!
 
 unexpected_window=""
@@ -76,14 +108,26 @@ if [ "$status" = "$expected" ] && [ -n "${QUORVIN_RUN_LOG_CHECK:-}" ]; then
     fi
 fi
 
+log_problem=""
 if [ "$status" = "$expected" ]; then
-    echo "QUORVIN_RUN_TESTS=$tests ended with $status"
-    exit 0
+    logs=("$root"/home/.config/Quorvin/log/*.log)
+    for text in "${required_lines[@]}"; do
+        grep -qF -- "$text" "${logs[@]}" 2>/dev/null || log_problem="the log lacks \"$text\""
+    done
+    for text in "${forbidden_lines[@]}"; do
+        grep -qF -- "$text" "${logs[@]}" 2>/dev/null && log_problem="the log holds \"$text\""
+    done
+    if [ -z "$log_problem" ]; then
+        echo "QUORVIN_RUN_TESTS=$tests ended with $status"
+        exit 0
+    fi
 fi
 
 if [ "$status" = "log" ]; then
     echo "QUORVIN_RUN_TESTS=$tests ended with $expected, but its log check failed:"
     echo "$log_check_output"
+elif [ -n "$log_problem" ]; then
+    echo "QUORVIN_RUN_TESTS=$tests ended with $status, but $log_problem"
 elif [ "$status" = "window" ]; then
     echo "QUORVIN_RUN_TESTS=$tests showed the window \"$unexpected_window\""
 else

@@ -1,6 +1,8 @@
 #include "Components/ProjectHandling/Lock/VxDataLockStressTester.h"
 
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Util/FinalAction.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_core/juce_core.h>
@@ -76,7 +78,7 @@ void VxDataLockStressTester::createThread(LockFlags flags, bool use_try_lock, bo
     // Counted before the launch, so that a stop() right after it waits for this thread too.
     ++m_running_threads;
     const bool launched = juce::Thread::launch(
-        [this, flags, use_try_lock, random_sleep] { runStressLoop(flags, use_try_lock, random_sleep); });
+        [this, flags, use_try_lock, random_sleep] { runStressThread(flags, use_try_lock, random_sleep); });
     VX_ASSERT(launched);
     if (!launched)
         --m_running_threads;
@@ -103,6 +105,17 @@ void VxDataLockStressTester::stop()
         sleepStressMilliseconds(10);
 }
 
+void VxDataLockStressTester::runStressThread(LockFlags flags, bool use_try_lock, bool random_sleep)
+{
+    // The last touch of the tester, however the loop ends: stop() may return and the tester end right after it.
+    Ostrel::Lib::Util::FinalAction countOut([this]() noexcept { --m_running_threads; });
+    // A failed check that throws (by the assertion mode) or any other fault ends this thread's loop: it is
+    // counted here; the error handler has already seen it or sees it now.
+    VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [this, flags, use_try_lock, random_sleep] { runStressLoop(flags, use_try_lock, random_sleep); },
+        [this](VX::ErrorHandling::CatchData&) { ++m_violations; }, VX::ErrorHandling::defaultFinallyInvocationData);
+}
+
 void VxDataLockStressTester::runStressLoop(LockFlags flags, bool use_try_lock, bool random_sleep)
 {
     while (!m_stop.load())
@@ -125,9 +138,10 @@ void VxDataLockStressTester::runStressLoop(LockFlags flags, bool use_try_lock, b
             pass(true);
         }
     }
-    // The last touch of the tester: stop() may return and the tester end right after it.
-    --m_running_threads;
 }
+
+// An assertion report of the stress loop that is also counted.
+#define VX_STRESS_CHECK(...) checkStressCondition((__VA_ARGS__), VX_SOURCE_LOCATION(), #__VA_ARGS__)
 
 void VxDataLockStressTester::testData(LockFlags flags)
 {
@@ -135,19 +149,31 @@ void VxDataLockStressTester::testData(LockFlags flags)
     {
         const auto thread_id = std::this_thread::get_id();
         m_id = thread_id;
+        // Also when a check throws: a stamp left behind would fail every later reader, of later testers too.
+        Ostrel::Lib::Util::FinalAction clearStamp([]() noexcept { m_id = std::thread::id {}; });
         sleepStressMilliseconds(2);
         if ((flags & 0x3u) == LockFlags::AccessWrite)
         {
             m_data_checker->write();
             sleepStressMilliseconds(5);
         }
-        VX_ASSERT(m_data_checker->read());
-        VX_ASSERT(m_id == thread_id);
-        m_id = std::thread::id {};
+        VX_STRESS_CHECK(m_data_checker->read());
+        VX_STRESS_CHECK(m_id == thread_id);
     }
     else
     {
-        VX_ASSERT(m_id == std::thread::id {});
+        VX_STRESS_CHECK(m_id == std::thread::id {});
     }
 }
+
+void VxDataLockStressTester::checkStressCondition(bool condition, const VxSourceLocationInfo& location,
+                                                  const char* expression)
+{
+    if (condition)
+        return;
+    // Counted only when the report returns; a mode that throws is counted where the thread's scope catches it.
+    VX::Util::VxAssertionControl::failedCheck(location, expression);
+    ++m_violations;
+}
+#undef VX_STRESS_CHECK
 } // namespace VX::Test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/ProjectHandling/Lock/VxProjectDataLockTypes.h"
+#include "Utilities/VxSourceLocationInfo.h"
 
 #include <array>
 #include <atomic>
@@ -35,7 +36,9 @@ private:
 };
 
 // Hammers the project-data lock from many threads; every breach of its guarantees shows as an assertion
-// report. The tester must outlive its threads, which stop() guarantees.
+// report and is counted. Each thread runs inside the error handler's try/catch scope, so an assertion mode
+// that throws ends only that thread (counted as well), never the process. The tester must outlive its
+// threads, which stop() guarantees.
 class VxDataLockStressTester
 {
 public:
@@ -52,15 +55,20 @@ public:
     void stop();
 
     int getRunningThreadCount() const { return m_running_threads.load(); }
+    // The failed checks, and the faults that ended a thread, since the tester was built.
+    int getViolationCount() const { return m_violations.load(); }
     // Only while no stress thread runs.
     const DataConsistencyChecker& getDataChecker() const { return *m_data_checker; }
 
 private:
+    void runStressThread(VX::ProjectHandling::LockFlags flags, bool use_try_lock, bool random_sleep);
     void runStressLoop(VX::ProjectHandling::LockFlags flags, bool use_try_lock, bool random_sleep);
     void testData(VX::ProjectHandling::LockFlags flags);
+    void checkStressCondition(bool condition, const VxSourceLocationInfo& location, const char* expression);
 
     std::atomic<bool> m_stop {false};
     std::atomic<std::int32_t> m_running_threads {0};
+    std::atomic<std::int32_t> m_violations {0};
     std::shared_ptr<DataConsistencyChecker> m_data_checker;
 
     // The writer inside testData; guarded only by the lock under test.

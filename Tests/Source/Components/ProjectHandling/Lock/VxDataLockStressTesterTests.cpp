@@ -1,6 +1,8 @@
 #include "LockTestSupport.h"
 
 #include "Components/ProjectHandling/Lock/VxDataLockStressTester.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLockControl.h"
+#include "Support/WaitUntil.h"
 
 #include <chrono>
 
@@ -111,4 +113,45 @@ TEST_F(VxDataLockStressTesterTest, ManyReadersAndWritersNeverOverlapAWriter)
             EXPECT_NE(tester.getDataChecker().calculateChecksum(), before) << configuration.readers;
     }
     EXPECT_THAT(reports(), IsEmpty());
+}
+
+// Exempting the tester's own functions from locking makes its locks exclude nobody: the overlaps are
+// real faults of the kind the tester exists to find.
+TEST_F(VxDataLockStressTesterTest, EveryBreachIsCountedOnceAndEveryThreadCountsItselfOut)
+{
+    constexpr int writers = 4;
+    constexpr int readers = 4;
+    const struct
+    {
+        VX::Util::VxAssertionMode mode;
+        // A mode that throws ends each thread at its first breach; one that reports goes on.
+        bool ends_threads;
+    } cases[] = {
+        {VX::Util::VxAssertionMode::AssertionsEnabled, false},
+        {VX::Util::VxAssertionMode::ThrowException, true},
+    };
+    VxProjectDataLockControl exempt(
+        "class VX::Test::VxDataLockStressTester",
+        VxSourceLocationInfo("/src/VxDataLockStressTester.cpp", 1, "VX::Test::VxDataLockStressTester::VxDataLockStressTester"));
+    for (const auto& [mode, ends_threads] : cases)
+    {
+        m_log.clear();
+        VX::Util::VxTemporaryAssertionModeChanger changed(mode);
+        VxDataLockStressTester tester;
+        tester.startWriterThreads(writers, false, false);
+        tester.startReaderThreads(readers, true, false);
+        ASSERT_TRUE(Quorvin::Test::waitUntil([&] { return tester.getViolationCount() >= 2; }))
+            << static_cast<int>(mode);
+        if (ends_threads)
+            EXPECT_TRUE(Quorvin::Test::waitUntil([&] { return tester.getRunningThreadCount() < writers + readers; }));
+        else
+            EXPECT_EQ(tester.getRunningThreadCount(), writers + readers);
+        tester.stop();
+
+        EXPECT_EQ(tester.getRunningThreadCount(), 0);
+        const auto violations = tester.getViolationCount();
+        EXPECT_EQ(static_cast<int>(reports().size()), violations) << static_cast<int>(mode);
+        if (ends_threads)
+            EXPECT_LE(violations, writers + readers);
+    }
 }
