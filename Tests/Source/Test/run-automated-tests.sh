@@ -68,6 +68,17 @@ else
     status=$?
 fi
 
+# A group may check what its run left behind: an executable after-run-<group> beside this script, called with
+# the run's folder.
+after_run="$(dirname "${BASH_SOURCE[0]}")/after-run-$tests"
+if [ "$status" = "$expected" ] && [ -x "$after_run" ]; then
+    if ! after_run_output="$("$after_run" "$root" 2>&1)"; then
+        echo "QUORVIN_RUN_TESTS=$tests ended with $status, but $(basename "$after_run") found:"
+        echo "$after_run_output"
+        status="after-run"
+    fi
+fi
+
 if [ "$status" = "$expected" ]; then
     echo "QUORVIN_RUN_TESTS=$tests ended with $status"
     exit 0
@@ -75,6 +86,8 @@ fi
 
 if [ "$status" = "window" ]; then
     echo "QUORVIN_RUN_TESTS=$tests showed the window \"$unexpected_window\""
+elif [ "$status" = "after-run" ]; then
+    :
 else
     echo "QUORVIN_RUN_TESTS=$tests ended with $status, expected $expected"
 fi

@@ -36,7 +36,8 @@ public:
     // Four full sides: groove, save, new project, load again. The data set is not used.
     void testProjectProcessingLargeProjects(Util::VxTestingDataFiles audio);
 
-private:
+protected:
+    // The steps of the test cases, reachable one answer at a time from a derived class.
     // Four situations of an unsaved project, each handed to the action with the answer to the save question.
     void runGenericTest(const Util::VxTestingDataFiles& audio, const Util::VxTestingDataFiles& project,
                         int saveAnswer, const Action& action);
@@ -48,6 +49,8 @@ private:
     void actionLoadProjectSave(const juce::File& file, const juce::File& projectToLoad);
     void actionLoadProjectDoNotSave(const juce::File& file, bool onlyCreatedBySave, const juce::File& projectToLoad);
     void actionLoadProjectCancel(const juce::File& file, bool onlyCreatedBySave, const juce::File& projectToLoad);
+
+private:
     // Every action ends with this: the file goes and an empty new project follows.
     void endAction(const juce::File& file);
 

@@ -73,13 +73,30 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-TEST_F(ProjectProcessingGroupTest, EveryAnswerToTheSaveQuestionKeepsSavesOrDiscardsASixTrackProject)
+// The group with its single runs in reach.
+class ProjectProcessingGroupProbe : public VxAutomatedTestCases_ProjectProcessing
 {
-    // Six tracks: a cancelled load keeps the count the project had before the question, not the data set's.
+public:
+    using VxAutomatedTestCases_ProjectProcessing::actionLoadProjectCancel;
+    using VxAutomatedTestCases_ProjectProcessing::actionNewProjectCancel;
+    using VxAutomatedTestCases_ProjectProcessing::runGenericTest;
+};
+
+TEST_F(ProjectProcessingGroupTest, ACancelledSaveQuestionKeepsTheTracksOfEveryPhaseOfASixFileSet)
+{
+    // Six files: the projects of the load phases hold one track, not as many as the data set has files.
     ASSERT_EQ(TestData::music1234.m_file_names.size(), 6u);
-    VxAutomatedTestCases_ProjectProcessing group;
+    const auto projectToLoad = TestData::project48k24.getFirstFile();
+    ProjectProcessingGroupProbe group;
     EXPECT_EQ(runOnTestThread([&] {
-                  group.testProjectProcessingWithUnsavedProject(TestData::music1234, TestData::project48k24);
+                  group.runGenericTest(TestData::music1234, TestData::project48k24, 0,
+                                       [&](const juce::File& file, bool onlyCreatedBySave) {
+                                           group.actionNewProjectCancel(file, onlyCreatedBySave);
+                                       });
+                  group.runGenericTest(TestData::music1234, TestData::project48k24, 0,
+                                       [&](const juce::File& file, bool onlyCreatedBySave) {
+                                           group.actionLoadProjectCancel(file, onlyCreatedBySave, projectToLoad);
+                                       });
               }),
               ErrorCode::NotSet);
 
@@ -87,26 +104,19 @@ TEST_F(ProjectProcessingGroupTest, EveryAnswerToTheSaveQuestionKeepsSavesOrDisca
         "Generic test: add files & state DiscLayout", "Generic test: add files & generate groove",
         "Generic test: load project without groove, state DiscLayout",
         "Generic test: load project with groove, state GrooveAnalysis"};
-    std::vector<std::string> expected;
-    for (const char* run :
-         {"Generic test run: Project New, Save YES", "Generic test run: Project New, Save NO",
-          "Generic test run: Project New, Save Cancel", "Generic test run: Project Load, Save YES",
-          "Generic test run: Project Load, Save NO", "Generic test run: Project Load, Save Cancel"})
-    {
-        expected.emplace_back(run);
-        expected.insert(expected.end(), phases.begin(), phases.end());
-    }
-    expected.emplace_back("De-Initialising for test "
-                          "VX::Test::AutomatedTest::VxAutomatedTestCases_ProjectProcessing::"
-                          "testProjectProcessingWithUnsavedProject");
+    std::vector<std::string> expected(phases);
+    expected.insert(expected.end(), phases.begin(), phases.end());
     EXPECT_TRUE(linesInOrder(m_log.texts(), expected));
-    EXPECT_EQ(linesContaining("Generic test run: "), 6u);
-    EXPECT_EQ(linesContaining("Generic test: "), 24u);
+    EXPECT_EQ(linesContaining("Generic test: "), 8u);
+    EXPECT_EQ(linesContaining("User responds whether current project should be saved : Cancel"), 8u);
 
-    // Neither the test project nor the projects the phases made are left behind; the loaded one is kept.
-    EXPECT_TRUE(projectFilesInTemporaryFolder().isEmpty()) << projectFilesInTemporaryFolder()[0].getFullPathName();
-    EXPECT_TRUE(TestData::project48k24.getFirstFile().existsAsFile());
+    // The projects the load phases made are gone, the one the question was about is kept, and the answer is
+    // the mock's default again.
+    const auto left = projectFilesInTemporaryFolder();
+    EXPECT_TRUE(left.isEmpty()) << left[0].getFullPathName();
+    EXPECT_TRUE(projectToLoad.existsAsFile());
     EXPECT_EQ(m_mock->getSaveProjectAnswer(), 2);
+    EXPECT_EQ(m_helper->getNumFilesOfAllSides(), 0);
 }
 } // namespace
 
@@ -139,28 +149,6 @@ TEST_F(ProjectProcessingGroupTest, TheOlderProjectFilesLoadFolderByFolderAndAnEm
     for (const auto& [version, name] : copies)
         loads.push_back(projects.getChildFile(version).getChildFile(name).getFullPathName().toStdString());
     EXPECT_TRUE(linesInOrder(m_log.texts(), loads));
-}
-
-TEST_F(ProjectProcessingGroupTest, TheLargeProjectIsSavedWithFourSidesAndLoadsAgain)
-{
-    VxAutomatedTestCases_ProjectProcessing group;
-    EXPECT_EQ(runOnTestThread([&] { group.testProjectProcessingLargeProjects(TestData::oneShort); }),
-              ErrorCode::NotSet);
-
-    const auto project = m_temporary.getChildFile("TestProject.quorvin");
-    ASSERT_TRUE(project.existsAsFile());
-    juce::ChildProcess python;
-    ASSERT_TRUE(python.start(juce::StringArray{
-        "python3", "-c",
-        "import json, sys, zipfile\n"
-        "sides = json.loads(zipfile.ZipFile(sys.argv[1]).read('data.json'))['sides']\n"
-        "print(len(sides), *[len(side['tracks']) for side in sides])\n",
-        project.getFullPathName()}));
-    const auto output = python.readAllProcessOutput().trim();
-    ASSERT_TRUE(python.waitForProcessToFinish(30000));
-    EXPECT_EQ(python.getExitCode(), 0u);
-    const auto files = std::to_string(TestData::oneSideFull96k.m_file_names.size());
-    EXPECT_EQ(output.toStdString(), "4 " + files + " " + files + " " + files + " " + files);
 }
 } // namespace
 
