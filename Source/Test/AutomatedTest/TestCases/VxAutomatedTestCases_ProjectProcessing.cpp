@@ -92,6 +92,8 @@ void VxAutomatedTestCases_ProjectProcessing::runTestCases(std::shared_ptr<VxTest
 void VxAutomatedTestCases_ProjectProcessing::testAllProjectFileVersions()
 {
     const TestPrePostSteps steps(*this, projectProcessingTestLocation("testAllProjectFileVersions", __LINE__));
+    if (!hasTestTools())
+        return;
     for (const auto& [folder, files] : Util::VxTestingDataFiles::getProjectFilesByVersion())
         for (const auto& file : files)
             m_executor->runTest<VxTestCommandLoadProject>(file, projectProcessingThroughCommand);
@@ -102,6 +104,8 @@ void VxAutomatedTestCases_ProjectProcessing::testProjectProcessingWithUnsavedPro
 {
     const TestPrePostSteps steps(*this,
                                  projectProcessingTestLocation("testProjectProcessingWithUnsavedProject", __LINE__));
+    if (!hasTestTools())
+        return;
     m_executor->runTest<VxTestCommandNewProject>(projectProcessingThroughCommand);
 
     const juce::File projectToLoad = project.getFirstFile();
@@ -139,6 +143,8 @@ void VxAutomatedTestCases_ProjectProcessing::testProjectProcessingWithUnsavedPro
 void VxAutomatedTestCases_ProjectProcessing::testProjectProcessingLargeProjects(Util::VxTestingDataFiles /*audio*/)
 {
     const TestPrePostSteps steps(*this, projectProcessingTestLocation("testProjectProcessingLargeProjects", __LINE__));
+    if (!hasTestTools())
+        return;
     const auto& fullSide = Util::TestData::oneSideFull96k;
     const juce::File projectFile = m_helper->getTestProjectFile();
 
@@ -283,6 +289,13 @@ void VxAutomatedTestCases_ProjectProcessing::endAction(const juce::File& file)
     if (file.getFullPathName().isNotEmpty())
         file.deleteFile();
     newProjectWithoutSaving();
+}
+
+bool VxAutomatedTestCases_ProjectProcessing::hasTestTools() const
+{
+    const bool available = m_executor != nullptr && m_helper != nullptr;
+    Util::VxTestVerify::verify(available);
+    return available;
 }
 
 Mockups::VxUserInteractionMock* VxAutomatedTestCases_ProjectProcessing::getMock() const

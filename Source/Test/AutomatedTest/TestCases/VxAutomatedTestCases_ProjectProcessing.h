@@ -54,6 +54,8 @@ private:
     // Every action ends with this: the file goes and an empty new project follows.
     void endAction(const juce::File& file);
 
+    // The executor and the helper of the group; a missing one fails the test.
+    bool hasTestTools() const;
     // The user-interaction mock of the test manager; a missing one fails the test.
     Mockups::VxUserInteractionMock* getMock() const;
     void verifyNotSaved() const;
