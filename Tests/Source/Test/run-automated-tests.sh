@@ -108,6 +108,17 @@ if [ "$status" = "$expected" ] && [ -n "${QUORVIN_RUN_LOG_CHECK:-}" ]; then
     fi
 fi
 
+# A group may check what its run left behind: an executable after-run-<group> beside this script, called with
+# the run's folder.
+after_run="$(dirname "${BASH_SOURCE[0]}")/after-run-$tests"
+if [ "$status" = "$expected" ] && [ -x "$after_run" ]; then
+    if ! after_run_output="$("$after_run" "$root" 2>&1)"; then
+        echo "QUORVIN_RUN_TESTS=$tests ended with $status, but $(basename "$after_run") found:"
+        echo "$after_run_output"
+        status="after-run"
+    fi
+fi
+
 log_problem=""
 if [ "$status" = "$expected" ]; then
     logs=("$root"/home/.config/Quorvin/log/*.log)
@@ -126,6 +137,8 @@ fi
 if [ "$status" = "log" ]; then
     echo "QUORVIN_RUN_TESTS=$tests ended with $expected, but its log check failed:"
     echo "$log_check_output"
+elif [ "$status" = "after-run" ]; then
+    :
 elif [ -n "$log_problem" ]; then
     echo "QUORVIN_RUN_TESTS=$tests ended with $status, but $log_problem"
 elif [ "$status" = "window" ]; then
