@@ -76,9 +76,12 @@ Data::VxLayoutSettings* dialogsTestOpenLayoutSettings()
     return nullptr;
 }
 
-// Edits the open dialog's working copy on the message thread, as the dialog's own controls do.
+// Edits the open dialog's working copy on the message thread, as the dialog's own controls do. What the
+// previous apply started runs first: its announcement reloads the working copy from the project, and after
+// the edit that reload would undo it.
 bool editOpenLayoutSettings(const VxLayoutSettingsSweep::Edit& edit)
 {
+    Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [] {});
     bool reached = false;
     Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [&edit, &reached] {
         auto* settings = dialogsTestOpenLayoutSettings();
