@@ -12,6 +12,7 @@
 #include "Test/AutomatedTest/TestCases/VxAutomatedTestCases_Dialogs.h"
 #include "Test/AutomatedTest/TestCases/VxLayoutSettingsSweep.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/LayoutSettings/VxLayoutSettingsDialog.h"
@@ -183,6 +184,14 @@ TEST_F(LayoutSettingsSweepTest, ASweepEndsWhenItsSettingsAreGoneOrItsStepSaysSto
 class DialogsTestCasesTest : public Quorvin::Test::AutomatedTestHelperFixture
 {
 protected:
+    // The pre-steps name the status line's test and the commands its step; a process starts without either.
+    void TearDown() override
+    {
+        VX::Test::AutomatedTest::setTestStatusTestName("");
+        VX::Test::AutomatedTest::setTestStepStatus("");
+        AutomatedTestHelperFixture::TearDown();
+    }
+
     // Notes what the sweeps left in the project before the post-steps start a new project.
     class RecordingDialogsTestCases : public VxAutomatedTestCases_Dialogs
     {
