@@ -17,6 +17,8 @@
 #include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Dialogs/VxDialogWindow.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
+#include "UserInterface/Windows/DebugSettings/VxDebugSettingsDialog.h"
+#include "Utilities/VxAssertUtils.h"
 
 #include <gmock/gmock.h>
 
@@ -199,6 +201,27 @@ TEST_F(VxDialogsTest, ACommandPausingDialogPausesBeforeItsModalStateAndResumesOn
     modal->exitModalState(0);
     EXPECT_TRUE(pumpMessagesUntil([this] { return m_commands.size() == 2; }));
     EXPECT_THAT(m_commands, testing::ElementsAre(39, 40));
+}
+
+TEST_F(VxDialogsTest, TheDebugSettingsCloseOnTheirOwnCloseRequestWithoutApplyingAnything)
+{
+    const auto mode = VX::Util::VxAssertionControl::getAssertionMode();
+    ASSERT_NE(mode, VX::Util::VxAssertionMode::DebugBreak);
+    m_dialogs->showDebugSettingsDialog(nullptr);
+    deliverPosted();
+    auto* window = dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+    ASSERT_NE(window, nullptr);
+    auto* dialog = dynamic_cast<VX::UI::VxDebugSettingsDialog*>(window->getContentComponent());
+    ASSERT_NE(dialog, nullptr);
+    // A choice that only OK would take.
+    dialog->getAssertModeToggles()[3]->setToggleState(true, juce::sendNotification);
+
+    postClose(VxDialogId::About);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+    postClose(VxDialogId::DebugSettings);
+    EXPECT_TRUE(pumpMessagesUntil([] { return windowsTitled("Debug Settings").empty(); }));
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_EQ(VX::Util::VxAssertionControl::getAssertionMode(), mode);
 }
 
 TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
