@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -243,7 +244,9 @@ protected:
     // Crashes Quorvin and gives the crash alert's window once it shows.
     std::string crashAndWaitForTheAlert()
     {
-        EXPECT_EQ(::kill(m_quorvin, SIGSEGV), 0);
+        // To the main thread, which waits in its event loop: a process-wide signal may land on a thread that
+        // holds the log's or the allocator's lock in that moment, where no crash report can be written.
+        EXPECT_EQ(::syscall(SYS_tgkill, m_quorvin, m_quorvin, SIGSEGV), 0);
         std::string window;
         const bool alertShows = pollUntil([&] {
             if (m_alert <= 0)
