@@ -14,7 +14,10 @@ endif()
 # as a whole (shuffled, twice) instead of also one process per test: for binaries whose every process pays a
 # long start (fonts, style, windows), where a process per test would cost more than the tests themselves.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS" "SHUFFLED_REPEAT" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
+    if(NOT ARG_SHUFFLED_REPEAT)
+        set(ARG_SHUFFLED_REPEAT 2)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
     quorvin_set_warnings(${name})
@@ -25,9 +28,10 @@ function(quorvin_add_test_binary name)
             DISCOVERY_TIMEOUT 60
             PROPERTIES TIMEOUT 120 ${ARG_TEST_PROPERTIES})
     endif()
-    # The whole binary in one process, twice, in a random order (the output names the seed): a test that
-    # depends on what another leaves behind fails here, while one process per test hides it.
-    add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+    # The whole binary in one process, twice unless SHUFFLED_REPEAT says otherwise, in a random order (the
+    # output names the seed): a test that depends on what another leaves behind fails here, while one process
+    # per test hides it.
+    add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=${ARG_SHUFFLED_REPEAT})
     set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 1500 ${ARG_TEST_PROPERTIES})
 endfunction()
 
