@@ -1,4 +1,5 @@
 #include "Support/TestEnvironment.h"
+#include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -6,6 +7,10 @@
 
 int main(int argc, char** argv)
 {
+    // A page view shown by a test runs in a process started from this binary: it runs the view only.
+    if (VX::UI::isWebBrowserChildProcessRequest(argc, argv))
+        return VX::UI::runWebBrowserChildProcess(argc, argv);
+
     // The tests talk to tools, servers and the X server through pipes and sockets: a peer that has gone must
     // fail the write under test, not end the whole binary.
     std::signal(SIGPIPE, SIG_IGN);
