@@ -108,9 +108,12 @@ std::vector<pid_t> VxPageViewProcess::findReaderThreads() const
 
 bool VxPageViewProcess::isViewRunning() const
 {
-    if (m_view == 0)
-        return true;
-    const auto fields = statusFields(m_view);
+    return m_view == 0 || isProcessRunning(m_view);
+}
+
+bool VxPageViewProcess::isProcessRunning(pid_t pid)
+{
+    const auto fields = statusFields(pid);
     // An ended child stays a zombie until JUCE collects it.
     return !fields.empty() && fields[0] != "Z" && fields[0] != "X";
 }

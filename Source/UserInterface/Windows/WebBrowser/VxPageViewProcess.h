@@ -29,6 +29,8 @@ public:
     // The report reader's threads that still run.
     std::vector<pid_t> findReaderThreads() const;
 
+    // Whether the process exists and has not ended (a zombie has).
+    static bool isProcessRunning(pid_t pid);
     static std::set<pid_t> listChildren();
     static std::set<pid_t> listThreads();
 

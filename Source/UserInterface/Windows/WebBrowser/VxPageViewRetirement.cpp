@@ -21,6 +21,10 @@ void VxPageViewRetirement::retire(std::unique_ptr<VxWebBrowserComponent> browser
     if (auto* parent = browser->getParentComponent())
         parent->removeChildComponent(browser.get());
     browser->pauseView();
+    // Let go of the view's window while it surely exists: JUCE forgets it by its number only at destruction,
+    // when the view may have ended and a new view's window may carry the same number.
+    if (auto* embedded = dynamic_cast<juce::XEmbedComponent*>(browser->getNativeView()))
+        embedded->removeClient();
 
     auto*& retirement = instance();
     if (retirement == nullptr)
@@ -105,6 +109,13 @@ void VxPageViewRetirement::destroy(std::unique_ptr<VxWebBrowserComponent> browse
         while (readerRuns() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ::kill(view, SIGCONT);
+        // JUCE gives the view 1.5 s to follow its request to quit and then waits without end for one ended
+        // by a signal of its own: a view that has not ended well within that time is ended here.
+        const auto quitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quitTimeMs);
+        while (VxPageViewProcess::isProcessRunning(view) && std::chrono::steady_clock::now() < quitDeadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (VxPageViewProcess::isProcessRunning(view))
+            ::kill(view, SIGKILL);
     });
     browser.reset();
     resumer.join();

@@ -2,7 +2,7 @@
 
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserComponent.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
 #include <vector>
@@ -16,6 +16,8 @@ class VxPageViewRetirement : private juce::Timer
 {
 public:
     static constexpr int checkIntervalMs = 50;
+    // How long a resumed view may take to follow JUCE's request to quit.
+    static constexpr int quitTimeMs = 1000;
 
     // Hides the browser, takes it out of its parent, pauses its view and destroys it when it may.
     static void retire(std::unique_ptr<VxWebBrowserComponent> browser);
