@@ -9,6 +9,7 @@ JUCE_CREATE_APPLICATION_DEFINE(VX::Main::QuorvinApplication)
 
 int main(int argc, char* argv[])
 {
+    VX::UI::makeStartNameAbsolute(argv);
     // The process of a page view in a help window: nothing of ours runs there.
     if (VX::UI::isWebBrowserChildProcessRequest(argc, argv))
         return VX::UI::runWebBrowserChildProcess(argc, argv);

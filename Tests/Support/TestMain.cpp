@@ -4,9 +4,37 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+// Adding files makes their folder the current one, as the application does, and a test's folder is gone at its
+// end: a process left in a deleted folder cannot start anything that asks for it (a page view started from
+// this binary fails before its main). Each test ends in the folder it started in.
+class WorkingFolderKeeper : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        std::error_code error;
+        m_folder = std::filesystem::current_path(error);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code error;
+        if (!m_folder.empty())
+            std::filesystem::current_path(m_folder, error);
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+} // namespace
 
 int main(int argc, char** argv)
 {
+    VX::UI::makeStartNameAbsolute(argv);
     // A page view shown by a test runs in a process started from this binary: it runs the view only.
     if (VX::UI::isWebBrowserChildProcessRequest(argc, argv))
         return VX::UI::runWebBrowserChildProcess(argc, argv);
@@ -16,5 +44,6 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     Quorvin::Test::TestEnvironment environment;
     testing::InitGoogleMock(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderKeeper());
     return RUN_ALL_TESTS();
 }

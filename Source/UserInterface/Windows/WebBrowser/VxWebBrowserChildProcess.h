@@ -3,6 +3,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 
@@ -23,6 +24,20 @@ inline constexpr const char* webBrowserChildProcessArgument = "--juce-gtkwebkitf
 inline bool isWebBrowserChildProcessRequest(int argc, char** argv)
 {
     return argc >= 2 && argv[1] != nullptr && std::strcmp(argv[1], webBrowserChildProcessArgument) == 0;
+}
+
+// JUCE starts a page view from its own executable, which it finds by the name this process was started with
+// (argv[0]), resolved against the current folder at each use. Quorvin changes the current folder, so a
+// relative start name would name no file by then: the start name becomes the executable's absolute path.
+// Call first in main, before anything of JUCE.
+inline void makeStartNameAbsolute(char** argv)
+{
+    char path[PATH_MAX];
+    const auto length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0 || argv[0] == nullptr || argv[0][0] == '/')
+        return;
+    path[length] = '\0';
+    argv[0] = ::strdup(path);
 }
 
 inline int runWebBrowserChildProcess(int argc, char** argv)

@@ -13,6 +13,7 @@
 #include "UserInterface/ScreenPixels.h"
 #include "UserInterface/StyledComponentFixture.h"
 #include "UserInterface/Windows/WebBrowser/VxPageViewProcess.h"
+#include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
 #include "UserInterface/Windows/WebBrowser/VxPageViewRetirement.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserDialog.h"
 
@@ -431,5 +432,19 @@ TEST(WebBrowserChildProcessTest, TheTestExecutableRunsOnlyTheViewAsTheBrowserChi
     EXPECT_THAT(outcome.output, testing::Not(testing::HasSubstr("[==========]")));
     EXPECT_EQ(home.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
     home.deleteRecursively();
+}
+// JUCE starts a page view by the start name resolved against the current folder, which Quorvin changes: a
+// relative start name becomes the executable's absolute path, an absolute one stays.
+TEST(WebBrowserChildProcessTest, ARelativeStartNameBecomesTheExecutablesPath)
+{
+    const auto executable = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+    char relative[] = "Tests/UserInterfaceTests";
+    char absolute[] = "/opt/quorvin/Quorvin";
+    char* names[] = {relative, absolute, nullptr};
+    VX::UI::makeStartNameAbsolute(&names[0]);
+    EXPECT_EQ(std::string(names[0]), executable);
+    ::free(names[0]);
+    VX::UI::makeStartNameAbsolute(&names[1]);
+    EXPECT_EQ(names[1], absolute);
 }
 } // namespace
