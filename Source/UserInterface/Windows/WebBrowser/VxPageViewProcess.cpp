@@ -2,12 +2,13 @@
 
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -17,11 +18,31 @@ namespace VX::UI
 {
 namespace
 {
+// The whole of a file of /proc; empty when it cannot be read, as when the process ends meanwhile (a read then
+// fails with "No such process", which a stream would throw).
+std::string readProcFile(const std::string& path)
+{
+    std::string text;
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return text;
+    char buffer[512];
+    for (;;)
+    {
+        const auto count = ::read(file, buffer, sizeof(buffer));
+        if (count > 0)
+            text.append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0 || errno != EINTR)
+            break;
+    }
+    ::close(file);
+    return text;
+}
+
 // The fields of /proc/<pid>/stat after the command name, which may itself hold spaces and parentheses.
 std::vector<std::string> statusFields(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto text = readProcFile("/proc/" + std::to_string(pid) + "/stat");
     const auto nameEnd = text.rfind(')');
     if (nameEnd == std::string::npos)
         return {};
@@ -34,9 +55,9 @@ constexpr const char* readerThreadName = "Webview";
 
 std::string threadName(pid_t tid)
 {
-    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/comm");
-    std::string name;
-    std::getline(file, name);
+    auto name = readProcFile("/proc/self/task/" + std::to_string(tid) + "/comm");
+    if (!name.empty() && name.back() == '\n')
+        name.pop_back();
     return name;
 }
 
@@ -44,9 +65,9 @@ std::set<pid_t> numericEntries(const std::string& folder)
 {
     std::set<pid_t> entries;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
     {
-        const auto name = entry.path().filename().string();
+        const auto name = entry->path().filename().string();
         if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             entries.insert(static_cast<pid_t>(std::stol(name)));
     }
@@ -55,11 +76,11 @@ std::set<pid_t> numericEntries(const std::string& folder)
 
 bool runsAsPageView(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::istringstream arguments(readProcFile("/proc/" + std::to_string(pid) + "/cmdline"));
     std::string executable;
     std::string firstArgument;
-    std::getline(file, executable, '\0');
-    std::getline(file, firstArgument, '\0');
+    std::getline(arguments, executable, '\0');
+    std::getline(arguments, firstArgument, '\0');
     return firstArgument == webBrowserChildProcessArgument;
 }
 } // namespace

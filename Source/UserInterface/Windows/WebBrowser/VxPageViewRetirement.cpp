@@ -102,7 +102,7 @@ void VxPageViewRetirement::destroy(std::unique_ptr<VxWebBrowserComponent> browse
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         const auto readerRuns = [&readers] {
             for (const auto tid : readers)
-                if (std::filesystem::exists("/proc/self/task/" + std::to_string(tid)))
+                if (std::error_code error; std::filesystem::exists("/proc/self/task/" + std::to_string(tid), error))
                     return true;
             return false;
         };

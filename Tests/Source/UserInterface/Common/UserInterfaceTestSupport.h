@@ -92,12 +92,13 @@ private:
             const auto window = findWindow(::getpid(), pattern);
             if (!window.empty())
             {
-                if (runTool({"xdotool", "key", "--window", window, key}).exitCode == 0)
+                const auto pressed = runTool({"xdotool", "key", "--window", window, key});
+                if (pressed.exitCode == 0)
                 {
                     m_failure.clear();
                     return window;
                 }
-                m_failure = "key not sent to " + window;
+                m_failure = "key not sent to " + window + ": " + pressed.output;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
