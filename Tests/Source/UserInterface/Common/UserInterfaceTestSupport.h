@@ -92,13 +92,19 @@ private:
             const auto window = findWindow(::getpid(), pattern);
             if (!window.empty())
             {
-                const auto pressed = runTool({"xdotool", "key", "--window", window, key});
-                if (pressed.exitCode == 0)
+                if (runTool({"xdotool", "key", "--window", window, key}).exitCode == 0)
                 {
                     m_failure.clear();
                     return window;
                 }
-                m_failure = "key not sent to " + window + ": " + pressed.output;
+                // The window may close on the key's press, before xdotool sends its release to it: xdotool then
+                // fails on the window it no longer finds, although the key has arrived.
+                if (findWindow(::getpid(), pattern).empty())
+                {
+                    m_failure.clear();
+                    return window;
+                }
+                m_failure = "key not sent to " + window;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
