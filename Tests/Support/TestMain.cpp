@@ -1,4 +1,5 @@
 #include "Support/TestEnvironment.h"
+#include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -9,8 +10,8 @@
 namespace
 {
 // Adding files makes their folder the current one, as the application does, and a test's folder is gone at its
-// end: a process left in a deleted folder cannot start anything that asks for it (this binary started again,
-// as a death test does, fails before its main). Each test ends in the folder it started in.
+// end: a process left in a deleted folder cannot start anything that asks for it (a page view started from
+// this binary fails before its main). Each test ends in the folder it started in.
 class WorkingFolderKeeper : public testing::EmptyTestEventListener
 {
 public:
@@ -33,6 +34,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    VX::UI::makeStartNameAbsolute(argv);
+    // A page view shown by a test runs in a process started from this binary: it runs the view only.
+    if (VX::UI::isWebBrowserChildProcessRequest(argc, argv))
+        return VX::UI::runWebBrowserChildProcess(argc, argv);
+
     // The tests talk to tools, servers and the X server through pipes and sockets: a peer that has gone must
     // fail the write under test, not end the whole binary.
     std::signal(SIGPIPE, SIG_IGN);

@@ -21,6 +21,7 @@
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 #include "UserInterface/Windows/SavePreset/VxSavePresetDialog.h"
 #include "UserInterface/Windows/SendCrashLog/VxSendCrashLogDialog.h"
+#include "UserInterface/Windows/WebBrowser/VxPageViewRetirement.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserDialog.h"
 #include "Utilities/VxFile.h"
 #include "Util/StringConcatCustom.h"
@@ -140,6 +141,7 @@ VxDialogs::~VxDialogs()
     m_layout_settings_window.reset();
     m_information_window.reset();
     m_help_window.reset();
+    VxPageViewRetirement::finish();
 }
 
 void VxDialogs::setRunLevel(RunLevel /*runLevel*/)

@@ -15,6 +15,7 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "UserInterface/Common/PageViewTestSupport.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/UserInteractionStandIn.h"
@@ -168,6 +169,7 @@ protected:
         }
         if (m_main != nullptr)
             settle();
+        EXPECT_TRUE(Quorvin::Test::retireAllPageViews());
         m_counter.reset();
         m_main.reset();
         InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();

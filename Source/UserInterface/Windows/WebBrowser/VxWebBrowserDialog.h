@@ -1,29 +1,54 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessageListener.h"
+#include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Controls/VxDrawableButton.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
+#include "UserInterface/Windows/WebBrowser/VxWebBrowserComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace VX::UI
 {
-// A window on a local web page (help, acknowledgements, what's new): a placeholder that names the page until
-// the page is shown in a browser. Closing it only hides it.
-class VxWebBrowserDialog : public VxUIComponent, public juce::DialogWindow
+// A window on one web page (help, acknowledgements, what's new). The launcher keeps it for reuse: its close
+// button, Escape and a CloseDialog naming it only hide it.
+// The browser exists only while the window is shown: its view is a window of another process that joins
+// this one's only once it is on the screen, and JUCE's reader of the view's reports keeps a processor busy
+// for as long as the view lives. A hidden window hands its browser to VxPageViewRetirement; showing it again
+// loads the page into a new one.
+// The style comes first: the window's background is taken from it.
+class VxWebBrowserDialog : public VxUIComponent,
+                           public juce::DialogWindow,
+                           public VxMessageListener<VxWebBrowserDialog>,
+                           public VxIDialogBase
 {
 public:
-    VxWebBrowserDialog(const juce::String& title, const juce::String& address);
+    // The flag is accepted for callers that pass one; the window never shows navigation buttons.
+    VxWebBrowserDialog(const juce::String& title, const juce::String& address, bool unused = false);
+    ~VxWebBrowserDialog() override;
+
+    void resized() override;
+    void visibilityChanged() override;
+    void closeButtonPressed() override;
+    bool escapeKeyPressed() override;
 
     const juce::String& getAddress() const { return m_address; }
-    void closeButtonPressed() override;
+    // The browser of the shown window; none while the window is hidden.
+    VxWebBrowserComponent* getBrowser() const { return m_browser.get(); }
 
 private:
-    class Page : public juce::Label, public VxIDialogBase
-    {
-    public:
-        explicit Page(const juce::String& address);
-    };
+    void onCloseDialog(const VxMessageCloseDialog& message);
+    void showPage();
+    void retirePage();
 
+    bool m_show_navigation = false;
+    std::unique_ptr<VxWebBrowserComponent> m_browser;
+    juce::Component m_content;
+    VxDrawableButton m_back_button;
+    VxDrawableButton m_forward_button;
     juce::String m_address;
 };
 } // namespace VX::UI

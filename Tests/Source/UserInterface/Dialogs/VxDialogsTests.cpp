@@ -11,6 +11,7 @@
 #include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Source/UserInterface/Common/PageViewTestSupport.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Source/UserInterface/Sections/Scope/ScopeOverlayFixture.h"
 #include "Support/LogCapture.h"
@@ -68,6 +69,7 @@ protected:
     ~VxDialogsTest() override
     {
         VxMessageHandler::unregisterReceiver(this);
+        EXPECT_TRUE(Quorvin::Test::retireAllPageViews());
         m_dialogs.reset();
         m_help.deleteRecursively();
         m_project_handler.reset();
@@ -87,6 +89,21 @@ protected:
             if (auto* window = juce::TopLevelWindow::getTopLevelWindow(index); window->getName() == title)
                 windows.push_back(window);
         return windows;
+    }
+
+    // Waits until the page window shows its page.
+    static void waitUntilPageShown(const juce::String& title)
+    {
+        SCOPED_TRACE(title.toStdString());
+        const auto windows = windowsTitled(title);
+        ASSERT_EQ(windows.size(), 1u);
+        auto* page = dynamic_cast<VX::UI::VxWebBrowserDialog*>(windows[0]);
+        ASSERT_NE(page, nullptr);
+        auto* browser = page->getBrowser();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(browser->hasPageView());
+        ASSERT_TRUE(pumpMessagesUntil([browser] { return browser->getNativeView()->isVisible(); },
+                                      std::chrono::seconds(60)));
     }
 
     static VX::UI::VxDialogWindow* settingsWindow(const juce::String& title)
@@ -238,6 +255,8 @@ TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
     m_dialogs->showAcknowledgements(nullptr);
     EXPECT_TRUE(windowsTitled("What's New").empty());
     EXPECT_EQ(windowsTitled("Acknowledgements").size(), 1u);
+    // Replaced while the others still loaded, the last page shows all the same.
+    waitUntilPageShown("Acknowledgements");
 }
 
 TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
@@ -260,6 +279,7 @@ TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
     m_dialogs->showHelp(nullptr, "anchor");
     m_dialogs->showHelp(nullptr, {});
     EXPECT_EQ(windowsTitled("Quorvin Help").size(), 1u);
+    waitUntilPageShown("Quorvin Help");
 }
 
 TEST_F(VxDialogsTest, InUnattendedModeWhatsNewShowsAndLogsNothing)

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <set>
+#include <vector>
+
+namespace VX::UI
+{
+// The process in which JUCE runs a browser's page view, and the thread that reads its reports. Taken as the
+// first base of a browser, it lists this process's children and threads before the browser starts its view
+// and finds the new ones afterwards. JUCE's reader hands each report to the message thread and waits there,
+// and never ends once the view has gone: the browser is destroyed safely only with its view paused and
+// drained of reports, and resumed only after the reader has ended (VxPageViewRetirement).
+class VxPageViewProcess
+{
+public:
+    VxPageViewProcess();
+
+    // Called once the view has been started: remembers the child and the threads that were not there before.
+    void identifyStartedView();
+
+    pid_t getViewProcessId() const { return m_view; }
+    // Whether the view's process still runs (also while paused); true while it is unknown.
+    bool isViewRunning() const;
+    // Stops the view's process where it is, so that it sends no more reports; false when it is unknown.
+    bool pauseView();
+    bool isViewPaused() const { return m_paused; }
+    // The report reader's threads that still run.
+    std::vector<pid_t> findReaderThreads() const;
+
+    // Whether the process exists and has not ended (a zombie has).
+    static bool isProcessRunning(pid_t pid);
+    static std::set<pid_t> listChildren();
+    static std::set<pid_t> listThreads();
+
+private:
+    std::set<pid_t> m_children_before;
+    std::set<pid_t> m_threads_before;
+    std::vector<pid_t> m_new_threads;
+    pid_t m_view = 0;
+    bool m_paused = false;
+};
+} // namespace VX::UI

@@ -1,0 +1,450 @@
+#include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
+#include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
+#include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Source/UserInterface/Common/PageViewTestSupport.h"
+#include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedEnvironmentValue.h"
+#include "Support/WaitUntil.h"
+#include "Support/WebBrowserChildRun.h"
+#include "UserInterface/QuietX11Errors.h"
+#include "UserInterface/ScreenPixels.h"
+#include "UserInterface/StyledComponentFixture.h"
+#include "UserInterface/Windows/WebBrowser/VxPageViewProcess.h"
+#include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
+#include "UserInterface/Windows/WebBrowser/VxPageViewRetirement.h"
+#include "UserInterface/Windows/WebBrowser/VxWebBrowserDialog.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Quorvin::Test::pixelOf;
+using Quorvin::Test::pumpMessagesUntil;
+using VX::UI::VxDialogId;
+using VX::UI::VxPageViewProcess;
+using VX::UI::VxPageViewRetirement;
+using VX::UI::VxWebBrowserComponent;
+using VX::UI::VxWebBrowserDialog;
+using VX::UI::Style::VxColourId;
+using VX::UI::Style::VxFontId;
+
+// A browser that records the page events it is told of, and its end.
+class RecordingBrowser : public VxWebBrowserComponent
+{
+public:
+    ~RecordingBrowser() override
+    {
+        if (destroyed != nullptr)
+            *destroyed = true;
+    }
+    void pageFinishedLoading(const juce::String& url) override
+    {
+        finished.add(url);
+        VxWebBrowserComponent::pageFinishedLoading(url);
+    }
+    juce::StringArray finished;
+    bool* destroyed = nullptr;
+};
+
+class WebBrowserDialogTest : public testing::Test
+{
+protected:
+    WebBrowserDialogTest()
+    {
+        InterfaceManager::setInterface<VX::UI::Style::VxIStyle>(&Quorvin::Test::sharedStyle());
+        m_translation.create();
+        m_message_handler.create();
+        m_error_handler.create();
+        m_folder = juce::File::createTempFile("pages");
+        m_folder.createDirectory();
+    }
+    ~WebBrowserDialogTest() override
+    {
+        EXPECT_TRUE(Quorvin::Test::retireAllPageViews());
+        m_folder.deleteRecursively();
+        m_error_handler.destroy();
+        m_message_handler.destroy();
+        m_translation.destroy();
+        InterfaceManager::removeInterface<VX::UI::Style::VxIStyle>();
+    }
+
+    juce::String pageAddress(const juce::String& name, const juce::String& html)
+    {
+        const auto page = m_folder.getChildFile(name);
+        page.replaceWithText(html);
+        return juce::URL(page).toString(false);
+    }
+
+    // A browser whose view process has loaded its empty start page: no page event comes afterwards unless
+    // the test asks for one. (A browser must not be destroyed while its view process reports an event: the
+    // report waits for the message thread, which waits for the report.)
+    static void waitUntilSettled(RecordingBrowser& browser)
+    {
+        ASSERT_TRUE(pumpMessagesUntil([&browser] { return browser.finished.contains("about:blank"); },
+                                      std::chrono::seconds(60)));
+    }
+
+    static void deliverPosted()
+    {
+        bool reached = false;
+        juce::MessageManager::callAsync([&reached] { reached = true; });
+        pumpMessagesUntil([&reached] { return reached; });
+    }
+
+    // The colour's pixels in the rows of the snapshot.
+    static int countPixels(const juce::Image& snapshot, juce::uint32 colour, int firstRow, int endRow)
+    {
+        int count = 0;
+        for (int y = std::max(0, firstRow); y < std::min(endRow, snapshot.getHeight()); ++y)
+            for (int x = 0; x < snapshot.getWidth(); ++x)
+                count += pixelOf(snapshot, x, y) == colour ? 1 : 0;
+        return count;
+    }
+
+    juce::uint32 argb(VxColourId id) const { return Quorvin::Test::sharedStyle().getColour(id).getARGB(); }
+    float fontHeight(VxFontId id) const { return Quorvin::Test::sharedStyle().getFont(id).getHeight(); }
+
+    Quorvin::Test::StandaloneApplicationScope m_standalone;
+    Quorvin::Test::QuietX11Errors m_quiet_x11_errors;
+    juce::ScopedJuceInitialiser_GUI m_juce;
+    Quorvin::Test::LogCapture m_log;
+    VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
+    VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
+    VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
+    juce::File m_folder;
+};
+
+// The loading text shows until the page has loaded; then the page itself is on the screen.
+TEST_F(WebBrowserDialogTest, APageReplacesTheLoadingTextOnceLoaded)
+{
+    const auto address = pageAddress("green.html", "<html><body style=\"background:#00c000\"></body></html>");
+    VxWebBrowserDialog dialog("Page", address);
+    dialog.centreWithSize(400, 300);
+    // Made again as an always-on-top window before it shows, as the launcher may do.
+    dialog.setAlwaysOnTop(true);
+    dialog.setVisible(true);
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    auto& browser = *dialog.getBrowser();
+    EXPECT_EQ(browser.getBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    const auto loading = browser.createComponentSnapshot(browser.getLocalBounds());
+    EXPECT_TRUE(browser.isLoading());
+    EXPECT_EQ(pixelOf(loading, 2, 2), argb(VxColourId::DialogBackground));
+    EXPECT_GT(countPixels(loading, argb(VxColourId::Accent), 0, loading.getHeight()), 0);
+
+    const auto centre = browser.getScreenBounds().getCentre();
+    juce::uint32 shown = 0;
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] {
+            shown = Quorvin::Test::screenPixel(centre.x, centre.y).value_or(0);
+            return shown == 0xff00c000;
+        },
+        std::chrono::seconds(60)))
+        << std::hex << shown;
+    EXPECT_FALSE(browser.isLoading());
+    EXPECT_FALSE(browser.hasFailed());
+    EXPECT_EQ(dialog.getAddress(), address);
+}
+
+// A page that cannot be loaded leaves the browser's own error page out and paints the three-line text,
+// centred both ways.
+TEST_F(WebBrowserDialogTest, AMissingPagePaintsTheErrorTextCentred)
+{
+    auto owned = std::make_unique<RecordingBrowser>();
+    auto& browser = *owned;
+    browser.setSize(500, 300);
+    const auto address = juce::URL(m_folder.getChildFile("missing.html")).toString(false);
+    browser.loadPage(address);
+    // The failed page's end is the last report.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return browser.finished.contains(address); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(browser.hasFailed());
+    EXPECT_FALSE(browser.isLoading());
+    EXPECT_FALSE(browser.getNativeView()->isVisible());
+
+    const auto snapshot = browser.createComponentSnapshot(browser.getLocalBounds());
+    const auto text = argb(VxColourId::Accent);
+    const float line = fontHeight(VxFontId::SectionTitle);
+    const int baseline = static_cast<int>((300.0f - 3.0f * line) / 2.0f);
+    EXPECT_EQ(countPixels(snapshot, text, 0, baseline - static_cast<int>(line)), 0);
+    EXPECT_GT(countPixels(snapshot, text, baseline - static_cast<int>(line), baseline + 1), 0);
+    // The empty second line, then the second sentence on the third.
+    EXPECT_GT(countPixels(snapshot, text, baseline + static_cast<int>(1.5f * line), baseline + static_cast<int>(2.0f * line) + 1), 0);
+    EXPECT_EQ(countPixels(snapshot, text, baseline + static_cast<int>(2.5f * line), 300), 0);
+    int left = snapshot.getWidth();
+    int right = 0;
+    for (int y = 0; y < snapshot.getHeight(); ++y)
+        for (int x = 0; x < snapshot.getWidth(); ++x)
+            if (pixelOf(snapshot, x, y) == text)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_NEAR(left, snapshot.getWidth() - 1 - right, 3);
+    VxPageViewRetirement::retire(std::move(owned));
+}
+
+// The hint joins the loading text two seconds after the first paint, however often the text is painted
+// meanwhile.
+TEST_F(WebBrowserDialogTest, TheHintShowsTwoSecondsAfterTheFirstPaintDespiteRepaints)
+{
+    auto owned = std::make_unique<RecordingBrowser>();
+    auto& browser = *owned;
+    browser.setSize(400, 300);
+    waitUntilSettled(browser);
+    browser.pageAboutToLoad("file:///slow.html");
+    ASSERT_TRUE(browser.isLoading());
+
+    const float line = fontHeight(VxFontId::SectionTitle);
+    const int top = static_cast<int>((300.0f - line) / 2.0f);
+    const int hintTop = top + static_cast<int>(line);
+    const auto hintPixels = [&] {
+        const auto snapshot = browser.createComponentSnapshot(browser.getLocalBounds());
+        return countPixels(snapshot, argb(VxColourId::Accent), hintTop, 300);
+    };
+    const auto firstPaint = std::chrono::steady_clock::now();
+    EXPECT_EQ(hintPixels(), 0);
+    EXPECT_TRUE(browser.isTimerRunning());
+    std::chrono::steady_clock::duration seen{};
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] {
+            // A paint every few milliseconds, as a busy window would get.
+            if (hintPixels() == 0)
+                return false;
+            seen = std::chrono::steady_clock::now() - firstPaint;
+            return true;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_GE(seen, std::chrono::milliseconds(VxWebBrowserComponent::holdTheLineDelayMs));
+    EXPECT_TRUE(browser.hasTimerFired());
+    EXPECT_FALSE(browser.isTimerRunning());
+    VxPageViewRetirement::retire(std::move(owned));
+}
+
+// Which page events show the page view: only a finished page other than the empty start page, and not
+// after a failure.
+TEST_F(WebBrowserDialogTest, ThePageViewIsSizedOnlyForAFinishedPage)
+{
+    auto owned = std::make_unique<RecordingBrowser>();
+    auto& browser = *owned;
+    waitUntilSettled(browser);
+    ASSERT_NE(browser.getNativeView(), nullptr);
+    auto& view = *browser.getNativeView();
+    const auto viewShown = [&view] { return view.isVisible(); };
+
+    browser.pageAboutToLoad("file:///page.html");
+    browser.setSize(300, 200);
+    EXPECT_FALSE(viewShown());
+    browser.pageFinishedLoading("about:blank");
+    EXPECT_FALSE(browser.isLoading());
+    EXPECT_FALSE(viewShown()) << "the empty page lays nothing out";
+    browser.pageFinishedLoading("file:///page.html");
+    EXPECT_TRUE(viewShown());
+    EXPECT_EQ(view.getBounds(), browser.getLocalBounds());
+
+    EXPECT_TRUE(browser.pageAboutToLoad("file:///next.html"));
+    EXPECT_TRUE(browser.isLoading());
+    browser.setSize(320, 220);
+    EXPECT_EQ(view.getWidth(), 300) << "the view keeps its size while loading";
+    EXPECT_FALSE(browser.pageLoadHadNetworkError("gone"));
+    EXPECT_TRUE(browser.hasFailed());
+    EXPECT_FALSE(browser.isLoading());
+    EXPECT_EQ(view.getWidth(), 300);
+    VxPageViewRetirement::retire(std::move(owned));
+}
+
+// Close, Escape and CloseDialog with the window's own id hide it; the window stays for reuse.
+TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
+{
+    VxWebBrowserDialog dialog("Page", pageAddress("plain.html", "<html></html>"));
+    dialog.centreWithSize(300, 200);
+    dialog.setVisible(true);
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    auto* view = dialog.getBrowser()->getNativeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([view] { return view->isVisible(); }, std::chrono::seconds(60)));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        bool hides;
+    };
+    const auto postClose = [](VxDialogId id) {
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageCloseDialog>(id));
+        deliverPosted();
+    };
+    const std::vector<Case> cases{
+        {"CloseDialog 6", [&] { postClose(VxDialogId::LayoutSettings); }, false},
+        {"CloseDialog 0", [&] { postClose(VxDialogId::SavePreset); }, false},
+        {"CloseDialog 7", [&] { postClose(VxDialogId::WebPage); }, true},
+        {"close button", [&] { dialog.closeButtonPressed(); }, true},
+        {"Escape key", [&] { dialog.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); }, true},
+        {"Escape handled", [&] { EXPECT_TRUE(dialog.escapeKeyPressed()); }, true},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        dialog.setVisible(true);
+        auto* shown = dialog.getBrowser();
+        testCase.act();
+        EXPECT_EQ(dialog.isVisible(), !testCase.hides);
+        EXPECT_TRUE(dialog.isOnDesktop());
+        // A hidden window has handed its browser on; one still shown keeps it.
+        EXPECT_EQ(dialog.getBrowser(), testCase.hides ? nullptr : shown);
+    }
+}
+
+// A page's request for a new window goes to the desktop's browser: the address as one argument, never
+// through a shell.
+TEST_F(WebBrowserDialogTest, NewWindowsGoToTheDefaultBrowserAsOneArgument)
+{
+    const auto tools = m_folder.getChildFile("bin");
+    tools.createDirectory();
+    const auto received = m_folder.getChildFile("received.txt");
+    const auto opener = tools.getChildFile("xdg-open");
+    opener.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + received.getFullPathName() + ".part\"\n/bin/mv \"" +
+                           received.getFullPathName() + ".part\" \"" + received.getFullPathName() + "\"\n",
+                           false, false, "\n");
+    ASSERT_TRUE(opener.setExecutePermission(true));
+    const auto marker = m_folder.getChildFile("ran");
+
+    auto owned = std::make_unique<RecordingBrowser>();
+    auto& browser = *owned;
+    waitUntilSettled(browser);
+    const juce::String address = "https://example.org/a b?q=\"x\"&r=$(touch " + marker.getFullPathName() + ")`touch " +
+                                 marker.getFullPathName() + "`";
+    {
+        Quorvin::Test::ScopedEnvironmentValue path("PATH", tools.getFullPathName().toRawUTF8());
+        browser.newWindowAttemptingToLoad(address);
+    }
+    ASSERT_TRUE(Quorvin::Test::pollUntil([&] { return received.existsAsFile(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(received.loadFileAsString(), "1\n" + address + "\n");
+    EXPECT_FALSE(marker.exists());
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+
+    m_log.clear();
+    {
+        Quorvin::Test::ScopedEnvironmentValue path("PATH", m_folder.getChildFile("empty").getFullPathName().toRawUTF8());
+        EXPECT_FALSE(VxWebBrowserComponent::openInDefaultBrowser("https://example.org/"));
+    }
+    EXPECT_TRUE(m_log.contains("Could not start xdg-open for https://example.org/"));
+    VxPageViewRetirement::retire(std::move(owned));
+}
+
+// A hidden window's browser goes once its view can report nothing more; shown again, the window loads the
+// page into a new view.
+TEST_F(WebBrowserDialogTest, ShowingAgainLoadsThePageIntoANewView)
+{
+    VxWebBrowserDialog dialog("Page", pageAddress("blue.html", "<html><body style=\"background:#0000c0\"></body></html>"));
+    dialog.centreWithSize(300, 200);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        dialog.setVisible(true);
+        auto* browser = dialog.getBrowser();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_NE(browser->getViewProcessId(), 0);
+        EXPECT_TRUE(browser->isViewRunning());
+        const auto centre = browser->getScreenBounds().getCentre();
+        EXPECT_TRUE(pumpMessagesUntil(
+            [&] { return Quorvin::Test::screenPixel(centre.x, centre.y).value_or(0) == 0xff0000c0; },
+            std::chrono::seconds(60)));
+        dialog.setVisible(false);
+        EXPECT_EQ(dialog.getBrowser(), nullptr);
+        EXPECT_TRUE(pumpMessagesUntil([] { return VxPageViewRetirement::isEmpty(); }, std::chrono::seconds(30)));
+    }
+}
+
+// A browser retired while its page still loads goes only once its paused view has been silent for a moment;
+// then its view's process ends too (resumed after the reader, it follows the request to quit).
+TEST_F(WebBrowserDialogTest, ARetiredBrowserWaitsForItsPausedViewAndEndsIt)
+{
+    bool destroyed = false;
+    auto owned = std::make_unique<RecordingBrowser>();
+    owned->destroyed = &destroyed;
+    ASSERT_TRUE(owned->hasPageView());
+    const pid_t view = owned->getViewProcessId();
+    ASSERT_NE(view, 0);
+    owned->loadPage(pageAddress("slow.html", "<html><body>slow</body></html>"));
+    VxPageViewRetirement::retire(std::move(owned));
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(VxPageViewRetirement::isEmpty());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return destroyed; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(VxPageViewRetirement::isEmpty());
+    EXPECT_EQ(VxPageViewProcess::listChildren().count(view), 0u);
+
+    VxPageViewRetirement::retire(nullptr);
+    EXPECT_TRUE(VxPageViewRetirement::isEmpty());
+}
+
+// The page view's process is the child started with the browser; its end is seen even before it is
+// collected.
+TEST(VxPageViewProcessTest, FindsTheChildStartedMeanwhileAndSeesItEnd)
+{
+    VxPageViewProcess process;
+    char sleeper[] = "sleep";
+    char duration[] = "60";
+    char* arguments[] = {sleeper, duration, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, arguments, environ), 0);
+    process.identifyStartedView();
+    EXPECT_EQ(process.getViewProcessId(), child);
+    EXPECT_TRUE(process.isViewRunning());
+    EXPECT_TRUE(VxPageViewProcess::listChildren().count(child) == 1);
+
+    ::kill(child, SIGKILL);
+    EXPECT_TRUE(Quorvin::Test::pollUntil([&] { return !process.isViewRunning(); }, std::chrono::seconds(10)));
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(process.isViewRunning());
+
+    // Without a single new child the process is unknown and counts as running.
+    VxPageViewProcess none;
+    none.identifyStartedView();
+    EXPECT_EQ(none.getViewProcessId(), 0);
+    EXPECT_TRUE(none.isViewRunning());
+}
+
+// JUCE starts the view's process from this executable: it runs the view only, neither tests nor their set-up.
+TEST(WebBrowserChildProcessTest, TheTestExecutableRunsOnlyTheViewAsTheBrowserChild)
+{
+    const auto home = juce::File::createTempFile("child-home");
+    home.createDirectory();
+    const auto outcome = Quorvin::Test::runAsWebBrowserChild(
+        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString(),
+        {{"HOME", home.getFullPathName().toStdString()},
+         {"XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toStdString()},
+         {"TMPDIR", home.getFullPathName().toStdString()}});
+    EXPECT_TRUE(outcome.reportedItsWindow);
+    EXPECT_TRUE(outcome.endedWhenToldToQuit);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_THAT(outcome.output, testing::Not(testing::HasSubstr("[==========]")));
+    EXPECT_EQ(home.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+    home.deleteRecursively();
+}
+// JUCE starts a page view by the start name resolved against the current folder, which Quorvin changes: a
+// relative start name becomes the executable's absolute path, an absolute one stays.
+TEST(WebBrowserChildProcessTest, ARelativeStartNameBecomesTheExecutablesPath)
+{
+    const auto executable = juce::File("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+    char relative[] = "Tests/UserInterfaceTests";
+    char absolute[] = "/opt/quorvin/Quorvin";
+    char* names[] = {relative, absolute, nullptr};
+    VX::UI::makeStartNameAbsolute(&names[0]);
+    EXPECT_EQ(std::string(names[0]), executable);
+    ::free(names[0]);
+    VX::UI::makeStartNameAbsolute(&names[1]);
+    EXPECT_EQ(names[1], absolute);
+}
+} // namespace
