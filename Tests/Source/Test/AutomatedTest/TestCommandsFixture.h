@@ -18,6 +18,7 @@
 #include "Support/LogCapture.h"
 #include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
 #include "Test/AutomatedTest/VxAutomatedTestHelper.h"
+#include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
 #include "UserInterface/QuietX11Errors.h"
 #include "Utilities/VxAssertUtils.h"
@@ -86,6 +87,9 @@ protected:
         if (InterfaceManager::isInterfaceRegistered<VX::Lifecycle::VxIShutdownSynchronizer>())
             InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
         VX::Lifecycle::shutdownComponents();
+        // A test case's pre-step names the status line's test; left set, a later test's status report would
+        // post to a message handler that no longer runs.
+        VX::Test::AutomatedTest::setTestStatusTestName("");
         m_previous_working_folder.setAsCurrentWorkingDirectory();
         m_folder.deleteRecursively();
         VX::Util::VxAssertionControl::setAssertionMode(m_assertion_mode);
