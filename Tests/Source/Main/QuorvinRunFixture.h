@@ -101,11 +101,14 @@ inline std::string visibleWindowOf(pid_t process, const std::string& namePattern
 
 // Presses a key in the process's visible window of that name as it is now: JUCE may replace a window's X
 // window while it opens, and a key sent to the replaced one is lost.
+// JUCE follows the modifier keys through their press and release events only. The release of a command key
+// that opened this window may have gone to a window that no longer had the focus, after which JUCE takes Ctrl
+// for held and the key would arrive as Ctrl plus key: a tap of Ctrl first puts JUCE's modifiers right.
 inline void pressKeyInVisibleWindow(pid_t process, const std::string& namePattern, const std::string& key)
 {
     const auto window = visibleWindowOf(process, namePattern);
     if (!window.empty())
-        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, key});
+        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", key});
 }
 
 // One Quorvin process with its output in a file.
