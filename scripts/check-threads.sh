@@ -32,8 +32,11 @@ run() {
 }
 
 run Tests/Libraries/LibrariesTests '*Mutex*:*Event*:*Lock*:PollingWaitLoop*:*Thread*'
-run Tests/Source/Infrastructure/InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*:-*Crash*'
-run Tests/Source/Components/ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*:*AudioController*'
+# Left out as well, being races by design: the test that deletes the message loop once the posting thread
+# sleeps (seen through /proc, which ThreadSanitizer cannot follow), and the stress test that exempts the
+# tester from the lock to make it find real overlaps.
+run Tests/Source/Infrastructure/InfrastructureTests '*Thread*:*Job*:*Message*:*Messaging*:*Event*:*ProgressConsumer*:SynchronizationId*:-*Crash*:*MessageLoopIsDeletedBeforeTheTaskRan*'
+run Tests/Source/Components/ComponentsTests '*ProjectDataLock*:*ProjectDataAccess*:*StressTester*:DataConsistencyChecker*:*AudioController*:-*EveryBreachIsCountedOnce*'
 
 reports=$(cat "$report_dir"/tsan.* 2>/dev/null | grep -c '^WARNING: ThreadSanitizer' || true)
 echo "ThreadSanitizer reports: $reports (in $report_dir)"
