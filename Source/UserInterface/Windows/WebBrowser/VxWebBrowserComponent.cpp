@@ -39,9 +39,8 @@ VxWebBrowserComponent::VxWebBrowserComponent()
 {
     identifyStartedView();
     // The view comes with a size of its own and would cover the loading text: it shows once a page has loaded.
-    // It asks for the keyboard focus whenever its page has loaded: taken, that would pull the focus away from
-    // whichever window has it (the page window opened beside the main window at the first start). Keys still
-    // reach the page once its window is activated.
+    // It takes no keyboard focus either: the page window opens beside the main window at the first start and is
+    // not to draw keys away from the window the user works in.
     if (auto* view = getNativeView())
     {
         view->setVisible(false);
