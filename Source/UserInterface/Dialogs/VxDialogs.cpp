@@ -93,7 +93,8 @@ void logDialogsError(const std::string& text)
 }
 
 void createSettingsWindow(std::unique_ptr<VxDialogWindow>& window, std::unique_ptr<juce::Component> content,
-                          const juce::Identifier& title, int width, int height, juce::Component* parent)
+                          const juce::Identifier& title, int width, int height, juce::Component* parent,
+                          bool alwaysOnTop = true)
 {
     content->setSize(width, height);
     window = std::make_unique<VxDialogWindow>(Resources::translateText(title));
@@ -102,7 +103,7 @@ void createSettingsWindow(std::unique_ptr<VxDialogWindow>& window, std::unique_p
     window->setContentOwned(content.release(), true);
     window->centreAroundComponent(parent, width, height);
     window->setWantsKeyboardFocus(true);
-    window->setAlwaysOnTop(true);
+    window->setAlwaysOnTop(alwaysOnTop);
 }
 
 void showSettingsWindow(VxDialogWindow& window)
@@ -137,6 +138,7 @@ VxDialogs::VxDialogs(juce::File helpFolder)
 
 VxDialogs::~VxDialogs()
 {
+    m_groove_statistics_window.reset();
     m_analysis_settings_window.reset();
     m_layout_settings_window.reset();
     m_information_window.reset();
@@ -166,10 +168,10 @@ void VxDialogs::showAnalysisSettings(juce::Component* parent)
 
 void VxDialogs::showGrooveStatistics(juce::Component* parent)
 {
-    launchModalDialog(m_style->getColour(Style::VxColourId::DialogBackground),
-                      std::make_unique<VxGrooveStatisticsWindow>(), 800, 700,
-                      Resources::translateText(Resources::TextIdDialogLayoutSettingsAdvancedRecordSettings), parent,
-                      DialogCommandPause::None);
+    if (m_groove_statistics_window == nullptr)
+        createSettingsWindow(m_groove_statistics_window, std::make_unique<VxGrooveStatisticsWindow>(),
+                             Resources::TextIdDialogLayoutSettingsAdvancedRecordSettings, 800, 700, parent, false);
+    showSettingsWindow(*m_groove_statistics_window);
 }
 
 void VxDialogs::showHelp(juce::Component* parent, juce::String /*anchor*/)

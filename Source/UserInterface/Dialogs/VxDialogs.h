@@ -12,8 +12,8 @@ class VxDialogWindow;
 class VxWebBrowserDialog;
 
 // The dialog launcher. Keeps the help window, the information window (acknowledgements or what's new, the
-// newer replacing the other) and the two settings windows; every other dialog is modal and deletes itself
-// when dismissed.
+// newer replacing the other), the two settings windows and the groove statistics; every other dialog is modal
+// and deletes itself when dismissed.
 class VxDialogs : public VxUIComponent, public VxIDialogs
 {
 public:
@@ -62,5 +62,6 @@ private:
     std::unique_ptr<VxWebBrowserDialog> m_information_window;
     std::unique_ptr<VxDialogWindow> m_layout_settings_window;
     std::unique_ptr<VxDialogWindow> m_analysis_settings_window;
+    std::unique_ptr<VxDialogWindow> m_groove_statistics_window;
 };
 } // namespace VX::UI

@@ -19,6 +19,7 @@
 #include "UserInterface/Dialogs/VxDialogWindow.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
 #include "UserInterface/Windows/DebugSettings/VxDebugSettingsDialog.h"
+#include "UserInterface/Windows/GrooveStatistics/VxGrooveStatisticsWindow.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <gmock/gmock.h>
@@ -162,6 +163,35 @@ TEST_F(VxDialogsTest, ASettingsWindowIsCreatedOnceAndShownAgain)
     EXPECT_TRUE(window->isAlwaysOnTop());
     EXPECT_EQ(window->getWidth(), 740);
     EXPECT_EQ(window->getHeight(), 680);
+}
+
+TEST_F(VxDialogsTest, TheGrooveStatisticsOpenAsOneTableWindowThatClosesAndOpensAgain)
+{
+    m_dialogs->showGrooveStatistics(nullptr);
+    auto* window = settingsWindow("Custom Record Layout");
+    ASSERT_NE(window, nullptr);
+    auto* content = dynamic_cast<VX::UI::VxGrooveStatisticsWindow*>(window->getContentComponent());
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->getWidth(), 800);
+    EXPECT_EQ(content->getHeight(), 700);
+    EXPECT_TRUE(window->isVisible());
+
+    // Filled: the table's rows exist and the window renders without values.
+    content->getTable().updateContent();
+    EXPECT_NE(content->getTable().getComponentForRowNumber(4), nullptr);
+    const auto snapshot = content->createComponentSnapshot(content->getLocalBounds());
+    EXPECT_EQ(snapshot.getWidth(), 800);
+
+    window->closeButtonPressed();
+    EXPECT_FALSE(window->isVisible());
+
+    m_dialogs->showGrooveStatistics(nullptr);
+    EXPECT_EQ(settingsWindow("Custom Record Layout"), window) << "one window, shown again";
+    EXPECT_EQ(window->getContentComponent(), content);
+    EXPECT_TRUE(window->isVisible());
+    m_dialogs->showGrooveStatistics(nullptr);
+    EXPECT_EQ(windowsTitled("Custom Record Layout").size(), 1u);
+    EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 
 TEST_F(VxDialogsTest, TheContentDecidesWhetherCloseOrEscapeHidesTheWindow)

@@ -1,4 +1,4 @@
-#include "SignalProcessing/Analysis/VxGrooveStatisticsWindowListBoxModel.h"
+#include "UserInterface/Windows/GrooveStatistics/VxGrooveStatisticsWindowListBoxModel.h"
 
 namespace VX::UI
 {

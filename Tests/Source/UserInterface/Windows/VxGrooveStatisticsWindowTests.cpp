@@ -1,4 +1,6 @@
-#include "SignalProcessing/Analysis/VxGrooveStatisticsWindow.h"
+#include "UserInterface/Windows/GrooveStatistics/VxGrooveStatisticsWindow.h"
+
+#include "Source/UserInterface/StyledComponentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +8,7 @@ using VX::UI::VxGrooveStatisticsWindow;
 
 namespace
 {
-class VxGrooveStatisticsWindowTest : public testing::Test
-{
-protected:
-    juce::ScopedJuceInitialiser_GUI m_juce;
-};
+using VxGrooveStatisticsWindowTest = Quorvin::Test::StyledComponentFixture;
 } // namespace
 
 TEST_F(VxGrooveStatisticsWindowTest, TableHasFiveRowsAndTheFourStatisticColumns)
@@ -19,6 +17,7 @@ TEST_F(VxGrooveStatisticsWindowTest, TableHasFiveRowsAndTheFourStatisticColumns)
     EXPECT_EQ(window.getWidth(), 600);
     EXPECT_EQ(window.getHeight(), 400);
     EXPECT_TRUE(window.canClose());
+    EXPECT_TRUE(window.dialogShouldClose());
 
     auto& table = window.getTable();
     EXPECT_EQ(table.getParentComponent(), &window);
@@ -72,4 +71,15 @@ TEST_F(VxGrooveStatisticsWindowTest, EveryCellIsABlackBoxWithAGreyInnerFrameAndN
     model->paintCell(graphics, 0, 2, 2, 2, false);
     graphics.fillAll();
     EXPECT_EQ(after.getPixelAt(0, 0), juce::Colour(0xfff5f5f5));
+}
+
+TEST_F(VxGrooveStatisticsWindowTest, TheWindowLeavesTheHighlightFillSetAndPaintsNothingItself)
+{
+    VxGrooveStatisticsWindow window;
+    juce::Image image(juce::Image::ARGB, 4, 4, true);
+    juce::Graphics graphics(image);
+    window.paint(graphics);
+    EXPECT_EQ(image.getPixelAt(1, 1).getARGB(), 0u);
+    graphics.fillAll();
+    EXPECT_EQ(image.getPixelAt(1, 1).getARGB(), argb(VX::UI::Style::VxColourId::HighlightFill1));
 }

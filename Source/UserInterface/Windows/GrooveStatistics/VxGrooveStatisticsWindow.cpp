@@ -1,4 +1,6 @@
-#include "SignalProcessing/Analysis/VxGrooveStatisticsWindow.h"
+#include "UserInterface/Windows/GrooveStatistics/VxGrooveStatisticsWindow.h"
+
+#include "UserInterface/Appearance/VxStyleIds.h"
 
 namespace VX::UI
 {
@@ -25,7 +27,7 @@ VxGrooveStatisticsWindow::~VxGrooveStatisticsWindow() = default;
 
 void VxGrooveStatisticsWindow::paint(juce::Graphics& graphics)
 {
-    graphics.setColour(juce::Colour(BackgroundColour));
+    graphics.setColour(m_style->getColour(Style::VxColourId::HighlightFill1));
 }
 
 void VxGrooveStatisticsWindow::resized()
@@ -36,5 +38,10 @@ void VxGrooveStatisticsWindow::resized()
 bool VxGrooveStatisticsWindow::canClose()
 {
     return true;
+}
+
+bool VxGrooveStatisticsWindow::dialogShouldClose()
+{
+    return canClose();
 }
 } // namespace VX::UI
