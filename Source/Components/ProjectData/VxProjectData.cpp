@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <set>
+#include <stdexcept>
 
 namespace VX::Data
 {
@@ -51,6 +53,25 @@ void orderTracksBySortKey(VxTrackList& tracks)
     for (const auto index : order)
         sorted.push_back(std::move(tracks[index]));
     tracks = std::move(sorted);
+}
+
+// A selection naming a track twice or outside its side, or a position outside the target side, would move some
+// tracks and then fail half-way; it is refused before anything changes.
+void checkTrackSelection(const VxSideList& sides, const juce::Array<VxSideTrackPosition>& selection,
+                         VxSideTrackPosition target)
+{
+    const auto& targetSide = sides.at(static_cast<std::size_t>(target.first));
+    if (target.second < 0 || target.second > targetSide.getTrackCount())
+        throw std::out_of_range("VxProjectData::moveTracksToSide: target position outside the side");
+    std::set<VxSideTrackPosition> seen;
+    for (const auto& entry : selection)
+    {
+        if (entry.first < 0 || entry.first >= static_cast<int>(sides.size()) || entry.second < 0
+            || entry.second >= sides[static_cast<std::size_t>(entry.first)].getTrackCount())
+            throw std::out_of_range("VxProjectData::moveTracksToSide: selected track outside the sides");
+        if (!seen.insert(entry).second)
+            throw std::invalid_argument("VxProjectData::moveTracksToSide: a track is selected twice");
+    }
 }
 } // namespace
 
@@ -134,6 +155,7 @@ void VxProjectData::moveTrack(int from_side_index, int from_track_index, int to_
 
 void VxProjectData::moveTracksToSide(const juce::Array<VxSideTrackPosition>& selection, VxSideTrackPosition target)
 {
+    checkTrackSelection(m_sides, selection, target);
     const auto [targetIndex, position] = target;
     std::vector<VxSideTrackPosition> working(selection.begin(), selection.end());
     auto& targetSide = m_sides.at(static_cast<std::size_t>(targetIndex));

@@ -49,7 +49,8 @@ public:
 
     void moveTrack(int from_side_index, int from_track_index, int to_side_index, int to_track_index);
     // Moves the selected tracks, in selection order, as one block to a position of the target side; the position
-    // counts among the target's tracks that stay where they are.
+    // counts among the target's tracks that stay where they are. A selection with a track twice or outside its
+    // side, or a position outside the target side, throws a std::logic_error and changes nothing.
     void moveTracksToSide(const juce::Array<VxSideTrackPosition>& selection, VxSideTrackPosition target);
 
 private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 
 namespace VX::Data
 {
@@ -61,12 +62,15 @@ VxTrack& VxSide::insertTrack(int index, const VxTrack& track)
 
 VxTrack& VxSide::insertTrack(int index, VxTrack&& track)
 {
+    // Checked before the list changes: a failure afterwards would leave the sample count behind the tracks.
+    if (index < 0 || index > getTrackCount())
+        throw std::out_of_range("VxSide::insertTrack: index outside the track list");
     VxTrackList result;
     result.reserve(m_tracks.size() + 1);
-    for (int position = 0; position < index && position < getTrackCount(); ++position)
+    for (int position = 0; position < index; ++position)
         result.push_back(std::move(m_tracks[static_cast<std::size_t>(position)]));
     result.push_back(std::move(track));
-    for (int position = std::max(index, 0); position < getTrackCount(); ++position)
+    for (int position = index; position < getTrackCount(); ++position)
         result.push_back(std::move(m_tracks[static_cast<std::size_t>(position)]));
     m_tracks = std::move(result);
     auto& inserted = m_tracks.at(static_cast<std::size_t>(index));

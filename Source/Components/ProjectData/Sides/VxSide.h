@@ -37,7 +37,8 @@ public:
     VxTrack& addTrack(const VxTrack& track);
     // Takes the track over, its audio included, without copying it.
     VxTrack& addTrack(VxTrack&& track);
-    // Inserts before the track at index; an index equal to the track count appends.
+    // Inserts before the track at index; an index equal to the track count appends. Any other index throws
+    // std::out_of_range and changes nothing.
     VxTrack& insertTrack(int index, const VxTrack& track);
     VxTrack& insertTrack(int index, VxTrack&& track);
     // With deleteMasterFile, the master file is deleted unless another track of this side uses it.

@@ -190,6 +190,39 @@ TEST_F(VxProjectDataTest, TracksMoveWithinAndBetweenSides)
     }
 }
 
+TEST_F(VxProjectDataTest, AnInvalidTrackSelectionThrowsBeforeAnyTrackMoves)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<VxSideTrackPosition> selection;
+        VxSideTrackPosition target;
+    };
+    const std::vector<Case> cases{
+        {"a track twice", {{1, 0}, {1, 0}}, {0, 0}},
+        {"a track twice on the target side", {{0, 1}, {1, 0}, {0, 1}}, {0, 0}},
+        {"a track beyond its side", {{1, 0}, {1, 2}}, {0, 1}},
+        {"a negative track index", {{1, 0}, {1, -1}}, {0, 1}},
+        {"a side beyond the list", {{1, 0}, {2, 0}}, {0, 1}},
+        {"a negative side", {{1, 0}, {-1, 0}}, {0, 1}},
+        {"a position beyond the target side", {{1, 0}}, {0, 4}},
+        {"a negative position", {{1, 0}}, {0, -1}},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        VxProjectData project;
+        fill(project, {{"t0", "t1", "t2"}, {"u0", "u1"}});
+        juce::Array<VxSideTrackPosition> selection;
+        for (const auto& entry : testCase.selection)
+            selection.add(entry);
+        EXPECT_THROW(project.moveTracksToSide(selection, testCase.target), std::logic_error);
+        EXPECT_EQ(titlesOfSides(project), SideTitles({{"t0", "t1", "t2"}, {"u0", "u1"}}));
+        for (const auto& side : project.getSides())
+            EXPECT_EQ(sampleCountOf(side), 100 * side.getTrackCount()) << side.getLabel();
+    }
+}
+
 TEST_F(VxProjectDataTest, AMoveToASideOutsideTheListChangesNothing)
 {
     VxProjectData project;

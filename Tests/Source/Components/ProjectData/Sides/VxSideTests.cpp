@@ -84,6 +84,20 @@ TEST_F(VxSideTest, TheSampleCountFollowsTheTracksAsTheyComeAndGo)
     EXPECT_FALSE(m_work.getChildFile("t1.wav").exists());
 }
 
+TEST_F(VxSideTest, AnInsertOutsideTheTrackListThrowsAndChangesNothing)
+{
+    auto side = sideWithTracks(2);
+    Quorvin::Test::RecordingClient client;
+    for (const int index : {-1, 3, 100})
+    {
+        SCOPED_TRACE(index);
+        EXPECT_THROW(side.insertTrack(index, track("x", 50)), std::out_of_range);
+        EXPECT_THAT(titlesOf(side), ElementsAre("t0", "t1"));
+        EXPECT_EQ(sampleCountOf(side), 300);
+    }
+    EXPECT_TRUE(itemChanges(client).empty());
+}
+
 TEST_F(VxSideTest, AMasterFileSharedByTracksOfTheSideStaysUntilItsLastUserIsRemoved)
 {
     VxSide side;
