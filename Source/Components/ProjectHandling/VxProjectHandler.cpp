@@ -301,11 +301,13 @@ bool VxProjectHandler::isProjectStateSet(SignalProcessing::VxGrooveProjectStateF
 
 void VxProjectHandler::onNewProject(std::shared_ptr<VxEvent<9>> event)
 {
+    const auto pause = pausePlaybackForDataChange();
     m_project_processing.handleEventProjectNew(std::move(event));
 }
 
 void VxProjectHandler::onLoadProject(std::shared_ptr<VxEventProjectProcessing<10>> event)
 {
+    const auto pause = pausePlaybackForDataChange();
     m_project_processing.handleEventProjectLoad(std::move(event));
     updateFlagsAfterLoad();
 }

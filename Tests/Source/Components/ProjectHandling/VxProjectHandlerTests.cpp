@@ -1,4 +1,5 @@
 #include "Support/AnsweringPresetHandler.h"
+#include "Components/AudioController/VxIAudioController.h"
 #include "Components/FileHandlers/VxIApplicationSettingsDocument.h"
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
@@ -13,6 +14,7 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxComponent_StateMachine.h"
+#include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
@@ -47,6 +49,40 @@ using Quorvin::Test::AnsweringPresetHandler;
 
 namespace
 {
+// Counts the playback pauses asked for and how many are in force.
+class PauseCountingAudioController : public VxIAudioController
+{
+public:
+    void setRunLevel(RunLevel /*runLevel*/) override {}
+    void prepareToPlay(int /*samplesPerBlockExpected*/, double /*sampleRate*/) override {}
+    void getNextAudioBlock(const juce::AudioSourceChannelInfo& /*bufferToFill*/) override {}
+    void releaseResources() override {}
+    void startPlayback() override {}
+    void stopPlayback() override {}
+    bool isPlaying() override { return false; }
+    void setPlayAnalogPreview(bool /*analogPreview*/) override {}
+    void setMute(bool /*mute*/) override {}
+    bool isMuted() override { return false; }
+    void setPlayheadPosition(int /*sample*/) override {}
+    void offsetPlayheadPositionSamples(int /*samples*/) override {}
+    void offsetPlayheadPositionSeconds(double /*seconds*/) override {}
+    void offsetPlayheadPositionRevolutions(int /*revolutions*/) override {}
+    void stepPlayheadPosition(bool /*forward*/) override {}
+    void skipPlayhead(bool /*forward*/) override {}
+    void returnToLastPlayPosition() override {}
+    int getPlayheadPosition() override { return 0; }
+    float getCurrentVUValue(int /*channel*/) override { return 0.0f; }
+    float getCurrentPeakHoldValue(int /*channel*/) override { return 0.0f; }
+    VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override
+    {
+        ++taken;
+        return VX::Audio::VxAudioRenderingPause(held);
+    }
+
+    std::atomic<int> taken{0};
+    std::shared_ptr<std::atomic<int>> held = std::make_shared<std::atomic<int>>(0);
+};
+
 // Applies no preset but answers as told.
 // The application settings as "studio info" text; "unreadable" cannot be read.
 class StudioInfoDocument : public VX::FileHandling::VxIApplicationSettingsDocument
@@ -285,6 +321,54 @@ TEST_F(VxProjectHandlerTest, ANewProjectWaitsForRunningThumbnailJobsBeforeItClea
     EXPECT_TRUE(endedBeforeReturn);
     EXPECT_EQ(sidesSeenAtEnd.load(), 2) << "the model was cleared only after the job had ended";
     EXPECT_EQ(handler().getNumSides(), 1);
+}
+
+TEST_F(VxProjectHandlerTest, NewAndLoadKeepPlaybackPausedWhileTheyReplaceTheModel)
+{
+    PauseCountingAudioController audio;
+    InterfaceManager::setInterface<VxIAudioController>(&audio);
+    const auto missing = m_root.getChildFile("missing.quorvin");
+    const std::vector<std::pair<const char*, std::function<void()>>> actions{
+        {"new", [] { handler().onNewProject(std::make_shared<VxEvent<9>>()); }},
+        {"load", [missing] {
+             handler().onLoadProject(std::make_shared<VxEventProjectProcessing<10>>(
+                 missing, VX::Threading::SynchronizationId::LoadProject));
+         }},
+    };
+    for (const auto& [name, action] : actions)
+    {
+        SCOPED_TRACE(name);
+        audio.taken = 0;
+        m_log.clear();
+        // A thumbnail job that runs until the action asks its group to stop, which it does before it clears the
+        // model: the pause in force at that moment covers the clearing.
+        std::atomic<bool> release{false};
+        std::atomic<int> heldWhenStopped{-1};
+        InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>()->launchJob(
+            "Thumbnail",
+            [&release] {
+                while (!release)
+                    std::this_thread::yield();
+            },
+            VX::ThreadPool::MasterThumbnailGeneration, nullptr);
+        std::thread releaser([&] {
+            Quorvin::Test::pollUntil([&] { return m_log.contains("Stop of all threads of group requested."); },
+                                     std::chrono::seconds(20));
+            heldWhenStopped = audio.held->load();
+            release = true;
+        });
+        auto done = std::async(std::launch::async, action);
+        while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        done.get();
+        release = true;
+        releaser.join();
+
+        EXPECT_EQ(heldWhenStopped.load(), 1);
+        EXPECT_EQ(audio.taken.load(), 1);
+        EXPECT_EQ(audio.held->load(), 0) << "playback may read again once the action has ended";
+    }
+    InterfaceManager::removeInterface<VxIAudioController>();
 }
 
 TEST_F(VxProjectHandlerTest, ApplicationSettingsThatCannotBeReadAreKeptAsideAndTheDefaultsWritten)
