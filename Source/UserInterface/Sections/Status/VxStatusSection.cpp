@@ -8,6 +8,7 @@
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxTryReadProjectData.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxStringConverter.h"
 
@@ -224,7 +225,14 @@ void VxStatusSection::updateInfoLabels()
 void VxStatusSection::updateAudioFormat()
 {
     const double rate = Lifecycle::getProjectSampleRate();
-    const bool audioInMemory = m_project_handler != nullptr && m_project_handler->getProjectMemorySize() != 0;
+    // The memory size walks every side and track, which a load or an import replaces on another thread: while
+    // the data are busy the label keeps what it shows.
+    bool audioInMemory = false;
+    if (m_project_handler != nullptr
+        && !tryReadProjectData([this, &audioInMemory](const ProjectHandling::VxProjectDataAccess&) {
+               audioInMemory = m_project_handler->getProjectMemorySize() != 0;
+           }))
+        return;
     if (!(rate > 0.0) || !audioInMemory)
     {
         m_audio_format_label.setText({}, juce::dontSendNotification);

@@ -41,6 +41,7 @@ public:
     // progress bar at progress when it lies in [0, 1], else hides it.
     void setStatusText(const juce::String& text, bool append, double progress);
 
+    // Leaves the label as it is while the project data are busy.
     void updateAudioFormat();
     void updateProjectSize();
     void updateDiskSpace();

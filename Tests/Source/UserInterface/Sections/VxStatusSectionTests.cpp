@@ -9,8 +9,13 @@
 #include "Utilities/VxFile.h"
 #include "Utilities/VxStringConverter.h"
 
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <future>
+#include <thread>
 #include <memory>
 #include <optional>
 
@@ -51,10 +56,15 @@ public:
         return unexpected<VX::Data::VxApplicationSettings&>("getApplicationSettings");
     }
     std::int64_t getWorkingDirectorySize() const override { return m_working_size; }
-    std::int64_t getProjectMemorySize() const override { return m_memory_size; }
+    std::int64_t getProjectMemorySize() const override
+    {
+        ++m_memory_queries;
+        return m_memory_size;
+    }
 
     std::int64_t m_working_size = 0;
     std::int64_t m_memory_size = 0;
+    mutable std::atomic<int> m_memory_queries{0};
 };
 
 class StatusSectionTest : public Quorvin::Test::WiredSectionFixture
@@ -257,6 +267,37 @@ TEST_F(StatusSectionTest, AudioFormatShowsTheRateOnlyWithAudioInMemory)
     m_project.m_memory_size = 1;
     ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
     EXPECT_TRUE(pumpUntil([&section] { return section.getAudioFormatLabel().getText().contains("44.1"); }));
+}
+
+TEST_F(StatusSectionTest, TheAudioFormatIsLeftAsItIsWhileTheProjectDataAreBusy)
+{
+    VxStatusSection section;
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    m_project.m_memory_size = 1024;
+    section.updateAudioFormat();
+    ASSERT_EQ(section.getAudioFormatLabel().getText(), juce::String::fromUTF8("PCM \u00b7 48 kHz"));
+
+    // A load replaces the sides under the write lock on another thread.
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread writer([&locked, released = release.get_future()] {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        locked.set_value();
+        released.wait();
+    });
+    locked.get_future().wait();
+    m_project.m_memory_size = 0;
+    const int queries = m_project.m_memory_queries;
+    section.updateAudioFormat();
+    deliver<VxMessageUpdateStatusInfo>(std::string("Loading"), 50.0);
+    EXPECT_EQ(m_project.m_memory_queries, queries) << "the sides are not walked while they are being replaced";
+    EXPECT_EQ(section.getAudioFormatLabel().getText(), juce::String::fromUTF8("PCM \u00b7 48 kHz"));
+    EXPECT_EQ(section.getStatusText(), "Loading") << "the status text itself still follows";
+    release.set_value();
+    writer.join();
+
+    section.updateAudioFormat();
+    EXPECT_EQ(section.getAudioFormatLabel().getText(), "");
 }
 
 TEST_F(StatusSectionTest, SizesOfTheProjectAndTheFreeDisk)
