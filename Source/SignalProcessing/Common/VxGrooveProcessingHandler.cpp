@@ -19,6 +19,7 @@
 #include "Utilities/VxAssertUtils.h"
 
 #include <array>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -96,6 +97,11 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
 {
     m_finished_callback = std::move(onFinished);
     m_finish_state = Unknown;
+    {
+        const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+        m_jobs_added = false;
+        m_cancel_pending = false;
+    }
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProgressBarSetCancelFunctor>(
         [this] { grooveProcessingCancelledCallback(); }, true));
 
@@ -128,8 +134,21 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
     }
     if (layoutJobs.empty())
         return endPassWithoutJobs();
+    if (jobsAddedCancelPending())
+    {
+        // The group holds every job of the pass now, so the cancel reaches them all; none is started.
+        ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
+        return;
+    }
     for (const auto& id : layoutJobs)
         ThreadPool::startThreadPoolJob(id);
+}
+
+bool VxGrooveProcessingHandler::jobsAddedCancelPending()
+{
+    const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+    m_jobs_added = true;
+    return m_cancel_pending;
 }
 
 // No job means no group-finished report: the pass ends on the message thread as if its group had finished.
@@ -140,8 +159,18 @@ void VxGrooveProcessingHandler::endPassWithoutJobs()
         grooveProcessingEndHandling();
 }
 
+// Before the jobs of the pass are added their group does not exist, and a cancel request for it would be lost:
+// it is kept until the start has added them.
 void VxGrooveProcessingHandler::grooveProcessingCancelledCallback()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+        if (!m_jobs_added)
+        {
+            m_cancel_pending = true;
+            return;
+        }
+    }
     ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
 }
 
@@ -313,6 +342,11 @@ void VxGrooveProcessingHandler::grooveProcessingEndHandling()
 {
     m_data_lock.unlock();
     m_side_jobs.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+        m_jobs_added = false;
+        m_cancel_pending = false;
+    }
     {
         VxLogBlockGuard block;
         switch (m_finish_state)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace VX::Data
@@ -61,7 +62,8 @@ public:
     // Starts a pass and returns once its jobs are queued. A pass in which no side holds a track ends at
     // once: its end is posted to the message thread as a successful finish.
     void startGrooveProcessing(std::function<void(FinishState)> onFinished);
-    // The progress window's cancel: asks the thread pool to cancel the pass.
+    // The progress window's cancel: asks the thread pool to cancel the pass, at once when its jobs have been
+    // added, else as soon as the start has added them.
     void grooveProcessingCancelledCallback();
 
     static std::string_view getFinishStateName(int state);
@@ -88,6 +90,8 @@ private:
     void onStageFailure();
     void failUnsupportedLathe();
     void endPassWithoutJobs();
+    // Marks the jobs of the pass as added; answers whether a cancel came before.
+    bool jobsAddedCancelPending();
 
     VxIGrooveProcessingProject& m_project_state;
     std::map<Util::VxUuid, SideJobIds> m_side_jobs;
@@ -98,5 +102,9 @@ private:
     VxLogWriter m_log_writer;
     FinishState m_finish_state = Unknown;
     ProjectHandling::VxProjectDataLock m_data_lock;
+    // The cancel comes from the message thread, the start runs on the state machine's thread.
+    std::mutex m_cancel_mutex;
+    bool m_jobs_added = false;
+    bool m_cancel_pending = false;
 };
 } // namespace VX::SignalProcessing

@@ -4,7 +4,8 @@
 
 namespace VX::Test::AutomatedTest
 {
-// Starts the groove generation through the application command and cancels its jobs once it runs.
+// Starts the groove generation through the application command, cancels its jobs once they run and checks that
+// the pass ended cancelled.
 class VxTestCommandStartAndCancelGrooveProcessing : public VxTestCommand<VxTestCommandId::CancelGenerateGroove>
 {
 public:

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,42 @@ TEST_F(VxGrooveProcessingHandlerTest, CancellingDuringTheLayoutLeavesNoGrooveAnd
     }
     EXPECT_EQ(countLines("Groove processing cancelled"), 1);
     EXPECT_FALSE(m_log.contains("Preview Processed"));
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, ACancelBeforeTheJobsExistCancelsThePassOnceTheyAreAdded)
+{
+    makeThreeSides();
+    // Another user of the project data keeps the start waiting for its lock, after it has offered the cancel.
+    std::promise<void> locked;
+    std::promise<void> release;
+    std::thread holder([&locked, released = release.get_future()] {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessRead, VX_SOURCE_LOCATION());
+        locked.set_value();
+        released.wait();
+    });
+    locked.get_future().wait();
+
+    std::vector<VxGrooveProcessingHandler::FinishState> states;
+    std::thread starter([&] {
+        m_handler->startGrooveProcessing([&](VxGrooveProcessingHandler::FinishState state) { states.push_back(state); });
+    });
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return static_cast<bool>(m_progress->cancel); }));
+    m_progress->cancel();
+    release.set_value();
+    holder.join();
+    starter.join();
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return !states.empty(); }, std::chrono::seconds(60)));
+
+    EXPECT_EQ(states, (std::vector<VxGrooveProcessingHandler::FinishState>{VxGrooveProcessingHandler::Cancelled}));
+    EXPECT_EQ(countLines("Groove processing cancelled"), 1);
+    for (int index : {1, 2})
+    {
+        EXPECT_EQ(side(index).getGrooveBuffer().getNumSamples(), 0);
+        EXPECT_EQ(side(index).getPreviewAudio().getNumSamples(), 0);
+    }
+
+    // The cancel belonged to that pass: the next one runs to its end.
+    EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
 }
 
 TEST_F(VxGrooveProcessingHandlerTest, AFailingStageEndsThePassWithAnErrorEvenThoughTheGroupWasCancelled)

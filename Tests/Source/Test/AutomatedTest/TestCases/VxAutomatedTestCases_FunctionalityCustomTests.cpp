@@ -139,6 +139,8 @@ TEST_F(VxAutomatedTestCasesScenarioTest, TheGrooveScenarioAddsTheFilesThenCancel
               ErrorCode::NotSet);
     for (const char* command : {"AddFiles", "CancelGenerateGroove", "GenerateGroove"})
         EXPECT_EQ(commandsDone(command), 1u) << command;
+    EXPECT_EQ(linesContaining("Groove processing cancelled"), 1u) << "the cancel reached the pass";
+    EXPECT_EQ(linesContaining("Groove processing finished"), 1u) << "the second pass ran to its end";
     const std::string test = "for test VX::Test::AutomatedTest::VxAutomatedTestCases_Custom::triggerWaveformProblem";
     EXPECT_EQ(linesStartingWith("Initialising " + test), 1u);
     EXPECT_EQ(linesStartingWith("De-Initialising " + test), 1u);
