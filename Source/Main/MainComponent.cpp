@@ -3,6 +3,7 @@
 
 #include "Components/AudioController/VxIAudioController.h"
 #include "Components/DevelopmentStageHandler/VxDevelopmentStageHandler.h"
+#include "Components/FileHandlers/VxErrorExitCode.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
@@ -828,29 +829,6 @@ void MainComponent::handleMessageAudioPlaybackPositionChanged(const VxMessageAud
         timerCallback();
 }
 
-namespace
-{
-Lifecycle::ApplicationExitCode mainExitCodeOfError(ErrorHandling::ErrorCode::Value code)
-{
-    using Lifecycle::ApplicationExitCode;
-    using Exception = ErrorHandling::ErrorCode::Exception;
-    switch (code)
-    {
-    case Exception::VxException:
-    case Exception::OstrelException:
-        return ApplicationExitCode::VxException;
-    case Exception::Assert:
-        return ApplicationExitCode::AssertionFailed;
-    case Exception::BoostException:
-        return ApplicationExitCode::GeneralException;
-    case Exception::StdException:
-        return ApplicationExitCode::StdException;
-    default:
-        return code >= 201 && code <= 248 ? ApplicationExitCode::InternalError : ApplicationExitCode::VxError;
-    }
-}
-} // namespace
-
 void MainComponent::handleMessageClearingError(const VxMessageClearingError& message)
 {
     const auto& error = message.getPayload().getParameter<0>();
@@ -860,7 +838,7 @@ void MainComponent::handleMessageClearingError(const VxMessageClearingError& mes
     if (unattended != nullptr && unattended->get())
     {
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
-            mainExitCodeOfError(error->getErrorCode()), std::string("ErrorOccurred"), true));
+            FileHandling::VxErrorExitCode::forError(error->getErrorCode()), std::string("ErrorOccurred"), true));
         return;
     }
     if ((error->getFlags() & ErrorHandling::VxErrorData_Base::Show) == 0)

@@ -98,7 +98,7 @@ void VxProjectHandler::projectNew()
     const ThreadPool::VxThreadPoolJobLock jobLock(
         ThreadPool::VxThreadPoolJobLock::DeleteAddedJobs | ThreadPool::VxThreadPoolJobLock::CancelAndWait,
         {ThreadPool::MasterThumbnailGeneration, ThreadPool::PreviewThumbnailGeneration, ThreadPool::LoadProject,
-         ThreadPool::SaveProjectBundle},
+         ThreadPool::SaveProjectBundle, ThreadPool::GrooveProcessing},
         VX_SOURCE_LOCATION());
     m_project_state->resetFlags();
     m_project_file_handler.resetWorkingDirectory();

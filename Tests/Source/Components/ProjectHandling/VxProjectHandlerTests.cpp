@@ -285,42 +285,48 @@ TEST_F(VxProjectHandlerTest, ANewProjectIsEmptySavedAndTemporaryInAFreshWorkingF
     EXPECT_EQ(handler().getProjectName(), "Night Drive.quorvin");
 }
 
-TEST_F(VxProjectHandlerTest, ANewProjectWaitsForRunningThumbnailJobsBeforeItClearsTheModel)
+TEST_F(VxProjectHandlerTest, ANewProjectWaitsForRunningBackgroundJobsBeforeItClearsTheModel)
 {
-    runUnderWriteLock([] { handler().projectNew(); });
-    handler().getProjectData().addSide();
-    std::atomic<bool> started{false};
-    std::atomic<bool> release{false};
-    std::atomic<int> sidesSeenAtEnd{0};
-    std::atomic<bool> ended{false};
-    InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>()->launchJob(
-        "Thumbnail",
-        [&] {
-            started = true;
-            while (!release)
-                std::this_thread::yield();
-            sidesSeenAtEnd = handler().getNumSides();
-            ended = true;
-        },
-        VX::ThreadPool::MasterThumbnailGeneration, nullptr);
-    ASSERT_TRUE(Quorvin::Test::waitUntil([&] { return started.load(); }));
+    for (const auto group : {VX::ThreadPool::MasterThumbnailGeneration, VX::ThreadPool::GrooveProcessing})
+    {
+        SCOPED_TRACE(static_cast<int>(group));
+        runUnderWriteLock([] { handler().projectNew(); });
+        handler().getProjectData().addSide();
+        m_log.clear();
+        std::atomic<bool> started{false};
+        std::atomic<bool> release{false};
+        std::atomic<int> sidesSeenAtEnd{0};
+        std::atomic<bool> ended{false};
+        InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>()->launchJob(
+            "Background",
+            [&] {
+                started = true;
+                while (!release)
+                    std::this_thread::yield();
+                sidesSeenAtEnd = handler().getNumSides();
+                ended = true;
+            },
+            group, nullptr);
+        ASSERT_TRUE(Quorvin::Test::waitUntil([&] { return started.load(); }));
 
-    // The job ends only once the new project has asked the pool to stop its group.
-    std::thread releaser([&] {
-        Quorvin::Test::pollUntil([&] { return m_log.contains("Stop of all threads of group requested."); },
-                                 std::chrono::seconds(20));
+        // The job ends only once the new project has asked the pool to stop its group.
+        std::thread releaser([&] {
+            Quorvin::Test::pollUntil([&] { return m_log.contains("Stop of all threads of group requested."); },
+                                     std::chrono::seconds(20));
+            release = true;
+        });
+        bool endedBeforeReturn = false;
+        runUnderWriteLock([&] {
+            handler().projectNew();
+            endedBeforeReturn = ended;
+        });
         release = true;
-    });
-    bool endedBeforeReturn = false;
-    runUnderWriteLock([&] {
-        handler().projectNew();
-        endedBeforeReturn = ended;
-    });
-    releaser.join();
+        releaser.join();
 
-    EXPECT_TRUE(endedBeforeReturn);
-    EXPECT_EQ(sidesSeenAtEnd.load(), 2) << "the model was cleared only after the job had ended";
-    EXPECT_EQ(handler().getNumSides(), 1);
+        EXPECT_TRUE(endedBeforeReturn);
+        EXPECT_EQ(sidesSeenAtEnd.load(), 2) << "the model was cleared only after the job had ended";
+        EXPECT_EQ(handler().getNumSides(), 1);
+    }
 }
 
 TEST_F(VxProjectHandlerTest, NewAndLoadKeepPlaybackPausedWhileTheyReplaceTheModel)
