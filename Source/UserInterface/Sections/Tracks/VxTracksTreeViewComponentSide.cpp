@@ -43,13 +43,14 @@ VxTracksTreeViewComponentSide::VxTracksTreeViewComponentSide(VxTracksTreeViewIte
                              juce::dontSendNotification);
 
     const bool editable = !m_item.isReadOnly();
-    if (auto* side = m_item.findSettledSide())
-    {
-        m_gain_control = std::make_unique<GainControl>(
-            side->getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain(), 1);
-        m_gain_control->setWantsKeyboardFocus(false);
-        m_gain_control->setEnabled(editable);
-    }
+    // A side that cannot be reached now gets a knob that shows its gain as built and edits nothing.
+    auto* side = m_item.findSettledSide();
+    m_gain_control = std::make_unique<GainControl>(
+        side != nullptr ? side->getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain()
+                        : m_item.getGainWhenBuilt(),
+        1);
+    m_gain_control->setWantsKeyboardFocus(false);
+    m_gain_control->setEnabled(editable && side != nullptr);
     m_effects_button.setImages(m_style->getDrawable(Style::VxDrawableId::Effects).get(), 2);
     m_effects_button.setWantsKeyboardFocus(false);
     m_effects_button.setEnabled(editable);
@@ -57,8 +58,7 @@ VxTracksTreeViewComponentSide::VxTracksTreeViewComponentSide(VxTracksTreeViewIte
 
     addAndMakeVisible(m_side_label);
     addAndMakeVisible(m_duration_label);
-    if (m_gain_control != nullptr)
-        addAndMakeVisible(*m_gain_control);
+    addAndMakeVisible(*m_gain_control);
     addAndMakeVisible(m_effects_button);
     setWantsKeyboardFocus(false);
 

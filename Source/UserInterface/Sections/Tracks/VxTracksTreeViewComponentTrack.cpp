@@ -54,13 +54,15 @@ VxTracksTreeViewComponentTrack::VxTracksTreeViewComponentTrack(VxTracksTreeViewI
                            Util::VxStringConverter::samplesToTimeString(m_item.getSampleCount(), false));
 
     const bool editable = !m_item.isReadOnly();
-    if (auto* track = m_item.findSettledTrack())
-    {
-        m_gain_control = std::make_unique<GainControl>(
-            track->getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain(), 1);
-        m_gain_control->setWantsKeyboardFocus(false);
-        m_gain_control->setEnabled(editable);
-    }
+    // A track that cannot be reached now (busy data, or tracks changed since the row was built) gets a knob
+    // that shows its gain as built and edits nothing.
+    auto* track = m_item.findSettledTrack();
+    m_gain_control = std::make_unique<GainControl>(
+        track != nullptr ? track->getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain()
+                         : m_item.getGainWhenBuilt(),
+        1);
+    m_gain_control->setWantsKeyboardFocus(false);
+    m_gain_control->setEnabled(editable && track != nullptr);
     m_effects_button.setImages(m_style->getDrawable(Style::VxDrawableId::Effects).get(), 2);
     m_effects_button.setWantsKeyboardFocus(false);
     m_effects_button.setEnabled(editable);
@@ -70,8 +72,7 @@ VxTracksTreeViewComponentTrack::VxTracksTreeViewComponentTrack(VxTracksTreeViewI
     addAndMakeVisible(m_start_label);
     addAndMakeVisible(m_duration_label);
     addAndMakeVisible(m_title_label);
-    if (m_gain_control != nullptr)
-        addAndMakeVisible(*m_gain_control);
+    addAndMakeVisible(*m_gain_control);
     addAndMakeVisible(m_effects_button);
 
     m_title_label.onEditorShow = ErrorHandling::VxTryCatchWrappedCallable([this] { titleEditorShown(); });

@@ -35,7 +35,7 @@ public:
     VxValueLabel& getTitleLabel() { return m_title_label; }
     juce::Label& getStartLabel() { return m_start_label; }
     juce::Label& getDurationLabel() { return m_duration_label; }
-    // The gain control; the row must have one (findGainControl tells).
+    // The gain control; every row has one.
     GainControl& getGainControl();
     GainControl* findGainControl() { return m_gain_control.get(); }
     VxDrawableButton& getEffectsButton() { return m_effects_button; }

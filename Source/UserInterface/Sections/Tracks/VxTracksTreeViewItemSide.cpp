@@ -1,5 +1,7 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemSide.h"
 
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
@@ -20,6 +22,7 @@ VxTracksTreeViewItemSide::VxTracksTreeViewItemSide(Data::VxSide& side, std::int3
     , m_label(side.getLabel())
     , m_audio_sample_count(side.getMetadata().m_audio_sample_count.valueAccessor())
     , m_any_filter_enabled(side.getEffects().isAnyFilterEnabled())
+    , m_gain_when_built(side.getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain())
 {
     setCurrent(current);
     std::int32_t startSample = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemBase.h"
 
 namespace VX::Data
@@ -28,6 +29,9 @@ public:
     const juce::String& getLabel() const { return m_label; }
     int getAudioSampleCount() const { return m_audio_sample_count; }
     bool isAnyFilterEnabled() const { return m_any_filter_enabled; }
+    // A detached copy of the side's gain as it was when the row was built, for a gain control that cannot
+    // reach the side.
+    Data::VxProjectDataDecibelRange& getGainWhenBuilt() { return m_gain_when_built; }
 
     bool mightContainSubItems() override { return true; }
     void itemOpennessChanged(bool isNowOpen) override;
@@ -42,5 +46,6 @@ private:
     juce::String m_label;
     int m_audio_sample_count;
     bool m_any_filter_enabled;
+    Data::VxProjectDataDecibelRange m_gain_when_built;
 };
 } // namespace VX::UI

@@ -1,6 +1,8 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
 
 #include "Components/AudioController/VxIAudioController.h"
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/VxProjectData.h"
@@ -17,6 +19,7 @@ VxTracksTreeViewItemTrack::VxTracksTreeViewItemTrack(Data::VxTrack& track, std::
     , m_title(track.getTitle())
     , m_sample_count(track.getSampleCount())
     , m_any_filter_enabled(track.getEffects().isAnyFilterEnabled())
+    , m_gain_when_built(track.getEffects().getEffect<Data::VxAudioEffectGain>()->getAudioGain())
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemBase.h"
 
 namespace VX::Data
@@ -34,6 +35,9 @@ public:
     const juce::String& getTitle() const { return m_title; }
     int getSampleCount() const { return m_sample_count; }
     bool isAnyFilterEnabled() const { return m_any_filter_enabled; }
+    // A detached copy of the track's gain as it was when the row was built, for a gain control that cannot
+    // reach the track.
+    Data::VxProjectDataDecibelRange& getGainWhenBuilt() { return m_gain_when_built; }
 
     bool mightContainSubItems() override { return false; }
     int getItemHeight() const override { return 30; }
@@ -49,5 +53,6 @@ private:
     juce::String m_title;
     int m_sample_count;
     bool m_any_filter_enabled;
+    Data::VxProjectDataDecibelRange m_gain_when_built;
 };
 } // namespace VX::UI

@@ -2,6 +2,7 @@
 #include "TracksSectionFixture.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Effects/VxAudioEffectHighPass.h"
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Sides/VxSide.h"
@@ -596,11 +597,59 @@ TEST_F(TracksEffectsDialogTest, OkWaitsForABusyProjectAndGivesUpWithAnError)
     EXPECT_THAT(posted(), ElementsAre("39", "40"));
 }
 
-TEST_F(TracksTreeRowsTest, RowsMadeAfterTheTracksChangedBindNoControls)
+// The gain a row shows and whether its knob may change it.
+struct RowGainShown
 {
-    showSides({3});
+    juce::String text;
+    bool enabled;
+};
+
+template <typename Row>
+RowGainShown gainShownBy(Row& rowComponent)
+{
+    auto* control = rowComponent.findGainControl();
+    if (control == nullptr)
+        return {"no knob", false};
+    return {control->getValueLabel().getText(), control->isEnabled()};
+}
+
+VX::Data::VxProjectDataDecibelRange& gainOf(VX::Data::VxAudioEffectsContainer& effects)
+{
+    return effects.getEffect<VX::Data::VxAudioEffectGain>()->getAudioGain();
+}
+
+TEST_F(TracksTreeRowsTest, RowsThatCannotReachTheirTrackShowTheGainAsBuiltOnADisabledKnob)
+{
+    makeSides({3});
+    const auto setGain = [](VX::Data::VxAudioEffectsContainer& effects, double decibels) {
+        ASSERT_TRUE(gainOf(effects).set(VX::Util::Units::decibel_t(decibels),
+                                        Ostrel::Typewrapper::NotificationOptions::None,
+                                        Ostrel::Typewrapper::ChangeOrigin::Setter));
+    };
+    for (int track : {0, 1, 2})
+        setGain(data().getSideRef(0).getTrackRef(track).getEffects(), track + 1.0);
+    setGain(data().getSideRef(0).getEffects(), -2.0);
+    showSection();
+    {
+        VxTracksTreeViewComponentTrack reachable(trackRow(0, 1));
+        EXPECT_EQ(gainShownBy(reachable).text, "2.0");
+        EXPECT_TRUE(gainShownBy(reachable).enabled);
+    }
+
+    // Rows made while groove processing holds the project data, as when they come into view then.
+    {
+        ProjectDataLockHolder busy;
+        VxTracksTreeViewComponentTrack track(trackRow(0, 1));
+        EXPECT_EQ(gainShownBy(track).text, "2.0");
+        EXPECT_FALSE(gainShownBy(track).enabled);
+        VxTracksTreeViewComponentSide side(sideRow(0));
+        EXPECT_EQ(gainShownBy(side).text, "-2.0");
+        EXPECT_FALSE(gainShownBy(side).enabled);
+        EXPECT_TRUE(track.getEffectsButton().isEnabled()) << "the row itself is editable";
+    }
+
     // A removal carried out while the rows still stand: every row of the side now names another track or
-    // none at all.
+    // none at all, and reaches none.
     data().getSideRef(0).removeTrack(0, false);
     for (int track : {0, 1, 2})
     {
@@ -608,20 +657,21 @@ TEST_F(TracksTreeRowsTest, RowsMadeAfterTheTracksChangedBindNoControls)
         EXPECT_EQ(trackRow(0, track).findSettledTrack(), nullptr);
         VxTracksTreeViewComponentTrack rowComponent(trackRow(0, track));
         rowComponent.setBounds(0, 0, 400, 30);
-        EXPECT_EQ(rowComponent.findGainControl(), nullptr);
+        EXPECT_EQ(gainShownBy(rowComponent).text, juce::String(track + 1.0, 1));
+        EXPECT_FALSE(gainShownBy(rowComponent).enabled);
         EXPECT_EQ(rowComponent.getTitleLabel().getText(), "t0" + juce::String(track));
         rowComponent.showEffectsDialog();
         EXPECT_EQ(openEffectsWindow(), nullptr);
         // The tree makes row components this way whenever rows come into view, as after a resize.
         auto made = trackRow(0, track).createItemComponent();
-        EXPECT_EQ(dynamic_cast<VxTracksTreeViewComponentTrack&>(*made).findGainControl(), nullptr);
+        EXPECT_FALSE(gainShownBy(dynamic_cast<VxTracksTreeViewComponentTrack&>(*made)).enabled);
     }
-    // A side that is gone binds nothing either.
+    // A side that is gone reaches nothing either.
     data().addSide();
     VX::UI::VxTracksTreeViewItemRoot root(false);
     data().removeSide(1);
     VxTracksTreeViewComponentSide gone(dynamic_cast<VxTracksTreeViewItemSide&>(*root.getSubItem(1)));
-    EXPECT_EQ(gone.findGainControl(), nullptr);
+    EXPECT_FALSE(gainShownBy(gone).enabled);
 }
 } // namespace
 } // namespace Quorvin::Test
