@@ -68,6 +68,32 @@ bool isFolderOrLink(const juce::File& entry)
     return S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode);
 }
 
+// A bundle is written to ".<name>_temp<hex number><extension>" beside it first (juce::TemporaryFile, which adds
+// "_<n>" or "<n>" when the name is taken). A save that was killed leaves that file behind.
+bool isLeftoverOfBundleSave(const juce::File& candidate, const juce::File& bundle)
+{
+    const auto prefix = "." + bundle.getFileNameWithoutExtension() + "_temp";
+    const auto extension = bundle.getFileExtension();
+    const auto name = candidate.getFileName();
+    if (name.length() <= prefix.length() + extension.length() || !name.startsWith(prefix) || !name.endsWith(extension))
+        return false;
+    const auto number = name.substring(prefix.length(), name.length() - extension.length());
+    return number[0] != '_' && number.containsOnly("0123456789abcdef_");
+}
+
+void removeLeftoversOfBundleSaves(const juce::File& bundle)
+{
+    const auto folder = bundle.getParentDirectory();
+    for (const auto& entry : folder.findChildFiles(juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+    {
+        if (entry.isSymbolicLink() || !isLeftoverOfBundleSave(entry, bundle))
+            continue;
+        if (entry.deleteFile())
+            logProjectFileLine(LogLevelInfo, "Save project: removed the leftover of an earlier save: ",
+                               entry.getFullPathName());
+    }
+}
+
 void verifyProjectFileInitialized(const VxSourceLocationInfo& location, bool condition)
 {
     VxConditionVerifier<VxErrorCode::Internal::Uninitialized> verifier(location, condition);
@@ -385,6 +411,7 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& requestedTarget, 
     if (target.exists() && !target.isDirectory() && !target.hasWriteAccess())
         verifyProjectFileOpened(VX_SOURCE_LOCATION(), target.setReadOnly(false), target, readOnlyBundleAdditionalText);
 
+    removeLeftoversOfBundleSaves(target);
     const auto files = listWorkingDirectoryFiles();
     verifyBundleFits(target, files);
     writeBundle(target, files, progress);

@@ -494,6 +494,52 @@ TEST_F(VxProjectFileHandlerTest, ASaveThatCannotFitOrIsKilledLeavesTheOldBundleB
     EXPECT_TRUE(writing);
     EXPECT_TRUE(WIFSIGNALED(status)) << "the save had already ended";
     EXPECT_EQ(AudioTestFiles::bytesOf(target), oldBytes);
+
+    // The next save of the bundle removes what the killed one left.
+    EXPECT_EQ(leftovers(), 2);
+    big.deleteFile();
+    files().saveProjectBundle(target, nullptr);
+    EXPECT_EQ(leftovers(), 1);
+    EXPECT_TRUE(m_log.contains("Save project: removed the leftover of an earlier save: "));
+}
+
+TEST_F(VxProjectFileHandlerTest, ASaveRemovesOnlyLeftoversOfSavesOfThatBundle)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto folder = m_root.getChildFile("bundles");
+    folder.createDirectory();
+    const auto target = folder.getChildFile("Side 2.quorvin");
+    const std::vector<std::pair<const char*, bool>> names{
+        {".Side 2_temp1a2b3c4d.quorvin", true},
+        {".Side 2_temp7.quorvin", true},
+        {".Side 2_temp12_2.quorvin", true},
+        {".Side 2_tempff3.quorvin", true},
+        {".Side 2_temp.quorvin", false},
+        {".Side 2_temp_2.quorvin", false},
+        {".Side 2_temp12zz.quorvin", false},
+        {".Side 2_tempABC.quorvin", false},
+        {".Side 2_temp12.quorvin.bak", false},
+        {".Side 2_temp12.zip", false},
+        {"Side 2_temp12.quorvin", false},
+        {".Side 3_temp12.quorvin", false},
+        {".Other_temp12.quorvin", false},
+        {"Side 2.quorvin.txt", false},
+    };
+    for (const auto& [name, leftover] : names)
+        folder.getChildFile(name).replaceWithText("earlier");
+    const auto elsewhere = m_root.getChildFile("elsewhere");
+    elsewhere.replaceWithText("keep");
+    ASSERT_TRUE(elsewhere.createSymbolicLink(folder.getChildFile(".Side 2_temp99.quorvin"), true));
+
+    files().saveProjectBundle(target, nullptr);
+
+    for (const auto& [name, leftover] : names)
+        EXPECT_EQ(folder.getChildFile(name).exists(), !leftover) << name;
+    EXPECT_TRUE(folder.getChildFile(".Side 2_temp99.quorvin").isSymbolicLink()) << "a link is none of ours";
+    EXPECT_EQ(elsewhere.loadFileAsString(), "keep");
+    EXPECT_TRUE(juce::ZipFile(target).getNumEntries() > 0);
 }
 
 TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsFileIsReadUnderTheWriteLockAndItsFailuresAreNotAnnounced)
