@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <stdexcept>
@@ -166,12 +168,21 @@ TEST_F(VxProjectFileHandlerTest, PurgingDeletesEveryOtherFolderButNotFilesTheWor
     outside.getChildFile("keep").replaceWithText("keep");
     ASSERT_TRUE(outside.createSymbolicLink(temporary.getChildFile("link"), true));
     // A socket, such as the single-instance one, is no project folder (the framework lists it as one).
+    // A socket address holds about 100 bytes, less than a test's folder may take: the socket is bound through
+    // the folder's descriptor, whose path is short whatever TMPDIR is.
     const auto socketPath = temporary.getChildFile("instance.socket").getFullPathName().toStdString();
-    const int socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int folderDescriptor = ::open(temporary.getFullPathName().toRawUTF8(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderDescriptor, 0);
+    const auto boundPath = "/proc/self/fd/" + std::to_string(folderDescriptor) + "/instance.socket";
     sockaddr_un socketAddress{};
+    ASSERT_LT(boundPath.size(), sizeof(socketAddress.sun_path));
     socketAddress.sun_family = AF_UNIX;
-    std::snprintf(socketAddress.sun_path, sizeof(socketAddress.sun_path), "%s", socketPath.c_str());
-    ASSERT_EQ(::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&socketAddress), sizeof(socketAddress)), 0);
+    std::memcpy(socketAddress.sun_path, boundPath.c_str(), boundPath.size() + 1);
+    const int socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int bound = ::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&socketAddress), sizeof(socketAddress));
+    ::close(folderDescriptor);
+    ASSERT_EQ(bound, 0);
+    ASSERT_TRUE(temporary.getChildFile("instance.socket").exists());
     files().createWorkingDirectory();
 
     files().purgeTemporaryProjectFolder();
