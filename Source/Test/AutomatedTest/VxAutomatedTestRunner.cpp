@@ -21,11 +21,15 @@
 #include <chrono>
 #include <exception>
 #include <string>
+#include <thread>
 
 namespace VX::Test::AutomatedTest
 {
 namespace
 {
+// A loop over nothing waits this long between its passes instead of taking a whole core.
+constexpr auto emptyLoopPassPause = std::chrono::milliseconds(50);
+
 void logRunnerLine(const std::string& text)
 {
     StringConcatCustom line;
@@ -211,6 +215,8 @@ void VxAutomatedTestRunner::runPasses()
             group->runTestCases(m_parameters);
             logRunnerLine("Test case execution time (ms): " + millisecondsSince(groupStart));
         }
+        if (m_parameters->m_loop_mode && m_parameters->m_scheduled_test_cases.empty())
+            std::this_thread::sleep_for(emptyLoopPassPause);
     } while (m_parameters->m_loop_mode && !VxAutomatedTests::isStopRequested());
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 #include <typeinfo>
@@ -258,6 +259,31 @@ TEST_F(AutomatedTestsTest, ALoopRunRepeatsItsGroupsUntilStopTestAndEndsAsStopped
     EXPECT_GE(passes.load(), 3);
     EXPECT_TRUE(m_log.contains("Signal to stop tests. Stopping... "));
     EXPECT_TRUE(m_log.contains("Automated tests stopped by user."));
+}
+
+TEST_F(AutomatedTestsTest, ALoopRunWithNothingScheduledIdlesBetweenPassesUntilStopTest)
+{
+    const auto processorTime = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    VxAutomatedTests tests(fakeServices([](TestCasesId) { ADD_FAILURE() << "nothing is scheduled"; }));
+    auto parameters = customRun({TestCasesId::Unknown}, true);
+    parameters->m_loop_mode = true;
+    ASSERT_TRUE(tests.runTest(parameters));
+    ASSERT_TRUE(pumpUntil([&] { return m_test_manager->isAutomatedTestingActive(); }));
+
+    const auto processorStart = processorTime();
+    const auto wallStart = std::chrono::steady_clock::now();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(1000);
+    const auto processor = processorTime() - processorStart;
+    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    EXPECT_LT(processor, wall / 4) << "the empty passes must not take a core";
+    EXPECT_TRUE(tests.isRunning());
+
+    VxMessageHandler::postEmptyMessageAsync<VxMessageId::StopTest, 0>();
+    EXPECT_TRUE(waitForReport(tests)) << "the stop ends the loop";
 }
 
 TEST_F(AutomatedTestsTest, ASetUpThatFailsEndsTheRunWithoutTouchingTheProjectAndRestoresTheSwitches)
