@@ -28,17 +28,15 @@ using Data::VxGrooveBuffer;
 
 // Linear fades of a range: element i of the first rampLength rises as i / rampLength, the last rampLength
 // fall the same way towards the end.
-void fadeLayoutRange(std::vector<float>& values, int rampLength, bool fadeIn, bool fadeOut)
+void fadeLayoutRange(float* values, int count, int rampLength, bool fadeIn, bool fadeOut)
 {
-    const auto count = static_cast<int>(values.size());
     if (fadeIn)
         for (int i = 0; i < rampLength; ++i)
-            values[static_cast<std::size_t>(i)] =
-                static_cast<float>(static_cast<double>(i) / rampLength * values[static_cast<std::size_t>(i)]);
+            values[i] = static_cast<float>(static_cast<double>(i) / rampLength * values[i]);
     if (fadeOut)
         for (int i = 0; i < rampLength; ++i)
         {
-            auto& value = values[static_cast<std::size_t>(count - 1 - i)];
+            auto& value = values[count - 1 - i];
             value = static_cast<float>(static_cast<double>(i) / rampLength * value);
         }
 }
@@ -384,8 +382,8 @@ void VxGrooveLayout::setDepth(int firstSample, int count, double value)
 {
     if (!isRangeValid(firstSample, count))
         return;
-    const std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
-    juce::FloatVectorOperations::copy(m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample, values.data(), count);
+    float* depth = m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample;
+    std::fill(depth, depth + count, static_cast<float>(value));
 }
 
 void VxGrooveLayout::addDepth(int firstSample, int count, double value, bool fadeIn, bool fadeOut)
@@ -393,25 +391,24 @@ void VxGrooveLayout::addDepth(int firstSample, int count, double value, bool fad
     if (!isRangeValid(firstSample, count))
         return;
     std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
-    fadeLayoutRange(values, getRampLength(count), fadeIn, fadeOut);
+    fadeLayoutRange(values.data(), count, getRampLength(count), fadeIn, fadeOut);
     juce::FloatVectorOperations::add(m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample, values.data(), count);
 }
 
+// Written in place: the range can span the whole side.
 void VxGrooveLayout::setPitch(int firstSample, int count, double value, bool rampFromPrevious, bool fadeOut)
 {
     if (!isRangeValid(firstSample, count))
         return;
     float* pitch = m_buffer.getWritePointer(VxGrooveBuffer::Pitch);
-    std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
+    const double g = firstSample > 0 ? static_cast<double>(pitch[firstSample - 1]) : 0.0;
+    float* values = pitch + firstSample;
+    std::fill(values, values + count, static_cast<float>(value));
     const int rampLength = getRampLength(count);
     if (rampFromPrevious)
-    {
-        const double g = firstSample > 0 ? static_cast<double>(pitch[firstSample - 1]) : 0.0;
         for (int i = 0; i < rampLength; ++i)
-            values[static_cast<std::size_t>(i)] = static_cast<float>(g + i * (value - g) / rampLength);
-    }
-    fadeLayoutRange(values, rampLength, false, fadeOut);
-    juce::FloatVectorOperations::copy(pitch + firstSample, values.data(), count);
+            values[i] = static_cast<float>(g + i * (value - g) / rampLength);
+    fadeLayoutRange(values, count, rampLength, false, fadeOut);
 }
 
 void VxGrooveLayout::addMarkerPitch(int firstSample, int count, double value)
@@ -419,7 +416,7 @@ void VxGrooveLayout::addMarkerPitch(int firstSample, int count, double value)
     if (!isRangeValid(firstSample, count))
         return;
     std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
-    fadeLayoutRange(values, getRampLength(count), true, true);
+    fadeLayoutRange(values.data(), count, getRampLength(count), true, true);
     juce::FloatVectorOperations::add(m_buffer.getWritePointer(VxGrooveBuffer::Pitch) + firstSample, values.data(), count);
 }
 
