@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
 #include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
+#include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
 #include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
@@ -368,15 +369,15 @@ void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Arr
         juce::FileOutputStream stream(temporary.getFile(), bundleWriteBufferSize);
         verifyProjectFileOpened(VX_SOURCE_LOCATION(), stream.openedOk(), target);
 
-        juce::ZipFile::Builder builder;
+        VX::FileHandling::VxStoredZipWriter writer;
         for (const auto& file : files)
         {
             const auto entryName = file.getRelativePathFrom(m_working_directory);
             logProjectFileLine(LogLevelTrace, "Save project: putting file to zip:", file.getFileName());
-            builder.addFile(file, 0, entryName);
+            writer.addFile(file, entryName);
         }
         logProjectFileLine(LogLevelInfo, "Save project: Start saving zipped project file");
-        written = builder.writeToStream(stream, progress);
+        written = writer.writeToStream(stream, progress);
         stream.flush();
         written = written && stream.getStatus().wasOk();
     }

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
 
 namespace VX::FileHandling
 {
@@ -85,7 +84,7 @@ void VxProjectSaveHandler::saveBundleThreaded()
     payload.setFinishFunction([flags = m_flags](VxJobControlObject&) {
         if (!flags->ran)
             flags->error = true;
-        flags->finished = true;
+        flags->markFinished();
     });
     ThreadPool::queueThreadPoolMessage(std::make_shared<ThreadPool::VxTPMessageAddJobNoParam>(std::move(payload)));
     ThreadPool::startThreadPoolJob(m_job_id);
@@ -99,7 +98,8 @@ void VxProjectSaveHandler::saveBundleThreaded()
     {
         if (m_thread_pool != nullptr)
             m_thread_pool->setJobProgress(m_job_id, readProgress() * 100.0);
-        std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitIntervalMs));
+        if (m_flags->waitForFinished(std::chrono::milliseconds(WaitIntervalMs)))
+            break;
         const bool exists = m_thread_pool != nullptr && m_thread_pool->hasJobGroup(ThreadPool::SaveProjectBundle);
         groupGone = groupSeen && !exists;
         groupSeen = groupSeen || exists;
@@ -108,6 +108,21 @@ void VxProjectSaveHandler::saveBundleThreaded()
         m_flags->error = true;
     if (m_flags->error)
         ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::SaveProjectBundle, VX_SOURCE_LOCATION());
+}
+
+void VxProjectSaveHandler::JobFlags::markFinished()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+    }
+    finishedSignal.notify_all();
+}
+
+bool VxProjectSaveHandler::JobFlags::waitForFinished(std::chrono::milliseconds interval)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    return finishedSignal.wait_for(lock, interval, [this] { return finished.load(); });
 }
 
 double VxProjectSaveHandler::readProgress() const

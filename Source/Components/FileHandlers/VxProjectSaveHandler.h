@@ -7,8 +7,11 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace VX::ThreadPool
 {
@@ -55,6 +58,12 @@ private:
         std::atomic<bool> finished{false};
         std::atomic<bool> ran{false};
         std::atomic<bool> error{false};
+        // Wakes the waiting thread when the job finishes, so the save does not end up to one interval late.
+        std::mutex mutex;
+        std::condition_variable finishedSignal;
+
+        void markFinished();
+        bool waitForFinished(std::chrono::milliseconds interval);
     };
 
     void saveBundleThreaded();

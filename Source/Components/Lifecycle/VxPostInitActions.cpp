@@ -110,10 +110,15 @@ void VxPostInitActions::logSystemInformation() const
 
 void VxPostInitActions::openWhatsNewOnFirstStart() const
 {
-    // Made before the settings are read, so it sees what the previous run left.
+    // Made before the settings are read, so it sees what the previous run left. The page opens once the main
+    // window is up: its view takes a while to start.
     const auto folder = Util::VxFile::getApplicationPath(Util::VxApplicationPathType::UserApplicationData);
-    if (folder == juce::File() || !folder.getChildFile(postInitSettingsFileName).existsAsFile())
-        m_command_handler->executeCommand(UI::HelpWhatsNew);
+    if (folder != juce::File() && folder.getChildFile(postInitSettingsFileName).existsAsFile())
+        return;
+    Threading::VxMainThreadTask::callAsync({VX_SOURCE_LOCATION(), Threading::NonBlocking | Threading::AlwaysPost, [] {
+        if (InterfaceManager::isInterfaceRegistered<UI::VxICommandHandler>())
+            InterfaceManager::getTypedInterface<UI::VxICommandHandler>()->executeCommand(UI::HelpWhatsNew);
+    }});
 }
 
 void VxPostInitActions::restoreWindowPosition()

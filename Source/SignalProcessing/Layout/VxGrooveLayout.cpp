@@ -11,8 +11,10 @@
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -26,17 +28,15 @@ using Data::VxGrooveBuffer;
 
 // Linear fades of a range: element i of the first rampLength rises as i / rampLength, the last rampLength
 // fall the same way towards the end.
-void fadeLayoutRange(std::vector<float>& values, int rampLength, bool fadeIn, bool fadeOut)
+void fadeLayoutRange(float* values, int count, int rampLength, bool fadeIn, bool fadeOut)
 {
-    const auto count = static_cast<int>(values.size());
     if (fadeIn)
         for (int i = 0; i < rampLength; ++i)
-            values[static_cast<std::size_t>(i)] =
-                static_cast<float>(static_cast<double>(i) / rampLength * values[static_cast<std::size_t>(i)]);
+            values[i] = static_cast<float>(static_cast<double>(i) / rampLength * values[i]);
     if (fadeOut)
         for (int i = 0; i < rampLength; ++i)
         {
-            auto& value = values[static_cast<std::size_t>(count - 1 - i)];
+            auto& value = values[count - 1 - i];
             value = static_cast<float>(static_cast<double>(i) / rampLength * value);
         }
 }
@@ -180,6 +180,29 @@ int VxGrooveLayout::getMarkerSamples() const
     return Util::roundHalfToEvenToInt(getSamplesPerRevolution() * (m_settings.markerTime / getSecondsPerRevolution()));
 }
 
+VxAudioProcessorChain VxGrooveLayout::makeGrooveChain(double sampleRate)
+{
+    VxAudioProcessorChain chain;
+    chain.add(std::make_unique<VxAudioProcessorRIAAFilter>(VxAudioProcessorRIAAFilter::FilterType::RIAAPre));
+    chain.add(std::make_unique<VxAudioProcessorIIRFilter>());
+    chain.add(std::make_unique<VxAudioProcessorIntegrator>());
+    chain.add(std::make_unique<VxAudioProcessorIIRFilter>());
+    chain.prepareToPlay(sampleRate, -1);
+    return chain;
+}
+
+void VxGrooveLayout::processGrooveChannels(std::array<VxAudioProcessorChain, 2>& chains, float* const* channels,
+                                           int numSamples)
+{
+    const auto processChannel = [&chains, channels, numSamples](std::size_t channel) {
+        juce::AudioBuffer<float> samples(&channels[channel], 1, numSamples);
+        chains[channel].processBlock(samples);
+    };
+    auto right = std::async(std::launch::async, processChannel, std::size_t{1});
+    processChannel(0);
+    right.get();
+}
+
 void VxGrooveLayout::processAudioGroove(int firstSample)
 {
     int trackSamples = 0;
@@ -191,12 +214,9 @@ void VxGrooveLayout::processAudioGroove(int firstSample)
     const double gain = -m_settings.inputSensitivity <= -100.0 ? 0.0 : std::pow(10.0, -m_settings.inputSensitivity * 0.05);
     const auto k = static_cast<float>(m_settings.peakVelocity * 10.0 * 1.4142135623730951 / 6283.185307179586 * gain);
 
-    VxAudioProcessorChain grooveChain;
-    grooveChain.add(std::make_unique<VxAudioProcessorRIAAFilter>(VxAudioProcessorRIAAFilter::FilterType::RIAAPre));
-    grooveChain.add(std::make_unique<VxAudioProcessorIIRFilter>());
-    grooveChain.add(std::make_unique<VxAudioProcessorIntegrator>());
-    grooveChain.add(std::make_unique<VxAudioProcessorIIRFilter>());
-    grooveChain.prepareToPlay(fs, -1);
+    // The groove filters keep one state per channel: each channel runs through a chain of its own, the right one
+    // on a thread of its own, with the result of one chain over both channels.
+    std::array<VxAudioProcessorChain, 2> grooveChains{makeGrooveChain(fs), makeGrooveChain(fs)};
 
     VxAudioProcessorChain sideChain = m_side.createProcessors ? m_side.createProcessors() : VxAudioProcessorChain();
     sideChain.prepareToPlay(fs, -1);
@@ -206,22 +226,23 @@ void VxGrooveLayout::processAudioGroove(int firstSample)
     for (const auto& track : m_side.tracks)
     {
         const int n = track.sampleCount;
-        juce::AudioBuffer<float> audio(2, n);
+        // Filtered where the excursions go, so that no copy of the whole track is made.
+        float* excursions[2] = {m_buffer.getWritePointer(VxGrooveBuffer::LeftExcursion) + w,
+                                m_buffer.getWritePointer(VxGrooveBuffer::RightExcursion) + w};
+        juce::AudioBuffer<float> audio(excursions, 2, n);
         for (int channel = 0; channel < 2; ++channel)
-            audio.copyFrom(channel, 0, *track.audio, channel, 0, n);
+            juce::FloatVectorOperations::copy(excursions[channel], track.audio->getReadPointer(channel), n);
         if (!bypass)
         {
             VxAudioProcessorChain trackChain = track.createProcessors ? track.createProcessors() : VxAudioProcessorChain();
             trackChain.prepareToPlay(fs, n);
             sideChain.processBlock(audio);
             trackChain.processBlock(audio);
-            grooveChain.processBlock(audio);
+            processGrooveChannels(grooveChains, excursions, n);
             trackChain.releaseResources();
         }
-        juce::FloatVectorOperations::copyWithMultiply(m_buffer.getWritePointer(VxGrooveBuffer::LeftExcursion) + w,
-                                                      audio.getReadPointer(0), k, n);
-        juce::FloatVectorOperations::copyWithMultiply(m_buffer.getWritePointer(VxGrooveBuffer::RightExcursion) + w,
-                                                      audio.getReadPointer(1), k, n);
+        for (float* channel : excursions)
+            juce::FloatVectorOperations::multiply(channel, k, n);
         w += n;
     }
     sideChain.releaseResources();
@@ -361,8 +382,8 @@ void VxGrooveLayout::setDepth(int firstSample, int count, double value)
 {
     if (!isRangeValid(firstSample, count))
         return;
-    const std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
-    juce::FloatVectorOperations::copy(m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample, values.data(), count);
+    float* depth = m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample;
+    std::fill(depth, depth + count, static_cast<float>(value));
 }
 
 void VxGrooveLayout::addDepth(int firstSample, int count, double value, bool fadeIn, bool fadeOut)
@@ -370,25 +391,24 @@ void VxGrooveLayout::addDepth(int firstSample, int count, double value, bool fad
     if (!isRangeValid(firstSample, count))
         return;
     std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
-    fadeLayoutRange(values, getRampLength(count), fadeIn, fadeOut);
+    fadeLayoutRange(values.data(), count, getRampLength(count), fadeIn, fadeOut);
     juce::FloatVectorOperations::add(m_buffer.getWritePointer(VxGrooveBuffer::Depth) + firstSample, values.data(), count);
 }
 
+// Written in place: the range can span the whole side.
 void VxGrooveLayout::setPitch(int firstSample, int count, double value, bool rampFromPrevious, bool fadeOut)
 {
     if (!isRangeValid(firstSample, count))
         return;
     float* pitch = m_buffer.getWritePointer(VxGrooveBuffer::Pitch);
-    std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
+    const double g = firstSample > 0 ? static_cast<double>(pitch[firstSample - 1]) : 0.0;
+    float* values = pitch + firstSample;
+    std::fill(values, values + count, static_cast<float>(value));
     const int rampLength = getRampLength(count);
     if (rampFromPrevious)
-    {
-        const double g = firstSample > 0 ? static_cast<double>(pitch[firstSample - 1]) : 0.0;
         for (int i = 0; i < rampLength; ++i)
-            values[static_cast<std::size_t>(i)] = static_cast<float>(g + i * (value - g) / rampLength);
-    }
-    fadeLayoutRange(values, rampLength, false, fadeOut);
-    juce::FloatVectorOperations::copy(pitch + firstSample, values.data(), count);
+            values[i] = static_cast<float>(g + i * (value - g) / rampLength);
+    fadeLayoutRange(values, count, rampLength, false, fadeOut);
 }
 
 void VxGrooveLayout::addMarkerPitch(int firstSample, int count, double value)
@@ -396,7 +416,7 @@ void VxGrooveLayout::addMarkerPitch(int firstSample, int count, double value)
     if (!isRangeValid(firstSample, count))
         return;
     std::vector<float> values(static_cast<std::size_t>(count), static_cast<float>(value));
-    fadeLayoutRange(values, getRampLength(count), true, true);
+    fadeLayoutRange(values.data(), count, getRampLength(count), true, true);
     juce::FloatVectorOperations::add(m_buffer.getWritePointer(VxGrooveBuffer::Pitch) + firstSample, values.data(), count);
 }
 

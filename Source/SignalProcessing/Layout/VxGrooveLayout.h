@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -101,6 +102,9 @@ public:
     double getUsedCapacity() const { return m_used_capacity; }
 
     void processAudioGroove(int firstSample);
+    static VxAudioProcessorChain makeGrooveChain(double sampleRate);
+    static void processGrooveChannels(std::array<VxAudioProcessorChain, 2>& chains, float* const* channels,
+                                      int numSamples);
     void processGrooveDepth(int safety, int leadIn, int audio, int marker);
     void processGrooveLayout(int safety, int leadIn, int audio, int marker);
     void processLeadOut();

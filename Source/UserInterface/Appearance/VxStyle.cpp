@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
 #include <utility>
 
 namespace VX::UI::Style
@@ -112,10 +113,13 @@ juce::Rectangle<float> styleInset(const juce::Rectangle<float>& area, float inse
 
 void VxStyle::initialise()
 {
+    // JUCE reads every font file of the system before it makes its first typeface, also one made from memory:
+    // the pictures are decoded meanwhile. They hold no text, so nothing else touches the fonts until then.
+    auto fonts = std::async(std::launch::async, [this] { initialiseFonts(); });
     initialiseDrawables();
     initialiseColours();
     initialiseDimensions();
-    initialiseFonts();
+    fonts.get();
 }
 
 void VxStyle::initialiseDrawables()
