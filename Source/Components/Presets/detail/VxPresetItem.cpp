@@ -77,6 +77,7 @@ void VxPresetItem::applyPresetSettings(bool notify)
         return;
     project_settings->assign(m_settings, notify ? Data::SettingsChangeOrigin::LayoutSettingsDialog_General
                                                 : Data::SettingsChangeOrigin::ProjectData_ReadApplicationSettings);
+    project_settings->adoptCurrentDisplayUnits();
 }
 
 std::shared_ptr<VxPresetItem> VxPresetItem::clone() const
