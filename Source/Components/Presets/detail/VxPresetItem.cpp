@@ -58,7 +58,7 @@ void VxPresetItem::takeOverCachedSettings()
         const auto cache = VxPresetCache::getInstance();
         VX_ASSERT(cache != nullptr);
         if (cache)
-            m_settings.assign(cache->getSettings(), Data::SettingsChangeOrigin::Unknown);
+            m_settings.assign(cache->copySettings(), Data::SettingsChangeOrigin::Unknown);
     }
     updateModifiedFlag();
 }
