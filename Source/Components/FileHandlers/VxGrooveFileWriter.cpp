@@ -58,6 +58,13 @@ juce::AudioBuffer<double> grooveEdges(const Data::VxGrooveBuffer& groove)
     }
     return edges;
 }
+
+// The reference radius: the right edge of the first frame. A side without groove writes its header with no
+// frames, and 0 stands for the radius it does not have.
+double grooveFileScale(const juce::AudioBuffer<double>& frames)
+{
+    return frames.getNumSamples() > 0 ? frames.getSample(1, 0) : 0.0;
+}
 } // namespace
 
 VxGrooveFileWriter::VxGrooveFileWriter(const juce::File& file)
@@ -81,16 +88,11 @@ void VxGrooveFileWriter::write(const Data::VxGrooveBuffer& groove, std::uint64_t
     const auto location = VX_SOURCE_LOCATION();
     if (m_stream == nullptr)
         return;
-    // Without a first frame there is no scale, and a header without samples would describe nothing.
-    VxConditionVerifier<ErrorCode::File::Write>(location, groove.getNumSamples() > 0, m_file_name.toStdString());
-    if (groove.getNumSamples() <= 0)
-        return;
-
     bool written = false;
     if (hasFlag(flags, VxGrooveFileHeader::TwoChannels))
     {
         const auto edges = grooveEdges(groove);
-        const VxGrooveFileHeader header{flags, groove.getSampleRate(), edges.getNumSamples(), edges.getSample(1, 0)};
+        const VxGrooveFileHeader header{flags, groove.getSampleRate(), edges.getNumSamples(), grooveFileScale(edges)};
         written = writeHeader(header);
         if (hasFlag(flags, VxGrooveFileHeader::RawPayload))
             written = writeTwoChannelPayload(edges, header) && written;
@@ -103,10 +105,7 @@ void VxGrooveFileWriter::write(const Data::VxGrooveBuffer& groove, std::uint64_t
     {
         const Data::VxEquidistantGrooveBuffer equidistant(groove);
         const auto& points = equidistant.getPoints();
-        VxConditionVerifier<ErrorCode::File::Write>(location, points.getNumSamples() > 0, m_file_name.toStdString());
-        if (points.getNumSamples() <= 0)
-            return;
-        const VxGrooveFileHeader header{flags, groove.getSampleRate(), points.getNumSamples(), points.getSample(1, 0)};
+        const VxGrooveFileHeader header{flags, groove.getSampleRate(), points.getNumSamples(), grooveFileScale(points)};
         written = writeHeader(header);
         if (hasFlag(flags, VxGrooveFileHeader::RawPayload))
             written = writeThreeChannelPayload(points, header) && written;

@@ -314,6 +314,7 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
     VxProjectDataJsonFile(file(VxProjectDataJsonFile::SettingsFileName).getFullPathName())
         .readProjectSettingsJson(settings);
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
+    settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
     VxProjectDataJsonFile(file(VxProjectDataJsonFile::DataFileName).getFullPathName())
         .readSidesJson(projectAccess.getProjectData().getSides());
@@ -334,6 +335,7 @@ void VxProjectFileHandler::readLegacyProjectFile(const juce::File& legacyDocumen
     VX::Data::VxProjectSettings settings;
     reader.parse(settings, settingsAccess.getApplicationSettings());
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
+    settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
     reader.parse(projectAccess.getProjectData(), job);
     writeProjectFile(projectAccess);

@@ -8,7 +8,6 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
-#include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/Logging/VxLogWriter.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -16,10 +15,11 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "InterfaceManagement/InterfaceManager.h"
-#include "Resources/VxTextIds.h"
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Command/VxCommandIdentifier.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Dialogs/VxIDialogs.h"
 #include "Utilities/VxFile.h"
 
 #include <string>
@@ -38,14 +38,11 @@ void logPostInitLine(const std::string& text)
     logMessage(LogLevelInfo, VxLogCategory::General, line);
 }
 
-// The at-start crash question, asked here directly until the user interaction offers it: true for Send.
+// The at-start crash question: true for Send. Without a user interface to ask through the log is not offered.
 bool askToSendCrashLogAtStart()
 {
-    return juce::AlertWindow::showOkCancelBox(
-        juce::MessageBoxIconType::WarningIcon, Resources::translateText(Resources::TextIdDialogCrashTitle),
-        Resources::translateText(Resources::TextIdDialogCrashMessageAtStart),
-        Resources::translateText(Resources::TextIdDialogButtonsSend),
-        Resources::translateText(Resources::TextIdDialogButtonsIgnore), nullptr, nullptr);
+    const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
+    return interaction != nullptr && interaction->showCrashDialogAtStart();
 }
 
 std::vector<juce::Rectangle<int>> displayUserAreas()
@@ -86,7 +83,7 @@ void VxPostInitActions::execute()
     m_project_handler->loadApplicationSettings();
     restoreWindowPosition();
     checkForUpdate();
-    checkUncleanShutdown();
+    checkUncleanShutdown(m_main_component);
     juce::File::getSpecialLocation(juce::File::userHomeDirectory).setAsCurrentWorkingDirectory();
     m_project_handler->purgeTemporaryProjectFolder();
     postProjectNew();
@@ -161,12 +158,12 @@ void VxPostInitActions::checkForUpdate() const
         ThreadPool::StandAlone, nullptr);
 }
 
-void VxPostInitActions::checkUncleanShutdown()
+void VxPostInitActions::checkUncleanShutdown(juce::Component* parent)
 {
     if (Util::VxFile::startCookieExists())
     {
-        // The send-crash-log dialog opens on Send once the dialog launcher offers it.
-        askToSendCrashLogAtStart();
+        if (askToSendCrashLogAtStart())
+            InterfaceManager::getTypedInterface<UI::VxIDialogs>()->showSendCrashLogDialog(parent);
         logPostInitLine("Last session of Quorvin not ended in a normal way; indicating a crash.");
     }
     // Creates the marker, or takes over the one the last run left, so that a normal end of this run removes it.

@@ -36,13 +36,16 @@ public:
     // Exceptions leave it for the start-up sequence to handle.
     void execute();
 
+    // Asks whether to send the crash log when the last run left its start marker, opens the send-crash-log
+    // dialog over the parent on Send, and leaves a marker that a normal end of this run removes.
+    static void checkUncleanShutdown(juce::Component* parent);
+
 private:
     void logDevelopmentStage() const;
     void logSystemInformation() const;
     void openWhatsNewOnFirstStart() const;
     void restoreWindowPosition();
     void checkForUpdate() const;
-    void checkUncleanShutdown();
     void postProjectNew();
     void runCommandLineSecondPhase() const;
 

@@ -6,6 +6,7 @@
 #include "Resources/VxTextIds.h"
 #include "Util/FunctionName.h"
 #include "Utilities/VxStringConverter.h"
+#include "Utilities/VxWebAddress.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -111,7 +112,7 @@ juce::String VxUpdateHandler::getRequestAddress()
 {
     const char* configured = std::getenv("QUORVIN_UPDATE_URL");
     const juce::String host = configured != nullptr ? juce::String::fromUTF8(configured) : juce::String(builtInUpdateHost);
-    if (host.trim().isEmpty())
+    if (!Util::VxWebAddress::isUsable(host))
         return {};
     return host.trim().trimCharactersAtEnd("/") + updateRequestPath;
 }

@@ -5,8 +5,8 @@
 namespace VX::Web
 {
 // Asks the maker's web site once per start which version is current and offers the update page when it is
-// newer than this one. The address comes from QUORVIN_UPDATE_URL when that is set (empty switches the
-// check off), else from the built-in host; the path is fixed.
+// newer than this one. The address comes from QUORVIN_UPDATE_URL when that is set, else from the built-in
+// host; the path is fixed. Without a usable address (empty, or the built-in placeholder) the check is skipped.
 class VxUpdateHandler
 {
 public:
@@ -21,7 +21,7 @@ public:
     // On the message thread: the "Update Available" box; Open shows the update page in the browser.
     static void offerUpdatePage();
 
-    // The request address, empty when the check is switched off.
+    // The request address, empty when no usable address is configured.
     static juce::String getRequestAddress();
     // The form fields in the order they are sent.
     static juce::StringPairArray getRequestFields();

@@ -310,8 +310,9 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
 
         if (readMasterFile(trackRecord, m_file, verifier) == juce::File())
             return false;
-        // A side's sample count is a 32-bit number: the markers of one side must fit it together.
-        const bool usableStretch = masterSampleCount > 0 && startSample >= 0 && sampleCount > 0 &&
+        // A side's sample count is a 32-bit number: the markers of one side must fit it together. A marker of
+        // no length is a track of no length.
+        const bool usableStretch = masterSampleCount > 0 && startSample >= 0 && sampleCount >= 0 &&
                                    sideSampleTotal + sampleCount <= std::numeric_limits<int>::max();
         if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), usableStretch))
             return false;
@@ -334,7 +335,9 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
             readLegacyGain(settings, CompatId::MarkerSettingsEnabled, CompatId::MarkerSettingsGain,
                            track_gain_effect_ptr);
 
-        job.setProgress(static_cast<int>(progress.m_markers_read * 100 / progress.m_marker_total));
+        // Whole steps of 100 / total: the last marker reports less than 100, and more than 100 markers
+        // report 0 throughout.
+        job.setProgress(static_cast<int>(100 / progress.m_marker_total * progress.m_markers_read));
         ++progress.m_markers_read;
     }
     return true;

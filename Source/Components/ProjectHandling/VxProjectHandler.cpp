@@ -104,7 +104,10 @@ void VxProjectHandler::projectNew()
     m_project_file_handler.resetWorkingDirectory();
     m_project_data.clear();
     if (InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()->applyDefaultPreset() != Preset::Result::Ok)
+    {
         m_project_settings.assign(Data::VxProjectSettings(), Data::SettingsChangeOrigin::ProjectData_ReadApplicationSettings);
+        m_project_settings.adoptCurrentDisplayUnits();
+    }
 
     // Queued behind the settings messages just posted, whose reactions remove IsSaved.
     auto* state = m_project_state;

@@ -3,6 +3,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Infrastructure/Lifecycle/ApplicationExitCode.h"
 #include "Infrastructure/Messaging/Payloads/PresetsChangedType.h"
+#include "Infrastructure/Messaging/Payloads/VxDialogId.h"
 #include "Util/EnumFlags.h"
 #include "Util/StringConcatCustom.h"
 #include "Utilities/VxUuid.h"
@@ -37,6 +38,12 @@ inline void appendParameterText(Ostrel::Lib::Util::StringConcatCustom& text, con
 inline void appendParameterText(Ostrel::Lib::Util::StringConcatCustom& text, const VX::Util::VxUuid& value)
 {
     text.appendStreamed(value);
+}
+
+// The dialog a CloseDialog addresses, in decimal: the trace of the automated dialog tests names it.
+inline void appendParameterText(Ostrel::Lib::Util::StringConcatCustom& text, VX::UI::VxDialogId value)
+{
+    text.appendInt(static_cast<int>(value));
 }
 
 inline void appendParameterText(Ostrel::Lib::Util::StringConcatCustom& text, VX::Lifecycle::ApplicationExitCode value)

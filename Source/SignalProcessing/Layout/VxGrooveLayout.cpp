@@ -9,6 +9,7 @@
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxRounding.h"
 #include "Utilities/VxSourceLocationInfo.h"
+#include "Utilities/VxStopwatch.h"
 
 #include <algorithm>
 #include <array>
@@ -62,6 +63,8 @@ VxGrooveLayout::VxGrooveLayout(VxGrooveLayoutModel model, const VxGrooveLayoutSe
 
 void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
 {
+    // Reported only when the layout is complete: a cancelled or refused one leaves no timing.
+    Util::VxStopwatch stopwatch("Create Layout");
     m_used_capacity = 0.0;
     if (!verifyInputs())
         return clearLayout();
@@ -70,6 +73,7 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     const int leadIn = getLeadInSamples();
     const int marker = getMarkerSamples();
     const int audio = m_side.audioSampleCount;
+    stopwatch.addPoint("Parameters Initialized.");
 
     // The old groove goes first, so that a side never holds two grooves at once.
     clearLayout();
@@ -84,25 +88,31 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     groove.setAudioStartSample(safety + leadIn);
     groove.setAudioSampleCount(audio);
     m_buffer = std::move(groove);
+    stopwatch.addPoint("Groove Buffer Created.");
     control.setProgress(10);
 
     processAudioGroove(safety + leadIn);
+    stopwatch.addPoint("Audio Groove Processing Finished.");
     control.setProgress(40);
     if (isJobStopRequested(control))
         return clearLayout();
 
     processGrooveDepth(safety, leadIn, audio, marker);
+    stopwatch.addPoint("Groove Depth Processing Finished.");
     control.setProgress(60);
     if (isJobStopRequested(control))
         return clearLayout();
 
     processGrooveLayout(safety, leadIn, audio, marker);
+    stopwatch.addPoint("Groove Layout Finished.");
     control.setProgress(80);
     if (isJobStopRequested(control))
         return clearLayout();
 
     processLeadOut();
+    stopwatch.addPoint("Lead Out Layout Finished.");
     control.setProgress(100);
+    stopwatch.report();
 }
 
 // Everything that would otherwise divide by zero, give a negative revolution or read past a track's audio.

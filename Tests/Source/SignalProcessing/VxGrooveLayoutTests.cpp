@@ -9,6 +9,7 @@
 #include "SignalProcessing/Processors/VxAudioProcessorGain.h"
 
 #include "../Infrastructure/ErrorHandler/FakeTranslation.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -317,7 +318,37 @@ TEST(VxGrooveLayout, AutomatedLayoutsAgreeAcrossPitchComputersWithNeutralOffsets
         ASSERT_NEAR(pitches[2][i], pitches[0][i], 1e-5 * std::max(1.0f, std::abs(pitches[0][i]))) << i;
 }
 
-TEST(VxGrooveLayout, CancelledLayoutLeavesAnEmptyBufferAndNoCapacity)
+// The "Create Layout" lines up to the first double blank: the label and where the numbers start.
+std::vector<std::string> createLayoutLines(const Quorvin::Test::LogCapture& log)
+{
+    std::vector<std::string> lines;
+    for (const auto& text : log.texts())
+        if (text.rfind("Create Layout", 0) == 0)
+            lines.push_back(text.substr(0, text.find("  ")));
+    return lines;
+}
+
+TEST(VxGrooveLayout, ACompleteLayoutReportsItsStopwatchPointsInOrder)
+{
+    constexpr double fs = 44100.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 10000)});
+    const auto settings = layoutSettingsAt(fs);
+    VxGrooveBuffer buffer(0);
+    VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+    auto control = makeLayoutControl();
+    Quorvin::Test::LogCapture log;
+    layout.createLayout(control);
+    EXPECT_EQ(control.getValue(), 100);
+    EXPECT_EQ(createLayoutLines(log),
+              (std::vector<std::string>{"Create Layout, Point: Start", "Create Layout, Point: Parameters Initialized.",
+                                        "Create Layout, Point: Groove Buffer Created.",
+                                        "Create Layout, Point: Audio Groove Processing Finished.",
+                                        "Create Layout, Point: Groove Depth Processing Finished.",
+                                        "Create Layout, Point: Groove Layout Finished.",
+                                        "Create Layout, Point: Lead Out Layout Finished.", "Create Layout, Duration"}));
+}
+
+TEST(VxGrooveLayout, CancelledLayoutLeavesAnEmptyBufferNoCapacityAndNoReport)
 {
     constexpr double fs = 44100.0;
     LayoutSideFixture fixture({makeLayoutSine(fs, 10000)});
@@ -326,10 +357,12 @@ TEST(VxGrooveLayout, CancelledLayoutLeavesAnEmptyBufferAndNoCapacity)
     VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
     auto control = makeLayoutControl();
     control.setCancelled(true);
+    Quorvin::Test::LogCapture log;
     layout.createLayout(control);
     EXPECT_EQ(buffer.getNumSamples(), 0);
     EXPECT_EQ(layout.getUsedCapacity(), 0.0);
     EXPECT_EQ(control.getValue(), 40);
+    EXPECT_TRUE(createLayoutLines(log).empty());
 }
 
 TEST(VxGrooveLayout, KestraneGrooveFragmentIsAConstantPitchSpiralOfTheDebugLength)

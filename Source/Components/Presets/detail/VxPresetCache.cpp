@@ -32,7 +32,14 @@ std::shared_ptr<VxPresetCache> VxPresetCache::getInstance()
 void VxPresetCache::update(const Data::VxProjectSettings& settings)
 {
     Data::VxNotificationChangeInfo change_info(PresetSettingsCopyChangeInfo);
+    std::lock_guard<std::mutex> lock(m_settings_mutex);
     m_hash.store(settings.getHash());
     m_settings.assign(settings, Data::SettingsChangeOrigin::Unknown);
+}
+
+Data::VxProjectSettings VxPresetCache::copySettings() const
+{
+    std::lock_guard<std::mutex> lock(m_settings_mutex);
+    return m_settings;
 }
 } // namespace VX::Preset

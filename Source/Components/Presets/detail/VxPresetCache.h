@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace VX::Preset
 {
@@ -25,13 +26,17 @@ public:
 
     // Takes a snapshot of the settings, silently and marked as a preset copy.
     void update(const Data::VxProjectSettings& settings);
+    // A copy of the snapshot, safe while another thread takes a new one.
+    Data::VxProjectSettings copySettings() const;
     // 0 until the first update.
     std::uint64_t getHash() const { return m_hash.load(); }
     Util::VxUuid getDefaultPresetId() const { return m_default_preset_id; }
     void setDefaultPresetId(const Util::VxUuid& id) { m_default_preset_id = id; }
-    const Data::VxProjectSettings& getSettings() const { return m_settings; }
 
 private:
+    // Guards the snapshot: it is taken by threads that change the project and read by whoever adds a preset,
+    // which needs no hold of the project data.
+    mutable std::mutex m_settings_mutex;
     Data::VxProjectSettings m_settings;
     std::atomic<std::uint64_t> m_hash{0};
     Util::VxUuid m_default_preset_id;

@@ -11,17 +11,19 @@
 #include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
-#include "Infrastructure/ErrorHandler/ErrorCode.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxAssertUtils.h"
 
+#include <fmt/format.h>
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace VX::Preset
 {
@@ -114,9 +116,10 @@ void VxPresetHandler::loadPresets(PresetType preset_type)
     const auto max_user_presets = static_cast<std::size_t>(std::max(m_max_user_presets, 0));
     if (preset_type == PresetType::User && items.size() > max_user_presets)
     {
-        // The application still starts: the first presets in file-name order are kept, the others stay on disk.
+        // The application still starts, with the same presets at every start: the oldest files are kept, the
+        // others stay on disk unloaded.
         VxPresetHandlerEH::registerError(Result::MaxPresetLimitReached, VX_SOURCE_LOCATION(), {});
-        items.resize(max_user_presets);
+        keepOldestUserPresets(items, max_user_presets);
     }
 
     if (status == FileStatus::Success || status == FileStatus::PartiallyFailed)
@@ -126,6 +129,31 @@ void VxPresetHandler::loadPresets(PresetType preset_type)
     }
     if (status == FileStatus::PartiallyFailed || status == FileStatus::Failed)
         VxPresetHandlerEH::reportError(Result::FileLoadPresetFailed, VX_SOURCE_LOCATION(), {});
+}
+
+void VxPresetHandler::keepOldestUserPresets(VxPresetFileHandler::ItemVector& items, std::size_t count)
+{
+    const auto total = items.size();
+    std::vector<std::pair<juce::Time, ItemPtr>> dated;
+    dated.reserve(total);
+    for (const auto& item : items)
+        dated.emplace_back(juce::File(juce::String::fromUTF8(item->getFilename().c_str())).getLastModificationTime(),
+                           item);
+    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return a.second->getFilename() < b.second->getFilename();
+    });
+    dated.resize(count);
+    items.clear();
+    for (auto& entry : dated)
+        items.push_back(std::move(entry.second));
+
+    StringConcatCustom line;
+    line.append(fmt::format("{} user presets, more than the maximum of {}: the {} oldest files are loaded, {} stay "
+                            "in the folder unloaded.",
+                            total, count, count, total - count));
+    logMessage(LogLevelWarning, VxLogCategory::Preset, line);
 }
 
 void VxPresetHandler::logPresets(PresetType preset_type)
@@ -190,15 +218,8 @@ Result VxPresetHandler::addPreset(PresetType preset_type, std::string preset_nam
         checkRoomForUserPreset();
     const auto current_container_size = m_preset_item_container.size();
 
-    ItemPtr preset_item_ptr;
-    {
-        // Threads that change the project write the cache's snapshot while they hold the project-data lock.
-        ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        if (!ProjectHandling::VxProjectDataLock::isHeldByCurrentThread())
-            ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-                VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
-        preset_item_ptr = std::make_shared<VxPresetItem>(std::move(preset_name));
-    }
+    // The settings are the presets' snapshot of the project, which the cache hands out whoever writes it.
+    const auto preset_item_ptr = std::make_shared<VxPresetItem>(std::move(preset_name));
     preset_item_ptr->getPresetPtr()->setPresetType(preset_type);
 
     addPresetItem(preset_item_ptr);
@@ -510,8 +531,8 @@ void VxPresetHandler::StateEntry(StateId state, EventPtr /*event*/)
     if (state != StateId::DiscLayout)
         return;
     {
-        // The message thread never waits for the project data: a busy lock leaves snapshot and marks as
-        // they are until the next change of the project settings.
+        // The message thread never waits for the project data: a busy lock leaves the snapshot as it is until
+        // the next change of the project settings.
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (lock.tryLock(ProjectHandling::AccessType::Read))
         {
@@ -519,9 +540,10 @@ void VxPresetHandler::StateEntry(StateId state, EventPtr /*event*/)
             const auto* project_settings = VxPresetApplyTarget::getProjectSettings(lock.getAccess());
             if (cache != nullptr && project_settings != nullptr)
                 cache->update(*project_settings);
-            m_preset_item_container.updatePresetFlags();
         }
     }
+    // Also on a busy lock: the default mark may have changed since, and the marks follow the snapshot there is.
+    m_preset_item_container.updatePresetFlags();
     postPresetsChanged(PresetsChangedType::PresetMetadataModified, Util::VxUuid());
 }
 

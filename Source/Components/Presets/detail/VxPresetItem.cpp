@@ -58,7 +58,7 @@ void VxPresetItem::takeOverCachedSettings()
         const auto cache = VxPresetCache::getInstance();
         VX_ASSERT(cache != nullptr);
         if (cache)
-            m_settings.assign(cache->getSettings(), Data::SettingsChangeOrigin::Unknown);
+            m_settings.assign(cache->copySettings(), Data::SettingsChangeOrigin::Unknown);
     }
     updateModifiedFlag();
 }
@@ -77,6 +77,7 @@ void VxPresetItem::applyPresetSettings(bool notify)
         return;
     project_settings->assign(m_settings, notify ? Data::SettingsChangeOrigin::LayoutSettingsDialog_General
                                                 : Data::SettingsChangeOrigin::ProjectData_ReadApplicationSettings);
+    project_settings->adoptCurrentDisplayUnits();
 }
 
 std::shared_ptr<VxPresetItem> VxPresetItem::clone() const

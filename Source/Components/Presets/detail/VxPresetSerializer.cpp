@@ -5,6 +5,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Util/FinalAction.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxUuid.h"
 
 #include <cstdio>
 #include <fstream>
@@ -63,8 +64,10 @@ VxPresetSerializer::ItemPtr readPresetItem(std::istream& stream, PresetType type
 {
     VxPresetItem local;
     VxPresetDocument::read(stream, local);
-    if (!local.getPresetPtr()->isValid())
-        throw std::runtime_error("The preset record is not valid.");
+    // A record without a place, with an empty name or an overlong description is kept as it was read: the
+    // container places it. A nil id names no preset, and would match the nil default preset id.
+    if (local.getPresetPtr()->getId() == Util::VxUuid())
+        throw std::runtime_error("The preset record has no id.");
     auto loaded = std::make_shared<VxPresetItem>(local);
     loaded->getPresetPtr()->setPresetType(type);
     loaded->setFilename(std::move(filename));

@@ -24,6 +24,15 @@ constexpr AnalysisUnitRow analysisGrooveDepthRow{millimeter_t(0.05),   millimete
 constexpr AnalysisUnitRow analysisLandWidthRow{millimeter_t(0.0), millimeter_t(0.1),    millimeter_t(0.01),
                                                millimeter_t(0.0), millimeter_t(0.1016), millimeter_t(0.01016)};
 
+// The three length thresholds with their rows, in the order they adapt.
+template <typename Adapt>
+void adaptAnalysisLengths(VxAnalysisSettings& settings, Adapt&& adapt)
+{
+    adapt(settings.m_groove_width_warning_threshold, analysisGrooveWidthRow);
+    adapt(settings.m_groove_depth_warning_threshold, analysisGrooveDepthRow);
+    adapt(settings.m_land_width_warning_threshold, analysisLandWidthRow);
+}
+
 void initialiseAnalysisRange(VxProjectDataMillimeterRange& item, const AnalysisUnitRow& row)
 {
     item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, row.metricDefault);
@@ -68,9 +77,16 @@ std::size_t VxAnalysisSettings::getHash() const
 
 void VxAnalysisSettings::applyDisplayUnits(bool metric)
 {
-    DisplayUnitAdaptation::adaptItem(m_groove_width_warning_threshold, analysisGrooveWidthRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_groove_depth_warning_threshold, analysisGrooveDepthRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_land_width_warning_threshold, analysisLandWidthRow, metric);
+    adaptAnalysisLengths(*this, [metric](auto& item, const AnalysisUnitRow& row) {
+        DisplayUnitAdaptation::adaptItem(item, row, metric);
+    });
+}
+
+void VxAnalysisSettings::adoptDisplayUnitLimits(bool metric)
+{
+    adaptAnalysisLengths(*this, [metric](auto& item, const AnalysisUnitRow& row) {
+        DisplayUnitAdaptation::adoptItemLimits(item, row, metric);
+    });
 }
 
 void VxAnalysisSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)

@@ -29,6 +29,8 @@ public:
     void projectDataItemChanged(std::shared_ptr<VxNotificationData> data) override;
     VxNotificationProfile getNotificationProfile() override;
     void applyDisplayUnits(bool metric);
+    // Ranges and defaults of the unit system; the values stay.
+    void adoptDisplayUnitLimits(bool metric);
 
 private:
     VX_DATA_CLASS_BEGIN(ItemGroupId::ProjectAnalysisSettings);

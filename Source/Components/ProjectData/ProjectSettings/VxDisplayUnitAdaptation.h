@@ -43,6 +43,23 @@ void adaptItem(Item& item, const UnitTableRow<Value>& row, bool metric)
         adaptItem(item, row.imperialMinimum, row.imperialMaximum, row.imperialDefault);
 }
 
+// The range and default of the unit system, the value untouched: for a group that was assigned from one built
+// in the other unit system, whose values are the user's choice and stay.
+template <typename Item, typename Value>
+void adoptItemLimits(Item& item, const UnitTableRow<Value>& row, bool metric)
+{
+    if (metric)
+    {
+        item.setRange(row.metricMinimum, row.metricMaximum);
+        item.setDefaultValue(row.metricDefault);
+    }
+    else
+    {
+        item.setRange(row.imperialMinimum, row.imperialMaximum);
+        item.setDefaultValue(row.imperialDefault);
+    }
+}
+
 // The reaction of a group that only follows the display units: applies the units the application settings
 // now hold. Answers false for a record the group never asked for, which the group reports.
 template <typename ApplyUnits>

@@ -43,6 +43,18 @@ constexpr GrooveUnitRow grooveLeadInMarkerPitchRow{millimeter_t(0.8),        mil
 constexpr GrooveUnitRow grooveLeadOutPitchRow{millimeter_t(3.2),       millimeter_t(9.6),       millimeter_t(6.4),
                                           grooveLinesPerInch(6.0), grooveLinesPerInch(2.0), grooveLinesPerInch(4.0)};
 
+// The unit-dependent widths and pitches with their rows, in the order they adapt.
+template <typename Adapt>
+void adaptGrooveLengths(VxGrooveSettings& settings, Adapt&& adapt)
+{
+    adapt(settings.m_basic_width, grooveBasicWidthRow);
+    adapt(settings.m_second_width, grooveSecondWidthRow);
+    adapt(settings.m_minimum_width, grooveMinimumWidthRow);
+    adapt(settings.m_lead_in_pitch, grooveLeadInMarkerPitchRow);
+    adapt(settings.m_marker_pitch, grooveLeadInMarkerPitchRow);
+    adapt(settings.m_lead_out_pitch, grooveLeadOutPitchRow);
+}
+
 void initialiseGrooveRange(VxProjectDataMillimeterRange& item, const GrooveUnitRow& row, millimeter_t initialValue)
 {
     item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, initialValue);
@@ -87,12 +99,16 @@ std::size_t VxGrooveSettings::getHash() const
 
 void VxGrooveSettings::applyDisplayUnits(bool metric)
 {
-    DisplayUnitAdaptation::adaptItem(m_basic_width, grooveBasicWidthRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_second_width, grooveSecondWidthRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_minimum_width, grooveMinimumWidthRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_lead_in_pitch, grooveLeadInMarkerPitchRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_marker_pitch, grooveLeadInMarkerPitchRow, metric);
-    DisplayUnitAdaptation::adaptItem(m_lead_out_pitch, grooveLeadOutPitchRow, metric);
+    adaptGrooveLengths(*this, [metric](auto& item, const GrooveUnitRow& row) {
+        DisplayUnitAdaptation::adaptItem(item, row, metric);
+    });
+}
+
+void VxGrooveSettings::adoptDisplayUnitLimits(bool metric)
+{
+    adaptGrooveLengths(*this, [metric](auto& item, const GrooveUnitRow& row) {
+        DisplayUnitAdaptation::adoptItemLimits(item, row, metric);
+    });
 }
 
 void VxGrooveSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)

@@ -59,6 +59,11 @@ void VxPitchControlSettings::applyDisplayUnits(bool metric)
     DisplayUnitAdaptation::adaptItem(m_min_land, pitchControlMinLandRow, metric);
 }
 
+void VxPitchControlSettings::adoptDisplayUnitLimits(bool metric)
+{
+    DisplayUnitAdaptation::adoptItemLimits(m_min_land, pitchControlMinLandRow, metric);
+}
+
 void VxPitchControlSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData> data)
 {
     if (!DisplayUnitAdaptation::followDisplayUnits(*data, [this](bool metric) { applyDisplayUnits(metric); }))

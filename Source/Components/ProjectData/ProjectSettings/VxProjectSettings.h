@@ -23,6 +23,9 @@ public:
     // Takes the other's settings as one change of the settings group. Any origin but Unknown announces the
     // layout, the analysis and the preview change, in this order, whether or not a value differs.
     void assign(const VxProjectSettings& other, SettingsChangeOrigin origin);
+    // After a tree built in other display units was assigned: the unit-dependent items take the ranges and
+    // defaults of the application's current display units, the record group remembers them; no value changes.
+    void adoptCurrentDisplayUnits();
     // Layout, analysis and preview; the debug settings do not take part.
     std::size_t getHash() const;
 

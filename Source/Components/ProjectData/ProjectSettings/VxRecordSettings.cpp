@@ -115,6 +115,12 @@ void VxRecordSettings::applyDisplayUnits(bool metric)
     applyRecordLayoutDiameters();
 }
 
+void VxRecordSettings::adoptDisplayUnitLimits(bool metric)
+{
+    setDiameterRanges(metric);
+    m_metric = metric;
+}
+
 void VxRecordSettings::applyRecordLayoutDiameters()
 {
     const auto layout = m_record_layout.get();

@@ -32,6 +32,8 @@ public:
 
     // Sets the ranges of the unit system, remembers it and re-applies the standard diameters.
     void applyDisplayUnits(bool metric);
+    // Ranges and remembered unit system only: the diameters stay as they are.
+    void adoptDisplayUnitLimits(bool metric);
     // The standard diameters of the current layout in the remembered unit system; Custom keeps them.
     void applyRecordLayoutDiameters();
     bool isMetric() const { return m_metric; }

@@ -78,6 +78,9 @@ void VxTrack::readMasterFile()
     }
 
     m_master_audio.setSize(2, sampleCount, true, true);
+    // The reader takes a count of 0 for the whole file: a track of no length reads nothing.
+    if (sampleCount == 0)
+        return;
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         location,
         [&] { reader.read(m_master_audio, startSample, sampleCount); },

@@ -140,7 +140,6 @@ void VxStatusSection::setStatusText(const juce::String& text, bool append, doubl
     if (text.isNotEmpty())
     {
         m_status_label.setText(append ? m_status_label.getText() + text : text, juce::dontSendNotification);
-        ++m_text_generation;
     }
     if (progress < 0.0 || progress > 1.0)
     {
@@ -168,7 +167,10 @@ void VxStatusSection::StateExit(StateId /*state*/, EventPtr event)
     if (event == nullptr)
         return;
     if (const auto textId = statusTextOfExit(event->getId()))
+    {
+        ++m_operation_generation;
         setStatusText(Resources::translateText(*textId), false, -1.0);
+    }
 }
 
 void VxStatusSection::StateEntry(StateId /*state*/, EventPtr event)
@@ -185,10 +187,12 @@ void VxStatusSection::StateEntry(StateId /*state*/, EventPtr event)
 
 void VxStatusSection::scheduleReady()
 {
+    // Any other text shown meanwhile (a late progress report) gives way, so that no end of an operation stays;
+    // an operation started meanwhile keeps its text, to which its own end is appended.
     juce::Component::SafePointer<VxStatusSection> section(this);
-    const auto generation = m_text_generation;
+    const auto generation = m_operation_generation;
     juce::Timer::callAfterDelay(readyDelayMs, [section, generation] {
-        if (section == nullptr || section->m_text_generation != generation)
+        if (section == nullptr || section->m_operation_generation != generation)
             return;
         section->setStatusText(Resources::translateText(statusTextIdReady), false, -1.0);
     });

@@ -79,8 +79,8 @@ private:
     juce::Label m_disk_space_label;
     int m_info_label_width = 60;
     int m_info_label_gap = 20;
-    // Counts the texts shown; a pending "Ready" gives way when a newer text came meanwhile.
-    std::uint64_t m_text_generation = 0;
+    // Counts the operations started; a pending "Ready" gives way only to a newer operation.
+    std::uint64_t m_operation_generation = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxStatusSection)
 };

@@ -51,9 +51,10 @@ VxSavePresetDialog::VxSavePresetDialog()
     m_title_editor.setFont(m_style->getFont(Style::VxFontId::Body));
     m_title_editor.onEscapeKey = ErrorHandling::VxTryCatchWrappedCallable([this] { closeDialog(2); });
     m_title_editor.onTextChange = ErrorHandling::VxTryCatchWrappedCallable([this] { validateTitle(); });
+    // Only the button keeps to the length limit: Return saves any title that is not empty.
     m_title_editor.onReturnKey = ErrorHandling::VxTryCatchWrappedCallable([this] {
         const auto title = m_title_editor.getText();
-        if (isTitleAccepted(title))
+        if (title.isNotEmpty())
             savePreset(title);
     });
 

@@ -12,6 +12,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxWebAddress.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +35,11 @@ constexpr const char* crashLogDescription =
     "for your help and sorry about the inconvenience.";
 constexpr const char* crashLogThanks = "Thanks!";
 constexpr const char* crashLogFailure = "Something Went Wrong :(\nSending the crash log failed.\nPlease try again.";
+constexpr const char* crashLogNoServer =
+    "\n\nSending is not available: no crash log server is configured. `Save` exports the archive.";
+constexpr const char* crashLogRefusedServer =
+    "\n\nSending is not available: the crash log server's address is neither https nor this machine. `Save` "
+    "exports the archive.";
 constexpr const char* crashLogSaveName = "Quorvin_CrashLog.zip";
 constexpr const char* crashLogNotAvailable = "N/A";
 constexpr int crashLogCompression = 5;
@@ -71,15 +77,6 @@ bool isLoopbackHost(const juce::String& host)
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
-juce::String hostOf(const juce::String& address)
-{
-    const auto authority = address.fromFirstOccurrenceOf("://", false, false).upToFirstOccurrenceOf("/", false, false);
-    const auto withoutUser = authority.fromLastOccurrenceOf("@", false, false);
-    if (withoutUser.startsWith("["))
-        return withoutUser.upToFirstOccurrenceOf("]", true, false);
-    return withoutUser.upToFirstOccurrenceOf(":", false, false).toLowerCase();
-}
-
 void logCrashLogLine(LogLevel level, const juce::String& text)
 {
     StringConcatCustom line;
@@ -104,7 +101,14 @@ VxSendCrashLogDialog::VxSendCrashLogDialog() : m_style(std::make_unique<Style::V
     m_title_label.setColour(juce::Label::textColourId, m_style->getColour(VxColourId::Accent));
     m_title_label.setFont(m_style->getFont(VxFontId::AlertTitle));
     m_progress_bar.setColour(juce::ProgressBar::foregroundColourId, m_style->getColour(VxColourId::AccentSecondary));
-    m_description_label.setText(crashLogDescription, juce::dontSendNotification);
+    const auto address = getUploadAddress();
+    m_sending_available = canSendTo(address);
+    juce::String description(crashLogDescription);
+    if (!Util::VxWebAddress::isUsable(address))
+        description << crashLogNoServer;
+    else if (!m_sending_available)
+        description << crashLogRefusedServer;
+    m_description_label.setText(description, juce::dontSendNotification);
     m_description_label.setJustificationType(juce::Justification::horizontallyJustified);
     m_email_label.setText("e-mail:", juce::dontSendNotification);
     m_email_label.setBorderSize({0, 0, 0, 0});
@@ -122,6 +126,7 @@ VxSendCrashLogDialog::VxSendCrashLogDialog() : m_style(std::make_unique<Style::V
                                                                &m_comment_label, &m_comment_editor, &m_send_button,
                                                                &m_save_button, &m_cancel_button})
         addAndMakeVisible(child);
+    m_send_button.setEnabled(m_sending_available);
 
     m_send_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
         showProgress();
@@ -191,8 +196,13 @@ bool VxSendCrashLogDialog::isAcceptedUploadAddress(const juce::String& address)
 {
     const auto scheme = address.upToFirstOccurrenceOf("://", false, false).toLowerCase();
     if (scheme == "https")
-        return hostOf(address).isNotEmpty();
-    return scheme == "http" && isLoopbackHost(hostOf(address));
+        return Util::VxWebAddress::hostOf(address).isNotEmpty();
+    return scheme == "http" && isLoopbackHost(Util::VxWebAddress::hostOf(address));
+}
+
+bool VxSendCrashLogDialog::canSendTo(const juce::String& address)
+{
+    return Util::VxWebAddress::isUsable(address) && isAcceptedUploadAddress(address);
 }
 
 bool VxSendCrashLogDialog::sendZipFile(const juce::File& file, const UserTexts& texts)
@@ -320,6 +330,7 @@ void VxSendCrashLogDialog::showEditing()
     setEnabledInOrder({&m_title_label, &m_description_label, &m_email_label, &m_email_editor, &m_comment_label,
                        &m_comment_editor, &m_send_button, &m_save_button, &m_cancel_button},
                       true);
+    m_send_button.setEnabled(m_sending_available);
 }
 
 void VxSendCrashLogDialog::closeDialog(int result)

@@ -45,6 +45,9 @@ public:
     // configured one. Only https, or http to this machine, is used.
     static juce::String getUploadAddress();
     static bool isAcceptedUploadAddress(const juce::String& address);
+    // Whether the dialog offers Send for the address: one that is configured and accepted. Without one the
+    // dialog says why and offers Save only.
+    static bool canSendTo(const juce::String& address);
     // Never throws: false when the upload failed or the reply does not begin with "ok".
     static bool sendZipFile(const juce::File& file, const UserTexts& texts);
 
@@ -80,6 +83,7 @@ private:
     juce::TextButton m_cancel_button{"Cancel"};
     std::unique_ptr<Style::VxStyle> m_style;
     SaveChooser m_save_chooser;
+    bool m_sending_available = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxSendCrashLogDialog)
 };

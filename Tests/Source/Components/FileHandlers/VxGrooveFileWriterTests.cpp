@@ -203,11 +203,14 @@ TEST_F(VxGrooveFileWriterTest, FlagsChooseLayoutAndPayloadOrRaiseTheirError)
     }
 }
 
-TEST_F(VxGrooveFileWriterTest, AnEmptyGrooveRaisesTheFileWriteErrorAndWritesNothing)
+TEST_F(VxGrooveFileWriterTest, AnEmptyGrooveWritesItsHeaderWithoutFrames)
 {
-    EXPECT_EQ(writeGroove(grooveFile(), VxGrooveBuffer(0), 0x10101), GrooveFileErrorCode::File::Write);
-    EXPECT_TRUE(grooveFile().existsAsFile());
-    EXPECT_EQ(grooveFile().getSize(), 0);
+    const VxGrooveBuffer empty(0);
+    EXPECT_EQ(writeGroove(grooveFile(), empty, 0x10102), 0);
+    EXPECT_EQ(grooveFile().getSize(), 40);
+    EXPECT_EQ(readByPython(grooveFile(), 0),
+              "!GRV 3 0x10102 " + std::to_string(bitsOf(empty.getSampleRate())) + " 0 " + std::to_string(bitsOf(0.0))
+                  + " |");
 }
 
 TEST_F(VxGrooveFileWriterTest, AnExistingFileIsReplacedAndMissingFoldersAreCreated)

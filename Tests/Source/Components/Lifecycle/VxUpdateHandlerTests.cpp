@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <vector>
@@ -119,13 +120,20 @@ TEST(VxUpdateHandlerTest, NoServerOrNoAddressOnlyLogs)
         EXPECT_FALSE(VxUpdateHandler::checkForUpdate());
         EXPECT_TRUE(hasLineEndingWith(log, updateLinePrefix + "Update check failed."));
     }
+    // Empty, the built-in placeholder (the variable unset) or another host that never resolves: one line, no
+    // request and no failure.
+    for (const char* configured : {"", static_cast<const char*>(nullptr), "https://updates.example.invalid/"})
     {
-        const ScopedEnvironmentValue address("QUORVIN_UPDATE_URL", "");
+        SCOPED_TRACE(configured == nullptr ? "unset" : configured);
+        const ScopedEnvironmentValue address("QUORVIN_UPDATE_URL", configured == nullptr ? "" : configured);
+        if (configured == nullptr)
+            ::unsetenv("QUORVIN_UPDATE_URL");
         EXPECT_EQ(VxUpdateHandler::getRequestAddress(), "");
         LogCapture log;
         EXPECT_FALSE(VxUpdateHandler::checkForUpdate());
         EXPECT_TRUE(hasLineEndingWith(log, updateLinePrefix + "Update check switched off: no update address."));
         EXPECT_FALSE(log.contains("Current version reported from homepage"));
+        EXPECT_FALSE(log.contains("Update check failed."));
     }
     const ScopedEnvironmentValue address("QUORVIN_UPDATE_URL", "http://127.0.0.1:8/");
     EXPECT_EQ(VxUpdateHandler::getRequestAddress(), "http://127.0.0.1:8/update/get_version.php");

@@ -348,14 +348,14 @@ TEST_F(VxPresetEditingTest, TheUserPresetLimitHoldsBeforeAnythingIsMade)
     EXPECT_THAT(codesSinceLastCall(), ElementsAre(402)) << "refused by the file handler, not by the limit";
 }
 
-TEST_F(VxPresetEditingTest, AddingReadsTheSettingsOnlyWhileNoOneWritesTheProject)
+TEST_F(VxPresetEditingTest, AddingNeedsNoHoldOfTheProjectAndTakesThePresetsSnapshot)
 {
     auto& handler = makePresetHandler();
     setProjectBasicWidth(0.063);
     announced();
     codesSinceLastCall();
 
-    // Another thread writes the project (and with it the presets' snapshot of the settings).
+    // Another thread holds the project for writing.
     std::mutex mutex;
     std::condition_variable changed;
     bool held = false;
@@ -371,25 +371,25 @@ TEST_F(VxPresetEditingTest, AddingReadsTheSettingsOnlyWhileNoOneWritesTheProject
         std::unique_lock<std::mutex> guard(mutex);
         changed.wait(guard, [&] { return held; });
     }
-    std::shared_ptr<VxPreset> refused;
-    EXPECT_THROW(handler.addPreset(PresetType::User, "While busy", refused), VxError);
+    std::shared_ptr<VxPreset> added;
+    const auto result = handler.addPreset(PresetType::User, "While busy", added);
     {
         std::lock_guard<std::mutex> guard(mutex);
         done = true;
     }
     changed.notify_all();
     writer.join();
-    EXPECT_THAT(codesSinceLastCall(), ElementsAre(207));
-    EXPECT_EQ(refused, nullptr);
-    EXPECT_EQ(handler.getPresets(PresetType::User).size(), 0u);
-    EXPECT_TRUE(userPresetFolder().findChildFiles(juce::File::findFiles, false).isEmpty());
-    EXPECT_TRUE(announced().empty());
-
-    // A caller that holds the lock itself is not refused.
-    std::shared_ptr<VxPreset> added;
-    underWriteLock([&] { EXPECT_EQ(handler.addPreset(PresetType::User, "Under my lock", added), Result::Ok); });
+    EXPECT_EQ(result, Result::Ok);
+    EXPECT_TRUE(codesSinceLastCall().empty());
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(presetEditingPython(presetFile(*added), "find(d, 'BasicWidth')"), "0.063");
+    EXPECT_EQ(handler.getPresets(PresetType::User).size(), 1u);
+
+    // A caller that holds the lock itself adds the same way.
+    std::shared_ptr<VxPreset> second;
+    underWriteLock([&] { EXPECT_EQ(handler.addPreset(PresetType::User, "Under my lock", second), Result::Ok); });
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(presetEditingPython(presetFile(*second), "find(d, 'BasicWidth')"), "0.063");
     EXPECT_TRUE(codesSinceLastCall().empty());
 }
 

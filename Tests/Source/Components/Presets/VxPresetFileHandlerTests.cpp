@@ -171,8 +171,8 @@ TEST_F(VxPresetFileHandlerTest, OnlyDamagedUserPresetsFailAndAreAllSetAside)
     const auto nil_id = Quorvin::Test::replaced(documentOf(*nil_id_item), nil_id_item->getPresetPtr()->getId().toStdString(),
                                                 std::string(32, '0'));
     writeText(userPresetFolder().getChildFile("brackets.preset"), std::string(100000, '['));
-    writeText(userPresetFolder().getChildFile("empty name.preset"),
-              invalid("\"preset_name\": \"Valid\"", "\"preset_name\": \"\""));
+    writeText(userPresetFolder().getChildFile("no name member.preset"),
+              invalid("\"preset_name\": \"Valid\"", "\"preset_title\": \"Valid\""));
     writeText(userPresetFolder().getChildFile("nil id.preset"), nil_id);
     writeText(userPresetFolder().getChildFile("text.preset"), "not a preset");
     // An earlier file set aside under the same name gives way.
@@ -184,7 +184,7 @@ TEST_F(VxPresetFileHandlerTest, OnlyDamagedUserPresetsFailAndAreAllSetAside)
 
     EXPECT_THAT(items, IsEmpty());
     EXPECT_THAT(entriesOf(userPresetFolder()),
-                ElementsAre("brackets.preset.inactive", "empty name.preset.inactive", "nil id.preset.inactive",
+                ElementsAre("brackets.preset.inactive", "nil id.preset.inactive", "no name member.preset.inactive",
                             "text.preset.inactive"));
     EXPECT_EQ(readText(userPresetFolder().getChildFile("text.preset.inactive")), "not a preset");
     EXPECT_THAT(presetLines(), Contains("Loaded presets. Type = UserLoaded successfully/Failed : 0/4"));

@@ -1,5 +1,6 @@
 #include "PresetFileTestSupport.h"
 #include "PresetHandlerTestSupport.h"
+#include "../ProjectData/Serialization/JsonTestSupport.h"
 
 #include "Components/Presets/detail/VxPresetApplyTarget.h"
 #include "Components/Presets/detail/VxPresetChangeInfo.h"
@@ -21,7 +22,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -203,8 +206,9 @@ TEST_F(VxPresetHandlerTest, InitializingLoadsFactoryThenUserPresetsAndListsThem)
 
 TEST_F(VxPresetHandlerTest, UserPresetLimit)
 {
-    // Exactly the limit loads; one more keeps the first presets in file-name order, registers the limit
-    // without ending the start-up and leaves the other file where it is.
+    // Exactly the limit loads; one more keeps the oldest files (by time, then by name), registers the limit
+    // without ending the start-up, says so in the log and leaves the other file where it is.
+    const auto sameTime = juce::Time::getCurrentTime() - juce::RelativeTime::days(2);
     for (const int count : {1000, 1001})
     {
         SCOPED_TRACE(count);
@@ -214,27 +218,76 @@ TEST_F(VxPresetHandlerTest, UserPresetLimit)
             auto item = userItem("User " + std::to_string(index), 1000 + index);
             char file_name[32];
             std::snprintf(file_name, sizeof(file_name), "u%04d.preset", index);
-            writeText(userPresetFolder().getChildFile(file_name), documentOf(*item));
+            const auto file = userPresetFolder().getChildFile(file_name);
+            writeText(file, documentOf(*item));
+            // The first by name is the newest file; all others share one time.
+            file.setLastModificationTime(index == 0 ? sameTime + juce::RelativeTime::hours(1) : sameTime);
         }
         m_announced.clear();
+        m_log.clear();
         VxPresetHandler handler;
         EXPECT_NO_THROW(handler.setRunLevel(Interfaceable::Initializing));
 
         const auto users = handler.getPresets(PresetType::User);
         ASSERT_EQ(users.size(), 1000u);
-        EXPECT_EQ(users.front()->getName(), "User 0");
-        EXPECT_EQ(users.back()->getName(), "User 999");
         EXPECT_EQ(handler.getPresets(PresetType::Factory).size(), 8u);
+        const std::string limitLine = "1001 user presets, more than the maximum of 1000: the 1000 oldest files are "
+                                      "loaded, 1 stay in the folder unloaded.";
         if (count == 1000)
         {
+            EXPECT_EQ(users.front()->getName(), "User 0");
+            EXPECT_EQ(users.back()->getName(), "User 999");
             EXPECT_TRUE(announcedCodes().empty());
+            EXPECT_FALSE(m_log.contains(limitLine));
         }
         else
         {
+            EXPECT_EQ(users.front()->getName(), "User 1") << "the newest file is left out";
+            EXPECT_EQ(users.back()->getName(), "User 1000");
             EXPECT_THAT(announcedCodes(), ElementsAre(405));
+            EXPECT_TRUE(m_log.contains(limitLine));
         }
         EXPECT_EQ(userPresetFolder().findChildFiles(juce::File::findFiles, false, "*.preset").size(), count);
     }
+}
+
+TEST_F(VxPresetHandlerTest, UnplacedUnnamedAndOverlongUserPresetsAreReadAndPlaced)
+{
+    const auto document = [](const std::string& name, std::int32_t position, const std::string& description) {
+        auto item = userItem(name, position == -1 ? 1000 : position);
+        item->getPresetPtr()->setDescription(description);
+        auto text = documentOf(*item);
+        if (position == -1)
+            text = Quorvin::Test::replaced(text, "\"position_index\": 1000", "\"position_index\": -1");
+        return text;
+    };
+    writeText(userPresetFolder().getChildFile("a.preset"), document("Placed", 1000, ""));
+    writeText(userPresetFolder().getChildFile("b.preset"), document("Unplaced", -1, ""));
+    writeText(userPresetFolder().getChildFile("c.preset"),
+              Quorvin::Test::replaced(document("Nameless", 1001, ""), "\"preset_name\": \"Nameless\"",
+                                      "\"preset_name\": \"\""));
+    writeText(userPresetFolder().getChildFile("d.preset"), document("Long", 1002, std::string(65535, 'x')));
+
+    VxPresetHandler handler;
+    handler.setRunLevel(Interfaceable::Initializing);
+
+    EXPECT_TRUE(announcedCodes().empty()) << "no file failed";
+    EXPECT_THAT(entriesOf(userPresetFolder()), ElementsAre("a.preset", "b.preset", "c.preset", "d.preset"));
+    std::map<std::string, std::int32_t> positions;
+    for (const auto& preset : handler.getPresets(PresetType::User))
+        positions[preset->getName()] = preset->getPositionIndex();
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_EQ(positions["Placed"], 1000);
+    // The files load in the folder's order: whichever comes later to a taken place is placed after the others.
+    std::set<std::int32_t> distinct;
+    for (const auto& [name, position] : positions)
+    {
+        EXPECT_GE(position, 1000) << name;
+        EXPECT_LE(position, 1003) << name;
+        distinct.insert(position);
+    }
+    EXPECT_EQ(distinct.size(), 4u);
+    EXPECT_THAT(Quorvin::Test::reportedExpressions(m_log), testing::Contains("m_position_index >= 0"));
 }
 
 TEST_F(VxPresetHandlerTest, FailedPresetFilesAreRegisteredAndLoadingGoesOn)
@@ -418,7 +471,7 @@ TEST_F(VxPresetHandlerTest, FollowsTheProjectSettings)
     EXPECT_TRUE(Quorvin::Test::reportedExpressions(m_log).empty());
 }
 
-TEST_F(VxPresetHandlerTest, EnteringDiscLayoutRefreshesWhenTheLockIsFree)
+TEST_F(VxPresetHandlerTest, EnteringDiscLayoutRefreshesTheSnapshotWhenTheLockIsFreeAndTheMarksAlways)
 {
     VxPresetHandler handler;
     handler.setRunLevel(Interfaceable::Initializing);
@@ -449,6 +502,10 @@ TEST_F(VxPresetHandlerTest, EnteringDiscLayoutRefreshesWhenTheLockIsFree)
         std::unique_lock<std::mutex> guard(mutex);
         changed.wait(guard, [&] { return held; });
     }
+    // The marks still follow what the cache holds: a default preset chosen meanwhile is marked.
+    const auto chosen = handler.getPresets(PresetType::Factory).at(2);
+    ASSERT_FALSE(chosen->isDefaultPreset());
+    cache().setDefaultPresetId(chosen->getId());
     handler.StateEntry(StateId::DiscLayout, nullptr);
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -458,6 +515,7 @@ TEST_F(VxPresetHandlerTest, EnteringDiscLayoutRefreshesWhenTheLockIsFree)
     writer.join();
     EXPECT_EQ(cache().getHash(), before);
     EXPECT_THAT(receivedAfterMarker(handler), ElementsAre(ReceivedChange{metadataModified, {}}));
+    EXPECT_TRUE(handler.getPresets(PresetType::Factory).at(2)->isDefaultPreset());
 
     handler.StateEntry(StateId::DiscLayout, nullptr);
     EXPECT_EQ(cache().getHash(), m_project_settings.getHash());

@@ -81,7 +81,7 @@ TEST_F(VxPresetItemTest, AnItemFromANameTakesTheCachedSettingsAsAnUnmodifiedUnpl
     Quorvin::Test::RecordingClient listener;
     cache().update(project);
     EXPECT_EQ(cache().getHash(), project.getHash());
-    EXPECT_EQ(basicWidthOf(cache().getSettings()), 0.062);
+    EXPECT_EQ(basicWidthOf(cache().copySettings()), 0.062);
 
     const VxPresetItem item("Half speed");
     EXPECT_EQ(basicWidthOf(item.getSettings()), 0.062);

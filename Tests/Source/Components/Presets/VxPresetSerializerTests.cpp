@@ -250,21 +250,13 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         {"100,000 nested arrays",
          [](const juce::File& file) { writeText(file, std::string(100000, '[') + std::string(100000, ']')); },
          FileStatus::Failed},
-        {"an empty name",
-         [&](const juce::File& file) {
-             writeText(file, Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"\""));
-         },
-         FileStatus::Failed},
+
         {"a nil id",
          [&](const juce::File& file) {
              writeText(file, Quorvin::Test::replaced(base, hexDigitsOf(good->getPresetPtr()->getId()),
                                                      std::string(32, '0')));
          },
          FileStatus::Failed},
-        {"a description of 65535 bytes", [&](const juce::File& file) { writeText(file, withDescription(65535)); },
-         FileStatus::Failed},
-        {"a description of 65534 bytes", [&](const juce::File& file) { writeText(file, withDescription(65534)); },
-         FileStatus::Success},
     };
     for (const auto& c : cases)
     {
@@ -276,10 +268,39 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         auto item = before;
 
         EXPECT_EQ(m_serializer.loadUserPreset(file, item), c.status);
-        if (c.status == FileStatus::Failed)
-            EXPECT_EQ(item, before) << "the caller's item is untouched";
-        else
-            EXPECT_EQ(item->getPresetPtr()->getDescription().size(), 65534u);
+        EXPECT_EQ(item, before) << "the caller's item is untouched";
+        EXPECT_FALSE(anErrorWasRaised());
+    }
+
+    // Records that are not valid as they stand are read as they are; the container places them.
+    struct Kept
+    {
+        std::string name;
+        std::string text;
+        std::string preset_name;
+        std::size_t description_size;
+        std::int32_t position;
+    };
+    const auto ownDescription = good->getPresetPtr()->getDescription().size();
+    const std::vector<Kept> kept{
+        {"an empty name", Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"\""), "",
+         ownDescription, 1000},
+        {"a description of 65534 bytes", withDescription(65534), "Good", 65534, 1000},
+        {"a description of 65535 bytes", withDescription(65535), "Good", 65535, 1000},
+        {"no position", Quorvin::Test::replaced(base, "\"position_index\": 1000", "\"position_index\": -1"), "Good",
+         ownDescription, -1},
+    };
+    for (const auto& c : kept)
+    {
+        SCOPED_TRACE(c.name);
+        const auto file = m_config_home.getChildFile("kept.preset");
+        writeText(file, c.text);
+        auto item = userItem("Before", 1001);
+        EXPECT_EQ(m_serializer.loadUserPreset(file, item), FileStatus::Success);
+        EXPECT_EQ(item->getPresetPtr()->getName(), c.preset_name);
+        EXPECT_EQ(item->getPresetPtr()->getDescription().size(), c.description_size);
+        EXPECT_EQ(item->getPresetPtr()->getPositionIndex(), c.position);
+        EXPECT_EQ(item->getPresetPtr()->getId(), good->getPresetPtr()->getId());
         EXPECT_FALSE(anErrorWasRaised());
     }
 }

@@ -454,6 +454,13 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
                                         "'MarkerSettings': {}}]}";
     const auto fourTracks =
         "[" + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + ", " + oneMarkerTrack + "]";
+    // Seven markers of no length, the count 0 or left out: steps of 100 / 7 = 14.
+    juce::String zeroLengthMarkers;
+    for (int marker = 0; marker < 7; ++marker)
+        zeroLengthMarkers << (marker == 0 ? "" : ", ") << "{'MarkerStartSample': " << marker * 10
+                          << (marker % 2 == 0 ? ", 'MarkerSampleCount': 0" : "") << ", 'MarkerSettings': {}}";
+    const auto zeroLengthTrack =
+        "[{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': [" + zeroLengthMarkers + "]}]";
 
     struct Case
     {
@@ -470,6 +477,7 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
         {"[" + side("0.25", "[" + oneMarkerTrack + "]") + ", " + side("0.5", "[]") + ", " +
              side("0.75", "[" + oneMarkerTrack + ", " + oneMarkerTrack + "]") + "]",
          {0.25, 0.5, 0.75}, {1, 0, 2}, {0, 33, 66}},
+        {"[" + side("0.25", zeroLengthTrack) + "]", {0.25}, {7}, {0, 14, 28, 42, 56, 70, 84}},
     };
     for (const auto& testCase : cases)
     {
@@ -488,6 +496,8 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
             EXPECT_EQ(readSide.getMetadata().m_used_capacity.get(), testCase.capacities[position]);
             EXPECT_EQ(readSide.getTrackCount(), testCase.trackCounts[position]);
             EXPECT_EQ(readSide.getLabel(), juce::String::charToString(static_cast<juce::juce_wchar>('A' + index)));
+            for (int track = 0; track < readSide.getTrackCount(); ++track)
+                EXPECT_EQ(readSide.getTrackRefConst(track).getSampleCount(), testCase.trackCounts[position] == 7 ? 0 : 10);
         }
         EXPECT_EQ(progress, testCase.progress) << testCase.sides;
     }
@@ -541,7 +551,6 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
          "[" + side("[" + track("'" + outside.getFullPathName() + "'", "100", "[" + goodMarker + "]") + "]") + "]"},
         {"master a folder", "[" + side("[" + track("'sub'", "100", "[" + goodMarker + "]") + "]") + "]"},
         {"negative start", "[" + side("[" + track("'m.wav'", "100", "[" + marker("-100", "10") + "]") + "]") + "]"},
-        {"count 0", "[" + side("[" + track("'m.wav'", "100", "[" + marker("0", "0") + "]") + "]") + "]"},
         {"negative count", "[" + side("[" + track("'m.wav'", "100", "[" + marker("0", "-5") + "]") + "]") + "]"},
         {"side total beyond 32 bits",
          "[" + side("[" + track("'m.wav'", "100", "[" + goodMarker + ", " + marker("0", "2147483640") + "]") + "]") +

@@ -2,6 +2,8 @@
 #include "Components/AudioController/VxIAudioController.h"
 #include "Components/FileHandlers/VxIApplicationSettingsDocument.h"
 #include "Components/Presets/VxIPresetHandler.h"
+#include "Components/Presets/detail/VxPresetCache.h"
+#include "Components/Presets/detail/VxPresetItem.h"
 #include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
@@ -18,6 +20,8 @@
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "Source/Components/ProjectData/ProjectSettings/DisplayUnitLimits.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
@@ -487,4 +491,43 @@ TEST_F(VxProjectHandlerTest, PresetsReachTheSettingsTheHandlerHolds)
         EXPECT_EQ(VX::Preset::VxPresetApplyTarget::getProjectSettings(access), &handler().getProjectSettings());
         EXPECT_EQ(VX::Preset::VxPresetApplyTarget::getApplicationSettings(access), &handler().getApplicationSettings());
     });
+}
+
+TEST_F(VxProjectHandlerTest, WithImperialUnitsANewProjectALoadedOneAndAnAppliedPresetKeepTheImperialLimits)
+{
+    runUnderWriteLock([] {
+        handler().getApplicationSettings().m_general.m_display_units.set(
+            VX::Data::VxDisplayUnits::Imperial, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    });
+    const auto& settings = handler().getProjectSettings();
+    ASSERT_THAT(Quorvin::Test::itemsWithoutImperialLimits(settings), ElementsAre());
+
+    m_presets.answer = VX::Preset::Result::PresetNotFound;
+    runUnderWriteLock([] { handler().projectNew(); });
+    EXPECT_THAT(Quorvin::Test::itemsWithoutImperialLimits(settings), ElementsAre()) << "new project";
+
+    // The stored project is read into a tree built in metric figures.
+    runUnderWriteLock([] {
+        handler().getProjectSettings().m_layout.m_groove.m_basic_width.set(
+            VX::Util::Units::millimeter_t(0.06), Ostrel::Typewrapper::NotificationOptions::None,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+        handler().getProjectFileHandler().writeProjectFile(
+            VX::ProjectHandling::VxProjectDataAccess(VX::ProjectHandling::AccessType::Write));
+        auto job = VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(),
+                                                      VX::ThreadPool::LoadProject);
+        handler().getProjectFileHandler().readProjectFile(job);
+    });
+    EXPECT_THAT(Quorvin::Test::itemsWithoutImperialLimits(settings), ElementsAre()) << "loaded project";
+    EXPECT_EQ(settings.m_layout.m_groove.m_basic_width.get().value(), 0.06);
+
+    VX::Preset::VxPresetCache::createInstance();
+    auto preset = std::make_shared<VX::Preset::VxPresetItem>("Applied");
+    preset->getPresetPtr()->setPositionIndex(0);
+    runUnderWriteLock([&preset] { preset->applyPresetSettings(false); });
+    preset.reset();
+    VX::Preset::VxPresetCache::releaseInstance();
+    EXPECT_THAT(Quorvin::Test::itemsWithoutImperialLimits(settings), ElementsAre()) << "applied preset";
+    EXPECT_EQ(settings.m_layout.m_groove.m_basic_width.get().value(), 0.05) << "the preset's value";
+    ASSERT_TRUE(receiveAllPosted());
 }

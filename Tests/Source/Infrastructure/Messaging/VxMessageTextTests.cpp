@@ -106,7 +106,8 @@ TEST(VxMessageText, PayloadTexts)
              .toString(),
          "; 0001...0e0f; "},
         {VxMessagePayloadPresetChanged(PresetFlags(), uuid).toString(), "None; 0001...0e0f; "},
-        {VxMessagePayloadCloseDialog(VX::UI::VxDialogId::About).toString(), "; "},
+        {VxMessagePayloadCloseDialog(VX::UI::VxDialogId::About).toString(), "9; "},
+        {VxMessagePayloadCloseDialog(VX::UI::VxDialogId::SavePreset).toString(), "0; "},
         {VxMessagePayloadParameterTemplate<Ostrel::Lib::ExceptionHandling::ErrorType>(
              Ostrel::Lib::ExceptionHandling::ErrorType::SignalSEGV)
              .toString(),

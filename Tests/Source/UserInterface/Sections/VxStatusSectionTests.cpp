@@ -217,6 +217,14 @@ TEST_F(StatusSectionTest, ReadyFollowsTwoSecondsLaterUnlessANewOperationStarted)
     section.StateExit(StateMachineClient::StateId::DiscLayout, statusEvent(StatusEventId::AddTracks));
     section.StateEntry(StateMachineClient::StateId::TracksProcessing,
                        statusEvent(StatusEventId::TracksProcessingDidFinish));
+    // A status text that arrives after the end (a late progress report) gives way to "Ready" all the same.
+    deliver<VxMessageUpdateStatusInfo>(std::string("Adding 100 %"), 100.0);
+    EXPECT_EQ(section.getStatusText(), "Adding 100 %");
+    EXPECT_TRUE(pumpUntil([&section] { return section.getStatusText() == "Ready"; }));
+
+    section.StateExit(StateMachineClient::StateId::DiscLayout, statusEvent(StatusEventId::AddTracks));
+    section.StateEntry(StateMachineClient::StateId::TracksProcessing,
+                       statusEvent(StatusEventId::TracksProcessingDidFinish));
     // Timers run in the order they fall due: once this one has run, the section's reset has run too.
     bool passed = false;
     juce::Timer::callAfterDelay(VxStatusSection::readyDelayMs + 100, [&passed] { passed = true; });

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -346,9 +347,47 @@ TEST_F(VxSendCrashLogDialogTest, FailedSendsLetTheUserRetryAndASuccessThanksAndC
         EXPECT_THAT(name, testing::MatchesRegex("[0-9]+_[0-9a-f]{8}_CrashLog\\.zip"));
 }
 
+TEST_F(VxSendCrashLogDialogTest, WithoutAUsableServerSendIsOffAndTheDialogSaysWhyWhileSaveStays)
+{
+    const juce::String noServer =
+        "Sending is not available: no crash log server is configured. `Save` exports the archive.";
+    const juce::String refused = "Sending is not available: the crash log server's address is neither https nor "
+                                 "this machine. `Save` exports the archive.";
+    struct Case
+    {
+        const char* address; // nullptr: unset, the configured placeholder applies
+        bool sendable;
+        juce::String note;
+    };
+    for (const auto& testCase : {Case{nullptr, false, noServer}, Case{"", false, noServer},
+                                 Case{"https://crash.example.invalid/x", false, noServer},
+                                 Case{"http://crash.example.org/x", false, refused},
+                                 Case{"http://127.0.0.1:9/x", true, ""},
+                                 Case{"https://crash.example.org/x", true, ""}})
+    {
+        SCOPED_TRACE(testCase.address == nullptr ? "unset" : testCase.address);
+        const ScopedEnvironmentValue address("QUORVIN_CRASH_UPLOAD_URL", testCase.address == nullptr ? "" : testCase.address);
+        if (testCase.address == nullptr)
+            ::unsetenv("QUORVIN_CRASH_UPLOAD_URL");
+        auto& dialog = showDialog();
+        EXPECT_EQ(button(dialog, "Send...").isEnabled(), testCase.sendable);
+        EXPECT_TRUE(button(dialog, "Save").isEnabled());
+        EXPECT_EQ(description(dialog).getText().endsWith(testCase.note), true) << description(dialog).getText();
+        EXPECT_EQ(description(dialog).getText().contains("not available"), !testCase.sendable);
+
+        // Back at editing after a save that failed: Send stays as it was.
+        dialog.setSaveChooser([this](const juce::File&) { return m_root.getChildFile("no-such-folder/saved.zip"); });
+        clickAndDeliver(button(dialog, "Save"));
+        EXPECT_EQ(button(dialog, "Send...").isEnabled(), testCase.sendable);
+        EXPECT_TRUE(button(dialog, "Save").isEnabled());
+        m_window.reset();
+    }
+}
+
 TEST_F(VxSendCrashLogDialogTest, SavingReplacesTheChosenFileAndCancellingKeepsEditing)
 {
     writeInputs();
+    const ScopedEnvironmentValue address("QUORVIN_CRASH_UPLOAD_URL", "http://127.0.0.1:9/x");
     auto& dialog = showDialog();
     const auto target = m_root.getChildFile("saved.zip");
     target.replaceWithText("OLD-MARKER-BYTES");

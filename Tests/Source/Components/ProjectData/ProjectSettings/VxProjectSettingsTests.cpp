@@ -1,3 +1,4 @@
+#include "DisplayUnitLimits.h"
 #include "ProjectSettingsTestSupport.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -305,6 +306,45 @@ TEST_F(VxProjectSettingsTest, ACopyKeepsValuesAndRangesButIgnoresAChangeOfDispla
     EXPECT_EQ(valueOf(copy.m_layout.m_pitch_control.m_min_land), 0.01);
     EXPECT_TRUE(copy.m_layout.m_record.isMetric());
     EXPECT_EQ(valueOf(copy.m_layout.m_record.m_lead_in_start_diameter), 297.6);
+}
+
+TEST_F(VxProjectSettingsTest, AdoptingTheDisplayUnitsAfterAMetricTreeWasAssignedTakesTheirLimitsAndKeepsTheValues)
+{
+    VxProjectSettings project;
+    m_display_units.switchTo(VxDisplayUnits::Imperial);
+    ASSERT_THAT(Quorvin::Test::itemsWithoutImperialLimits(project), ElementsAre());
+
+    // A tree as a loaded document, a new project or a preset brings it: built in metric figures.
+    VxProjectSettings metric;
+    metric.m_layout.m_groove.m_basic_width.set(millimeter_t(0.06), silently, bySetter);
+    metric.m_layout.m_record.m_record_layout.set(VxRecordLayout::TenInch, silently, bySetter);
+    metric.m_layout.m_record.m_lead_in_start_diameter.set(millimeter_t(246.8), silently, bySetter);
+    project.assign(metric, SettingsChangeOrigin::Unknown);
+    EXPECT_TRUE(project.m_layout.m_record.isMetric()) << "assignment takes the source's limits";
+
+    project.adoptCurrentDisplayUnits();
+
+    EXPECT_THAT(Quorvin::Test::itemsWithoutImperialLimits(project), ElementsAre());
+    EXPECT_EQ(project.getHash(), metric.getHash()) << "no value changes";
+    EXPECT_EQ(valueOf(project.m_layout.m_groove.m_second_width), 0.075);
+    EXPECT_EQ(valueOf(project.m_layout.m_record.m_lead_in_start_diameter), 246.8)
+        << "a stored standard layout keeps its diameters";
+
+    // Choosing a size now fills in the imperial figures, and a switch compares against the imperial defaults.
+    {
+        VxNotificationChangeInfo dialog(NotificationAction::LayoutSettingsDialog_General);
+        project.m_layout.m_record.m_record_layout.set(VxRecordLayout::SevenInch,
+                                                      NotificationOptions::SendNotification, bySetter);
+    }
+    EXPECT_NEAR(valueOf(project.m_layout.m_record.m_lead_in_start_diameter), 172.2374, 1e-9);
+    project.m_analysis.m_land_width_warning_threshold.set(millimeter_t(0.01016), silently, bySetter);
+    m_display_units.switchTo(VxDisplayUnits::Metric);
+    EXPECT_EQ(valueOf(project.m_analysis.m_land_width_warning_threshold), 0.01);
+    EXPECT_EQ(valueOf(project.m_layout.m_groove.m_basic_width), 0.06);
+
+    project.adoptCurrentDisplayUnits();
+    EXPECT_THAT(Quorvin::Test::itemsWithoutImperialLimits(project), testing::Contains("BasicWidth"));
+    EXPECT_TRUE(project.m_layout.m_record.isMetric());
 }
 
 TEST_F(VxProjectSettingsTest, DebugSettingsStartOffAndLimitTheGrooveCount)

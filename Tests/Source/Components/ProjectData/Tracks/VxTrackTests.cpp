@@ -106,16 +106,21 @@ TEST_F(VxTrackTest, ReadsItsStretchOfWavAndFlacFilesAsSoxDecodesThem)
     EXPECT_EQ(m_handler->m_asked.size(), cases.size()) << "each track asks the project handler for its file";
 }
 
-TEST_F(VxTrackTest, ATrackWithoutASampleCountReadsTheWholeFile)
+TEST_F(VxTrackTest, ATrackOfNoLengthHoldsNoSamplesWhereverItStarts)
 {
     const auto file = workFile("whole.wav");
     AudioTestFiles::makeNoise(file, 48000, 2, 16, 700);
-    VxTrack track;
-    track.m_master_file.set("whole.wav", 0, 0);
-    EXPECT_EQ(track.getMemorySize(), 0);
-    track.readMasterFile();
-    expectSamplesAsSoxDecodes(track, file, 2, 0, 700);
-    EXPECT_EQ(track.getSampleCount(), 0) << "the item keeps its value";
+    for (const int start : {0, 350, 700})
+    {
+        VxTrack track("whole.wav", "Empty", start, 0);
+        const auto record = raisedBy([&] { track.readMasterFile(); });
+        EXPECT_EQ(record, nullptr) << "start " << start;
+        EXPECT_EQ(track.getMemorySize(), 0) << "start " << start;
+        EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0) << "start " << start;
+        EXPECT_EQ(track.getStartSample(), start);
+        EXPECT_EQ(track.getSampleCount(), 0);
+        EXPECT_EQ(track.getTitle(), "Empty");
+    }
 }
 
 TEST_F(VxTrackTest, AMissingMasterFileRaisesFileNotFoundAndLeavesTheTrackUnchanged)

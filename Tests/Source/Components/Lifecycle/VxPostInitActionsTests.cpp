@@ -1,0 +1,137 @@
+// The notice of an unclean end of the last run: the question, the send-crash-log dialog it leads to and the
+// marker it leaves.
+
+#include "Components/Lifecycle/VxPostInitActions.h"
+#include "InterfaceManagement/InterfaceManager.h"
+#include "Support/LogCapture.h"
+#include "Support/ScopedEnvironmentValue.h"
+#include "Support/UserInteractionStandIn.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Dialogs/VxIDialogs.h"
+#include "Utilities/VxFile.h"
+
+#include <gmock/gmock.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace
+{
+using Quorvin::Test::LogCapture;
+using Quorvin::Test::ScopedEnvironmentValue;
+
+// Answers the crash question as told and counts how often it was asked.
+class CrashQuestionAnswer : public Quorvin::Test::UserInteractionStandIn
+{
+public:
+    bool showCrashDialogAtStart() override
+    {
+        ++asked;
+        return send;
+    }
+
+    bool send = false;
+    int asked = 0;
+};
+
+// Records the parents of the send-crash-log dialogs it was asked to open.
+class CrashLogDialogs : public VX::UI::VxIDialogs
+{
+public:
+    void setRunLevel(RunLevel) override {}
+    void showLayoutSettings(juce::Component*) override {}
+    void showAnalysisSettings(juce::Component*) override {}
+    void showGrooveStatistics(juce::Component*) override {}
+    void showHelp(juce::Component*, juce::String) override {}
+    void showAcknowledgements(juce::Component*) override {}
+    void showWhatsNew(juce::Component*) override {}
+    void showAbout(juce::Component*) override {}
+    void showEffectsDialogTest() override {}
+    void showApplicationSettings(juce::Component*) override {}
+    void showProjectInfo(juce::Component*) override {}
+    void showExportDialog(juce::Component*) override {}
+    void showPresetDialog(juce::Component*) override {}
+    void showSavePresetDialog(juce::Component*) override {}
+    void showSendCrashLogDialog(juce::Component* parent) override { crashLogParents.push_back(parent); }
+    void showTestDialog(juce::Component*) override {}
+    void showDebugSettingsDialog(juce::Component*) override {}
+
+    std::vector<juce::Component*> crashLogParents;
+};
+
+class VxPostInitActionsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = juce::File::createTempFile("post-init");
+        ASSERT_TRUE(m_root.createDirectory());
+        m_runtime_folder.emplace("XDG_RUNTIME_DIR", m_root.getFullPathName().toRawUTF8());
+        InterfaceManager::setInterface<VX::UI::VxIDialogs>(&m_dialogs);
+        m_previous_interaction = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_answer);
+    }
+
+    void TearDown() override
+    {
+        VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(m_previous_interaction);
+        InterfaceManager::removeInterface<VX::UI::VxIDialogs>();
+        // Also forgets that this process made the marker.
+        VX::Util::VxFile::deleteStartCookie();
+        m_runtime_folder.reset();
+        m_root.deleteRecursively();
+    }
+
+    int crashLines() const
+    {
+        int count = 0;
+        for (const auto& message : m_log.messages())
+            count += message.find("Last session of Quorvin not ended in a normal way; indicating a crash.")
+                             != std::string::npos
+                         ? 1
+                         : 0;
+        return count;
+    }
+
+    juce::ScopedJuceInitialiser_GUI m_juce;
+    LogCapture m_log;
+    juce::File m_root;
+    std::optional<ScopedEnvironmentValue> m_runtime_folder;
+    CrashLogDialogs m_dialogs;
+    std::shared_ptr<CrashQuestionAnswer> m_answer = std::make_shared<CrashQuestionAnswer>();
+    std::shared_ptr<VX::UI::VxIUserInteraction> m_previous_interaction;
+    juce::Component m_main_component;
+};
+} // namespace
+
+TEST_F(VxPostInitActionsTest, WithoutTheMarkerNothingIsAskedAndTheMarkerIsMade)
+{
+    VX::Lifecycle::VxPostInitActions::checkUncleanShutdown(&m_main_component);
+
+    EXPECT_EQ(m_answer->asked, 0);
+    EXPECT_TRUE(m_dialogs.crashLogParents.empty());
+    EXPECT_EQ(crashLines(), 0);
+    EXPECT_TRUE(VX::Util::VxFile::startCookieExists());
+}
+
+TEST_F(VxPostInitActionsTest, AfterAnUncleanEndSendOpensTheCrashLogDialogAndIgnoreDoesNot)
+{
+    for (const bool send : {true, false})
+    {
+        m_answer->asked = 0;
+        m_answer->send = send;
+        m_dialogs.crashLogParents.clear();
+        m_log.clear();
+        VX::Util::VxFile::createStartCookie();
+
+        VX::Lifecycle::VxPostInitActions::checkUncleanShutdown(&m_main_component);
+
+        EXPECT_EQ(m_answer->asked, 1) << "send " << send;
+        EXPECT_EQ(m_dialogs.crashLogParents,
+                  send ? std::vector<juce::Component*>{&m_main_component} : std::vector<juce::Component*>{})
+            << "send " << send;
+        EXPECT_EQ(crashLines(), 1) << "send " << send;
+        EXPECT_TRUE(VX::Util::VxFile::startCookieExists()) << "the marker stays for this run to remove";
+    }
+}
