@@ -35,6 +35,8 @@ public:
     int getSampleCount() const { return m_sample_count; }
     bool isAnyFilterEnabled() const { return m_any_filter_enabled; }
 
+    // The whole title, for rows too narrow to show it.
+    juce::String getTooltip() override { return m_title; }
     bool mightContainSubItems() override { return false; }
     int getItemHeight() const override { return 30; }
     std::unique_ptr<juce::Component> createItemComponent() override;
