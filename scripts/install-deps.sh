@@ -11,6 +11,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     libavcodec-dev libavutil-dev
     mesa-utils libgl1-mesa-dri sox flac xdotool zip unzip
+    # grabs of the application's window (import)
+    imagemagick
     # GNU time: the peak memory of the benchmark scripts
     time
     # an HTML checker for the reports, a Python for reading written binary headers back and numpy for

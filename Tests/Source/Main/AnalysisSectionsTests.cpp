@@ -492,12 +492,28 @@ TEST_F(AnalysisSectionsTest, DoubleClickAndReturnMoveThePlayheadToThePeakWithinT
     setGroove(false);
 }
 
-TEST_F(AnalysisSectionsTest, StripAnnouncesVelocityAndShowsIndicatorsAfterDiscLayout)
+TEST_F(AnalysisSectionsTest, StripTicksTheProjectStatesParameterAndShowsIndicatorsAfterDiscLayout)
 {
-    // The strip's initial ticks were delivered while the main component was set up.
-    EXPECT_TRUE(isTicked(VX::UI::AnalysisShowStylusVelocity));
-    for (auto id : {VX::UI::AnalysisShowGrooveWidth, VX::UI::AnalysisShowGrooveDepth, VX::UI::AnalysisShowLand})
-        EXPECT_FALSE(isTicked(id)) << id;
+    // The strip's initial ticks were delivered while the main component was set up: the tick shows the
+    // parameter of the project state, which the legend, the record colouring and the issue list show too.
+    const std::vector<std::pair<VxAnalysisParameter, VX::UI::VxCommandIdentifier>> commands{
+        {VxAnalysisParameter::Velocity, VX::UI::AnalysisShowStylusVelocity},
+        {VxAnalysisParameter::Width, VX::UI::AnalysisShowGrooveWidth},
+        {VxAnalysisParameter::Depth, VX::UI::AnalysisShowGrooveDepth},
+        {VxAnalysisParameter::Land, VX::UI::AnalysisShowLand}};
+    auto expectTicked = [&](VxAnalysisParameter shown) {
+        for (const auto& [parameter, command] : commands)
+            EXPECT_EQ(isTicked(command), parameter == shown) << command;
+    };
+    EXPECT_EQ(m_project_state->getAnalysisParameter(), VxAnalysisParameter::Width);
+    expectTicked(VxAnalysisParameter::Width);
+    {
+        m_project_state->setAnalysisParameter(VxAnalysisParameter::Land);
+        const VxAnalysisControlSection another;
+        ASSERT_TRUE(pumpUntil([&] { return isTicked(VX::UI::AnalysisShowLand); }));
+        ASSERT_TRUE(pumpUntil([this] { return m_main->isApplicationIdle(); }));
+        expectTicked(VxAnalysisParameter::Land);
+    }
 
     auto buttons = m_strip->getButtons();
     auto indicators = [&buttons] {

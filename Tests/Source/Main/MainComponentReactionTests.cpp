@@ -5,6 +5,7 @@
 #include "Components/DevelopmentStageHandler/VxDevelopmentStageHandler.h"
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
@@ -29,9 +30,13 @@
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Sections/Record/VxRecordSection.h"
+#include "UserInterface/Sections/Scope/VxScopeGLComponent.h"
+#include "UserInterface/Sections/Scope/VxScopeSection.h"
 #include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxUnits.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -886,5 +891,59 @@ TEST_F(MainComponentReactionTest, TheProgressWindowFollowsAJobGroupAndEndsWithTh
         EXPECT_EQ(closedWith.value_or(-1), c.closeResult);
         EXPECT_EQ(bar.getWindow(), nullptr);
         EXPECT_FALSE(bar.getCancelButton().isVisible()) << "a closed window forgets the cancel";
+    }
+}
+
+// Loading a project reads its settings while the loader holds the project data: the colour maps of the record
+// and the scope and the record size must still end up as the loaded project's, one project after another.
+TEST_F(MainComponentReactionTest, TheViewsTakeTheThresholdsAndRecordSizeOfEachLoadedProject)
+{
+    using VX::Util::Units::centimeters_per_second_t;
+    using VX::Util::Units::millimeter_t;
+    struct Project
+    {
+        juce::String name;
+        double velocityLimit;
+        double leadInDiameter;
+    };
+    const Project projects[] = {{"a.quorvin", 12.0, 301.0}, {"b.quorvin", 30.0, 240.0}};
+    for (const auto& project : projects)
+    {
+        {
+            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+            ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+            auto& settings = lock.getAccess().getProjectSettings();
+            const auto notify = Ostrel::Typewrapper::NotificationOptions::SendNotification;
+            const auto origin = Ostrel::Typewrapper::ChangeOrigin::Setter;
+            settings.m_analysis.m_stylus_velocity_warning_threshold.set(
+                centimeters_per_second_t(project.velocityLimit), notify, origin);
+            settings.m_layout.m_record.m_lead_in_start_diameter.set(millimeter_t(project.leadInDiameter), notify,
+                                                                    origin);
+            ASSERT_EQ(settings.m_layout.m_record.m_lead_in_start_diameter.get().value(), project.leadInDiameter);
+        }
+        ASSERT_TRUE(settle());
+        ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle(project.name));
+    }
+
+    // Half the velocity limit is the middle colour of a velocity map built for that limit.
+    const juce::Colour middle(0xFF5DDF7D);
+    const auto colourAt = [](const VX::UI::VxColourMap& map, double velocity) {
+        const auto rgb = map.getVelocityColour(static_cast<float>(velocity));
+        return juce::Colour::fromFloatRGBA(rgb.red, rgb.green, rgb.blue, 1.0f);
+    };
+    auto& record = m_main->getRecordSection();
+    const auto& recordMap = record.getRenderComponent().getColourMap();
+    const auto& scopeMap = m_main->getScopeSection().getScopeGLComponent().getColourMap();
+    for (const auto& project : {projects[0], projects[1], projects[0]})
+    {
+        SCOPED_TRACE(project.name);
+        m_main->loadProject(m_folder.getChildFile(project.name));
+        ASSERT_TRUE(settle());
+        const double half = project.velocityLimit / 2.0;
+        EXPECT_TRUE(pumpUntil([&] {
+            return colourAt(recordMap, half) == middle && colourAt(scopeMap, half) == middle &&
+                   record.getLeadInDiameter() == static_cast<float>(project.leadInDiameter);
+        })) << "record map " << colourAt(recordMap, half).toDisplayString(false) << ", scope map "
+            << colourAt(scopeMap, half).toDisplayString(false) << ", lead-in " << record.getLeadInDiameter();
     }
 }

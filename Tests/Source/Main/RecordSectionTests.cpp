@@ -19,18 +19,22 @@
 #include "UserInterface/Sections/Record/VxRecordSection.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
+#include "Utilities/VxUnits.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -419,4 +423,83 @@ TEST_F(RecordSectionTest, ColoursAreBuiltAtTheFirstLoadWhenTheSettingsCameLater)
     EXPECT_EQ(early->getVertices()[1].colour[0], expected.red);
     EXPECT_EQ(early->getVertices()[1].colour[2], expected.blue);
     EXPECT_GT(expected.red + expected.green + expected.blue, 0.0f) << "not the black of a missing map";
+}
+
+// Settings that changed while the section could not read them (a load holds the project data while its
+// settings messages arrive) are caught up on the return to DiscLayout: the record size and the colours.
+TEST_F(RecordSectionTest, EnteringDiscLayoutCatchesUpWithTheProjectsSettings)
+{
+    using VX::Util::Units::centimeters_per_second_t;
+    using VX::Util::Units::millimeter_t;
+    const auto quietly = Ostrel::Typewrapper::NotificationOptions::None;
+    const auto origin = Ostrel::Typewrapper::ChangeOrigin::Setter;
+    const double velocityLimit = 23.0;
+    writeProject([&](const auto& access) {
+        auto& settings = access.getProjectSettings();
+        settings.m_analysis.m_stylus_velocity_warning_threshold.set(centimeters_per_second_t(velocityLimit), quietly,
+                                                                    origin);
+        settings.m_layout.m_record.m_lead_in_start_diameter.set(millimeter_t(240.0), quietly, origin);
+    });
+    ASSERT_NE(m_host->section.getLeadInDiameter(), 240.0f);
+    const juce::Colour middle(0xFF5DDF7D);
+    const auto colourAtHalfTheLimit = [&] {
+        const auto rgb = m_host->render.getColourMap().getVelocityColour(static_cast<float>(velocityLimit / 2.0));
+        return juce::Colour::fromFloatRGBA(rgb.red, rgb.green, rgb.blue, 1.0f);
+    };
+    ASSERT_NE(colourAtHalfTheLimit(), middle) << "the map still has the old limit";
+
+    m_state->removeFlag(Flag::HasAnalysisData);
+    m_host->section.StateEntry(StateId::DiscLayout, nullptr);
+    EXPECT_EQ(m_host->section.getLeadInDiameter(), 240.0f);
+    EXPECT_EQ(colourAtHalfTheLimit(), middle);
+}
+
+// A picture that finished while the project data was busy is shown, and the record turned to the playhead,
+// as soon as the data can be read, without waiting for playback or a resize.
+TEST_F(RecordSectionTest, AnUpdateThatFindsTheDataBusyCatchesUpOnceItIsFree)
+{
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    std::vector<VxGrooveSummaryPoint> points(10);
+    for (auto& point : points)
+        point.m_mean_radius = 120.0f;
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    auto& section = m_host->section;
+    const float before = section.getToneArmAngle();
+    const float expected = 1.0210176f - 2.0f * std::asin(120.0f / 414.0f);
+    ASSERT_NE(before, expected);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool release = false;
+    std::thread writer([&] {
+        using namespace VX::ProjectHandling;
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        lock.lock(AccessType::Write);
+        std::unique_lock<std::mutex> guard(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(guard, [&] { return release; });
+        guard.unlock();
+        lock.unlock();
+    });
+    {
+        std::unique_lock<std::mutex> guard(mutex);
+        changed.wait(guard, [&] { return held; });
+    }
+    {
+        RecordAssertionRecorder recorder;
+        section.update();
+        section.updateGrooveLayout();
+        pump(150);
+        EXPECT_TRUE(recorder.expressions.empty()) << "a busy lock is no fault";
+    }
+    EXPECT_EQ(section.getToneArmAngle(), before);
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    writer.join();
+    ASSERT_TRUE(pumpUntil([&] { return section.getToneArmAngle() == expected; }));
 }

@@ -1,6 +1,7 @@
 #include "UserInterface/Sections/AnalysisControl/VxAnalysisControlSection.h"
 
 #include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
@@ -27,19 +28,24 @@ VxAnalysisControlSection::VxAnalysisControlSection()
     setName("VxAnalysisControlSection");
     m_command_handler = InterfaceManager::getTypedInterface<VxICommandHandler>();
 
+    // The tick shows the parameter the project state holds, which the legend, the record colouring and the
+    // issue list follow too.
+    const auto shown = InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectState>()->getAnalysisParameter();
+
     struct ButtonSetup
     {
         VxAnalysisModeButton& button;
         Style::VxDrawableId drawable;
         int inset;
         VxCommandIdentifier command;
-        bool ticked;
+        Data::VxAnalysisParameter parameter;
     };
     const ButtonSetup setups[] = {
-        {m_velocity_button, Style::VxDrawableId::Velocity, 2, AnalysisShowStylusVelocity, true},
-        {m_width_button, Style::VxDrawableId::Width, 3, AnalysisShowGrooveWidth, false},
-        {m_depth_button, Style::VxDrawableId::Depth, 3, AnalysisShowGrooveDepth, false},
-        {m_land_button, Style::VxDrawableId::Land, 3, AnalysisShowLand, false},
+        {m_velocity_button, Style::VxDrawableId::Velocity, 2, AnalysisShowStylusVelocity,
+         Data::VxAnalysisParameter::Velocity},
+        {m_width_button, Style::VxDrawableId::Width, 3, AnalysisShowGrooveWidth, Data::VxAnalysisParameter::Width},
+        {m_depth_button, Style::VxDrawableId::Depth, 3, AnalysisShowGrooveDepth, Data::VxAnalysisParameter::Depth},
+        {m_land_button, Style::VxDrawableId::Land, 3, AnalysisShowLand, Data::VxAnalysisParameter::Land},
     };
     for (const auto& setup : setups)
     {
@@ -47,8 +53,8 @@ VxAnalysisControlSection::VxAnalysisControlSection()
         setup.button.setRadioGroupId(analysisModeRadioGroup);
         setup.button.setImages(m_style->getDrawable(setup.drawable).get(), setup.inset);
         m_command_handler->attachCommandToButton(setup.button, setup.command);
-        VxMessageHandler::postMessageAsync(
-            VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(setup.command, setup.ticked));
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageChangeCommandTicked>(
+            setup.command, setup.parameter == shown));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
@@ -25,6 +26,7 @@ namespace
 constexpr auto recordParameterChangeInfo = static_cast<Data::NotificationAction>(0x8000);
 constexpr int recordWarningSize = 80;
 constexpr float recordNotReadyArmAngle = 0.03141593f;
+constexpr int recordUpdateRetryMilliseconds = 100;
 
 double recordSecondsPerRevolution(Data::VxPlaybackSpeed speed)
 {
@@ -83,11 +85,9 @@ void VxRecordSection::updateGrooveLayout()
     else
     {
         lock.emplace(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        // A busy lock is no fault: the layout is read again on the return to DiscLayout.
         if (!lock->tryLock(AccessType::Read))
-        {
-            VX_ASSERT(!"Try Lock Failed");
             return;
-        }
         access.emplace(lock->getAccess());
     }
 
@@ -105,7 +105,10 @@ void VxRecordSection::update()
     using namespace ProjectHandling;
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
+    {
+        retryUpdateLater();
         return;
+    }
     const auto access = lock.getAccess();
     const auto& side = access.getCurrentSide();
     const auto& summary = side.getGrooveSummary();
@@ -120,6 +123,23 @@ void VxRecordSection::update()
         m_tone_arm_angle = 1.0210176f - 2.0f * std::asin(radius / 414.0f);
     }
     queueRepaint();
+}
+
+// Without playback no timer tick comes to turn the record: a picture rendered while the project data was busy
+// would stay unseen until the next resize. The angles follow as soon as the data can be read.
+void VxRecordSection::retryUpdateLater()
+{
+    queueRepaint();
+    if (m_update_retry_queued)
+        return;
+    m_update_retry_queued = true;
+    juce::Component::SafePointer<VxRecordSection> section(this);
+    juce::Timer::callAfterDelay(recordUpdateRetryMilliseconds, ErrorHandling::VxTryCatchWrappedCallable([section] {
+                                    if (section == nullptr)
+                                        return;
+                                    section->m_update_retry_queued = false;
+                                    section->update();
+                                }));
 }
 
 void VxRecordSection::queueRepaint()
@@ -145,9 +165,12 @@ void VxRecordSection::StateEntry(StateId state, EventPtr /*event*/)
     switch (state)
     {
     case StateId::DiscLayout:
+        // The settings messages of a load arrive while the loader still holds the project data, and the maps
+        // and the record size cannot be read then: what is drawn catches up with the project here.
+        m_render_component.getColourMap().generateMaps();
+        updateGrooveLayout();
         if (m_project_state->isFlagSet(HasAnalysisData))
         {
-            updateGrooveLayout();
             renderGroove(true);
         }
         else

@@ -75,6 +75,7 @@ private:
     void onLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& message);
     void onProjectStateFlagsChanged(const VxMessageProjectStateFlagsChanged& message);
     void queueRepaint();
+    void retryUpdateLater();
     void drawToneArm(juce::Graphics& g, int size, float angle) const;
 
     VxIAudioController* m_audio_controller = nullptr;
@@ -82,6 +83,7 @@ private:
     VxICommandHandler* m_command_handler = nullptr;
     ProjectHandling::VxIProjectState* m_project_state = nullptr;
     bool m_groove_ready = false;
+    bool m_update_retry_queued = false;
     RenderComponent& m_render_component;
     juce::Image m_groove_image;
     float m_angle_step = 0.0f;

@@ -55,6 +55,8 @@ public:
     // component is disabled, the project data is busy or the side has no usable groove.
     void update(Data::VxAnalysisParameter parameter);
 
+    VxColourMap& getColourMap() { return m_colour_map; }
+
     void setZoomFactor(float zoom);
     void setMetricUnits(bool metric);
     void setRulerVisible(bool show);

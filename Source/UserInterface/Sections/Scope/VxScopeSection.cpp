@@ -167,6 +167,8 @@ void VxScopeSection::StateEntry(StateId state, EventPtr /*event*/)
     switch (state)
     {
         case StateId::DiscLayout:
+            // Settings messages that came while the project data was busy (a load) were skipped: catch up.
+            m_scope_gl_component.getColourMap().generateMaps();
             m_scope_gl_component.update(currentParameter());
             m_scope_gl_component.setGrooveWarningVisible(grooveNeedsUpdate());
             break;

@@ -41,6 +41,8 @@ VxTracksTreeViewComponentTrack::VxTracksTreeViewComponentTrack(VxTracksTreeViewI
 
     m_title_label.setFont(m_style->getFont(Style::VxFontId::TreeItem));
     m_title_label.setMinimumHorizontalScale(1.0f);
+    // The title column is narrow at the default window size: the text starts under the header's "Title".
+    m_title_label.setBorderSize({1, 2, 1, 2});
     m_title_label.setInterceptsMouseClicks(false, false);
     m_title_label.setColour(juce::Label::backgroundWhenEditingColourId,
                             m_style->getColour(Style::VxColourId::Accent).withAlpha(static_cast<std::uint8_t>(51)));

@@ -39,6 +39,8 @@ public:
     // reach the track.
     Data::VxProjectDataDecibelRange& getGainWhenBuilt() { return m_gain_when_built; }
 
+    // The whole title, for rows too narrow to show it.
+    juce::String getTooltip() override { return m_title; }
     bool mightContainSubItems() override { return false; }
     int getItemHeight() const override { return 30; }
     std::unique_ptr<juce::Component> createItemComponent() override;

@@ -77,9 +77,11 @@ public:
 
 private:
     // The key goes to the focused component of JUCE, so a repeated key first gives the window the X input focus.
+    // JUCE follows Ctrl through its press and release only: a release that went to a window gone since (an
+    // earlier test's) leaves Ctrl held for JUCE, and the key would arrive as Ctrl plus key. A tap puts it right.
     static std::vector<std::string> focusAndPress(const std::string& window, const std::string& key)
     {
-        return {"xdotool", "windowfocus", window, "key", "--window", window, key};
+        return {"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", key};
     }
 
     // The window found first may be gone when the key comes: JUCE replaces a window's X window when it changes

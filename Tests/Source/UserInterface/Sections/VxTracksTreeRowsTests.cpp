@@ -322,6 +322,23 @@ TEST_F(TracksTreeRowsTest, RowsAreLaidOutInTheHeaderColumns)
               juce::Rectangle<int>(gap + 2, sideBottom - size, gain.getX() - gap - 2, size));
 }
 
+// The title takes what the other columns leave of the row, so a wider window shows more of it; the whole
+// title is the row's tooltip.
+TEST_F(TracksTreeRowsTest, TitlesTakeTheRowsLeftoverWidthAndShowWholeAsTooltip)
+{
+    makeSamples({{44100}});
+    data().getSideRef(0).getTrackRef(0).setTitle("A title much longer than any title column");
+    showSection();
+    ASSERT_EQ(trackRow(0, 0).getTooltip(), "A title much longer than any title column");
+
+    VxTracksTreeViewComponentTrack track(trackRow(0, 0));
+    track.setBounds(0, 0, 300, 30);
+    const int narrow = track.getTitleLabel().getWidth();
+    track.setBounds(0, 0, 700, 30);
+    EXPECT_EQ(track.getTitleLabel().getWidth(), narrow + 400);
+    EXPECT_EQ(track.getTitleLabel().getText(), "A title much longer than any title column");
+}
+
 TEST_F(TracksTreeRowsTest, RowsPaintTheirBackgroundsMarksAndSeparator)
 {
     showSides({2, 1});
