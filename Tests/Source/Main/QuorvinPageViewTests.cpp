@@ -2,6 +2,7 @@
 // processor time while a page is shown and after it was closed, and a page opened later still shows.
 
 #include "Source/Main/QuorvinRunFixture.h"
+#include "Support/XWindowTool.h"
 #include "UserInterface/ScreenPixels.h"
 
 #include <unistd.h>
@@ -12,17 +13,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <X11/Xlib.h>
 
 namespace
 {
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
-using Quorvin::Test::Run::pressKeyInVisibleWindow;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
@@ -61,20 +62,64 @@ double idleProcessorShare(pid_t process)
 // background.
 bool showsItsPage(const std::string& window)
 {
-    std::istringstream geometry(toolOutput({"xdotool", "getwindowgeometry", "--shell", window}));
-    std::map<std::string, int> values;
-    for (std::string line; std::getline(geometry, line);)
-        if (const auto at = line.find('='); at != std::string::npos)
-            values[line.substr(0, at)] = std::atoi(line.c_str() + at + 1);
-    if (values["WIDTH"] <= 0 || values["HEIGHT"] <= 40)
+    auto geometry = Quorvin::Test::windowGeometry(window);
+    if (geometry["WIDTH"] <= 0 || geometry["HEIGHT"] <= 40)
         return false;
-    const auto pixel = Quorvin::Test::screenPixel(values["X"] + values["WIDTH"] / 2, values["Y"] + values["HEIGHT"] - 30);
+    const auto pixel =
+        Quorvin::Test::screenPixel(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] - 30);
     return pixel.value_or(0) == pageWhite;
 }
+
+// A connection to the X server that asks windows to close as a window manager's close button does (Escape
+// reaches a page window only while no part of the main window holds the keyboard focus: the page windows
+// take none). JUCE asks for close requests only when the server knows their names when it starts, as every
+// desktop's does; a bare server forgets them whenever its last client leaves, so this connection makes them
+// and stays open while Quorvin runs.
+class CloseRequests
+{
+public:
+    CloseRequests()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display == nullptr)
+            return;
+        m_protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        m_delete_window = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+        XSync(m_display, False);
+    }
+    ~CloseRequests()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    CloseRequests(const CloseRequests&) = delete;
+    CloseRequests& operator=(const CloseRequests&) = delete;
+
+    void askToClose(const std::string& window) const
+    {
+        if (m_display == nullptr || window.empty())
+            return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<Window>(std::stoul(window));
+        event.xclient.message_type = m_protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(m_delete_window);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, event.xclient.window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display = nullptr;
+    Atom m_protocols = 0;
+    Atom m_delete_window = 0;
+};
 } // namespace
 
 TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClosedAndShowsHelpAfterwards)
 {
+    const CloseRequests closeRequests;
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
     std::string window;
@@ -87,7 +132,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New shown";
 
     ASSERT_TRUE(pollUntil([&] {
-        pressKeyInVisibleWindow(quorvin.pid, "^What's New$", "Escape");
+        closeRequests.askToClose(visibleWindowOf(quorvin.pid, "^What's New$"));
         return visibleWindowOf(quorvin.pid, "^What's New$").empty();
     }, appStartTimeout, pageRetryPause));
     // The main window repaints where the page was.
