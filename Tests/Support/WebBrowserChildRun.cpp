@@ -65,7 +65,8 @@ void sendQuit(int fd)
 } // namespace
 
 WebBrowserChildOutcome runAsWebBrowserChild(const std::string& executable,
-                                            const std::map<std::string, std::string>& environment)
+                                            const std::map<std::string, std::string>& environment,
+                                            WebBrowserChildQuit quit)
 {
     WebBrowserChildOutcome outcome;
     int toChild[2];
@@ -106,8 +107,11 @@ WebBrowserChildOutcome runAsWebBrowserChild(const std::string& executable,
 
     if (spawned == 0)
     {
+        if (quit == WebBrowserChildQuit::AtOnce)
+            sendQuit(toChild[1]);
         outcome.reportedItsWindow = readWindowReport(fromChild[0]);
-        sendQuit(toChild[1]);
+        if (quit == WebBrowserChildQuit::AfterItsWindowReport)
+            sendQuit(toChild[1]);
         int status = 0;
         outcome.endedWhenToldToQuit = pollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
                                                 std::chrono::seconds(30));

@@ -17,8 +17,17 @@ struct WebBrowserChildOutcome
     std::string output;
 };
 
+// When the view is told to quit.
+enum class WebBrowserChildQuit
+{
+    AfterItsWindowReport,
+    // At once after its start, before it can have read anything: the quit waits in its pipe.
+    AtOnce
+};
+
 // Starts the executable with the browser-view arguments and pipes, with the environment changed by the
 // given values, waits (bounded) for its window report, tells it to quit and waits (bounded) for its end.
 WebBrowserChildOutcome runAsWebBrowserChild(const std::string& executable,
-                                            const std::map<std::string, std::string>& environment);
+                                            const std::map<std::string, std::string>& environment,
+                                            WebBrowserChildQuit quit = WebBrowserChildQuit::AfterItsWindowReport);
 } // namespace Quorvin::Test

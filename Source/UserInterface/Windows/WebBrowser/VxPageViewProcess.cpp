@@ -1,5 +1,6 @@
 #include "UserInterface/Windows/WebBrowser/VxPageViewProcess.h"
 
+#include "UserInterface/Windows/WebBrowser/VxPageViewReaderCalls.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
 
 #include <fcntl.h>
@@ -49,9 +50,6 @@ std::vector<std::string> statusFields(pid_t pid)
     std::istringstream rest(text.substr(nameEnd + 1));
     return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
 }
-
-// JUCE names the thread that reads the view's reports.
-constexpr const char* readerThreadName = "Webview";
 
 std::string threadName(pid_t tid)
 {
@@ -122,7 +120,7 @@ std::vector<pid_t> VxPageViewProcess::findReaderThreads() const
     // The reader names itself once it runs: by the time a browser goes, it has long done so.
     std::vector<pid_t> readers;
     for (const auto tid : m_new_threads)
-        if (threadName(tid) == readerThreadName)
+        if (threadName(tid) == VxPageViewReaderCalls::readerThreadName)
             readers.push_back(tid);
     return readers;
 }

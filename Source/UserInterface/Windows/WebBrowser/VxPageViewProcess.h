@@ -9,9 +9,9 @@ namespace VX::UI
 {
 // The process in which JUCE runs a browser's page view, and the thread that reads its reports. Taken as the
 // first base of a browser, it lists this process's children and threads before the browser starts its view
-// and finds the new ones afterwards. JUCE's reader hands each report to the message thread and waits there,
-// and never ends once the view has gone: the browser is destroyed safely only with its view paused and
-// drained of reports, and resumed only after the reader has ended (VxPageViewRetirement).
+// and finds the new ones afterwards. JUCE's reader hands each report to the message thread and waits there:
+// the browser is destroyed safely only with its view paused and drained of reports, and resumed only after
+// the reader has ended (VxPageViewRetirement).
 class VxPageViewProcess
 {
 public:

@@ -48,8 +48,9 @@ void VxPageViewRetirement::finish()
         return;
     retirement->stopTimer();
     retirement->destroyWhatMayGo();
+    // Their views end with Quorvin, which is about to end.
     for (auto& browser : retirement->m_browsers)
-        retirement->abandon(std::move(browser));
+        retirement->abandon(std::move(browser), LogLevelInfo);
     delete retirement;
     retirement = nullptr;
 }
@@ -80,7 +81,7 @@ void VxPageViewRetirement::destroyWhatMayGo()
     for (auto& browser : m_browsers)
     {
         if (browser->hasPageView() && !browser->isViewRunning())
-            abandon(std::move(browser));
+            abandon(std::move(browser), LogLevelWarning);
         else if (browser->canBeDestroyed())
             destroy(std::move(browser));
         else
@@ -121,14 +122,15 @@ void VxPageViewRetirement::destroy(std::unique_ptr<VxWebBrowserComponent> browse
     resumer.join();
 }
 
-void VxPageViewRetirement::abandon(std::unique_ptr<VxWebBrowserComponent> browser)
+void VxPageViewRetirement::abandon(std::unique_ptr<VxWebBrowserComponent> browser, LogLevel level)
 {
     Ostrel::Lib::Util::StringConcatCustom line;
     line.appendCString("A page view is left to the end of Quorvin: its process ");
     line.append(std::to_string(browser->getViewProcessId()));
     line.appendCString(browser->isViewRunning() ? " still reports its page" : " has ended");
-    logMessage(LogLevelWarning, VxLogCategory::MainComponent, line);
-    // Destroying it would wait for its report reader, which never ends once the view has gone.
+    logMessage(level, VxLogCategory::MainComponent, line);
+    // Destroying it would hold the message thread for JUCE's grace time, after which JUCE sends SIGTERM to the
+    // ended view's number, which another process may carry by then.
     [[maybe_unused]] auto* abandoned = browser.release();
 }
 } // namespace VX::UI

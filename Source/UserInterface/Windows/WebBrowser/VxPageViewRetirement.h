@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Logging/LogLevel.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserComponent.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -9,7 +10,7 @@
 
 namespace VX::UI
 {
-// Where browsers that are no longer shown wait until they can be destroyed (VxWebBrowserComponent::
+// Where the browsers of windows that go wait until they can be destroyed (VxWebBrowserComponent::
 // canBeDestroyed): each is destroyed at the first check at which its view can send no report. Message thread
 // only.
 class VxPageViewRetirement : private juce::Timer
@@ -34,7 +35,7 @@ private:
     void timerCallback() override;
     // Destroys the browsers that may go; gives up those whose view has ended.
     void destroyWhatMayGo();
-    void abandon(std::unique_ptr<VxWebBrowserComponent> browser);
+    void abandon(std::unique_ptr<VxWebBrowserComponent> browser, LogLevel level);
     // Destroys the browser; its paused view is resumed as soon as the reader has ended, so that it can follow
     // JUCE's request to quit.
     static void destroy(std::unique_ptr<VxWebBrowserComponent> browser);

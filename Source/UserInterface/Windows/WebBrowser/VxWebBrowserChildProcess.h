@@ -1,11 +1,19 @@
 #pragma once
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -40,6 +48,77 @@ inline void makeStartNameAbsolute(char** argv)
     argv[0] = ::strdup(path);
 }
 
+namespace PageViewCommands
+{
+// GLib, loaded as JUCE loads GTK: at run time, so that this header asks nothing of the binaries that include it.
+using SourceFunction = int (*)(void*);
+constexpr int keepSource = 1;
+constexpr int removeSource = 0;
+
+// Run in the view's main loop: it runs once the loop does. GTK's own level says whether that is the loop of
+// the view, should anything run the context earlier.
+inline int openGate(void* gate)
+{
+    using MainLevel = unsigned (*)();
+    static const auto mainLevel = [] {
+        void* gtk = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+        return gtk != nullptr ? reinterpret_cast<MainLevel>(::dlsym(gtk, "gtk_main_level")) : nullptr;
+    }();
+    if (mainLevel != nullptr && mainLevel() == 0)
+        return keepSource;
+    const char open = 1;
+    while (::write(static_cast<int>(reinterpret_cast<std::intptr_t>(gate)), &open, 1) < 0 && errno == EINTR)
+    {
+    }
+    return removeSource;
+}
+
+// Has the function called once the view's main loop runs; false without GLib.
+inline bool callWhenTheLoopRuns(SourceFunction function, void* data)
+{
+    using IdleAdd = unsigned (*)(SourceFunction, void*);
+    void* glib = ::dlopen("libglib-2.0.so.0", RTLD_NOW);
+    const auto idleAdd = glib != nullptr ? reinterpret_cast<IdleAdd>(::dlsym(glib, "g_idle_add")) : nullptr;
+    if (idleAdd == nullptr)
+        return false;
+    idleAdd(function, data);
+    return true;
+}
+
+inline bool writeAll(int target, const char* data, ssize_t size)
+{
+    while (size > 0)
+    {
+        const auto written = ::write(target, data, static_cast<std::size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Waits for the gate, then hands on everything that comes until the sender closes its end.
+inline void relay(int source, int gate, int target)
+{
+    char buffer[4096];
+    while (::read(gate, buffer, 1) < 0 && errno == EINTR)
+    {
+    }
+    for (;;)
+    {
+        const auto count = ::read(source, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0 || !writeAll(target, buffer, count))
+            break;
+    }
+    ::close(target);
+}
+} // namespace PageViewCommands
+
 inline int runWebBrowserChildProcess(int argc, char** argv)
 {
     // The view lives only as long as the window it belongs to: a parent that ends, however it ends, takes it
@@ -48,6 +127,21 @@ inline int runWebBrowserChildProcess(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent || juce::juce_gtkWebkitMain == nullptr)
         return 1;
-    return juce::juce_gtkWebkitMain(argc, const_cast<const char**>(argv));
+
+    // JUCE's view reads its commands once before its main loop runs, and GTK ignores a request to quit outside
+    // the loop: a quit sent that early was lost and the view never ended. So the view reads from a pipe of its
+    // own into which the commands are passed on only once its loop runs.
+    int gate[2];
+    int commands[2];
+    if (argc < 4 || ::pipe2(gate, O_CLOEXEC) != 0 || ::pipe2(commands, O_CLOEXEC) != 0 ||
+        !PageViewCommands::callWhenTheLoopRuns(PageViewCommands::openGate,
+                                               reinterpret_cast<void*>(static_cast<std::intptr_t>(gate[1]))))
+        return juce::juce_gtkWebkitMain(argc, const_cast<const char**>(argv));
+    std::thread(PageViewCommands::relay, std::atoi(argv[2]), gate[0], commands[1]).detach();
+
+    const std::string commandSource = std::to_string(commands[0]);
+    std::vector<const char*> arguments(argv, argv + argc);
+    arguments[2] = commandSource.c_str();
+    return juce::juce_gtkWebkitMain(argc, arguments.data());
 }
 } // namespace VX::UI

@@ -43,10 +43,9 @@ VxWebBrowserDialog::~VxWebBrowserDialog()
 void VxWebBrowserDialog::visibilityChanged()
 {
     juce::DialogWindow::visibilityChanged();
+    // Hidden, the page keeps its place and history for the next show.
     if (isVisible())
         showPage();
-    else
-        retirePage();
 }
 
 void VxWebBrowserDialog::showPage()

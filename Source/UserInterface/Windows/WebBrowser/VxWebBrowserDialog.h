@@ -15,10 +15,9 @@ namespace VX::UI
 {
 // A window on one web page (help, acknowledgements, what's new). The launcher keeps it for reuse: its close
 // button, Escape and a CloseDialog naming it only hide it.
-// The browser exists only while the window is shown: its view is a window of another process that joins
-// this one's only once it is on the screen, and JUCE's reader of the view's reports keeps a processor busy
-// for as long as the view lives. A hidden window hands its browser to VxPageViewRetirement; showing it again
-// loads the page into a new one.
+// The browser is made when the window is first shown, as its view is a window of another process that joins
+// this one's only once it is on the screen, and lives as long as the window: shown again, the window shows
+// the page as it was left. The destructor hands the browser to VxPageViewRetirement.
 // The style comes first: the window's background is taken from it.
 class VxWebBrowserDialog : public VxUIComponent,
                            public juce::DialogWindow,
@@ -36,13 +35,15 @@ public:
     bool escapeKeyPressed() override;
 
     const juce::String& getAddress() const { return m_address; }
-    // The browser of the shown window; none while the window is hidden.
+    // The browser; none before the window was first shown.
     VxWebBrowserComponent* getBrowser() const { return m_browser.get(); }
+    // Hands the browser to VxPageViewRetirement, so that its view can end before the window does; a later
+    // show loads the page into a new one.
+    void retirePage();
 
 private:
     void onCloseDialog(const VxMessageCloseDialog& message);
     void showPage();
-    void retirePage();
 
     bool m_show_navigation = false;
     std::unique_ptr<VxWebBrowserComponent> m_browser;

@@ -20,12 +20,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +116,31 @@ protected:
             for (int x = 0; x < snapshot.getWidth(); ++x)
                 count += pixelOf(snapshot, x, y) == colour ? 1 : 0;
         return count;
+    }
+
+    // The share of a processor the threads take over a second of the message loop running.
+    static double readerProcessorShare(const std::vector<pid_t>& threads)
+    {
+        const auto processorTicks = [&threads] {
+            long long ticks = 0;
+            for (const auto tid : threads)
+            {
+                std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/stat");
+                const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+                std::istringstream rest(text.substr(text.rfind(')') + 1));
+                // After the name: the state is the 3rd field of the line, user and system time the 14th and 15th.
+                std::string field;
+                for (int index = 3; index <= 15 && rest >> field; ++index)
+                    if (index >= 14)
+                        ticks += std::stoll(field);
+            }
+            return ticks;
+        };
+        const auto before = processorTicks();
+        const auto start = std::chrono::steady_clock::now();
+        pumpMessagesUntil([] { return false; }, std::chrono::seconds(1));
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return static_cast<double>(processorTicks() - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / wall;
     }
 
     juce::uint32 argb(VxColourId id) const { return Quorvin::Test::sharedStyle().getColour(id).getARGB(); }
@@ -300,8 +329,9 @@ TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
         testCase.act();
         EXPECT_EQ(dialog.isVisible(), !testCase.hides);
         EXPECT_TRUE(dialog.isOnDesktop());
-        // A hidden window has handed its browser on; one still shown keeps it.
-        EXPECT_EQ(dialog.getBrowser(), testCase.hides ? nullptr : shown);
+        // Hidden or not, the window keeps its browser.
+        EXPECT_NE(shown, nullptr);
+        EXPECT_EQ(dialog.getBrowser(), shown);
     }
 }
 
@@ -342,28 +372,46 @@ TEST_F(WebBrowserDialogTest, NewWindowsGoToTheDefaultBrowserAsOneArgument)
     VxPageViewRetirement::retire(std::move(owned));
 }
 
-// A hidden window's browser goes once its view can report nothing more; shown again, the window loads the
-// page into a new view.
-TEST_F(WebBrowserDialogTest, ShowingAgainLoadsThePageIntoANewView)
+// A hidden window keeps its browser, its view and the page it was left on (here one navigated to after the
+// window's own page); its reader of the view's reports waits without taking a processor, shown or hidden.
+TEST_F(WebBrowserDialogTest, ShowingAgainKeepsThePageWhereItWasAndTheViewIdlesMeanwhile)
 {
-    VxWebBrowserDialog dialog("Page", pageAddress("blue.html", "<html><body style=\"background:#0000c0\"></body></html>"));
+    const auto blue = pageAddress("blue.html", "<html><body style=\"background:#0000c0\"></body></html>");
+    const auto green = pageAddress("green.html", "<html><body style=\"background:#00c000\"></body></html>");
+    VxWebBrowserDialog dialog("Page", blue);
     dialog.centreWithSize(300, 200);
-    for (int round = 0; round < 2; ++round)
-    {
-        SCOPED_TRACE(round);
-        dialog.setVisible(true);
-        auto* browser = dialog.getBrowser();
-        ASSERT_NE(browser, nullptr);
-        EXPECT_NE(browser->getViewProcessId(), 0);
-        EXPECT_TRUE(browser->isViewRunning());
-        const auto centre = browser->getScreenBounds().getCentre();
-        EXPECT_TRUE(pumpMessagesUntil(
-            [&] { return Quorvin::Test::screenPixel(centre.x, centre.y).value_or(0) == 0xff0000c0; },
-            std::chrono::seconds(60)));
-        dialog.setVisible(false);
-        EXPECT_EQ(dialog.getBrowser(), nullptr);
-        EXPECT_TRUE(pumpMessagesUntil([] { return VxPageViewRetirement::isEmpty(); }, std::chrono::seconds(30)));
-    }
+    dialog.setVisible(true);
+    auto* browser = dialog.getBrowser();
+    ASSERT_NE(browser, nullptr);
+    const pid_t view = browser->getViewProcessId();
+    EXPECT_NE(view, 0);
+    const auto centre = browser->getScreenBounds().getCentre();
+    const auto shows = [&centre](juce::uint32 colour) {
+        return pumpMessagesUntil([&] { return Quorvin::Test::screenPixel(centre.x, centre.y).value_or(0) == colour; },
+                                 std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(shows(0xff0000c0));
+    browser->loadPage(green);
+    ASSERT_TRUE(shows(0xff00c000));
+    const auto readers = browser->findReaderThreads();
+    ASSERT_FALSE(readers.empty());
+    EXPECT_LT(readerProcessorShare(readers), 0.05) << "shown";
+
+    dialog.setVisible(false);
+    EXPECT_EQ(dialog.getBrowser(), browser);
+    EXPECT_TRUE(browser->isViewRunning());
+    EXPECT_TRUE(VxPageViewRetirement::isEmpty());
+    EXPECT_LT(readerProcessorShare(readers), 0.05) << "hidden";
+
+    dialog.setVisible(true);
+    EXPECT_EQ(dialog.getBrowser(), browser);
+    EXPECT_EQ(browser->getViewProcessId(), view);
+    EXPECT_FALSE(browser->isLoading());
+    EXPECT_TRUE(shows(0xff00c000));
+    // Nothing loads the window's own page again.
+    pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_FALSE(browser->isLoading());
+    EXPECT_EQ(Quorvin::Test::screenPixel(centre.x, centre.y).value_or(0), 0xff00c000u);
 }
 
 // A browser retired while its page still loads goes only once its paused view has been silent for a moment;
@@ -417,21 +465,28 @@ TEST(VxPageViewProcessTest, FindsTheChildStartedMeanwhileAndSeesItEnd)
 }
 
 // JUCE starts the view's process from this executable: it runs the view only, neither tests nor their set-up.
+// A quit ends it also when it was sent before the view could read anything (before its main loop ran).
 TEST(WebBrowserChildProcessTest, TheTestExecutableRunsOnlyTheViewAsTheBrowserChild)
 {
-    const auto home = juce::File::createTempFile("child-home");
-    home.createDirectory();
-    const auto outcome = Quorvin::Test::runAsWebBrowserChild(
-        juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString(),
-        {{"HOME", home.getFullPathName().toStdString()},
-         {"XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toStdString()},
-         {"TMPDIR", home.getFullPathName().toStdString()}});
-    EXPECT_TRUE(outcome.reportedItsWindow);
-    EXPECT_TRUE(outcome.endedWhenToldToQuit);
-    EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_THAT(outcome.output, testing::Not(testing::HasSubstr("[==========]")));
-    EXPECT_EQ(home.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
-    home.deleteRecursively();
+    using Quorvin::Test::WebBrowserChildQuit;
+    for (const auto quit : {WebBrowserChildQuit::AfterItsWindowReport, WebBrowserChildQuit::AtOnce})
+    {
+        SCOPED_TRACE(quit == WebBrowserChildQuit::AtOnce ? "quit at once" : "quit after the window report");
+        const auto home = juce::File::createTempFile("child-home");
+        home.createDirectory();
+        const auto outcome = Quorvin::Test::runAsWebBrowserChild(
+            juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName().toStdString(),
+            {{"HOME", home.getFullPathName().toStdString()},
+             {"XDG_CONFIG_HOME", home.getChildFile(".config").getFullPathName().toStdString()},
+             {"TMPDIR", home.getFullPathName().toStdString()}},
+            quit);
+        EXPECT_TRUE(outcome.reportedItsWindow);
+        EXPECT_TRUE(outcome.endedWhenToldToQuit);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_THAT(outcome.output, testing::Not(testing::HasSubstr("[==========]")));
+        EXPECT_EQ(home.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+        home.deleteRecursively();
+    }
 }
 // JUCE starts a page view by the start name resolved against the current folder, which Quorvin changes: a
 // relative start name becomes the executable's absolute path, an absolute one stays.

@@ -1,0 +1,153 @@
+// The built Quorvin with its pages (What's New at the first start, Help on F1): an idle Quorvin costs next to no
+// processor time while a page is shown and after it was closed, and a page opened later still shows.
+
+#include "Source/Main/QuorvinRunFixture.h"
+#include "Support/XWindowTool.h"
+#include "UserInterface/ScreenPixels.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <X11/Xlib.h>
+
+namespace
+{
+using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::appStartTimeout;
+using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::toolOutput;
+using Quorvin::Test::Run::visibleWindowOf;
+
+constexpr std::chrono::milliseconds pageRetryPause{500};
+constexpr auto idleSpan = std::chrono::seconds(5);
+// The page's own white, which covers the loading text once the page has loaded.
+constexpr std::uint32_t pageWhite = 0xffffffffu;
+
+// The process's processor time (user and system) in seconds.
+double processorSeconds(pid_t process)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long ticks = 0;
+    // After the name: state is the 3rd field of the line, user time the 14th and system time the 15th.
+    for (int index = 3; index <= 15 && fields >> field; ++index)
+        if (index >= 14)
+            ticks += std::stoll(field);
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The share of one processor the process takes while the test waits.
+double idleProcessorShare(pid_t process)
+{
+    const double before = processorSeconds(process);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(idleSpan);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (processorSeconds(process) - before) / wall;
+}
+
+// Whether the window shows its page: a point near its bottom shows the page's white, not the loading text's
+// background.
+bool showsItsPage(const std::string& window)
+{
+    auto geometry = Quorvin::Test::windowGeometry(window);
+    if (geometry["WIDTH"] <= 0 || geometry["HEIGHT"] <= 40)
+        return false;
+    const auto pixel =
+        Quorvin::Test::screenPixel(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] - 30);
+    return pixel.value_or(0) == pageWhite;
+}
+
+// A connection to the X server that asks windows to close as a window manager's close button does (Escape
+// reaches a page window only while no part of the main window holds the keyboard focus: the page windows
+// take none). JUCE asks for close requests only when the server knows their names when it starts, as every
+// desktop's does; a bare server forgets them whenever its last client leaves, so this connection makes them
+// and stays open while Quorvin runs.
+class CloseRequests
+{
+public:
+    CloseRequests()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display == nullptr)
+            return;
+        m_protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        m_delete_window = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+        XSync(m_display, False);
+    }
+    ~CloseRequests()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    CloseRequests(const CloseRequests&) = delete;
+    CloseRequests& operator=(const CloseRequests&) = delete;
+
+    void askToClose(const std::string& window) const
+    {
+        if (m_display == nullptr || window.empty())
+            return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = static_cast<Window>(std::stoul(window));
+        event.xclient.message_type = m_protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(m_delete_window);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, event.xclient.window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display = nullptr;
+    Atom m_protocols = 0;
+    Atom m_delete_window = 0;
+};
+} // namespace
+
+TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClosedAndShowsHelpAfterwards)
+{
+    const CloseRequests closeRequests;
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+
+    std::string whatsNew;
+    ASSERT_TRUE(pollUntil([&] { return !(whatsNew = visibleWindowOf(quorvin.pid, "^What's New$")).empty(); },
+                          appStartTimeout)) << logText();
+    ASSERT_TRUE(pollUntil([&] { return showsItsPage(whatsNew); }, appStartTimeout, pageRetryPause));
+    EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New shown";
+
+    ASSERT_TRUE(pollUntil([&] {
+        closeRequests.askToClose(visibleWindowOf(quorvin.pid, "^What's New$"));
+        return visibleWindowOf(quorvin.pid, "^What's New$").empty();
+    }, appStartTimeout, pageRetryPause));
+    // The main window repaints where the page was.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New closed";
+
+    std::string help;
+    ASSERT_TRUE(pollUntil([&] {
+        toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "F1"});
+        return !(help = visibleWindowOf(quorvin.pid, "^Quorvin Help$")).empty();
+    }, appStartTimeout, pageRetryPause)) << logText();
+    EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause));
+    EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with Help shown";
+
+    ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
+}

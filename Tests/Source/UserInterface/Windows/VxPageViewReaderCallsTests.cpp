@@ -1,0 +1,141 @@
+// The calls of JUCE's reader of a page view's reports: on its thread a poll that would not wait waits for its
+// descriptors, and the end of the view's pipe is read once and then left out of the wait. Other threads get
+// the system's calls unchanged.
+
+#include "UserInterface/Windows/WebBrowser/VxPageViewReaderCalls.h"
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace
+{
+using VX::UI::VxPageViewReaderCalls;
+
+struct ReaderTestPipe
+{
+    ReaderTestPipe()
+    {
+        int ends[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ends), 0);
+        readEnd = ends[0];
+        writeEnd = ends[1];
+    }
+    ~ReaderTestPipe()
+    {
+        closeWriteEnd();
+        ::close(readEnd);
+    }
+    void closeWriteEnd()
+    {
+        if (writeEnd >= 0)
+            ::close(writeEnd);
+        writeEnd = -1;
+    }
+    void send() const { EXPECT_EQ(::write(writeEnd, "x", 1), 1); }
+
+    int readEnd = -1;
+    int writeEnd = -1;
+};
+
+double threadProcessorSeconds()
+{
+    timespec time{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+bool isAsleep(pid_t tid)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto nameEnd = text.rfind(')');
+    return nameEnd != std::string::npos && text.compare(nameEnd + 1, 3, " S ") == 0;
+}
+
+// Runs the body on a thread of its own that carries the reader's name; once that thread sleeps (in the call
+// under test), or after a bound if it never does, a byte is sent into the pipe to release it.
+template <typename Body>
+void runAsReaderUntilReleased(const ReaderTestPipe& release, Body body)
+{
+    std::atomic<pid_t> readerId{0};
+    std::thread reader([&] {
+        ::prctl(PR_SET_NAME, VxPageViewReaderCalls::readerThreadName);
+        readerId = ::gettid();
+        body();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(readerId != 0 && isAsleep(readerId)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    release.send();
+    reader.join();
+}
+
+TEST(VxPageViewReaderCallsTest, OnTheReadersThreadAPollWithoutWaitingWaitsUntilADescriptorIsReady)
+{
+    ReaderTestPipe control;
+    ReaderTestPipe view;
+    pollfd elsewhere[2] = {{control.readEnd, POLLIN, 0}, {view.readEnd, POLLIN, 0}};
+    EXPECT_EQ(::poll(elsewhere, 2, 0), 0);
+    EXPECT_FALSE(VxPageViewReaderCalls::isReaderThread());
+
+    int result = -2;
+    double processorSeconds = 0.0;
+    runAsReaderUntilReleased(control, [&] {
+        EXPECT_TRUE(VxPageViewReaderCalls::isReaderThread());
+        pollfd descriptors[2] = {{control.readEnd, POLLIN, 0}, {view.readEnd, POLLIN, 0}};
+        const double processorBefore = threadProcessorSeconds();
+        result = ::poll(descriptors, 2, 0);
+        processorSeconds = threadProcessorSeconds() - processorBefore;
+        EXPECT_EQ(descriptors[0].revents & POLLIN, POLLIN);
+        EXPECT_EQ(descriptors[1].revents, 0);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_LT(processorSeconds, 0.05);
+}
+
+TEST(VxPageViewReaderCallsTest, TheEndOfTheViewsPipeIsReadOnceAndThenLeftOutOfTheWait)
+{
+    ReaderTestPipe control;
+    ReaderTestPipe view;
+    view.closeWriteEnd();
+    char byte = 0;
+    EXPECT_EQ(::read(view.readEnd, &byte, 1), 0);
+
+    ssize_t readResult = 0;
+    int readError = 0;
+    int pollResult = -2;
+    pollfd descriptors[2] = {{control.readEnd, POLLIN, 0}, {view.readEnd, POLLIN, 0}};
+    runAsReaderUntilReleased(control, [&] {
+        readResult = ::read(view.readEnd, &byte, 1);
+        readError = errno;
+        pollResult = ::poll(descriptors, 2, 0);
+    });
+    EXPECT_EQ(readResult, -1);
+    EXPECT_EQ(readError, EAGAIN);
+    EXPECT_EQ(pollResult, 1);
+    // The caller's descriptors come back as they were given.
+    EXPECT_EQ(descriptors[0].fd, control.readEnd);
+    EXPECT_EQ(descriptors[1].fd, view.readEnd);
+    EXPECT_EQ(descriptors[0].revents & POLLIN, POLLIN);
+    EXPECT_EQ(descriptors[1].revents, 0);
+    // A poll with a time-out of its own is the system's, also on the reader's thread.
+    std::thread([&view] {
+        ::prctl(PR_SET_NAME, VxPageViewReaderCalls::readerThreadName);
+        pollfd ended{view.readEnd, POLLIN, 0};
+        EXPECT_EQ(::poll(&ended, 1, 10), 1);
+        EXPECT_NE(ended.revents & POLLHUP, 0);
+    }).join();
+}
+} // namespace
