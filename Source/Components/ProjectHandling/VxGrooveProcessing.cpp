@@ -229,6 +229,7 @@ void VxGrooveProcessing::clearGrooveJob(ThreadPool::VxJobControlObject& control)
         side.getPreviewAudio() = juce::AudioBuffer<float>(2, 0);
         side.getGrooveBuffer() = Data::VxGrooveBuffer(0);
         side.getGrooveStatistics().clear();
+        Data::VxGrooveSummary().swap(side.getGrooveSummary());
         side.getIssueContainer() = Data::VxIssueContainer();
         side.getMetadata().m_used_capacity.assign(0.0);
         progress += step;

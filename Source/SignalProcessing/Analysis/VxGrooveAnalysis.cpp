@@ -54,6 +54,15 @@ float analysisWeightBelow(float limit, float value)
     return value <= 0.0f ? AnalysisInfinity : limit / value;
 }
 
+// The record view's copy of a window: the same values under the names the views use.
+Data::VxGrooveSummaryPoint analysisSummaryPointOf(const Data::VxGrooveAnalysisWindow& window)
+{
+    return {window.m_start_sample,     window.m_outside_program,     window.m_mean_radius,
+            window.m_min_width_sample, window.m_min_width,           window.m_max_depth_sample,
+            window.m_max_depth,        window.m_max_velocity_sample, window.m_max_velocity,
+            window.m_min_land_sample,  window.m_min_land};
+}
+
 std::size_t analysisIndexOf(VxAnalysisParameter parameter)
 {
     return static_cast<std::size_t>(parameter);
@@ -84,6 +93,8 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
     auto& windows = m_side.getGrooveStatistics();
     windows.clearQuick();
     windows.minimiseStorageOverheads();
+    auto& summary = m_side.getGrooveSummary();
+    Data::VxGrooveSummary().swap(summary);
 
     m_samples_per_step = getSamplesPerMillisecond();
     if (!verifyWindowLength())
@@ -95,6 +106,7 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
     const int audioStart = groove.getAudioStartSample();
     const int audioEnd = audioStart + groove.getAudioSampleCount();
     windows.ensureStorageAllocated(windowCount);
+    summary.reserve(static_cast<std::size_t>(windowCount));
 
     stopwatch.addPoint("After init");
     const int progressInterval = std::max(1, windowCount / 50);
@@ -146,6 +158,7 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
         window.m_mean_radius = meanRadius;
         window.m_outside_program = (first < audioStart || first > audioEnd) ? 1 : 0;
         windows.add(window);
+        summary.push_back(analysisSummaryPointOf(window));
     }
     stopwatch.addPoint("end");
     stopwatch.report();

@@ -30,8 +30,9 @@ public:
     VxGrooveAnalysis(Data::VxSide& side, const Data::VxProjectSettings& settings,
                      const VxIGrooveProcessingProject& project);
 
-    // Replaces the side's windows. Without a project sample rate of at least 1 kHz there is no window
-    // length: the logic error (206) is raised and the windows stay empty.
+    // Replaces the side's windows and its groove summary (the same values, one point per window, for the
+    // record view). Without a project sample rate of at least 1 kHz there is no window
+    // length: the logic error (206) is raised and both stay empty.
     void buildAnalysisWindows(ThreadPool::VxJobControlObject& control);
     // Rebuilds the side's four issue lists from its windows, unless the analysis is up to date.
     void generateIssues(ThreadPool::VxJobControlObject& control);

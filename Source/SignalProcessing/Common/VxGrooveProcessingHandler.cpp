@@ -1,6 +1,7 @@
 #include "SignalProcessing/Common/VxGrooveProcessingHandler.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
@@ -14,11 +15,13 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "SignalProcessing/Analysis/VxGrooveAnalysis.h"
 #include "SignalProcessing/Common/VxIGrooveProcessingProject.h"
+#include "SignalProcessing/Common/VxJobStopRequest.h"
 #include "SignalProcessing/Layout/VxGrooveLayoutInputs.h"
 #include "SignalProcessing/Preview/VxGroovePreview.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -60,6 +63,31 @@ int grooveJobSideIndex(const std::shared_ptr<VxJobFunctorParams>& params)
     VX_PRECONDITION(sideIndex != nullptr);
     return sideIndex != nullptr ? sideIndex->getSideIndex() : -1;
 }
+
+// The record view draws the summary as the side's groove: an analysis that was stopped or failed leaves
+// none rather than a part of one.
+class GrooveSummaryOfFinishedAnalysis
+{
+public:
+    GrooveSummaryOfFinishedAnalysis(Data::VxSide& side, const VxJobControlObject& control)
+        : m_side(side), m_control(control), m_exceptions(std::uncaught_exceptions())
+    {
+    }
+
+    ~GrooveSummaryOfFinishedAnalysis()
+    {
+        if (std::uncaught_exceptions() > m_exceptions || isJobStopRequested(m_control))
+            Data::VxGrooveSummary().swap(m_side.getGrooveSummary());
+    }
+
+    GrooveSummaryOfFinishedAnalysis(const GrooveSummaryOfFinishedAnalysis&) = delete;
+    GrooveSummaryOfFinishedAnalysis& operator=(const GrooveSummaryOfFinishedAnalysis&) = delete;
+
+private:
+    Data::VxSide& m_side;
+    const VxJobControlObject& m_control;
+    const int m_exceptions;
+};
 
 // Skips a stage whose results are up to date: its line, progress 100, and the job finishes normally.
 bool skipGrooveStageWhenUpToDate(const VxIGrooveProcessingProject& project, VxGrooveProjectStateFlag hasData,
@@ -256,6 +284,7 @@ void VxGrooveProcessingHandler::analyseGroove(VxJobControlObject& control,
                                     "+++ Analysis processing skipped.", control))
         return;
     runStage(VX_SOURCE_LOCATION(), params, [&](Data::VxSide& side, const Data::VxProjectSettings& settings) {
+        const GrooveSummaryOfFinishedAnalysis summary(side, control);
         VxGrooveAnalysis analysis(side, settings, m_project_state);
         analysis.buildAnalysisWindows(control);
         analysis.generateIssues(control);

@@ -75,12 +75,11 @@ void VxColourMap::generateMaps()
         return;
     }
 
+    // A busy lock is no fault: the maps keep their contents until the next rebuild (the next settings change
+    // or the return to DiscLayout).
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
-    {
-        VX_ASSERT(!"Try Lock Failed");
         return;
-    }
     if (const auto* settings = colourMapSettings(lock.getAccess()))
         generateMapsFrom(*settings);
 }

@@ -83,11 +83,9 @@ void VxRecordSection::updateGrooveLayout()
     else
     {
         lock.emplace(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        // A busy lock is no fault: the layout is read again on the return to DiscLayout.
         if (!lock->tryLock(AccessType::Read))
-        {
-            VX_ASSERT(!"Try Lock Failed");
             return;
-        }
         access.emplace(lock->getAccess());
     }
 

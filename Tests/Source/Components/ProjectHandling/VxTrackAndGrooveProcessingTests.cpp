@@ -396,6 +396,7 @@ void giveSideOldGrooveResults(VX::Data::VxSide& side)
     side.getPreviewAudio().setSize(2, 100);
     side.getGrooveBuffer() = VX::Data::VxGrooveBuffer(50);
     side.getGrooveStatistics().add(VX::Data::VxGrooveAnalysisWindow());
+    side.getGrooveSummary().resize(3);
     side.getMetadata().m_used_capacity.assign(0.5);
 }
 
@@ -403,6 +404,7 @@ bool hasNoGrooveResults(const VX::Data::VxSide& side)
 {
     return side.getPreviewAudio().getNumChannels() == 2 && side.getPreviewAudio().getNumSamples() == 0 &&
            side.getGrooveBuffer().getNumSamples() == 0 && side.getGrooveStatistics().isEmpty() &&
+           side.getGrooveSummary().empty() &&
            side.getMetadata().m_used_capacity.get() == 0.0;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
 #include "SignalProcessing/Common/VxGrooveProcessingHandler.h"
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -278,6 +281,107 @@ TEST_F(VxGrooveProcessingHandlerTest, GroupReportsOfOtherGroupsOrAfterTheEndChan
                                "finish state: Cancelled"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(countLines("Groove processing finished"), 1);
+}
+
+// The record view's summary of a side as the real layout and analysis leave it: one point per millisecond of
+// the whole groove, spiralling inwards, with the lead-in and lead-out marked and no land after the last turn.
+TEST_F(VxGrooveProcessingHandlerTest, TheAnalysisLeavesOneSummaryPointPerMillisecondOfTheGroove)
+{
+    addTrack(side(0), "tone", grooveTestAudio(TrackSamples, 1000.0, 0.2f, 0.0, 2.0));
+    ASSERT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+
+    const auto& groove = side(0).getGrooveBuffer();
+    const auto& summary = side(0).getGrooveSummary();
+    const int step = 48;
+    ASSERT_GT(groove.getNumSamples(), TrackSamples);
+    ASSERT_EQ(summary.size(), static_cast<std::size_t>(groove.getNumSamples() / step));
+
+    const int audioStart = groove.getAudioStartSample();
+    const int audioEnd = audioStart + groove.getAudioSampleCount();
+    const int revolution = groove.getSamplesPerRevolution();
+    const auto& record = settings().m_layout.m_record;
+    // The groove starts a little outside the lead-in (its safety turn) and ends at the lock-out groove.
+    const float outerRadius = groove.getStartRadius();
+    ASSERT_LT(outerRadius, record.m_lead_in_start_diameter.get().value() / 2.0 + 1.0);
+    const auto innerRadius = static_cast<float>(record.m_lock_out_diameter.get().value() / 2.0);
+    int leadIn = 0;
+    int leadOut = 0;
+    for (std::size_t index = 0; index < summary.size(); ++index)
+    {
+        SCOPED_TRACE(index);
+        const auto& point = summary[index];
+        const int first = static_cast<int>(index) * step;
+        ASSERT_EQ(point.m_first_sample, first);
+        const bool outside = first < audioStart || first > audioEnd;
+        ASSERT_EQ(point.m_outside_audio, outside ? 1 : 0);
+        leadIn += first < audioStart ? 1 : 0;
+        leadOut += first > audioEnd ? 1 : 0;
+
+        ASSERT_LE(point.m_mean_radius, outerRadius);
+        ASSERT_GE(point.m_mean_radius, innerRadius);
+        // A float near 150 mm resolves about 0.015 um; the running mean may wobble by that much.
+        if (index > 0)
+            ASSERT_LE(point.m_mean_radius, summary[index - 1].m_mean_radius + 2e-5f) << "inwards, never outwards";
+
+        ASSERT_GE(point.m_min_width_index, first);
+        ASSERT_LT(point.m_min_width_index, first + step);
+        ASSERT_EQ(point.m_min_width, groove.getWidth(point.m_min_width_index));
+        ASSERT_EQ(point.m_max_depth, groove.getWidth(point.m_max_depth_index) * 0.5f);
+        if (first + revolution >= groove.getNumSamples())
+            ASSERT_EQ(point.m_min_land, std::numeric_limits<float>::infinity()) << "no turn lies further in";
+        else if (first + step + revolution < groove.getNumSamples())
+            ASSERT_TRUE(std::isfinite(point.m_min_land)) << point.m_min_land;
+    }
+    EXPECT_EQ(leadIn, (audioStart + step - 1) / step);
+    EXPECT_GT(leadOut, 0);
+    EXPECT_GT(summary.front().m_mean_radius - summary.back().m_mean_radius, 1.0f);
+    EXPECT_EQ(summary.back().m_min_land, std::numeric_limits<float>::infinity());
+
+    // A later analysis replaces the summary instead of adding to it.
+    m_project.setFlags({GrooveStateFlag::HasGrooveData, GrooveStateFlag::HasPreviewData,
+                        GrooveStateFlag::AnalysisNeedsUpdate});
+    ASSERT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    EXPECT_EQ(side(0).getGrooveSummary().size(), static_cast<std::size_t>(groove.getNumSamples() / step));
+}
+
+// What the record view would draw of a stopped or failed analysis is no groove at all, not a part of one.
+TEST_F(VxGrooveProcessingHandlerTest, AStoppedOrFailedAnalysisLeavesNoSummary)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(juce::ThreadPoolJob&)> duringAnalysis;
+        VxGrooveProcessingHandler::FinishState state;
+    };
+    const Case cases[] = {
+        {"cancelled",
+         [this](juce::ThreadPoolJob& job) {
+             m_handler->grooveProcessingCancelledCallback();
+             ASSERT_TRUE(Quorvin::Test::waitUntil([&job] { return job.shouldExit(); }));
+         },
+         VxGrooveProcessingHandler::Cancelled},
+        // The windows are complete when the issue lists turn out to be missing.
+        {"failed",
+         [this](juce::ThreadPoolJob&) { side(0).getIssueContainer().getIssueMap().erase(VxAnalysisParameter::Land); },
+         VxGrooveProcessingHandler::ErrorOccurred},
+    };
+    const auto analysisJobName = VX::Resources::translateText("TextIdMainStatusAnalyseGroove");
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        m_project.data.emplace();
+        m_project.setFlags({});
+        addTrack(side(0), "tone", grooveTestAudio(TrackSamples, 1000.0, 0.2f, 0.0, 2.0));
+        side(0).getGrooveSummary().resize(7);
+        m_project.onDataAccess = [&] {
+            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            if (job != nullptr && job->getJobName().startsWith(analysisJobName))
+                entry.duringAnalysis(*job);
+        };
+        EXPECT_EQ(runPass(), entry.state);
+        m_project.onDataAccess = nullptr;
+        EXPECT_TRUE(side(0).getGrooveSummary().empty());
+    }
 }
 
 TEST(VxGrooveProcessingHandlerNames, FinishStatesHaveTheirNamesInValueOrder)

@@ -245,7 +245,7 @@ TEST_F(VxColourMapTest, BusyLockKeepsThePreviousMaps)
     {
         ColourMapAssertionRecorder recorder;
         map.generateMaps();
-        EXPECT_THAT(recorder.expressions(), testing::ElementsAre("!\"Try Lock Failed\""));
+        EXPECT_TRUE(recorder.expressions().empty());
     }
     {
         std::lock_guard<std::mutex> guard(mutex);
