@@ -2,16 +2,20 @@
 # Checks the log of a headless automated test run for faults the application reported on its own: every
 # assertion ("Assertion occurred in") and every error ("Error occurred") fails the run unless the allow-list below
 # expects it. Prints each unexpected record with its location.
-#   check-run-log.sh [--injected] <log file>...
+#   check-run-log.sh [--injected] [--allow <pattern>]... <log file>...
 # With --injected the errors and assertions raised at a check location that the error-handling tests made fail
-# ("Testing error at location:") are expected too.
+# ("Testing error at location:") are expected too; --allow adds an expected record of a run that is meant to fail.
 set -uo pipefail
 
 injected=0
-if [ "${1:-}" = "--injected" ]; then
-    injected=1
-    shift
-fi
+extra=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --injected) injected=1; shift ;;
+        --allow) extra+=("$2"); shift 2 ;;
+        *) break ;;
+    esac
+done
 
 # Expected records, as extended regular expressions matched against the record's text (its lines joined by " | ").
 allowed=(
@@ -20,8 +24,9 @@ allowed=(
     'ErrorCode::Project::ReadingDefaultProjectFailed .* Location +: VxProjectFileHandler\.cpp:[0-9]+ --- VxProjectFileHandler::readApplicationSettingsFile\(\)'
 )
 
-awk -v injected="$injected" -v allowed="$(printf '%s\n' "${allowed[@]}")" '
-BEGIN { count = split(allowed, patterns, "\n") }
+# Through the environment: awk would read escapes in a -v value.
+allowed_faults="$(printf '%s\n' "${allowed[@]}" "${extra[@]}")" awk -v injected="$injected" '
+BEGIN { count = split(ENVIRON["allowed_faults"], patterns, "\n") }
 function location_of(text,    found) {
     if (match(text, /Assertion occurred in : [^|]*/))
         found = substr(text, RSTART + 24, RLENGTH - 24)

@@ -4,13 +4,15 @@
 # On a failure the tail of its log follows.
 #   run-automated-tests.sh <quorvin> <tests> <expected exit code> <test data folder | "empty" | "unset"> [no-windows]
 #       [corrupt=<file below the test data folder>] [sets=<data sets>] [seconds=<limit>] [own-display]
-#       [line=<text>...] [no-line=<text>...]
+#       [injected-errors] [allow=<pattern>...] [line=<text>...] [no-line=<text>...]
 # "empty" gives an empty test data folder, "unset" none at all. With "no-windows" every window of the
 # application except its main window and its first-start What's New page fails the run: nobody is there to
 # answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
 # header is overwritten, so that it is no audio file any more. "sets=" gives QUORVIN_TEST_SETS, "seconds=" the
 # time the application may take (150 s unless given). With "own-display" the run gets a virtual display of its
-# own, so that it needs no turn on the shared one. Each "line=" text must be found in the
+# own, so that it needs no turn on the shared one. After the expected exit code, check-run-log.sh looks for
+# assertions and errors in the log: "injected-errors" expects those of the error-handling tests, each "allow=" a
+# record (an extended regular expression) that a run meant to fail reports. Each "line=" text must be found in the
 # application's log after a run that ended as expected, no "no-line=" text may be.
 # A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the expected exit code; its
 # failure fails the run.
@@ -27,6 +29,7 @@ seconds=150
 own_display=""
 required_lines=()
 forbidden_lines=()
+fault_check_options=()
 for option in "${@:5}"; do
     case "$option" in
         no-windows) watch_windows="no-windows" ;;
@@ -34,6 +37,8 @@ for option in "${@:5}"; do
         sets=*) test_sets="${option#sets=}" ;;
         seconds=*) seconds="${option#seconds=}" ;;
         own-display) own_display=1 ;;
+        injected-errors) fault_check_options+=(--injected) ;;
+        allow=*) fault_check_options+=(--allow "${option#allow=}") ;;
         line=*) required_lines+=("${option#line=}") ;;
         no-line=*) forbidden_lines+=("${option#no-line=}") ;;
         "") ;;
@@ -125,6 +130,12 @@ else
 fi
 
 log_check_output=""
+if [ "$status" = "$expected" ]; then
+    if ! log_check_output="$("$(dirname "${BASH_SOURCE[0]}")/check-run-log.sh" "${fault_check_options[@]}" \
+        "$root"/home/.config/Quorvin/log/*.log 2>&1)"; then
+        status="log"
+    fi
+fi
 if [ "$status" = "$expected" ] && [ -n "${QUORVIN_RUN_LOG_CHECK:-}" ]; then
     if ! log_check_output="$("$QUORVIN_RUN_LOG_CHECK" "$root"/home/.config/Quorvin/log/*.log 2>&1)"; then
         status="log"
