@@ -47,7 +47,7 @@ function check(text,    i, where) {
     where = location_of(text)
     if (injected && where != "" && (where in tested))
         return
-    print "unexpected: " substr(text, 1, 400)
+    print "unexpected at " (where == "" ? "an unknown location" : where) ": " substr(text, 1, 300)
     failed = 1
 }
 # A record starts with the date and time of its line; the lines that follow without them belong to it.
