@@ -133,15 +133,14 @@ TEST_F(VxExportDialogLatheMasterTest, TheMergedMasterCarriesTheSideAndTrackEffec
     run({"sox", "-n", "-r", "48000", "-b", "24", "-c", "2", source.getFullPathName(), "synth", "48000s", "sine",
          juce::String(lowTone), "synth", "48000s", "sine", "mix", juce::String(highTone), "gain", "-12"});
     ASSERT_TRUE(source.existsAsFile());
+    data().addSide();
+    VX::Data::VxTrack track(source.getFileName(), "Tones", 0, 48000);
+    track.readMasterFile();
+    auto& added = data().getSideRef(0).addTrack(std::move(track));
     int exportNumber = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        data().clear();
-        data().addSide();
-        VX::Data::VxTrack track(source.getFileName(), "Tones", 0, 48000);
-        track.readMasterFile();
-        auto& added = data().getSideRef(0).addTrack(std::move(track));
         using VX::Util::Units::decibel_t;
         using VX::Util::Units::hertz_t;
         auto sideGain = data().getSideRef(0).getEffects().getEffect<VX::Data::VxAudioEffectGain>();
@@ -163,7 +162,7 @@ TEST_F(VxExportDialogLatheMasterTest, TheMergedMasterCarriesTheSideAndTrackEffec
         closeAlertWindows();
         const auto folder = m_out.getChildFile(++exportNumber == 1 ? juce::String("Album") : "Album " + juce::String(exportNumber));
         const auto master = folder.getChildFile("Master - Side A.wav");
-        ASSERT_TRUE(master.existsAsFile());
+        ASSERT_TRUE(master.existsAsFile()) << testing::PrintToString(childNames(m_out));
         EXPECT_EQ(run({"soxi", "-s", master.getFullPathName()}), "48000\n");
 
         // The amplitude of each tone over half a second after the filter has settled (whole periods of both),
