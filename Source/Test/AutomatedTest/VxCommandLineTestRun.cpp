@@ -6,6 +6,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Test/AutomatedTest/VxTestCasesId.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
+#include "Test/Utilities/VxTestingDataSets.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,6 +22,28 @@ std::optional<TestCasesId> groupOfName(const std::string& name)
         if (getTestCasesIdName(static_cast<TestCasesId>(id)) == name)
             return static_cast<TestCasesId>(id);
     return std::nullopt;
+}
+
+std::optional<Util::VxTestingDataFiles> musicDataSetOfName(const juce::String& name)
+{
+    const auto& sets = Util::TestData::musicList;
+    if (name.containsOnly("0123456789") && name.length() <= 2)
+    {
+        const auto position = name.getIntValue();
+        if (position >= 1 && position <= static_cast<int>(sets.size()))
+            return sets[static_cast<std::size_t>(position - 1)];
+        return std::nullopt;
+    }
+    for (const auto& set : sets)
+        if (set.m_title == name.toStdString())
+            return set;
+    return std::nullopt;
+}
+
+void shutDownForUnknownRequest()
+{
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+        Lifecycle::ApplicationExitCode::GeneralException, std::string("FunctionalityTestCommandLine"), true));
 }
 
 void logCommandLineTestRunLine(const std::string& text)
@@ -56,19 +79,48 @@ std::shared_ptr<VxTestExecutionParameters> VxCommandLineTestRun::makeParameters(
     return parameters;
 }
 
+std::optional<std::vector<Util::VxTestingDataFiles>> VxCommandLineTestRun::makeDataSets(const std::string& value)
+{
+    const auto trimmed = juce::String(value).trim();
+    if (trimmed.isEmpty())
+        return VxTestExecutionParameters(TestType::CustomTest).m_test_data_sets;
+    if (trimmed == "All")
+        return Util::TestData::musicList;
+    std::vector<Util::VxTestingDataFiles> sets;
+    for (const auto& name : juce::StringArray::fromTokens(trimmed, ",", {}))
+    {
+        auto set = musicDataSetOfName(name.trim());
+        if (!set)
+            return std::nullopt;
+        sets.push_back(std::move(*set));
+    }
+    return sets;
+}
+
 void VxCommandLineTestRun::postRequestedRun()
 {
     const auto value = juce::SystemStats::getEnvironmentVariable(EnvironmentVariable, {}).toStdString();
     if (juce::String(value).trim().isEmpty())
         return;
-    if (auto parameters = makeParameters(value))
+    auto parameters = makeParameters(value);
+    if (!parameters)
     {
-        logCommandLineTestRunLine("Automated tests requested : " + value);
-        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageRunTest>(std::move(parameters)));
+        logCommandLineTestRunLine("Unknown automated tests requested : " + value);
+        shutDownForUnknownRequest();
         return;
     }
-    logCommandLineTestRunLine("Unknown automated tests requested : " + value);
-    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
-        Lifecycle::ApplicationExitCode::GeneralException, std::string("FunctionalityTestCommandLine"), true));
+    const auto setsValue = juce::SystemStats::getEnvironmentVariable(DataSetsEnvironmentVariable, {}).toStdString();
+    auto sets = makeDataSets(setsValue);
+    if (!sets)
+    {
+        logCommandLineTestRunLine("Unknown test data sets requested : " + setsValue);
+        shutDownForUnknownRequest();
+        return;
+    }
+    parameters->m_test_data_sets = std::move(*sets);
+    logCommandLineTestRunLine("Automated tests requested : " + value);
+    for (const auto& set : parameters->m_test_data_sets)
+        logCommandLineTestRunLine("Test data set requested : " + set.m_title);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageRunTest>(std::move(parameters)));
 }
 } // namespace VX::Test::AutomatedTest

@@ -380,14 +380,18 @@ TEST_F(StripControlsTest, PresetComboListsSelectsAppliesAndSurvivesABusyLock)
     EXPECT_EQ(comboEntries(combo).size(), before);
     EXPECT_EQ(combo.getSelectedId(), 10000);
 
-    // Choosing while another thread writes the project applies nothing, puts the combo back and reports 207.
+    // Choosing while another thread writes the project applies nothing and says nothing: the combo keeps the
+    // choice and the preset in force stays remembered.
     m_log.clear();
+    const auto shownBefore = m_shown_errors->names.size();
     whileProjectIsWritten([&] { combo.setSelectedId(10001, juce::sendNotificationSync); });
-    EXPECT_EQ(combo.getSelectedId(), 10000);
+    EXPECT_EQ(combo.getSelectedId(), 10001);
     EXPECT_EQ(section.getRememberedPresetId(), factory[0]->getId());
-    EXPECT_TRUE(m_log.contains("TryLockError"));
+    EXPECT_FALSE(m_log.contains("TryLockError"));
+    EXPECT_FALSE(m_log.contains("Assertion occurred in"));
     settle();
-    EXPECT_THAT(m_shown_errors->names, testing::Contains("ErrorCode::Internal::TryLockError"));
+    EXPECT_EQ(m_shown_errors->names.size(), shownBefore);
+    combo.setSelectedId(10000, juce::dontSendNotification);
 
     // Nothing selected (the notice of a cleared list) applies nothing.
     combo.setSelectedId(0, juce::sendNotificationSync);

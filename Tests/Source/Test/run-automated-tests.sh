@@ -3,11 +3,16 @@
 # runtime and temporary folders), with the null audio device and no update check, and checks its exit code.
 # On a failure the tail of its log follows.
 #   run-automated-tests.sh <quorvin> <tests> <expected exit code> <test data folder | "empty" | "unset"> [no-windows]
-#       [corrupt=<file below the test data folder>] [line=<text>...] [no-line=<text>...]
+#       [corrupt=<file below the test data folder>] [sets=<data sets>] [seconds=<limit>] [own-display]
+#       [injected-errors] [allow=<pattern>...] [line=<text>...] [no-line=<text>...]
 # "empty" gives an empty test data folder, "unset" none at all. With "no-windows" every window of the
 # application except its main window and its first-start What's New page fails the run: nobody is there to
 # answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
-# header is overwritten, so that it is no audio file any more. Each "line=" text must be found in the
+# header is overwritten, so that it is no audio file any more. "sets=" gives QUORVIN_TEST_SETS, "seconds=" the
+# time the application may take (150 s unless given). With "own-display" the run gets a virtual display of its
+# own, so that it needs no turn on the shared one. After the expected exit code, check-run-log.sh looks for
+# assertions and errors in the log: "injected-errors" expects those of the error-handling tests, each "allow=" a
+# record (an extended regular expression) that a run meant to fail reports. Each "line=" text must be found in the
 # application's log after a run that ended as expected, no "no-line=" text may be.
 # A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the expected exit code; its
 # failure fails the run.
@@ -19,12 +24,21 @@ expected="$3"
 test_data="$4"
 watch_windows=""
 corrupt_file=""
+test_sets=""
+seconds=150
+own_display=""
 required_lines=()
 forbidden_lines=()
+fault_check_options=()
 for option in "${@:5}"; do
     case "$option" in
         no-windows) watch_windows="no-windows" ;;
         corrupt=*) corrupt_file="${option#corrupt=}" ;;
+        sets=*) test_sets="${option#sets=}" ;;
+        seconds=*) seconds="${option#seconds=}" ;;
+        own-display) own_display=1 ;;
+        injected-errors) fault_check_options+=(--injected) ;;
+        allow=*) fault_check_options+=(--allow "${option#allow=}") ;;
         line=*) required_lines+=("${option#line=}") ;;
         no-line=*) forbidden_lines+=("${option#no-line=}") ;;
         "") ;;
@@ -32,7 +46,9 @@ for option in "${@:5}"; do
     esac
 done
 
-if [ -z "${DISPLAY:-}" ]; then
+if [ -n "$own_display" ]; then
+    command -v Xvfb >/dev/null || { echo "needs Xvfb (scripts/install-deps.sh installs it)"; exit 77; }
+elif [ -z "${DISPLAY:-}" ]; then
     echo "needs a display (test.sh starts Xvfb)"
     exit 77
 fi
@@ -49,6 +65,18 @@ mkdir -p "$root/home/.config" "$root/home/.local/share" "$root/home/.cache" "$ro
     "$root/empty-test-data"
 chmod 700 "$root/runtime"
 
+xvfb_pid=""
+if [ -n "$own_display" ]; then
+    # Xvfb picks a free display number and writes it to the pipe once it accepts clients.
+    exec {display_pipe}<> <(:)
+    Xvfb -displayfd "$display_pipe" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    read -r -t 30 -u "$display_pipe" display_number || { echo "Xvfb did not start"; kill "$xvfb_pid"; exit 1; }
+    exec {display_pipe}<&-
+    export DISPLAY=":$display_number"
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; [ -n "${QUORVIN_RUN_ROOT:-}" ] || rm -rf "$root"' EXIT
+fi
+
 if [ -n "$corrupt_file" ]; then
     # The other files stay links to the shared test data; the corrupt one is a copy of its own.
     cp -rs "$(realpath "$test_data")" "$root/corrupt-test-data" || exit 1
@@ -63,14 +91,14 @@ environment=(
     "HOME=$root/home" "XDG_CONFIG_HOME=$root/home/.config"
     "XDG_DATA_HOME=$root/home/.local/share" "XDG_CACHE_HOME=$root/home/.cache" "XDG_RUNTIME_DIR=$root/runtime"
     "TMPDIR=$root/tmp" "TEMP=$root/tmp" "TMP=$root/tmp" "QUORVIN_AUDIO_DEVICE=null" "QUORVIN_UPDATE_URL="
-    "QUORVIN_RUN_TESTS=$tests")
+    "QUORVIN_RUN_TESTS=$tests" "QUORVIN_TEST_SETS=$test_sets")
 case "$test_data" in
     unset) ;;
     empty) environment+=("QUORVIN_TEST_DATA=$root/empty-test-data") ;;
     *) environment+=("QUORVIN_TEST_DATA=$test_data") ;;
 esac
 
-env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL -u QUORVIN_RUN_ROOT "${environment[@]}" timeout --signal=TERM --kill-after=10 150 "$quorvin" >"$root/output.txt" 2>&1 &
+env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL -u QUORVIN_RUN_ROOT "${environment[@]}" timeout --signal=TERM --kill-after=10 "$seconds" "$quorvin" >"$root/output.txt" 2>&1 &
 pid=$!
 
 unexpected_window=""
@@ -102,6 +130,12 @@ else
 fi
 
 log_check_output=""
+if [ "$status" = "$expected" ]; then
+    if ! log_check_output="$("$(dirname "${BASH_SOURCE[0]}")/check-run-log.sh" "${fault_check_options[@]}" \
+        "$root"/home/.config/Quorvin/log/*.log 2>&1)"; then
+        status="log"
+    fi
+fi
 if [ "$status" = "$expected" ] && [ -n "${QUORVIN_RUN_LOG_CHECK:-}" ]; then
     if ! log_check_output="$("$QUORVIN_RUN_LOG_CHECK" "$root"/home/.config/Quorvin/log/*.log 2>&1)"; then
         status="log"

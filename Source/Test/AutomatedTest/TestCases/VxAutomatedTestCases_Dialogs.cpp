@@ -16,12 +16,15 @@
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
+#include "Test/Utilities/VxTestVerify.h"
+#include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "UserInterface/Windows/LayoutSettings/VxLayoutSettingsDialog.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -93,6 +96,55 @@ bool editOpenLayoutSettings(const VxLayoutSettingsSweep::Edit& edit)
         edit(*settings);
     });
     return reached;
+}
+
+bool dialogsTestHoldsDialog(juce::Component& component, VxDialogId dialogId)
+{
+    if (auto* dialog = dynamic_cast<UI::VxIDialogBase*>(&component); dialog != nullptr && dialog->getDialogId() == dialogId)
+        return true;
+    for (auto* child : component.getChildren())
+        if (dialogsTestHoldsDialog(*child, dialogId))
+            return true;
+    return false;
+}
+
+// Whether a window of the dialog is on the display (message thread): a showing top-level window with a
+// native window of its own that holds a dialog of that id.
+bool dialogsTestWindowShows(VxDialogId dialogId)
+{
+    for (int index = 0; index < juce::TopLevelWindow::getNumTopLevelWindows(); ++index)
+    {
+        auto* window = juce::TopLevelWindow::getTopLevelWindow(index);
+        if (window != nullptr && window->isShowing() && window->getPeer() != nullptr
+            && dialogsTestHoldsDialog(*window, dialogId))
+            return true;
+    }
+    return false;
+}
+
+// Waits, within the bound, until the dialog's window shows or is gone; whether it got there.
+bool waitForDialogsTestWindow(VxDialogId dialogId, bool shows, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;)
+    {
+        bool reached = false;
+        Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [dialogId, shows, &reached] {
+            reached = dialogsTestWindowShows(dialogId) == shows;
+        });
+        if (reached || VxAutomatedTests::isStopRequested() || std::chrono::steady_clock::now() >= deadline)
+            return reached;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void verifyDialogsTestWindow(VxDialogId dialogId, bool shows, std::chrono::milliseconds wait)
+{
+    if (waitForDialogsTestWindow(dialogId, shows, wait))
+        return;
+    logDialogsTestCasesLine("The window of dialog " + std::to_string(static_cast<int>(dialogId))
+                            + (shows ? " did not come up." : " did not go."));
+    Util::VxTestVerify::verify(false);
 }
 
 void postDialogsTestClose(VxDialogId dialogId)
@@ -198,7 +250,10 @@ void VxAutomatedTestCases_Dialogs::openAndCloseAllDialog(VxDialogId dialogId, co
             open(*dialogs, dialogsTestMainContent());
     });
     std::this_thread::sleep_for(closeDelay);
+    // The dialog must really have come up on the display and gone again: otherwise nothing here could fail.
+    verifyDialogsTestWindow(dialogId, true, m_window_wait);
     postDialogsTestClose(dialogId);
+    verifyDialogsTestWindow(dialogId, false, m_window_wait);
 }
 
 void VxAutomatedTestCases_Dialogs::openLayoutSettingsDialogAndWait()

@@ -154,7 +154,7 @@ VxPresetControlSection::PresetId VxPresetControlSection::getSelectedPresetId() c
 }
 
 // A change with nothing selected (the asynchronous notice of clearing the list) applies nothing. A busy lock
-// is reported and the combo goes back to the preset in force.
+// applies nothing either, silently: the combo keeps the choice and the preset in force stays remembered.
 void VxPresetControlSection::applySelectedPreset()
 {
     if (m_preset_combo.getSelectedId() == 0)
@@ -164,12 +164,7 @@ void VxPresetControlSection::applySelectedPreset()
         return;
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
-    {
-        setSelectedPreset(m_selected_preset_id);
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-            ErrorHandling::CheckAction::ReportError, VX_SOURCE_LOCATION());
         return;
-    }
     m_preset_handler->applyPreset(id);
     m_selected_preset_id = id;
     lock.unlock();

@@ -144,6 +144,10 @@ void VxRecordSection::retryUpdateLater()
 
 void VxRecordSection::queueRepaint()
 {
+    // A tick that arrives while the application quits has nothing left to show; the message loop refuses posts.
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        messageManager == nullptr || messageManager->hasStopMessageBeenSent())
+        return;
     juce::Component::SafePointer<VxRecordSection> section(this);
     Threading::VxMainThreadTask::callAsync({VX_SOURCE_LOCATION(), Threading::AlwaysPost, [section] {
                                                 if (section != nullptr)

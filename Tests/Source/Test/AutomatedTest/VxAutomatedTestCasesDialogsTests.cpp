@@ -14,6 +14,7 @@
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
+#include "UserInterface/Windows/About/VxAboutDialog.h"
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/LayoutSettings/VxLayoutSettingsDialog.h"
 
@@ -411,5 +412,30 @@ TEST_F(DialogsTestCasesTest, EveryDialogOpenedIsClosedAgain)
     // The two settings windows are kept, hidden.
     EXPECT_NE(layoutWindow(), nullptr);
     EXPECT_NE(findDialogContent<VX::UI::VxAnalysisSettingsDialog>(), nullptr);
+}
+TEST_F(DialogsTestCasesTest, ADialogWhoseWindowDoesNotComeUpOrDoesNotGoFailsTheTestCase)
+{
+    switchTestingOn();
+    VxAutomatedTestCases_Dialogs group;
+    group.setWindowWait(std::chrono::milliseconds(300));
+    const auto dialogCode = [&](const VxAutomatedTestCases_Dialogs::OpenFunction& open) {
+        int code = -1;
+        onRunner([&] { code = errorCodeOf([&] { group.openAndCloseAllDialog(VX::UI::VxDialogId::About, open); }); });
+        return code;
+    };
+    // Opening nothing: no window came up.
+    EXPECT_EQ(dialogCode([](VX::UI::VxIDialogs&, juce::Component*) {}), 451);
+    // The about dialog comes up and goes.
+    EXPECT_EQ(dialogCode([](VX::UI::VxIDialogs& dialogs, juce::Component* parent) { dialogs.showAbout(parent); }), -1);
+    // A window that holds an about dialog but ignores the request to close stays: it did not go.
+    auto window = std::make_unique<juce::DocumentWindow>("Stays", juce::Colours::black, 0);
+    EXPECT_EQ(dialogCode([&window](VX::UI::VxIDialogs&, juce::Component*) {
+                  window->setContentOwned(new VX::UI::VxAboutDialog(), true);
+                  window->addToDesktop();
+                  window->setVisible(true);
+              }),
+              451);
+    window.reset();
+    settle();
 }
 } // namespace

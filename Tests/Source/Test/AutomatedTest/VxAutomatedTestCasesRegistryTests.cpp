@@ -2,6 +2,7 @@
 
 #include "Test/AutomatedTest/VxAutomatedTestCasesRegistry.h"
 #include "Test/AutomatedTest/VxCommandLineTestRun.h"
+#include "Test/Utilities/VxTestingDataSets.h"
 
 namespace
 {
@@ -73,5 +74,47 @@ TEST(VxCommandLineTestRunTest, TheEnvironmentValueNamesASuiteOrGroupsAndAnUnknow
         EXPECT_FALSE(parameters->m_loop_mode);
         EXPECT_EQ(parameters->m_test_data_sets.size(), 1u) << "the default data set";
     }
+}
+TEST(VxCommandLineTestRunTest, TheDataSetValueNamesMusicSetsByTitleOrPositionAndAnUnknownOneNothing)
+{
+    namespace TestData = VX::Test::Util::TestData;
+    struct Row
+    {
+        const char* value;
+        bool known;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Row> rows{
+        {"", true, {TestData::tones48k24.m_title}},
+        {"  ", true, {TestData::tones48k24.m_title}},
+        {"10", true, {TestData::music1234TwentyFourTracks.m_title}},
+        {" 1234 48/24 (wav) ,2", true, {TestData::music1234.m_title, TestData::labelA192k24.m_title}},
+        {"11,1", true, {TestData::oneShort.m_title, TestData::tones48k24.m_title}},
+        {"0", false, {}},
+        {"12", false, {}},
+        {"-1", false, {}},
+        {"1,,2", false, {}},
+        {"all", false, {}},
+        {"One side full 96k", false, {}},
+        {"1234 48/24", false, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        const auto sets = VxCommandLineTestRun::makeDataSets(row.value);
+        ASSERT_EQ(sets.has_value(), row.known);
+        if (!row.known)
+            continue;
+        std::vector<std::string> titles;
+        for (const auto& set : *sets)
+            titles.push_back(set.m_title);
+        EXPECT_EQ(titles, row.titles);
+    }
+
+    const auto all = VxCommandLineTestRun::makeDataSets(" All ");
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->size(), TestData::musicList.size());
+    for (std::size_t position = 0; position < all->size(); ++position)
+        EXPECT_EQ((*all)[position].getFilePaths(), TestData::musicList[position].getFilePaths());
 }
 } // namespace

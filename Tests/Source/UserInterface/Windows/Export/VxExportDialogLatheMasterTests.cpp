@@ -1,5 +1,8 @@
 #include "UserInterface/Windows/Export/ExportFixture.h"
 
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Effects/VxAudioEffectLowPass.h"
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Issues/VxIssue.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "UserInterface/Controls/VxRadioControl.h"
@@ -8,6 +11,8 @@
 #include "UserInterface/Windows/Export/VxExportFiles.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -106,6 +111,89 @@ TEST_F(VxExportDialogLatheMasterTest, AMergedSideIsTheConcatenationOfItsTracksWi
     EXPECT_TRUE(rawSamples(flacSide) == expected);
     EXPECT_TRUE(m_out.getChildFile("Album 3").getChildFile("Calibration.flac").existsAsFile());
     EXPECT_TRUE(errorCodes().empty());
+}
+
+TEST_F(VxExportDialogLatheMasterTest, TheMergedMasterCarriesTheSideAndTrackEffects)
+{
+    // One track of two tones; what the master holds at each tone against the source, decoded by sox.
+    constexpr double lowTone = 500.0;
+    constexpr double highTone = 6000.0;
+    struct Case
+    {
+        const char* name;
+        double sideGainDb;
+        double trackGainDb;
+        double lowPassHz; // 0: no filter
+    };
+    const Case cases[] = {
+        {"default effects", 0.0, 0.0, 0.0},
+        {"side gain, track gain and a low pass", -6.0, 3.5, 2000.0},
+    };
+    const auto source = handler().getProjectFileHandler().getWorkingDirectory().getChildFile("tones.wav");
+    run({"sox", "-n", "-r", "48000", "-b", "24", "-c", "2", source.getFullPathName(), "synth", "48000s", "sine",
+         juce::String(lowTone), "synth", "48000s", "sine", "mix", juce::String(highTone), "gain", "-12"});
+    ASSERT_TRUE(source.existsAsFile());
+    data().addSide();
+    VX::Data::VxTrack track(source.getFileName(), "Tones", 0, 48000);
+    track.readMasterFile();
+    auto& added = data().getSideRef(0).addTrack(std::move(track));
+    int exportNumber = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        using VX::Util::Units::decibel_t;
+        using VX::Util::Units::hertz_t;
+        auto sideGain = data().getSideRef(0).getEffects().getEffect<VX::Data::VxAudioEffectGain>();
+        auto trackGain = added.getEffects().getEffect<VX::Data::VxAudioEffectGain>();
+        auto lowPass = added.getEffects().getEffect<VX::Data::VxAudioEffectLowPass>();
+        ASSERT_TRUE(sideGain && trackGain && lowPass);
+        sideGain->getEffectEnabled().assign(true);
+        sideGain->getAudioGain().assign(decibel_t(c.sideGainDb));
+        trackGain->getEffectEnabled().assign(true);
+        trackGain->getAudioGain().assign(decibel_t(c.trackGainDb));
+        lowPass->getEffectEnabled().assign(c.lowPassHz > 0.0);
+        if (c.lowPassHz > 0.0)
+        {
+            lowPass->getFrequency().assign(hertz_t(c.lowPassHz));
+            lowPass->getFilterSlope().assign(decibel_t(12.0));
+        }
+
+        exportWith(VxExportAudioFormat::WAV24, true);
+        closeAlertWindows();
+        const auto folder = m_out.getChildFile(++exportNumber == 1 ? juce::String("Album") : "Album " + juce::String(exportNumber));
+        const auto master = folder.getChildFile("Master - Side A.wav");
+        ASSERT_TRUE(master.existsAsFile()) << testing::PrintToString(childNames(m_out));
+        EXPECT_EQ(run({"soxi", "-s", master.getFullPathName()}), "48000\n");
+
+        // The amplitude of each tone over half a second after the filter has settled (whole periods of both),
+        // in the master and in the source, by numpy.
+        const auto ratios = juce::StringArray::fromTokens(
+            juce::String(run({"/usr/bin/python3", "-c",
+                              "import numpy, subprocess, sys\n"
+                              "def tone(path, f):\n"
+                              "    raw = subprocess.run(['sox', path, '-e', 'floating-point', '-b', '32', '-c', '1',"
+                              " '-t', 'raw', '-'], check=True, capture_output=True).stdout\n"
+                              "    x = numpy.frombuffer(raw, dtype='<f4')[12000:36000].astype(float)\n"
+                              "    n = numpy.arange(12000, 36000)\n"
+                              "    return abs(numpy.sum(x * numpy.exp(-2j * numpy.pi * f * n / 48000.0))) * 2 / len(x)\n"
+                              "print(*(tone(sys.argv[1], f) / tone(sys.argv[2], f) for f in map(float, sys.argv[3:])))",
+                              master.getFullPathName(), source.getFullPathName(), juce::String(lowTone),
+                              juce::String(highTone)}))
+                .trim(),
+            false);
+        ASSERT_EQ(ratios.size(), 2) << ratios.joinIntoString(" ");
+        const double gain = std::pow(10.0, (c.sideGainDb + c.trackGainDb) / 20.0);
+        // A Butterworth section by the bilinear transform: its magnitude on the warped frequency axis.
+        const auto lowPassMagnitude = [&c](double frequency) {
+            if (c.lowPassHz <= 0.0)
+                return 1.0;
+            const double warped = std::tan(juce::MathConstants<double>::pi * frequency / rate)
+                                  / std::tan(juce::MathConstants<double>::pi * c.lowPassHz / rate);
+            return 1.0 / std::sqrt(1.0 + std::pow(warped, 4.0));
+        };
+        EXPECT_NEAR(ratios[0].getDoubleValue(), gain * lowPassMagnitude(lowTone), 0.002 * gain);
+        EXPECT_NEAR(ratios[1].getDoubleValue(), gain * lowPassMagnitude(highTone), 0.002 * gain);
+    }
 }
 
 TEST_F(VxExportDialogLatheMasterTest, TheCalibrationToneLastsThirtySecondsAtOneKilohertzAndTheInputSensitivity)
