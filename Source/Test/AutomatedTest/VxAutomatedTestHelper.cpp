@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <map>
 #include <string>
 
 namespace VX::Test::AutomatedTest
@@ -54,6 +55,11 @@ struct HelperTrackedValues
     std::mutex lock;
     StateMachineClient::StateId current_state = StateMachineClient::StateId::Invalid;
     StateMachineClient::EventId last_event = StateMachineClient::EventId::Invalid;
+    // Transitions counted as they leave a state, so that an event stays visible after later ones replaced it
+    // as the last event.
+    std::uint64_t transitions = 0;
+    std::map<StateMachineClient::EventId, std::uint64_t> transition_of_event;
+    std::uint64_t disc_layout_entered_after = 0;
 };
 
 HelperTrackedValues& helperTrackedValues()
@@ -135,6 +141,8 @@ void VxAutomatedTestHelper::StateEntry(StateId state, EventPtr /*event*/)
     auto& values = helperTrackedValues();
     const std::lock_guard<std::mutex> guard(values.lock);
     values.current_state = state;
+    if (state == StateId::DiscLayout)
+        values.disc_layout_entered_after = values.transitions;
     setTestStatusDisplayedState(static_cast<int>(state));
     reportTestStatus();
 }
@@ -144,8 +152,27 @@ void VxAutomatedTestHelper::StateExit(StateId /*state*/, EventPtr event)
     auto& values = helperTrackedValues();
     const std::lock_guard<std::mutex> guard(values.lock);
     if (event != nullptr)
+    {
         values.last_event = static_cast<EventId>(event->getId());
+        values.transition_of_event[values.last_event] = ++values.transitions;
+    }
     reportTestStatus();
+}
+
+std::uint64_t VxAutomatedTestHelper::getTransitionCount() const
+{
+    auto& values = helperTrackedValues();
+    const std::lock_guard<std::mutex> guard(values.lock);
+    return values.transitions;
+}
+
+bool VxAutomatedTestHelper::hasEventEndedInDiscLayout(EventId event, std::uint64_t sinceTransition)
+{
+    auto& values = helperTrackedValues();
+    const std::lock_guard<std::mutex> guard(values.lock);
+    const auto found = values.transition_of_event.find(event);
+    return found != values.transition_of_event.end() && found->second > sinceTransition &&
+           values.disc_layout_entered_after >= found->second;
 }
 
 void VxAutomatedTestHelper::eventProcessed(std::int32_t sendId)
@@ -201,6 +228,11 @@ bool VxAutomatedTestHelper::waitForEvent(EventId event, int timeoutMs, int inter
         waited += intervalMs;
     }
     return waited < timeoutMs;
+}
+
+bool VxAutomatedTestHelper::waitForEventThenDiscLayout(EventId event, std::uint64_t sinceTransition)
+{
+    return waitWhile(stateListStepMs, [&] { return !hasEventEndedInDiscLayout(event, sinceTransition); });
 }
 
 bool VxAutomatedTestHelper::waitForAnyListed(std::size_t count, const std::function<bool(std::size_t)>& matches,

@@ -108,6 +108,7 @@ public:
     StateId getCurrentState() const;
     EventId getLastEvent() const;
     static StateId getTrackedCurrentState();
+    static bool hasEventEndedInDiscLayout(EventId event, std::uint64_t sinceTransition);
 
     // True when the value is (or becomes) the awaited one before the timeout; false on a timeout, a stop
     // request, or a timeout or interval that is not positive.
@@ -117,6 +118,11 @@ public:
     bool waitForStates(const std::vector<StateId>& states);
     bool waitForEvents(const std::vector<EventId>& events, int intervalMs);
     bool waitForDiscLayout();
+    // The number of transitions so far, taken before an action whose event is then awaited below.
+    std::uint64_t getTransitionCount() const;
+    // True once the event has moved the machine after the given transition count and the machine has since
+    // come back to DiscLayout; unlike waitForEvent it cannot miss an event that later ones followed at once.
+    bool waitForEventThenDiscLayout(EventId event, std::uint64_t sinceTransition);
     // Polls until the condition is false: true when that happened within the budget.
     bool waitWhile(int intervalMs, const std::function<bool()>& condition);
 

@@ -26,10 +26,12 @@ void VxTestCommandLoadProject::execute(const juce::File& projectFile, int mode)
         auto* mock = testManager != nullptr ? testManager->getUserInteractionMock() : nullptr;
         if (mock != nullptr && projectFile.getFullPathName().isNotEmpty())
             mock->setOpenProjectFile(projectFile);
+        const auto transitionsBefore = helper.getTransitionCount();
         helper.executeCommand(UI::VxCommandIdentifier::ProjectOpen);
+        // Seeing ProjectProcessing is not enough: it may still be an earlier operation's while the load waits
+        // behind it, and the next command would then run before the load.
         if (mock == nullptr || mock->getSaveProjectAnswer() != static_cast<int>(UI::VxUserResponse::Cancel))
-            helper.waitForState(StateMachineClient::StateId::ProjectProcessing,
-                                helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+            helper.waitForEventThenDiscLayout(StateMachineClient::EventId::LoadProject, transitionsBefore);
     }
     helper.waitForDiscLayout();
     helper.waitForPendingMessages();

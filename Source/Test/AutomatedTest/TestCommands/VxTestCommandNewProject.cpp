@@ -36,6 +36,7 @@ void VxTestCommandNewProject::execute(int mode)
     }
     else
     {
+        const auto transitionsBefore = helper.getTransitionCount();
         helper.executeCommand(UI::VxCommandIdentifier::ProjectNew);
         if (isNewProjectSaveAnswerCancel(helper))
         {
@@ -44,10 +45,9 @@ void VxTestCommandNewProject::execute(int mode)
         }
         else
         {
-            helper.waitForEvent(StateMachineClient::EventId::NewProject, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
-            helper.waitForEvent(StateMachineClient::EventId::ProjectProcessingDidFinish, helper.getWaitBudget(),
-                                VxAutomatedTestHelper::stateListStepMs);
-            helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+            // A new project held back behind a queued load runs and ends within a step of a poll for the last
+            // event, so the wait follows the transitions instead.
+            helper.waitForEventThenDiscLayout(EventId::NewProject, transitionsBefore);
             helper.waitForDiscLayout();
         }
     }

@@ -8,6 +8,7 @@
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
+#include "StateMachine/VxEvent.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
@@ -54,6 +55,17 @@ class HelperFailingEvent : public Ostrel::Lib::StateMachine::StateEvent
 public:
     std::int32_t getId() const override { return static_cast<std::int32_t>(StateMachineClient::EventId::ClearGroove); }
     std::string toString() const override { throw std::runtime_error("event cannot be described"); }
+};
+// Puts a recorded last event back after a test fed the helper transitions of its own.
+class HelperLastEventRestorer : public Ostrel::Lib::StateMachine::StateEvent
+{
+public:
+    explicit HelperLastEventRestorer(StateMachineClient::EventId event) : m_event(event) {}
+    std::int32_t getId() const override { return static_cast<std::int32_t>(m_event); }
+    std::string toString() const override { return "restore"; }
+
+private:
+    StateMachineClient::EventId m_event;
 };
 } // namespace
 
@@ -134,6 +146,38 @@ TEST_F(VxAutomatedTestHelperTest, WaitsCountTheirIntervalsAgainstTheirLimit)
             m_helper->setWaitBudget(testCase.budget);
             EXPECT_EQ(testCase.wait(), testCase.expected) << testCase.name;
         }
+    });
+}
+
+TEST_F(VxAutomatedTestHelperTest, AnEventThatLaterOnesFollowedAtOnceIsStillSeenOnceTheMachineIsBackInDiscLayout)
+{
+    onRunner([this] {
+        ASSERT_EQ(m_helper->getCurrentState(), StateId::DiscLayout);
+        const EventId lastBefore = m_helper->getLastEvent();
+        const auto exitWith = [this](StateId state, auto event) {
+            m_helper->StateExit(state, std::make_shared<decltype(event)>());
+        };
+        using NewProjectEvent = Ostrel::Lib::StateMachine::VxEvent<static_cast<int>(EventId::NewProject)>;
+        using FinishEvent = Ostrel::Lib::StateMachine::VxEvent<static_cast<int>(EventId::ProjectProcessingDidFinish)>;
+        m_helper->setWaitBudget(50);
+
+        const auto before = m_helper->getTransitionCount();
+        exitWith(StateId::DiscLayout, NewProjectEvent{});
+        m_helper->StateEntry(StateId::ProjectProcessing, nullptr);
+        EXPECT_FALSE(m_helper->waitForEventThenDiscLayout(EventId::NewProject, before)) << "still processing";
+        exitWith(StateId::ProjectProcessing, FinishEvent{});
+        m_helper->StateEntry(StateId::DiscLayout, nullptr);
+
+        // The whole new project ran between two polls: the last event no longer shows it, the transitions do.
+        EXPECT_FALSE(m_helper->waitForEvent(EventId::NewProject, 30, 10));
+        EXPECT_TRUE(m_helper->waitForEventThenDiscLayout(EventId::NewProject, before));
+        EXPECT_FALSE(m_helper->waitForEventThenDiscLayout(EventId::NewProject, m_helper->getTransitionCount()))
+            << "an earlier new project does not count for a later action";
+        EXPECT_FALSE(m_helper->waitForEventThenDiscLayout(EventId::LoadProject, before));
+
+        if (lastBefore != EventId::Invalid)
+            m_helper->StateExit(StateId::DiscLayout, std::make_shared<HelperLastEventRestorer>(lastBefore));
+        m_helper->StateEntry(StateId::DiscLayout, nullptr);
     });
 }
 
