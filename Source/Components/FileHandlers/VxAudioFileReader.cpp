@@ -39,6 +39,20 @@ bool sampleDataWasMissing(const juce::AudioFormatReader& reader, int shortReads,
         return exhaustedAnswers > 0;
     return false;
 }
+
+// The samples the file can hold at most. An uncompressed file spends the bytes of a sample per channel on every
+// sample position; its header may declare any length, and a buffer for a length the file cannot hold would be
+// allocated before reading found the data missing.
+juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, juce::int64 fileSize)
+{
+    const auto& format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return reader.lengthInSamples;
+    const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
+    if (frameBytes <= 0)
+        return 0;
+    return std::min(reader.lengthInSamples, std::max<juce::int64>(fileSize, 0) / frameBytes);
+}
 } // namespace
 
 VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
@@ -71,6 +85,7 @@ void VxAudioFileReader::openReader(const juce::File& file)
         {
             m_shortfall = stream.release();
             m_reader.reset(reader);
+            m_readable_length = samplesTheFileCanHold(*reader, file.getSize());
             return;
         }
     }
@@ -91,7 +106,7 @@ void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 start
 
     const juce::int64 count = numSamples > 0 ? numSamples : length;
     // A range that can never fit is refused before the buffer grows to a size the file cannot fill.
-    if (!verify<ErrorCode::File::Corrupt>(location, startSample >= 0 && count <= length, fileName))
+    if (!verify<ErrorCode::File::Corrupt>(location, startSample >= 0 && count <= m_readable_length, fileName))
         return;
     if (count == 0)
         return;
@@ -100,7 +115,7 @@ void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 start
     if (buffer.getNumSamples() < samples || buffer.getNumChannels() != 2)
         buffer.setSize(2, std::max(samples, buffer.getNumSamples()), true, true, false);
 
-    if (!verify<ErrorCode::File::Corrupt>(location, startSample + count <= length, fileName))
+    if (!verify<ErrorCode::File::Corrupt>(location, startSample + count <= m_readable_length, fileName))
         return;
 
     const int shortReadsBefore = m_shortfall->getShortReadCount();
@@ -121,6 +136,11 @@ juce::int64 VxAudioFileReader::getLengthInSamples() const
     if (m_reader == nullptr || m_reader->lengthInSamples > largestReadableLength)
         return 0;
     return m_reader->lengthInSamples;
+}
+
+juce::int64 VxAudioFileReader::getReadableLengthInSamples() const
+{
+    return getLengthInSamples() == 0 ? 0 : m_readable_length;
 }
 
 juce::int64 VxAudioFileReader::getDeclaredLengthInSamples() const

@@ -268,6 +268,30 @@ TEST_F(VxAudioFileReaderTest, LengthsFrom2To31SamplesOnAreUnknownFormat)
     EXPECT_EQ(VxAudioFileReader(largest).getLengthInSamples(), 0x7fffffff);
 }
 
+// A header may declare any length: reading is refused as corrupt before the buffer grows to a length that the
+// file's bytes cannot hold, however long the declared one.
+TEST_F(VxAudioFileReaderTest, DeclaredLengthBeyondTheFileIsRefusedBeforeTheBufferGrows)
+{
+    const juce::MemoryBlock fewBytes(64, true);
+    const auto claims = file("claims.wav");
+    writeBytes(claims, pcmWav(2, 8000, 16, fewBytes, {}, 40000000u));
+
+    VxAudioFileReader reader(claims);
+    EXPECT_EQ(reader.getLengthInSamples(), 10000000);
+    EXPECT_LE(reader.getReadableLengthInSamples(), (44 + 64) / 4);
+    for (const auto& [start, count] : std::vector<std::pair<juce::int64, juce::int64>>{{0, 0}, {0, 5000000}, {5000000, 1}})
+    {
+        juce::AudioBuffer<float> buffer(2, 4);
+        const auto error = readError(reader, buffer, start, count);
+        ASSERT_NE(error, nullptr) << start << " " << count;
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(buffer.getNumSamples(), 4) << start << " " << count;
+    }
+
+    juce::AudioBuffer<float> buffer;
+    EXPECT_EQ(readError(reader, buffer, 0, 16), nullptr);
+}
+
 TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)
 {
     const auto empty = file("empty.wav");
