@@ -193,6 +193,14 @@ void writeSeeds(const juce::File& root)
     legacy.getChildFile("config.json").copyFileTo(folderOf("LegacyProject").getChildFile("config.json"));
     master.copyFileTo(legacy.getChildFile("master"));
 
+    // Nested far deeper than any document: JSON readers that recurse per level must refuse it, not overflow.
+    const auto deeplyNested = juce::String::repeatedString("[", 100000) + juce::String::repeatedString("]", 100000);
+    for (const auto* target : {"ProjectMetadata", "ProjectSettings", "ProjectSides", "ApplicationSettings", "Preset"})
+        folderOf(target).getChildFile("deep-nesting.json").replaceWithText("{\"root\": " + deeplyNested + "}");
+    folderOf("LegacyProject")
+        .getChildFile("deep-nesting.json")
+        .replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"ProjectSides\": " + deeplyNested + "}");
+
     writeBundle(folderOf("ProjectBundle").getChildFile("current.quorvin"), current, 0);
     writeBundle(folderOf("ProjectBundle").getChildFile("current-deflated.quorvin"), current, 9);
     writeBundle(folderOf("ProjectBundle").getChildFile("legacy.quorvin"), legacy, 0);

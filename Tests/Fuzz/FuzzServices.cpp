@@ -22,6 +22,13 @@
 #include <cstdlib>
 #include <optional>
 
+namespace juce
+{
+// The message loop's step on Linux (juce_linux_Messaging.cpp): dispatches what is pending, without the
+// millisecond's sleep that runDispatchLoopUntil takes when a round finds nothing.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace Quorvin::Fuzz
 {
 namespace
@@ -41,8 +48,9 @@ public:
     {
         m_arrived = false;
         VxMessageHandler::postMessageAsync(new VxMessageEmpty<VxMessageId::UnitTestId5>());
-        for (int round = 0; !m_arrived && round < 100000; ++round)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(0);
+        for (int idleRounds = 0; !m_arrived && idleRounds < 1000;)
+            if (!juce::dispatchNextMessageOnSystemQueue(true))
+                ++idleRounds;
     }
 
 private:
