@@ -5,6 +5,7 @@
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -52,6 +53,22 @@ juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, juce::i
     if (frameBytes <= 0)
         return 0;
     return std::min(reader.lengthInSamples, std::max<juce::int64>(fileSize, 0) / frameBytes);
+}
+
+// The format library takes the texts of a file's chunks (cue labels, broadcast-WAV fields) as UTF-8 whatever
+// they hold, and JUCE's strings read past the end of an invalid sequence. Such a text, as older tools write in
+// Latin-1, is taken byte by byte as Latin-1.
+juce::String validTextOf(const juce::String& text)
+{
+    const char* bytes = text.toRawUTF8();
+    const auto length = std::strlen(bytes);
+    if (juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(length)))
+        return text;
+    juce::String latin1;
+    latin1.preallocateBytes(length * 2);
+    for (std::size_t index = 0; index < length; ++index)
+        latin1 += static_cast<juce::juce_wchar>(static_cast<unsigned char>(bytes[index]));
+    return latin1;
 }
 } // namespace
 
@@ -150,6 +167,12 @@ juce::int64 VxAudioFileReader::getDeclaredLengthInSamples() const
 
 juce::StringPairArray VxAudioFileReader::getMetadata() const
 {
-    return m_reader != nullptr ? m_reader->metadataValues : juce::StringPairArray();
+    juce::StringPairArray metadata;
+    if (m_reader == nullptr)
+        return metadata;
+    const auto& values = m_reader->metadataValues;
+    for (int index = 0; index < values.size(); ++index)
+        metadata.set(validTextOf(values.getAllKeys()[index]), validTextOf(values.getAllValues()[index]));
+    return metadata;
 }
 } // namespace VX::FileHandling

@@ -1,4 +1,5 @@
 #include "AudioTestFiles.h"
+#include "RiffChunks.h"
 
 #include "Components/FileHandlers/VxAudioFileReader.h"
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
@@ -290,6 +291,20 @@ TEST_F(VxAudioFileReaderTest, DeclaredLengthBeyondTheFileIsRefusedBeforeTheBuffe
 
     juce::AudioBuffer<float> buffer;
     EXPECT_EQ(readError(reader, buffer, 0, 16), nullptr);
+}
+
+// A cue label that is no UTF-8, as older tools write it in Latin-1, is read as Latin-1: JUCE's strings would read
+// past the end of its invalid sequence wherever the title goes.
+TEST_F(VxAudioFileReaderTest, MetadataTextsThatAreNoUtf8AreReadAsLatin1)
+{
+    const auto labelled = file("labelled.wav");
+    const std::vector<juce::MemoryBlock> chunks{RiffChunks::cueChunk({{1, 0, "data", 0, 0, 0}}),
+                                                RiffChunks::associatedDataList({{1, "Caf\xe9 \xff"}}, {})};
+    writeBytes(labelled, pcmWav(2, 44100, 16, juce::MemoryBlock(400, true), chunks));
+
+    const auto metadata = VxAudioFileReader(labelled).getMetadata();
+    EXPECT_EQ(metadata["NumCueLabels"], "1");
+    EXPECT_EQ(metadata["CueLabel0Text"], juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9 \xc3\xbf")));
 }
 
 TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)
