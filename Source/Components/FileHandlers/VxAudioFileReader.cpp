@@ -70,6 +70,32 @@ juce::String validTextOf(const juce::String& text)
         latin1 += static_cast<juce::juce_wchar>(static_cast<unsigned char>(bytes[index]));
     return latin1;
 }
+
+// Whether a RIFF file declares a chunk, other than its sample data, longer than the bytes that follow it. The WAV
+// reader of the format library allocates such chunks (cue points, lists) at their declared size, up to 4 GB
+// for a file of a few bytes; a file that declares one is no file any format can open.
+bool declaresChunkBeyondItsEnd(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+        return false;
+    char magic[4] = {};
+    if (stream.read(magic, 4) != 4 || (std::memcmp(magic, "RIFF", 4) != 0 && std::memcmp(magic, "RF64", 4) != 0))
+        return false;
+    const juce::int64 total = stream.getTotalLength();
+    stream.setPosition(12);
+    while (stream.getPosition() + 8 <= total)
+    {
+        char id[4] = {};
+        stream.read(id, 4);
+        const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
+        const bool sampleData = std::memcmp(id, "data", 4) == 0;
+        if (!sampleData && size > total - stream.getPosition())
+            return true;
+        stream.setPosition(stream.getPosition() + size + (size & 1));
+    }
+    return false;
+}
 } // namespace
 
 VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
@@ -88,6 +114,8 @@ VxAudioFileReader::~VxAudioFileReader()
 // an extension, as the copies in a project's working folder are, is tried with every format.
 void VxAudioFileReader::openReader(const juce::File& file)
 {
+    if (declaresChunkBeyondItsEnd(file))
+        return;
     const bool byContentOnly = file.getFileExtension().isEmpty();
     for (int index = 0; index < m_format_manager.getNumKnownFormats(); ++index)
     {

@@ -307,6 +307,31 @@ TEST_F(VxAudioFileReaderTest, MetadataTextsThatAreNoUtf8AreReadAsLatin1)
     EXPECT_EQ(metadata["CueLabel0Text"], juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9 \xc3\xbf")));
 }
 
+// The format library allocates a chunk at its declared size when it opens a WAV file: a chunk that declares more
+// than the file holds makes the file one no format opens, instead of gigabytes allocated for a few bytes.
+TEST_F(VxAudioFileReaderTest, ChunksDeclaredLongerThanTheFileMakeItUnopenable)
+{
+    juce::MemoryBlock cueHeader;
+    cueHeader.append("cue ", 4);
+    const juce::uint32 declared = 0xF0000000u;
+    cueHeader.append(&declared, 4);
+    cueHeader.append("\x01\x00\x00\x00", 4);
+    auto bytes = pcmWav(2, 44100, 16, juce::MemoryBlock(400, true));
+    bytes.append(cueHeader.getData(), cueHeader.getSize());
+    const auto claims = file("claims-cue.wav");
+    writeBytes(claims, bytes);
+
+    VxAudioFileReader reader(claims);
+    EXPECT_EQ(reader.getSampleRate(), -1.0);
+    juce::AudioBuffer<float> buffer;
+    const auto error = readError(reader, buffer, 0, 0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+
+    // Sample data that ends early is the reading's business, as before.
+    EXPECT_EQ(VxAudioFileReader(stereoNoise()).getSampleRate(), 44100.0);
+}
+
 TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)
 {
     const auto empty = file("empty.wav");
