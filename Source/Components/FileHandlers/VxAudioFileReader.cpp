@@ -5,6 +5,7 @@
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -39,6 +40,62 @@ bool sampleDataWasMissing(const juce::AudioFormatReader& reader, int shortReads,
         return exhaustedAnswers > 0;
     return false;
 }
+
+// The samples the file can hold at most. An uncompressed file spends the bytes of a sample per channel on every
+// sample position; its header may declare any length, and a buffer for a length the file cannot hold would be
+// allocated before reading found the data missing.
+juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, juce::int64 fileSize)
+{
+    const auto& format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return reader.lengthInSamples;
+    const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
+    if (frameBytes <= 0)
+        return 0;
+    return std::min(reader.lengthInSamples, std::max<juce::int64>(fileSize, 0) / frameBytes);
+}
+
+// The format library takes the texts of a file's chunks (cue labels, broadcast-WAV fields) as UTF-8 whatever
+// they hold, and JUCE's strings read past the end of an invalid sequence. Such a text, as older tools write in
+// Latin-1, is taken byte by byte as Latin-1.
+juce::String validTextOf(const juce::String& text)
+{
+    const char* bytes = text.toRawUTF8();
+    const auto length = std::strlen(bytes);
+    if (juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(length)))
+        return text;
+    juce::String latin1;
+    latin1.preallocateBytes(length * 2);
+    for (std::size_t index = 0; index < length; ++index)
+        latin1 += static_cast<juce::juce_wchar>(static_cast<unsigned char>(bytes[index]));
+    return latin1;
+}
+
+// Whether a RIFF file declares a chunk, other than its sample data, longer than the bytes that follow it. The WAV
+// reader of the format library allocates such chunks (cue points, lists) at their declared size, up to 4 GB
+// for a file of a few bytes; a file that declares one is no file any format can open.
+bool declaresChunkBeyondItsEnd(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+        return false;
+    char magic[4] = {};
+    if (stream.read(magic, 4) != 4 || (std::memcmp(magic, "RIFF", 4) != 0 && std::memcmp(magic, "RF64", 4) != 0))
+        return false;
+    const juce::int64 total = stream.getTotalLength();
+    stream.setPosition(12);
+    while (stream.getPosition() + 8 <= total)
+    {
+        char id[4] = {};
+        stream.read(id, 4);
+        const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
+        const bool sampleData = std::memcmp(id, "data", 4) == 0;
+        if (!sampleData && size > total - stream.getPosition())
+            return true;
+        stream.setPosition(stream.getPosition() + size + (size & 1));
+    }
+    return false;
+}
 } // namespace
 
 VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
@@ -57,6 +114,8 @@ VxAudioFileReader::~VxAudioFileReader()
 // an extension, as the copies in a project's working folder are, is tried with every format.
 void VxAudioFileReader::openReader(const juce::File& file)
 {
+    if (declaresChunkBeyondItsEnd(file))
+        return;
     const bool byContentOnly = file.getFileExtension().isEmpty();
     for (int index = 0; index < m_format_manager.getNumKnownFormats(); ++index)
     {
@@ -71,6 +130,7 @@ void VxAudioFileReader::openReader(const juce::File& file)
         {
             m_shortfall = stream.release();
             m_reader.reset(reader);
+            m_readable_length = samplesTheFileCanHold(*reader, file.getSize());
             return;
         }
     }
@@ -91,7 +151,7 @@ void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 start
 
     const juce::int64 count = numSamples > 0 ? numSamples : length;
     // A range that can never fit is refused before the buffer grows to a size the file cannot fill.
-    if (!verify<ErrorCode::File::Corrupt>(location, startSample >= 0 && count <= length, fileName))
+    if (!verify<ErrorCode::File::Corrupt>(location, startSample >= 0 && count <= m_readable_length, fileName))
         return;
     if (count == 0)
         return;
@@ -100,7 +160,7 @@ void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 start
     if (buffer.getNumSamples() < samples || buffer.getNumChannels() != 2)
         buffer.setSize(2, std::max(samples, buffer.getNumSamples()), true, true, false);
 
-    if (!verify<ErrorCode::File::Corrupt>(location, startSample + count <= length, fileName))
+    if (!verify<ErrorCode::File::Corrupt>(location, startSample + count <= m_readable_length, fileName))
         return;
 
     const int shortReadsBefore = m_shortfall->getShortReadCount();
@@ -123,6 +183,11 @@ juce::int64 VxAudioFileReader::getLengthInSamples() const
     return m_reader->lengthInSamples;
 }
 
+juce::int64 VxAudioFileReader::getReadableLengthInSamples() const
+{
+    return getLengthInSamples() == 0 ? 0 : m_readable_length;
+}
+
 juce::int64 VxAudioFileReader::getDeclaredLengthInSamples() const
 {
     return m_reader == nullptr ? 0 : m_reader->lengthInSamples;
@@ -130,6 +195,12 @@ juce::int64 VxAudioFileReader::getDeclaredLengthInSamples() const
 
 juce::StringPairArray VxAudioFileReader::getMetadata() const
 {
-    return m_reader != nullptr ? m_reader->metadataValues : juce::StringPairArray();
+    juce::StringPairArray metadata;
+    if (m_reader == nullptr)
+        return metadata;
+    const auto& values = m_reader->metadataValues;
+    for (int index = 0; index < values.size(); ++index)
+        metadata.set(validTextOf(values.getAllKeys()[index]), validTextOf(values.getAllValues()[index]));
+    return metadata;
 }
 } // namespace VX::FileHandling

@@ -6,6 +6,7 @@
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
 #include "Components/ProjectHandling/VxVersionInfo.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
@@ -144,7 +145,7 @@ VxLegacyProjectDataReader::VxLegacyProjectDataReader(const juce::File& legacyFil
     LegacyVersionVerifier(VX_SOURCE_LOCATION(), older, getPath());
     if (!older)
         return;
-    m_document = juce::JSON::parse(m_file.loadFileAsString());
+    m_document = ProjectHandling::VxLegacyJsonDocument::parse(m_file.loadFileAsString());
     m_version = version;
 }
 

@@ -1,6 +1,7 @@
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
 
 #include "Components/FileHandlers/VxCompatId.h"
+#include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 #include "Components/ProjectHandling/VxVersionInfo.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Utilities/VxAssertUtils.h"
@@ -121,7 +122,7 @@ int VxProjectFileVersionHandler::getProjectFileVersion(const juce::File& file)
 {
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return 0;
-    const auto document = juce::JSON::parse(file.loadFileAsString());
+    const auto document = VxLegacyJsonDocument::parse(file.loadFileAsString());
     const bool parsed = !document.isVoid();
     VersionParsingVerifier(VX_SOURCE_LOCATION(), parsed, file.getFullPathName().toStdString());
     if (!parsed)

@@ -4,7 +4,9 @@
 // -include), so that all of them see the same RapidJSON: failed checks throw cereal's exception with
 // RapidJSON's condition text, NaN and the infinities are written and read as bare words, and numbers are
 // parsed at full precision. Parsing does not recurse once per nesting level: a damaged document nested a
-// million levels deep would otherwise overflow the stack. RapidJSON is only ever included through
+// million levels deep would otherwise overflow the stack. Texts must be valid UTF-8, as every document is
+// written: JUCE's strings, which the texts become, read past the end of invalid sequences, so a document
+// holding one fails like any other malformed document. RapidJSON is only ever included through
 // cereal's JSON archive header, which declares the exception.
 #define RAPIDJSON_ASSERT_THROWS
 #define RAPIDJSON_ASSERT(x)                                                                                            \
@@ -13,4 +15,5 @@
         throw ::cereal::RapidJSONException("rapidjson internal assertion failure: " #x);                               \
     }
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
-#define RAPIDJSON_PARSE_DEFAULT_FLAGS kParseFullPrecisionFlag | kParseNanAndInfFlag | kParseIterativeFlag
+#define RAPIDJSON_PARSE_DEFAULT_FLAGS                                                                                  \
+    kParseFullPrecisionFlag | kParseNanAndInfFlag | kParseIterativeFlag | kParseValidateEncodingFlag

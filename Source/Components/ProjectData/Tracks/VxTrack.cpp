@@ -63,7 +63,7 @@ void VxTrack::readMasterFile()
         return;
 
     FileHandling::VxAudioFileReader reader(file);
-    const std::int64_t available = reader.getLengthInSamples();
+    const std::int64_t available = reader.getReadableLengthInSamples();
     const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
 
     ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord(), location,

@@ -1,4 +1,5 @@
 #include "AudioTestFiles.h"
+#include "RiffChunks.h"
 
 #include "Components/FileHandlers/VxAudioFileReader.h"
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
@@ -266,6 +267,69 @@ TEST_F(VxAudioFileReaderTest, LengthsFrom2To31SamplesOnAreUnknownFormat)
     EXPECT_EQ(fileNameOf(error), huge.getFullPathName().toStdString());
 
     EXPECT_EQ(VxAudioFileReader(largest).getLengthInSamples(), 0x7fffffff);
+}
+
+// A header may declare any length: reading is refused as corrupt before the buffer grows to a length that the
+// file's bytes cannot hold, however long the declared one.
+TEST_F(VxAudioFileReaderTest, DeclaredLengthBeyondTheFileIsRefusedBeforeTheBufferGrows)
+{
+    const juce::MemoryBlock fewBytes(64, true);
+    const auto claims = file("claims.wav");
+    writeBytes(claims, pcmWav(2, 8000, 16, fewBytes, {}, 40000000u));
+
+    VxAudioFileReader reader(claims);
+    EXPECT_EQ(reader.getLengthInSamples(), 10000000);
+    EXPECT_LE(reader.getReadableLengthInSamples(), (44 + 64) / 4);
+    for (const auto& [start, count] : std::vector<std::pair<juce::int64, juce::int64>>{{0, 0}, {0, 5000000}, {5000000, 1}})
+    {
+        juce::AudioBuffer<float> buffer(2, 4);
+        const auto error = readError(reader, buffer, start, count);
+        ASSERT_NE(error, nullptr) << start << " " << count;
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(buffer.getNumSamples(), 4) << start << " " << count;
+    }
+
+    juce::AudioBuffer<float> buffer;
+    EXPECT_EQ(readError(reader, buffer, 0, 16), nullptr);
+}
+
+// A cue label that is no UTF-8, as older tools write it in Latin-1, is read as Latin-1: JUCE's strings would read
+// past the end of its invalid sequence wherever the title goes.
+TEST_F(VxAudioFileReaderTest, MetadataTextsThatAreNoUtf8AreReadAsLatin1)
+{
+    const auto labelled = file("labelled.wav");
+    const std::vector<juce::MemoryBlock> chunks{RiffChunks::cueChunk({{1, 0, "data", 0, 0, 0}}),
+                                                RiffChunks::associatedDataList({{1, "Caf\xe9 \xff"}}, {})};
+    writeBytes(labelled, pcmWav(2, 44100, 16, juce::MemoryBlock(400, true), chunks));
+
+    const auto metadata = VxAudioFileReader(labelled).getMetadata();
+    EXPECT_EQ(metadata["NumCueLabels"], "1");
+    EXPECT_EQ(metadata["CueLabel0Text"], juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9 \xc3\xbf")));
+}
+
+// The format library allocates a chunk at its declared size when it opens a WAV file: a chunk that declares more
+// than the file holds makes the file one no format opens, instead of gigabytes allocated for a few bytes.
+TEST_F(VxAudioFileReaderTest, ChunksDeclaredLongerThanTheFileMakeItUnopenable)
+{
+    juce::MemoryBlock cueHeader;
+    cueHeader.append("cue ", 4);
+    const juce::uint32 declared = 0xF0000000u;
+    cueHeader.append(&declared, 4);
+    cueHeader.append("\x01\x00\x00\x00", 4);
+    auto bytes = pcmWav(2, 44100, 16, juce::MemoryBlock(400, true));
+    bytes.append(cueHeader.getData(), cueHeader.getSize());
+    const auto claims = file("claims-cue.wav");
+    writeBytes(claims, bytes);
+
+    VxAudioFileReader reader(claims);
+    EXPECT_EQ(reader.getSampleRate(), -1.0);
+    juce::AudioBuffer<float> buffer;
+    const auto error = readError(reader, buffer, 0, 0);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+
+    // Sample data that ends early is the reading's business, as before.
+    EXPECT_EQ(VxAudioFileReader(stereoNoise()).getSampleRate(), 44100.0);
 }
 
 TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)

@@ -257,6 +257,18 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
                                                      std::string(32, '0')));
          },
          FileStatus::Failed},
+        // JUCE's strings, which the texts become, read past the end of an invalid UTF-8 sequence.
+        {"an id that is no valid UTF-8",
+         [&](const juce::File& file) {
+             const auto digits = hexDigitsOf(good->getPresetPtr()->getId());
+             writeText(file, Quorvin::Test::replaced(base, digits, digits.substr(0, 16) + "\xd6\xff\xff\xc3"));
+         },
+         FileStatus::Failed},
+        {"a name that is no valid UTF-8",
+         [&](const juce::File& file) {
+             writeText(file, Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"Go\xe2\x82\""));
+         },
+         FileStatus::Failed},
     };
     for (const auto& c : cases)
     {

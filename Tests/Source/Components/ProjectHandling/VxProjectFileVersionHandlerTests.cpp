@@ -168,6 +168,24 @@ TEST_F(VxProjectFileVersionHandlerTest, FilesThatAreNoJsonRaiseTheParsingErrorWi
     EXPECT_EQ(versionRecord->getPublicText(), "File version not supported ");
 }
 
+// JUCE's JSON reader recurses per level: a document nested far deeper than any project is refused before it
+// could exhaust the stack, while brackets in texts and a nesting a project could have read as usual.
+TEST_F(VxProjectFileVersionHandlerTest, DocumentsNestedDeeperThanAnyProjectRaiseTheParsingError)
+{
+    const auto document = file("config.json");
+    const auto nested = [](int levels) {
+        return juce::String::repeatedString("[", levels) + juce::String::repeatedString("]", levels);
+    };
+    ASSERT_TRUE(document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Deep\": " + nested(200000) + "}"));
+    EXPECT_EQ(versionOf(document).code, 150);
+
+    ASSERT_TRUE(document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Deep\": " + nested(200) + ", \"Text\": \"" +
+                                         juce::String::repeatedString("[{", 1000) + "\\\"]\"}"));
+    const auto outcome = versionOf(document);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.version, 110);
+}
+
 TEST_F(VxProjectFileVersionHandlerTest, NoPathAndFoldersHaveNoVersionAndNoError)
 {
     const auto folder = file("project.json");

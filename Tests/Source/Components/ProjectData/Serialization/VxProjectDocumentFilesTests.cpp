@@ -252,6 +252,34 @@ TEST_F(ProjectDocumentFilesTest, MetadataReadsBackAndItsSampleRateSetsOnlyASuppo
     EXPECT_EQ(read.m_project_title.get(), written.m_project_title.get());
 }
 
+// Every document is written as UTF-8, and JUCE's strings, which its texts become, read past the end of an invalid
+// sequence: a document holding one fails like any malformed document, while valid multi-byte texts read as before.
+TEST_F(ProjectDocumentFilesTest, TextsThatAreNoValidUtf8FailLikeAMalformedDocument)
+{
+    VX::Data::VxProjectMetadata written;
+    written.m_project_title.set(std::string("Title"), Ostrel::Typewrapper::NotificationOptions::None,
+                                Ostrel::Typewrapper::ChangeOrigin::Setter);
+    const auto metadataFile = documentFile(VxProjectDataJsonFile::MetadataFileName);
+    metadataFile.writeMetadataJson(written);
+    const auto text = textOf(VxProjectDataJsonFile::MetadataFileName);
+
+    for (const std::string invalid : {"\xff", "\xc3", "\xe2\x82", "\xc0\xaf"})
+    {
+        SCOPED_TRACE(invalid.size());
+        const auto damaged = replaced(text, "\"Title\"", "\"Ti" + invalid + "tle\"");
+        ASSERT_TRUE(document(VxProjectDataJsonFile::MetadataFileName).replaceWithData(damaged.data(), damaged.size()));
+        VX::Data::VxProjectMetadata read;
+        EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }),
+                  "rapidjson internal assertion failure: IsObject()");
+        EXPECT_EQ(read.m_project_title.get(), VX::Data::VxProjectMetadata().m_project_title.get());
+    }
+
+    putText(VxProjectDataJsonFile::MetadataFileName, replaced(text, "\"Title\"", "\"S\u00e4ule \u266a\""));
+    VX::Data::VxProjectMetadata read;
+    EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }), "");
+    EXPECT_EQ(read.m_project_title.get(), "S\xc3\xa4ule \xe2\x99\xaa");
+}
+
 TEST_F(ProjectDocumentFilesTest, BrokenEffectPointersFailWithTheLibrarysTextsAndLeaveTheSides)
 {
     const auto sides = twoSidesWithOneTrackEach();

@@ -199,6 +199,9 @@ TEST_F(VxTrackTest, AFileTooShortForTheStretchIsCorruptAndResetsStartAndCount)
 {
     AudioTestFiles::makeNoise(workFile("short.wav"), 44100, 2, 16, 1000);
     AudioTestFiles::writeBytes(workFile("empty.wav"), AudioTestFiles::pcmWav(2, 44100, 16, {}));
+    // 64 bytes of samples under a header that declares ten million: 108 bytes hold at most 27 samples.
+    AudioTestFiles::writeBytes(workFile("claims.wav"),
+                               AudioTestFiles::pcmWav(2, 44100, 16, juce::MemoryBlock(64, true), {}, 40000000u));
 
     struct Case
     {
@@ -211,6 +214,7 @@ TEST_F(VxTrackTest, AFileTooShortForTheStretchIsCorruptAndResetsStartAndCount)
         {"short.wav", 500, 600, "Master file has not enough samples. Expected:1100, Got:1000"},
         {"empty.wav", 0, 0, "Master file has not enough samples. Expected:0, Got:0"},
         {"short.wav", 2147483647, 2, "Master file has not enough samples. Expected:2147483649, Got:1000"},
+        {"claims.wav", 0, 10000000, "Master file has not enough samples. Expected:10000000, Got:27"},
     };
     for (const auto& testCase : cases)
     {

@@ -1,0 +1,31 @@
+// "settings.json" of a project, read into fresh settings that then replace the project's, as opening a
+// project does.
+
+#include "FuzzServices.h"
+
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    Quorvin::Fuzz::FuzzServices::get();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using VX::Data::VxProjectDataJsonFile;
+    auto& services = Quorvin::Fuzz::FuzzServices::get();
+    const auto document = services.writeInput(VxProjectDataJsonFile::SettingsFileName, data, size);
+    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+        VX::Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        VX::Data::VxProjectSettings settings;
+        VxProjectDataJsonFile(document.getFullPathName()).readProjectSettingsJson(settings);
+        services.projectHandler().getProjectSettings().assign(settings,
+                                                              VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
+    });
+    return 0;
+}
