@@ -340,6 +340,38 @@ TEST_F(RecordSectionTest, ReducesTheGrooveToPixelsAndKeepsAnIssueMillisecondsCol
     EXPECT_GT(best, 0.4f) << px << ", " << py;
 }
 
+TEST_F(RecordSectionTest, TheDrawnGrooveFollowsNewDataAndNewPictureSizes)
+{
+    std::vector<VxGrooveSummaryPoint> points(1800);
+    for (auto& point : points)
+    {
+        point.m_mean_radius = 150.0f;
+        point.m_min_width = 10.0f;
+        point.m_max_velocity = 0.0f;
+    }
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    auto& map = m_host->render.getColourMap();
+    const auto redsAre = [this](float red) {
+        const auto& drawn = m_host->render.getDrawnVertices();
+        return !drawn.empty()
+               && std::all_of(drawn.begin(), drawn.end(), [red](const auto& v) { return v.colour[0] == red; });
+    };
+
+    m_host->render.loadData(VxAnalysisParameter::Width);
+    renderInto(330);
+    const auto small = m_host->render.getDrawnVertices().size();
+    EXPECT_TRUE(redsAre(map.getWidthColour(10.0f).red));
+    renderInto(330);
+    EXPECT_EQ(m_host->render.getDrawnVertices().size(), small) << "an unchanged frame draws the same";
+    renderInto(990);
+    EXPECT_GT(m_host->render.getDrawnVertices().size(), small) << "a larger picture has more pixels along the groove";
+
+    ASSERT_NE(map.getWidthColour(10.0f).red, map.getVelocityColour(0.0f).red);
+    m_host->render.loadData(VxAnalysisParameter::Velocity);
+    renderInto(990);
+    EXPECT_TRUE(redsAre(map.getVelocityColour(0.0f).red)) << "new data is drawn at the next frame";
+}
+
 TEST(RecordRenderReduction, KeepsTheMostSevereVertexOfEachPixelRun)
 {
     using Vertex = RenderComponent::Vertex;
