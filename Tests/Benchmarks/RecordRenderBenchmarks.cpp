@@ -1,7 +1,7 @@
 // Cost of the record view over the real components (null audio device), under the display the run is given
 // (Xvfb with Mesa's software renderer in CI): loading and rendering the groove of a 25-minute side (1.5 million
-// vertices, one per millisecond), target under 1 s, and one playback tick of the record section, target under
-// 30 ms. Each result carries its target as the counter target_ms.
+// vertices, one per millisecond, drawn reduced to pixels), target under 0.5 s, and one playback tick of the record
+// section, target under 30 ms. Each result carries its target as the counter target_ms.
 
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -88,7 +88,8 @@ void BM_RenderTwentyFiveMinuteSide(benchmark::State& state)
             juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
     state.counters["vertices"] = benchHost->render.getVertices().size();
-    state.counters["target_ms"] = 1000.0;
+    state.counters["drawn"] = static_cast<double>(benchHost->render.getDrawnVertices().size());
+    state.counters["target_ms"] = 500.0;
 }
 BENCHMARK(BM_RenderTwentyFiveMinuteSide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -24,6 +24,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -289,6 +290,121 @@ TEST_F(RecordSectionTest, EmptyOrZeroSizedTargetsStillFinish)
             ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 0) << x << ", " << y;
 
     EXPECT_FALSE(renderInto(0).isValid()) << "a 0-pixel target holds no picture";
+}
+
+TEST_F(RecordSectionTest, ReducesTheGrooveToPixelsAndKeepsAnIssueMillisecondsColour)
+{
+    // One minute at 33 rpm, 33 revolutions crowded into about one pixel: thousands of milliseconds per pixel
+    // of radius. A single millisecond in the last revolution is too narrow.
+    const int count = 60000;
+    const int issue = count - 900;
+    std::vector<VxGrooveSummaryPoint> points(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        auto& point = points[static_cast<std::size_t>(i)];
+        point.m_mean_radius = 150.0f - static_cast<float>(i) / count;
+        point.m_min_width = 10.0f;
+    }
+    points[static_cast<std::size_t>(issue)].m_min_width = 0.0f;
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    m_host->render.loadData(VxAnalysisParameter::Width);
+    const auto& map = m_host->render.getColourMap();
+    const auto issueColour = map.getWidthColour(0.0f);
+    const auto normalColour = map.getWidthColour(10.0f);
+    ASSERT_NE(issueColour.red, normalColour.red);
+
+    const auto image = renderInto(330);
+    const auto& drawn = m_host->render.getDrawnVertices();
+    ASSERT_FALSE(drawn.empty());
+    // At 1 mm per pixel a revolution of 150 mm crosses about 940 pixels for its 1800 milliseconds.
+    EXPECT_LT(drawn.size(), static_cast<std::size_t>(count) * 6 / 10);
+    const auto issueVertex = std::find_if(drawn.begin(), drawn.end(), [&](const RenderComponent::Vertex& v) {
+        return v.colour[0] == issueColour.red && v.colour[1] == issueColour.green && v.colour[2] == issueColour.blue;
+    });
+    ASSERT_NE(issueVertex, drawn.end()) << "the issue millisecond's colour survives the reduction";
+    const auto& expected = m_host->render.getVertices()[issue];
+    EXPECT_EQ(issueVertex->position[0], expected.position[0]);
+    EXPECT_EQ(issueVertex->position[1], expected.position[1]);
+
+    // The picture shows it where the millisecond lies: upright, 1 mm per pixel, centre at 165.
+    const int px = juce::roundToInt(165.0f + expected.position[0]);
+    const int py = juce::roundToInt(165.0f - expected.position[1]);
+    const auto issueShare = [&](juce::Colour pixel) {
+        return (pixel.getFloatRed() - normalColour.red) / (issueColour.red - normalColour.red);
+    };
+    float best = 0.0f;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            if (const auto pixel = image.getPixelAt(px + dx, py + dy); pixel.getAlpha() > 0)
+                best = std::max(best, issueShare(pixel));
+    EXPECT_GT(best, 0.4f) << px << ", " << py;
+}
+
+TEST_F(RecordSectionTest, TheDrawnGrooveFollowsNewDataAndNewPictureSizes)
+{
+    std::vector<VxGrooveSummaryPoint> points(1800);
+    for (auto& point : points)
+    {
+        point.m_mean_radius = 150.0f;
+        point.m_min_width = 10.0f;
+        point.m_max_velocity = 0.0f;
+    }
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    auto& map = m_host->render.getColourMap();
+    const auto redsAre = [this](float red) {
+        const auto& drawn = m_host->render.getDrawnVertices();
+        return !drawn.empty()
+               && std::all_of(drawn.begin(), drawn.end(), [red](const auto& v) { return v.colour[0] == red; });
+    };
+
+    m_host->render.loadData(VxAnalysisParameter::Width);
+    renderInto(330);
+    const auto small = m_host->render.getDrawnVertices().size();
+    EXPECT_TRUE(redsAre(map.getWidthColour(10.0f).red));
+    renderInto(330);
+    EXPECT_EQ(m_host->render.getDrawnVertices().size(), small) << "an unchanged frame draws the same";
+    renderInto(990);
+    EXPECT_GT(m_host->render.getDrawnVertices().size(), small) << "a larger picture has more pixels along the groove";
+
+    ASSERT_NE(map.getWidthColour(10.0f).red, map.getVelocityColour(0.0f).red);
+    m_host->render.loadData(VxAnalysisParameter::Velocity);
+    renderInto(990);
+    EXPECT_TRUE(redsAre(map.getVelocityColour(0.0f).red)) << "new data is drawn at the next frame";
+}
+
+TEST(RecordRenderReduction, KeepsTheMostSevereVertexOfEachPixelRun)
+{
+    using Vertex = RenderComponent::Vertex;
+    const auto at = [](float x, float red) { return Vertex{{x, 0.0f}, {red, 0.0f, 0.0f}}; };
+    struct Case
+    {
+        const char* name;
+        std::vector<Vertex> vertices;
+        std::vector<float> severities;
+        std::vector<float> keptReds;
+    };
+    // At 330 pixels for 330 mm a pixel is one millimetre wide.
+    const std::vector<Case> cases{
+        {"empty", {}, {}, {}},
+        {"one vertex", {at(0.1f, 1)}, {0}, {1}},
+        {"equal severities keep the first", {at(0.1f, 1), at(0.5f, 2), at(0.9f, 3)}, {0, 0, 0}, {1}},
+        {"the most severe wins its pixel", {at(0.1f, 1), at(0.5f, 2), at(0.9f, 3)}, {0, 5, 1}, {2}},
+        {"each pixel keeps one", {at(0.1f, 1), at(0.9f, 2), at(1.1f, 3), at(2.5f, 4), at(2.6f, 5)}, {0, 1, 0, 0, 0},
+         {2, 3, 4}},
+        {"a return to a pixel is a new run", {at(0.1f, 1), at(1.5f, 2), at(0.2f, 3)}, {0, 0, 0}, {1, 2, 3}},
+    };
+    for (const auto& testCase : cases)
+    {
+        juce::Array<Vertex> vertices;
+        for (const auto& vertex : testCase.vertices)
+            vertices.add(vertex);
+        std::vector<Vertex> reduced{at(9, 9)};
+        RenderComponent::reduceToPixels(vertices, testCase.severities, 330, 330, reduced);
+        std::vector<float> reds;
+        for (const auto& vertex : reduced)
+            reds.push_back(vertex.colour[0]);
+        EXPECT_EQ(reds, testCase.keptReds) << testCase.name;
+    }
 }
 
 TEST_F(RecordSectionTest, LaysOutTheLabelAndWarningAndChoosesTheRecordPicture)

@@ -7,34 +7,15 @@
 #include "Infrastructure/Messaging/VxMessageId.h"
 #include "Utilities/VxAssertUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace VX::UI
 {
 namespace
 {
-const char* const grooveVertexShader = "attribute vec4 position;\n"
-                                       "attribute vec3 sourceColour;\n"
-                                       "\n"
-                                       "uniform mat4 projectionMatrix;\n"
-                                       "uniform mat4 viewMatrix;\n"
-                                       "\n"
-                                       "varying vec3 destinationColour;\n"
-                                       "\n"
-                                       "void main()\n"
-                                       "{\n"
-                                       "    destinationColour = sourceColour;\n"
-                                       "    gl_Position = projectionMatrix * viewMatrix * position;\n"
-                                       "}\n";
-
-const char* const grooveFragmentShader = "varying vec3 destinationColour;\n"
-                                         "\n"
-                                         "void main()\n"
-                                         "{\n"
-                                         "    gl_FragColor = vec4(destinationColour, 1.0);\n"
-                                         "}\n";
-
 // Column-major perspective of the box -165..165 mm in x and y, near 10, far 30.
 const GLfloat grooveProjection[16] = {20.0f / 330.0f, 0, 0, 0, 0, 20.0f / 330.0f, 0, 0, 0, 0, -2.0f, -1.0f,
                                       0, 0, -30.0f, 0};
@@ -65,88 +46,45 @@ VxColourMap::RGB grooveColour(const VxColourMap& map, const Data::VxGrooveSummar
     VX_ASSERT(!"Undefined Analysis Parameter");
     return {0.0f, 0.0f, 0.0f};
 }
+
+// Narrow grooves and lands and deep or fast cuts are the problems: the severe end of each colour map.
+float grooveSeverity(const Data::VxGrooveSummaryPoint& point, Data::VxAnalysisParameter parameter)
+{
+    switch (parameter)
+    {
+    case Data::VxAnalysisParameter::Width:
+        return -point.m_min_width;
+    case Data::VxAnalysisParameter::Depth:
+        return point.m_max_depth;
+    case Data::VxAnalysisParameter::Land:
+        return -point.m_min_land;
+    case Data::VxAnalysisParameter::Velocity:
+        return point.m_max_velocity;
+    }
+    return 0.0f;
+}
+
+constexpr double grooveHalfWidthMillimetres = 165.0;
 } // namespace
 
 struct RenderComponent::VertexBuffer
 {
-    VertexBuffer(juce::OpenGLContext& context, const juce::Array<Vertex>& vertices)
-        : m_count(vertices.size()), m_context(context)
+    explicit VertexBuffer(const std::vector<Vertex>& vertices) : m_count(static_cast<std::int32_t>(vertices.size()))
     {
         using namespace juce::gl;
         glGenBuffers(1, &m_buffer);
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(static_cast<std::size_t>(m_count) * sizeof(Vertex)),
-                     vertices.getRawDataPointer(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
     ~VertexBuffer() { juce::gl::glDeleteBuffers(1, &m_buffer); }
+    VertexBuffer(const VertexBuffer&) = delete;
+    VertexBuffer& operator=(const VertexBuffer&) = delete;
 
     GLuint m_buffer = 0;
     std::int32_t m_count;
-    juce::OpenGLContext& m_context;
-};
-
-struct RenderComponent::Attributes
-{
-    explicit Attributes(juce::OpenGLShaderProgram& shader)
-        : m_position(create(shader, "position")), m_source_colour(create(shader, "sourceColour"))
-    {
-    }
-
-    void enable()
-    {
-        using namespace juce::gl;
-        if (m_position != nullptr)
-        {
-            glVertexAttribPointer(m_position->attributeID, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-            glEnableVertexAttribArray(m_position->attributeID);
-        }
-        if (m_source_colour != nullptr)
-        {
-            glVertexAttribPointer(m_source_colour->attributeID, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<GLvoid*>(sizeof(float) * 2));
-            glEnableVertexAttribArray(m_source_colour->attributeID);
-        }
-    }
-
-    void disable()
-    {
-        using namespace juce::gl;
-        if (m_position != nullptr)
-            glDisableVertexAttribArray(m_position->attributeID);
-        if (m_source_colour != nullptr)
-            glDisableVertexAttribArray(m_source_colour->attributeID);
-    }
-
-    static std::unique_ptr<juce::OpenGLShaderProgram::Attribute> create(juce::OpenGLShaderProgram& shader,
-                                                                        const char* name)
-    {
-        if (juce::gl::glGetAttribLocation(shader.getProgramID(), name) < 0)
-            return nullptr;
-        return std::make_unique<juce::OpenGLShaderProgram::Attribute>(shader, name);
-    }
-
-    std::unique_ptr<juce::OpenGLShaderProgram::Attribute> m_position;
-    std::unique_ptr<juce::OpenGLShaderProgram::Attribute> m_source_colour;
-};
-
-struct RenderComponent::Uniforms
-{
-    explicit Uniforms(juce::OpenGLShaderProgram& shader)
-        : m_projection_matrix(create(shader, "projectionMatrix")), m_view_matrix(create(shader, "viewMatrix"))
-    {
-    }
-
-    static std::unique_ptr<juce::OpenGLShaderProgram::Uniform> create(juce::OpenGLShaderProgram& shader,
-                                                                      const char* name)
-    {
-        if (juce::gl::glGetUniformLocation(shader.getProgramID(), name) < 0)
-            return nullptr;
-        return std::make_unique<juce::OpenGLShaderProgram::Uniform>(shader, name);
-    }
-
-    std::unique_ptr<juce::OpenGLShaderProgram::Uniform> m_projection_matrix;
-    std::unique_ptr<juce::OpenGLShaderProgram::Uniform> m_view_matrix;
 };
 
 RenderComponent::RenderComponent()
@@ -179,6 +117,8 @@ void RenderComponent::loadData(Data::VxAnalysisParameter parameter)
 
     if (m_vertices.size() != count)
         m_vertices.resize(count);
+    m_severities.resize(static_cast<std::size_t>(count));
+    m_vertices_changed = true;
     for (int i = 0; i < count; ++i)
     {
         const auto& point = summary[static_cast<std::size_t>(i)];
@@ -188,6 +128,41 @@ void RenderComponent::loadData(Data::VxAnalysisParameter parameter)
         m_vertices.getReference(i) = {{static_cast<float>(std::cos(angle) * radius),
                                        static_cast<float>(std::sin(angle) * radius)},
                                       {colour.red, colour.green, colour.blue}};
+        m_severities[static_cast<std::size_t>(i)] = grooveSeverity(point, parameter);
+    }
+}
+
+void RenderComponent::reduceToPixels(const juce::Array<Vertex>& vertices, const std::vector<float>& severities,
+                                     int pictureWidth, int pictureHeight, std::vector<Vertex>& reduced)
+{
+    VX_ASSERT(static_cast<std::size_t>(vertices.size()) == severities.size());
+    reduced.clear();
+    const double pixelsPerMillimetreX = pictureWidth / (2.0 * grooveHalfWidthMillimetres);
+    const double pixelsPerMillimetreY = pictureHeight / (2.0 * grooveHalfWidthMillimetres);
+    const auto cellOf = [pixelsPerMillimetreX, pixelsPerMillimetreY](const Vertex& vertex) {
+        return std::pair{std::floor((vertex.position[0] + grooveHalfWidthMillimetres) * pixelsPerMillimetreX),
+                         std::floor((vertex.position[1] + grooveHalfWidthMillimetres) * pixelsPerMillimetreY)};
+    };
+    const auto count = std::min(static_cast<std::size_t>(vertices.size()), severities.size());
+    if (count == 0)
+        return;
+    std::size_t kept = 0;
+    auto keptCell = cellOf(vertices.getReference(0));
+    for (std::size_t i = 1; i <= count; ++i)
+    {
+        if (i < count)
+        {
+            const auto cell = cellOf(vertices.getReference(static_cast<int>(i)));
+            if (cell == keptCell)
+            {
+                if (severities[i] > severities[kept])
+                    kept = i;
+                continue;
+            }
+            keptCell = cell;
+        }
+        reduced.push_back(vertices.getReference(static_cast<int>(kept)));
+        kept = i;
     }
 }
 
@@ -199,31 +174,11 @@ void RenderComponent::setRenderTarget(juce::Image* target, int width, int height
     m_context.triggerRepaint();
 }
 
-void RenderComponent::createShaders()
-{
-    auto shader = std::make_unique<juce::OpenGLShaderProgram>(m_context);
-    const bool vertexAdded =
-        shader->addVertexShader(juce::OpenGLHelpers::translateVertexShaderToV3(grooveVertexShader));
-    const bool fragmentAdded =
-        shader->addFragmentShader(juce::OpenGLHelpers::translateFragmentShaderToV3(grooveFragmentShader));
-    const bool linked = shader->link();
-    if (!(vertexAdded && fragmentAdded && linked))
-        return;
-
-    m_vertex_buffer.reset();
-    m_attributes.reset();
-    m_uniforms.reset();
-    m_shader = std::move(shader);
-    m_shader->use();
-    m_attributes = std::make_unique<Attributes>(*m_shader);
-    m_uniforms = std::make_unique<Uniforms>(*m_shader);
-}
-
 void RenderComponent::newOpenGLContextCreated()
 {
-    createShaders();
-    if (!m_vertices.isEmpty())
-        m_vertex_buffer = std::make_unique<VertexBuffer>(m_context, m_vertices);
+    // Buffers of an earlier context are gone with it; the next frame uploads the vertices again.
+    m_vertex_buffer.reset();
+    m_program.build(m_context);
 }
 
 void RenderComponent::renderOpenGL()
@@ -232,7 +187,6 @@ void RenderComponent::renderOpenGL()
     if (m_render_target == nullptr)
         return;
 
-    m_vertex_buffer = std::make_unique<VertexBuffer>(m_context, m_vertices);
     const auto scale = static_cast<float>(m_context.getRenderingScale());
     const int width = juce::roundToInt(static_cast<float>(m_target_width) * scale);
     const int height = juce::roundToInt(static_cast<float>(m_target_height) * scale);
@@ -248,12 +202,24 @@ void RenderComponent::renderOpenGL()
     if (auto* frameBuffer = juce::OpenGLImageType::getFrameBufferFrom(frame); frameBuffer != nullptr)
     {
         juce::gl::glBindFramebuffer(juce::gl::GL_FRAMEBUFFER, frameBuffer->getFrameBufferID());
-        if (m_shader != nullptr)
+        prepareVertexBuffer(width, height);
+        if (m_program.isBuilt())
             drawVertices(width, height);
         juce::gl::glBindFramebuffer(juce::gl::GL_FRAMEBUFFER, 0);
     }
     handOver(juce::SoftwareImageType().convert(frame), width, height);
     VxMessageHandler::postEmptyMessageAsync<VxMessageId::GrooveRenderingFinished, 0>();
+}
+
+void RenderComponent::prepareVertexBuffer(int width, int height)
+{
+    if (m_vertex_buffer != nullptr && !m_vertices_changed && width == m_drawn_width && height == m_drawn_height)
+        return;
+    reduceToPixels(m_vertices, m_severities, width, height, m_drawn_vertices);
+    m_vertex_buffer = std::make_unique<VertexBuffer>(m_drawn_vertices);
+    m_vertices_changed = false;
+    m_drawn_width = width;
+    m_drawn_height = height;
 }
 
 void RenderComponent::drawVertices(int width, int height)
@@ -263,16 +229,12 @@ void RenderComponent::drawVertices(int width, int height)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, width, height);
     glLineWidth(2.0f);
-    m_shader->use();
-    if (m_uniforms->m_projection_matrix != nullptr)
-        m_uniforms->m_projection_matrix->setMatrix4(grooveProjection, 1, GL_FALSE);
-    if (m_uniforms->m_view_matrix != nullptr)
-        m_uniforms->m_view_matrix->setMatrix4(grooveView, 1, GL_FALSE);
+    m_program.use(grooveProjection, grooveView);
 
     glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_buffer);
-    m_attributes->enable();
+    m_program.enableAttributes();
     glDrawArrays(GL_LINE_STRIP, 0, m_vertex_buffer->m_count);
-    m_attributes->disable();
+    m_program.disableAttributes();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -286,9 +248,7 @@ void RenderComponent::handOver(const juce::Image& picture, int width, int height
 
 void RenderComponent::openGLContextClosing()
 {
-    m_shader.reset();
-    m_attributes.reset();
-    m_uniforms.reset();
+    m_program.release();
     m_vertex_buffer.reset();
 }
 } // namespace VX::UI

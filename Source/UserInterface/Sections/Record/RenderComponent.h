@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/Common/VxColouredLineProgram.h"
 #include "UserInterface/VxUIComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace VX::UI
 {
@@ -38,26 +40,37 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
+    // One vertex per millisecond of the groove summary.
     const juce::Array<Vertex>& getVertices() const { return m_vertices; }
+    // What the last frame drew: the vertices reduced to at most one per pixel along the groove.
+    const std::vector<Vertex>& getDrawnVertices() const { return m_drawn_vertices; }
     VxColourMap& getColourMap() { return m_colour_map; }
     juce::OpenGLContext& getContext() { return m_context; }
 
+    // Keeps, of every run of consecutive vertices inside one pixel of a picture of the given size, the one
+    // with the highest severity (the first of equals), so that a pixel showing a problem keeps its colour.
+    static void reduceToPixels(const juce::Array<Vertex>& vertices, const std::vector<float>& severities,
+                               int pictureWidth, int pictureHeight, std::vector<Vertex>& reduced);
+
 private:
     struct VertexBuffer;
-    struct Attributes;
-    struct Uniforms;
 
-    void createShaders();
+    void prepareVertexBuffer(int width, int height);
     void drawVertices(int width, int height);
     void handOver(const juce::Image& picture, int width, int height);
 
     VxColourMap m_colour_map;
     juce::OpenGLContext m_context;
     juce::Array<Vertex> m_vertices;
+    // How strongly each vertex shows a problem of the loaded parameter: the extreme end of the colour map.
+    std::vector<float> m_severities;
+    std::vector<Vertex> m_drawn_vertices;
+    // The drawn vertices and their buffer follow the vertices and the picture size only when one changed.
+    bool m_vertices_changed = true;
+    int m_drawn_width = -1;
+    int m_drawn_height = -1;
     std::unique_ptr<VertexBuffer> m_vertex_buffer;
-    std::unique_ptr<Attributes> m_attributes;
-    std::unique_ptr<Uniforms> m_uniforms;
-    std::unique_ptr<juce::OpenGLShaderProgram> m_shader;
+    VxColouredLineProgram m_program;
     juce::Image* m_render_target = nullptr;
     std::int32_t m_target_width = -1;
     std::int32_t m_target_height = -1;

@@ -17,46 +17,9 @@ namespace VX::UI
 {
 namespace
 {
-constexpr const char* scopeVertexShaderSource =
-    "attribute vec4 position;\n"
-    "attribute vec3 sourceColour;\n"
-    "\n"
-    "uniform mat4 projectionMatrix;\n"
-    "uniform mat4 viewMatrix;\n"
-    "\n"
-    "varying vec3 destinationColour;\n"
-    "\n"
-    "void main()\n"
-    "{\n"
-    "    destinationColour = sourceColour;\n"
-    "    gl_Position = projectionMatrix * viewMatrix * position;\n"
-    "}\n";
-
-constexpr const char* scopeFragmentShaderSource = "varying vec3 destinationColour;\n"
-                                                  "\n"
-                                                  "void main()\n"
-                                                  "{\n"
-                                                  "    gl_FragColor = vec4(destinationColour, 1.0);\n"
-                                                  "}\n";
-
 constexpr double scopeTwoPi = 2.0 * juce::MathConstants<double>::pi;
 
 using ScopeMultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
-
-std::unique_ptr<juce::OpenGLShaderProgram::Attribute> scopeAttribute(juce::OpenGLShaderProgram& shader,
-                                                                     const char* name)
-{
-    if (juce::gl::glGetAttribLocation(shader.getProgramID(), name) < 0)
-        return nullptr;
-    return std::make_unique<juce::OpenGLShaderProgram::Attribute>(shader, name);
-}
-
-std::unique_ptr<juce::OpenGLShaderProgram::Uniform> scopeUniform(juce::OpenGLShaderProgram& shader, const char* name)
-{
-    if (juce::gl::glGetUniformLocation(shader.getProgramID(), name) < 0)
-        return nullptr;
-    return std::make_unique<juce::OpenGLShaderProgram::Uniform>(shader, name);
-}
 } // namespace
 
 struct VxScopeGLComponent::VertexBuffer
@@ -70,52 +33,6 @@ struct VxScopeGLComponent::VertexBuffer
     std::vector<GLint> m_firsts;
     std::vector<GLsizei> m_counts;
     juce::OpenGLContext& m_context;
-};
-
-struct VxScopeGLComponent::Attributes
-{
-    explicit Attributes(juce::OpenGLShaderProgram& shader)
-        : m_position(scopeAttribute(shader, "position")), m_source_colour(scopeAttribute(shader, "sourceColour"))
-    {
-    }
-
-    void enable()
-    {
-        using namespace juce::gl;
-        if (m_position != nullptr)
-        {
-            glVertexAttribPointer(m_position->attributeID, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-            glEnableVertexAttribArray(m_position->attributeID);
-        }
-        if (m_source_colour != nullptr)
-        {
-            glVertexAttribPointer(m_source_colour->attributeID, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                  reinterpret_cast<GLvoid*>(sizeof(float) * 2));
-            glEnableVertexAttribArray(m_source_colour->attributeID);
-        }
-    }
-
-    void disable()
-    {
-        if (m_position != nullptr)
-            juce::gl::glDisableVertexAttribArray(m_position->attributeID);
-        if (m_source_colour != nullptr)
-            juce::gl::glDisableVertexAttribArray(m_source_colour->attributeID);
-    }
-
-    std::unique_ptr<juce::OpenGLShaderProgram::Attribute> m_position;
-    std::unique_ptr<juce::OpenGLShaderProgram::Attribute> m_source_colour;
-};
-
-struct VxScopeGLComponent::Uniforms
-{
-    explicit Uniforms(juce::OpenGLShaderProgram& shader)
-        : m_projection_matrix(scopeUniform(shader, "projectionMatrix")), m_view_matrix(scopeUniform(shader, "viewMatrix"))
-    {
-    }
-
-    std::unique_ptr<juce::OpenGLShaderProgram::Uniform> m_projection_matrix;
-    std::unique_ptr<juce::OpenGLShaderProgram::Uniform> m_view_matrix;
 };
 
 VxScopeGLComponent::VxScopeGLComponent()
@@ -212,6 +129,7 @@ void VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::
         for (std::int64_t o = c + half - 1; o >= c - half; --o)
             *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Right, parameter);
     }
+    m_vertices_changed = true;
     repaint();
 }
 
@@ -294,22 +212,8 @@ juce::Matrix3D<float> VxScopeGLComponent::getViewMatrix() const
 
 void VxScopeGLComponent::newOpenGLContextCreated()
 {
-    m_vertex_shader = scopeVertexShaderSource;
-    m_fragment_shader = scopeFragmentShaderSource;
-    auto shader = std::make_unique<juce::OpenGLShaderProgram>(m_gl_context);
-    const bool built =
-        shader->addVertexShader(juce::OpenGLHelpers::translateVertexShaderToV3(m_vertex_shader))
-        && shader->addFragmentShader(juce::OpenGLHelpers::translateFragmentShaderToV3(m_fragment_shader))
-        && shader->link();
-    if (!built)
-        return;
-    m_vertex_buffer.reset();
-    m_attributes.reset();
-    m_uniforms.reset();
-    m_shader = std::move(shader);
-    m_shader->use();
-    m_attributes = std::make_unique<Attributes>(*m_shader);
-    m_uniforms = std::make_unique<Uniforms>(*m_shader);
+    if (m_program.build(m_gl_context))
+        m_vertex_buffer.reset();
 }
 
 void VxScopeGLComponent::renderOpenGL()
@@ -326,10 +230,10 @@ void VxScopeGLComponent::renderOpenGL()
         clearFrame();
         return;
     }
-    if (m_vertex_buffer != nullptr)
-        uploadVertices();
-    else
+    if (m_vertex_buffer == nullptr)
         createVertexBuffer();
+    else if (m_vertices_changed)
+        uploadVertices();
     clearFrame();
 
     glEnable(GL_BLEND);
@@ -339,14 +243,7 @@ void VxScopeGLComponent::renderOpenGL()
                static_cast<GLsizei>(std::lrint(scale * static_cast<float>(getHeight()))));
     glLineWidth(1.0f);
 
-    if (m_shader != nullptr)
-    {
-        m_shader->use();
-        if (m_uniforms != nullptr && m_uniforms->m_projection_matrix != nullptr)
-            m_uniforms->m_projection_matrix->setMatrix4(getProjectionMatrix().mat, 1, GL_FALSE);
-        if (m_uniforms != nullptr && m_uniforms->m_view_matrix != nullptr)
-            m_uniforms->m_view_matrix->setMatrix4(getViewMatrix().mat, 1, GL_FALSE);
-    }
+    m_program.use(getProjectionMatrix().mat, getViewMatrix().mat);
     drawStrips();
 }
 
@@ -362,6 +259,7 @@ void VxScopeGLComponent::uploadVertices()
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
                  GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_vertices_changed = false;
 }
 
 void VxScopeGLComponent::createVertexBuffer()
@@ -378,24 +276,22 @@ void VxScopeGLComponent::createVertexBuffer()
 void VxScopeGLComponent::drawStrips()
 {
     using namespace juce::gl;
-    if (m_vertex_buffer == nullptr || m_vertices.empty() || m_attributes == nullptr)
+    if (m_vertex_buffer == nullptr || m_vertices.empty() || !m_program.isBuilt())
         return;
     const auto multiDraw =
         reinterpret_cast<ScopeMultiDrawArrays>(juce::OpenGLHelpers::getExtensionFunction("glMultiDrawArrays"));
     glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_name);
-    m_attributes->enable();
+    m_program.enableAttributes();
     if (multiDraw != nullptr)
         multiDraw(GL_TRIANGLE_STRIP, m_vertex_buffer->m_firsts.data(), m_vertex_buffer->m_counts.data(),
                   static_cast<GLsizei>(m_vertex_buffer->m_counts.size()));
-    m_attributes->disable();
+    m_program.disableAttributes();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void VxScopeGLComponent::openGLContextClosing()
 {
-    m_shader.reset();
-    m_attributes.reset();
-    m_uniforms.reset();
+    m_program.release();
     m_vertex_buffer.reset();
     m_vertex_buffer_outdated = false;
 }

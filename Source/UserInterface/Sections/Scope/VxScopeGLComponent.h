@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/Common/VxColouredLineProgram.h"
 #include "UserInterface/Sections/Scope/VxRuler.h"
 #include "UserInterface/Sections/Scope/VxScopeDetails.h"
 #include "UserInterface/Sections/Scope/VxScopeLegend.h"
@@ -86,8 +87,6 @@ public:
 
 private:
     struct VertexBuffer;
-    struct Attributes;
-    struct Uniforms;
     enum class Edge
     {
         Left,
@@ -121,15 +120,13 @@ private:
     // Set on the message thread when the strip layout changes; the render thread then deletes the old
     // buffer, which needs the active context.
     bool m_vertex_buffer_outdated = false;
-    std::unique_ptr<Attributes> m_attributes;
-    std::unique_ptr<juce::OpenGLShaderProgram> m_shader;
-    std::unique_ptr<Uniforms> m_uniforms;
+    VxColouredLineProgram m_program;
     std::vector<Vertex> m_vertices;
+    // Set when update rebuilt the vertices; the next frame uploads them, later frames reuse the buffer.
+    bool m_vertices_changed = false;
     bool m_has_focus = false;
     double m_view_angle = 0.0;
     double m_view_radius = 0.0;
-    const char* m_vertex_shader = nullptr;
-    const char* m_fragment_shader = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxScopeGLComponent)
 };
