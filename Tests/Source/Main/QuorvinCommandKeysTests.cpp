@@ -109,6 +109,12 @@ TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAn
 // device page refers to the audio device handler).
 TEST_F(QuorvinApplicationTest, CtrlPOpensTheApplicationSettingsAndAStopRequestWhileTheyAreOpenEndsWithExitCodeZero)
 {
+    // Ended while its dialog is open, Quorvin may leave the keys counted as held on the display: the next
+    // Quorvin would take them for its own Ctrl+P as soon as its window has the focus.
+    struct KeysReleasedAtTheEnd
+    {
+        ~KeysReleasedAtTheEnd() { toolOutput({"xdotool", "keyup", "ctrl+p"}); }
+    } keysReleasedAtTheEnd;
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
     std::string window;
