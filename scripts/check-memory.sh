@@ -1,44 +1,141 @@
 #!/usr/bin/env bash
-# Builds the component tests under AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of
-# their own (build-asan, or $QUORVIN_ASAN_BUILD_DIR) and runs the playback tests, whose rendering reads
-# track and preview buffers while other threads change the project. Not part of the CI run: it builds the
-# components a second time. Exits non-zero when a test fails or a sanitizer reports anything.
+# Builds Quorvin and every test binary under AddressSanitizer and UndefinedBehaviorSanitizer in a build folder
+# of their own (build-asan, or $QUORVIN_ASAN_BUILD_DIR), then runs each test binary once, whole and shuffled,
+# and the application's headless automated runs. Not part of the CI run: it builds everything a second time.
+# Each run gets a virtual display of its own, so that runs that drive the keyboard can go side by side
+# ($QUORVIN_ASAN_TEST_JOBS at a time, 2 unless set). Exits non-zero when a run fails or a sanitizer reports
+# anything; the last line gives the figures.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${QUORVIN_ASAN_BUILD_DIR:-$root/build-asan}"
 jobs="${QUORVIN_ASAN_JOBS:-$(nproc)}"
+test_jobs="${QUORVIN_ASAN_TEST_JOBS:-2}"
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+
+# The crash-handling tests crash on purpose (null stores, integer division by zero, allocating until memory
+# runs out): the sanitizers would report those.
+declare -A test_filters=(
+    [InfrastructureTests]='-EveryCrashKind/CrashKindTest.*:CrashHandlingTest.*'
+)
 
 if [ ! -f "$build_dir/build.ninja" ]; then
     cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVIN_DEBUG_INFO=ON \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
-cmake --build "$build_dir" -j "$jobs" --target ComponentsTests
 
-. "$root/scripts/virtual-display.sh"
-
-report_dir="$build_dir/asan-reports"
-rm -rf "$report_dir"
-mkdir -p "$report_dir"
-# Leaks of process-wide singletons are not what this run looks for.
-export ASAN_OPTIONS="detect_leaks=0 log_path=$report_dir/asan"
-export UBSAN_OPTIONS="print_stacktrace=1 log_path=$report_dir/ubsan"
-
-status=0
-run() {
-    local binary="$1" filter="$2"
-    echo "== $binary --gtest_filter=$filter"
-    "$build_dir/$binary" --gtest_filter="$filter" --gtest_shuffle || status=1
+# One line per run, fields separated by the unit separator (a field may be empty): name, working folder, environment (space-separated
+# NAME=value), then the command and its arguments. The test binaries are taken from their whole-binary CTest
+# entries, run once instead of repeatedly; the automated runs as CTest has them.
+list_runs() {
+    ctest --test-dir "$build_dir" --show-only=json-v1 | /usr/bin/python3 -c '
+import json, sys
+for test in json.load(sys.stdin)["tests"]:
+    name = test["name"]
+    properties = {entry["name"]: entry["value"] for entry in test.get("properties", [])}
+    command = test["command"]
+    if name.endswith(".Shuffled"):
+        name = name[: -len(".Shuffled")]
+        command = [command[0], "--gtest_shuffle"]
+    elif not name.startswith("AutomatedRun."):
+        continue
+    print("\x1f".join([name, properties.get("WORKING_DIRECTORY", "."), " ".join(properties.get("ENVIRONMENT", []))]
+                    + command))
+'
 }
 
-run Tests/Source/Components/ComponentsTests '*AudioController*:*AudioThreadHandover*:*VUMeter*'
+mapfile -t runs < <(list_runs)
+targets=(Quorvin QuorvinTestProjectWriter)
+for run in "${runs[@]}"; do
+    IFS=$'\x1f' read -r name _ _ binary _ <<<"$run"
+    [[ "$name" == AutomatedRun.* ]] || targets+=("$(basename "$binary")")
+done
+cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
 
-reports=$(cat "$report_dir"/* 2>/dev/null | grep -c -E '^(==[0-9]+==ERROR: |.*runtime error: )' || true)
-echo "Sanitizer reports: $reports (in $report_dir)"
+report_dir="$build_dir/asan-reports"
+output_dir="$build_dir/asan-output"
+rm -rf "$report_dir" "$output_dir"
+mkdir -p "$report_dir" "$output_dir"
+# Leaks of process-wide singletons are not what this run looks for. The crash handler's signals are left to
+# it. alloc_dealloc_mismatch=0: AddressSanitizer takes the temporary buffer of this standard library's
+# std::stable_sort for one allocated with operator new and released with free, a known false report.
+export ASAN_OPTIONS="detect_leaks=0 alloc_dealloc_mismatch=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 handle_sigill=0 handle_abort=0 log_path=$report_dir/asan"
+export UBSAN_OPTIONS="print_stacktrace=1 log_path=$report_dir/ubsan"
+
+# Runs the command under a virtual display of its own; answers the command's exit status.
+run_on_own_display() {
+    local number_file xvfb status=0
+    number_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 100); do
+        [ -s "$number_file" ] && break
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$number_file")" "$@" || status=$?
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    rm -f "$number_file"
+    return "$status"
+}
+
+# Runs one line of list_runs; the outcome goes to its output file's last line.
+run_one() {
+    local name folder environment command=() filter status=0
+    IFS=$'\x1f' read -r -a fields <<<"$1"
+    name="${fields[0]}" folder="${fields[1]}" environment="${fields[2]}" command=("${fields[@]:3}")
+    filter="${test_filters[$name]:-}"
+    [ -z "$filter" ] || command+=("--gtest_filter=$filter")
+    local output="$output_dir/$name.txt"
+    read -r -a variables <<<"$environment"
+    (cd "$folder" && run_on_own_display env ${variables[@]+"${variables[@]}"} "${command[@]}") >"$output" 2>&1 || status=$?
+    # A run without what it needs (a display, test data) ends with 77 and counts as skipped.
+    case "$status" in
+        0) echo "== $name: passed" ;;
+        77) echo "== $name: skipped" ;;
+        *) echo "== $name: FAILED with status $status (output in $output)" ;;
+    esac | tee -a "$output"
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ]
+}
+
+status=0
+failed=0
+# The test data the automated tests read, made once per build folder.
+if ! QUORVIN_PROJECT_WRITER="$build_dir/Tests/TestData/QuorvinTestProjectWriter" \
+    "$root/scripts/make-test-data" "$build_dir/test-data" >"$output_dir/TestData.txt" 2>&1; then
+    echo "== TestData: FAILED (output in $output_dir/TestData.txt)"
+    failed=1
+fi
+running=0
+for run in "${runs[@]}"; do
+    if [ "$running" -ge "$test_jobs" ]; then
+        wait -n || failed=$((failed + 1))
+        running=$((running - 1))
+    fi
+    run_one "$run" &
+    running=$((running + 1))
+done
+while [ "$running" -gt 0 ]; do
+    wait -n || failed=$((failed + 1))
+    running=$((running - 1))
+done
+[ "$failed" -eq 0 ] || status=1
+
+binaries=0
+for run in "${runs[@]}"; do
+    IFS=$'\x1f' read -r name _ <<<"$run"
+    [[ "$name" == AutomatedRun.* ]] || binaries=$((binaries + 1))
+done
+# The automated runs are runs of the application's binary.
+binaries=$((binaries + 1))
+
+report_pattern='^(==[0-9]+==ERROR: |.*runtime error: )'
+reports=$(cat "$report_dir"/* 2>/dev/null | grep -c -E "$report_pattern" || true)
 if [ "$reports" -ne 0 ]; then
-    grep -h -A5 -E '^(==[0-9]+==ERROR: |.*runtime error: )' "$report_dir"/* | head -100
+    grep -H -A8 -E "$report_pattern" "$report_dir"/* | head -200
     status=1
 fi
+echo "Runs failed: $failed; reports in $report_dir, outputs in $output_dir"
+echo "memory: $binaries binaries, $reports sanitizer reports"
 exit $status

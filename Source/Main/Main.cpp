@@ -21,7 +21,9 @@ int main(int argc, char* argv[])
     if (VX::ErrorHandling::isCrashAlertProcessRequest(argc, argv))
     {
         VX::Main::VxCrashAlertServices::installSendCrashLogDialog();
-        return VX::ErrorHandling::runCrashAlertProcess(argc, argv);
+        const int exitCode = VX::ErrorHandling::runCrashAlertProcess(argc, argv);
+        VX::Main::VxCrashAlertServices::stopAlertServices();
+        return exitCode;
     }
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;

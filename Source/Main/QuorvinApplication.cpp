@@ -21,6 +21,7 @@
 #include "Main/VxStopSignalWatcher.h"
 #include "Test/AutomatedTest/VxCommandLineTestRun.h"
 #include "Typewrapper/TypewrapperTypes.h"
+#include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "Utilities/VxFile.h"
 
 #include <ctime>
@@ -213,6 +214,8 @@ void QuorvinApplication::shutdownInitialisedApplication()
     m_stop_signal_watcher.reset();
     m_single_instance->stopListening();
     markQuitInProgress();
+    // A dialog still open goes before the window and the services its content refers to.
+    UI::VxModalDialogTracker::closeAll();
     // An update check still waiting for the web site would hold the workers up.
     Web::VxUpdateHandler::cancelPendingRequest();
     // The background threads end first; the window and the services go after them.

@@ -10,25 +10,31 @@
 #include "UserInterface/Windows/SendCrashLog/VxSendCrashLogDialog.h"
 
 #include <memory>
+#include <utility>
 
 namespace VX::Main
 {
 namespace
 {
-// Lives until the alert process ends; the process ends right after its alert.
-Lifecycle::VxComponentsFactory& startAlertServices()
+// Never deleted at the end of the process, only by stopAlertServices.
+Lifecycle::VxComponentsFactory*& alertServices()
 {
-    static auto* factory = [] {
-        auto* made = new Lifecycle::VxComponentsFactory();
-        made->addComponent<Lifecycle::VxComponent_MessageHandler>();
-        made->addComponent<Lifecycle::VxComponent_TextTranslationHandler>();
-        made->addComponent<Lifecycle::VxComponent_ErrorHandler>();
-        made->addComponent<Lifecycle::VxComponent_ConfigManager>();
-        made->addComponent<ThreadPool::VxComponent_ThreadPool>();
-        made->createAll();
-        return made;
-    }();
-    return *factory;
+    static Lifecycle::VxComponentsFactory* factory = nullptr;
+    return factory;
+}
+
+void startAlertServices()
+{
+    auto& factory = alertServices();
+    if (factory != nullptr)
+        return;
+    factory = new Lifecycle::VxComponentsFactory();
+    factory->addComponent<Lifecycle::VxComponent_MessageHandler>();
+    factory->addComponent<Lifecycle::VxComponent_TextTranslationHandler>();
+    factory->addComponent<Lifecycle::VxComponent_ErrorHandler>();
+    factory->addComponent<Lifecycle::VxComponent_ConfigManager>();
+    factory->addComponent<ThreadPool::VxComponent_ThreadPool>();
+    factory->createAll();
 }
 } // namespace
 
@@ -39,5 +45,15 @@ void VxCrashAlertServices::installSendCrashLogDialog()
         UI::VxSendCrashLogDialog::setCrashDumpFile(juce::File(ErrorHandling::getCrashAlertDumpPath()));
         return std::make_unique<UI::VxSendCrashLogDialog>();
     });
+}
+
+void VxCrashAlertServices::stopAlertServices()
+{
+    ErrorHandling::setSendCrashLogDialogFactory(nullptr);
+    auto& factory = alertServices();
+    if (factory == nullptr)
+        return;
+    std::unique_ptr<Lifecycle::VxComponentsFactory> services(std::exchange(factory, nullptr));
+    services->destroyAll();
 }
 } // namespace VX::Main

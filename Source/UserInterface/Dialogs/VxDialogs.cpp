@@ -9,6 +9,7 @@
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Dialogs/VxDialogWindow.h"
+#include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/About/VxAboutDialog.h"
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/ApplicationSettings/VxApplicationSettingsDialog.h"
@@ -66,7 +67,7 @@ void enterDialogModalState(juce::DialogWindow* window, DialogCommandPause pause)
     juce::ModalComponentManager::Callback* onDismissal = nullptr;
     if (pause != DialogCommandPause::None)
         onDismissal = juce::ModalCallbackFunction::create([](int) { postDialogResumeAllCommands(); });
-    window->enterModalState(true, onDismissal, true);
+    VxModalDialogTracker::enterModalState(window, onDismissal);
 }
 
 void launchModalDialog(juce::Colour background, std::unique_ptr<juce::Component> content, int width, int height,
@@ -138,6 +139,8 @@ VxDialogs::VxDialogs(juce::File helpFolder)
 
 VxDialogs::~VxDialogs()
 {
+    // Before the settings windows: a sub-window of the layout settings refers to that window's settings.
+    VxModalDialogTracker::closeAll();
     m_groove_statistics_window.reset();
     m_analysis_settings_window.reset();
     m_layout_settings_window.reset();

@@ -23,6 +23,7 @@
 #include "UserInterface/QuietX11Errors.h"
 #include "UserInterface/Dialogs/VxDialogWindow.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
+#include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -162,6 +163,9 @@ protected:
 
     void TearDown() override
     {
+        // A dismissed dialog is deleted by the message loop, which settling need not run: deleted here, before
+        // the components its content refers to.
+        VX::UI::VxModalDialogTracker::closeAll();
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {
             modal->exitModalState(2);

@@ -15,6 +15,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeyInVisibleWindow;
+using Quorvin::Test::Run::readWholeFile;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
@@ -102,4 +103,29 @@ TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAn
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
+}
+
+// The quit deletes a dialog left open before the services its content refers to (the settings dialog's audio
+// device page refers to the audio device handler).
+TEST_F(QuorvinApplicationTest, CtrlPOpensTheApplicationSettingsAndAStopRequestWhileTheyAreOpenEndsWithExitCodeZero)
+{
+    // Ended while its dialog is open, Quorvin may leave the keys counted as held on the display: the next
+    // Quorvin would take them for its own Ctrl+P as soon as its window has the focus.
+    struct KeysReleasedAtTheEnd
+    {
+        ~KeysReleasedAtTheEnd() { toolOutput({"xdotool", "keyup", "ctrl+p"}); }
+    } keysReleasedAtTheEnd;
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+    ASSERT_TRUE(pollUntil([&] {
+        toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+p"});
+        return !visibleWindowOf(quorvin.pid, "^Application Settings$").empty();
+    }, appStartTimeout, commandKeysRetryPause)) << logText();
+
+    ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0)) << readWholeFile(quorvin.output);
+    EXPECT_THAT(logText(), testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
 }

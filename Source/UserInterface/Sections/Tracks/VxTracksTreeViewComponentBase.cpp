@@ -10,6 +10,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/EffectsDialog/VxEffectsDialog.h"
 
 #include <atomic>
@@ -103,7 +104,7 @@ void VxTracksTreeViewComponentBase::launchEffectsDialog(const Data::VxAudioEffec
             commitTracksEffects(copy, identifier,
                                 juce::Time::getMillisecondCounterHiRes() + tracksEffectsRetryMilliseconds.load());
     });
-    window->enterModalState(true, juce::ModalCallbackFunction::create(std::move(onDismissal)), true);
+    VxModalDialogTracker::enterModalState(window, juce::ModalCallbackFunction::create(std::move(onDismissal)));
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessagePauseAllCommands>());
 }
 } // namespace VX::UI

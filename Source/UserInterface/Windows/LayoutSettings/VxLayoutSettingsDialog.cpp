@@ -22,6 +22,7 @@
 #include "UserInterface/Controls/VxSteppedRotaryControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
+#include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/ApplicationSettings/VxDebugSettingsComponent.h"
 #include "UserInterface/Windows/LayoutSettings/VxAdvancedRecordControls.h"
 #include "Utilities/VxAssertUtils.h"
@@ -663,6 +664,6 @@ void VxLayoutSettingsDialog::launchSubWindow(std::unique_ptr<juce::Component> co
     options.useNativeTitleBar = true;
     options.resizable = false;
     options.useBottomRightCornerResizer = false;
-    options.launchAsync();
+    VxModalDialogTracker::enterModalState(options.create(), nullptr);
 }
 } // namespace VX::UI

@@ -18,8 +18,10 @@
 #include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Dialogs/VxDialogWindow.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
+#include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/DebugSettings/VxDebugSettingsDialog.h"
 #include "UserInterface/Windows/GrooveStatistics/VxGrooveStatisticsWindow.h"
+#include "UserInterface/Windows/LayoutSettings/VxLayoutSettingsDialog.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <gmock/gmock.h>
@@ -269,6 +271,36 @@ TEST_F(VxDialogsTest, TheDebugSettingsCloseOnTheirOwnCloseRequestWithoutApplying
     EXPECT_TRUE(pumpMessagesUntil([] { return windowsTitled("Debug Settings").empty(); }));
     EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_EQ(VX::Util::VxAssertionControl::getAssertionMode(), mode);
+}
+
+// JUCE would delete a dialog left open only at its own end, after the services its content refers to.
+TEST_F(VxDialogsTest, ItsEndDeletesEveryModalDialogAtOnceOpenOrDismissed)
+{
+    m_dialogs->showLayoutSettings(nullptr);
+    auto* layoutWindow = settingsWindow("Virtual Lathe Settings");
+    ASSERT_NE(layoutWindow, nullptr);
+    auto* layout = dynamic_cast<VX::UI::VxLayoutSettingsDialog*>(layoutWindow->getContentComponent());
+    ASSERT_NE(layout, nullptr);
+    // A sub-window whose content refers to the settings of the layout window.
+    layout->showCustomRecordLayoutWindow();
+    m_dialogs->showAbout(nullptr);
+    m_dialogs->showDebugSettingsDialog(nullptr);
+
+    auto& modals = *juce::ModalComponentManager::getInstance();
+    ASSERT_EQ(modals.getNumModalComponents(), 3);
+    std::vector<juce::Component::SafePointer<juce::Component>> dialogs;
+    for (int index = 0; index < modals.getNumModalComponents(); ++index)
+        dialogs.emplace_back(modals.getModalComponent(index));
+    EXPECT_EQ(VX::UI::VxModalDialogTracker::getNumberOfExistingDialogs(), 3);
+    // Dismissed, but not yet deleted: no message loop has run since.
+    dialogs.front()->exitModalState(0);
+    ASSERT_NE(dialogs.front(), nullptr);
+
+    m_dialogs.reset();
+    for (const auto& dialog : dialogs)
+        EXPECT_EQ(dialog, nullptr);
+    EXPECT_EQ(VX::UI::VxModalDialogTracker::getNumberOfExistingDialogs(), 0);
+    EXPECT_TRUE(windowsTitled("Virtual Lathe Settings").empty());
 }
 
 TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
