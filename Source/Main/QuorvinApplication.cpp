@@ -212,6 +212,7 @@ void QuorvinApplication::shutdown()
 void QuorvinApplication::shutdownInitialisedApplication()
 {
     m_stop_signal_watcher.reset();
+    VxStopSignalWatcher::ignoreFurtherTerminationRequests();
     m_single_instance->stopListening();
     markQuitInProgress();
     // A dialog still open goes before the window and the services its content refers to.

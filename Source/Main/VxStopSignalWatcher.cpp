@@ -42,6 +42,14 @@ VxStopSignalWatcher::~VxStopSignalWatcher()
     sigaction(SIGINT, &m_previous_int_action, nullptr);
 }
 
+void VxStopSignalWatcher::ignoreFurtherTerminationRequests()
+{
+    struct sigaction action{};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 void VxStopSignalWatcher::timerCallback()
 {
     if (stopRequested.exchange(false) && m_on_stop_request)

@@ -15,6 +15,10 @@ public:
     explicit VxStopSignalWatcher(std::function<void()> onStopRequest);
     ~VxStopSignalWatcher() override;
 
+    // Once the quit has begun a repeated SIGTERM (service managers and scripts send it again) must not cut
+    // the shutdown short; SIGINT keeps its default, so that a second Ctrl+C still ends a stuck process.
+    static void ignoreFurtherTerminationRequests();
+
 private:
     void timerCallback() override;
 

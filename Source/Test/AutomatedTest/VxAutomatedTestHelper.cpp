@@ -400,19 +400,42 @@ bool VxAutomatedTestHelper::executeCommand(UI::VxCommandIdentifier id)
     };
     const int budget = getWaitBudget();
     int waited = 0;
-    while (!isEnabled() && waited < budget)
+    for (;;)
     {
-        if (isStopRequested())
+        while (!isEnabled() && waited < budget)
+        {
+            if (isStopRequested())
+                return false;
+            juce::Thread::sleep(commandPollMs);
+            waited += commandPollMs;
+        }
+        if (waited >= budget)
+        {
+            Util::VxTestVerify::verify(false);
             return false;
-        juce::Thread::sleep(commandPollMs);
-        waited += commandPollMs;
+        }
+        // A command runs later on the message thread, where a state change meanwhile may have disabled it; it
+        // then does nothing, and is tried again once it is enabled. It is not waited for: it may ask the user.
+        auto run = std::make_shared<std::atomic<CommandRun>>(CommandRun::Pending);
+        if (!Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [command, run] {
+                if (!command->isEnabled())
+                {
+                    run->store(CommandRun::Refused);
+                    return;
+                }
+                run->store(CommandRun::Started);
+                command->execute();
+            }))
+            return false;
+        while (run->load() == CommandRun::Pending)
+        {
+            if (isStopRequested())
+                return false;
+            juce::Thread::sleep(stateListStepMs);
+        }
+        if (run->load() == CommandRun::Started)
+            return true;
     }
-    if (waited >= budget)
-    {
-        Util::VxTestVerify::verify(false);
-        return false;
-    }
-    return Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [command] { command->execute(); });
 }
 
 juce::File VxAutomatedTestHelper::browseForFileObject(FileObjectToBrowse kind, std::string_view title,

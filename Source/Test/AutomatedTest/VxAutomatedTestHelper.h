@@ -92,6 +92,12 @@ public:
     static constexpr int stateListStepMs = 10;
     static constexpr int idlePollMs = 50;
     static constexpr int deliveryPollMs = 100;
+    enum class CommandRun
+    {
+        Pending,
+        Started,
+        Refused
+    };
     static constexpr int commandPollMs = 500;
     static constexpr int muteSettleMs = 100;
 

@@ -45,6 +45,27 @@ TEST_F(QuorvinApplicationTest, StartsInNineStatesShowsItsWindowAndEndsOnSigtermW
     EXPECT_FALSE(fs::exists(startCookie()));
 }
 
+// A first start shows What's New, whose page view makes the shutdown last a while: stop requests that keep coming
+// meanwhile, as a service manager or a script may send them, must not cut it short.
+TEST_F(QuorvinApplicationTest, RepeatedSigtermsDuringTheShutdownStillEndItWithExitCodeZero)
+{
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+
+    std::optional<int> status;
+    ASSERT_TRUE(pollUntil([&] {
+        int value = 0;
+        if (::waitpid(quorvin.pid, &value, WNOHANG) == quorvin.pid)
+            status = value;
+        else
+            ::kill(quorvin.pid, SIGTERM);
+        return status.has_value();
+    }, appEndTimeout, std::chrono::milliseconds(5)));
+    quorvin.pid = -1;
+    EXPECT_TRUE(endedWithCode(status, 0));
+    EXPECT_THAT(logText(), testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
+}
+
 // Since the main window's reactions and commands came together the window no longer writes its minimum size
 // into the hints after a resize; open until found.
 TEST_F(QuorvinApplicationTest, DISABLED_WritesItsMinimumSizeIntoTheWindowHints)
