@@ -51,13 +51,12 @@ void VxThreadPoolThread::queueMessage(std::shared_ptr<VxMessageBase> message)
     if (isStopRequested())
     {
         logTrace("Received thread pool message for queueing: ", *message);
-        StringConcatCustom text;
-        text.appendCString("Program is shutting down, so message is not queued and thus dismissed.");
-        logMessage(LogLevelTrace, VxLogCategory::TPThread, text);
+        dismiss(*message);
         return;
     }
     logTrace("Queueing message ", *message);
-    m_queue.push(std::move(message));
+    if (!m_queue.push(message))
+        dismiss(*message);
 }
 
 void VxThreadPoolThread::threadFunction()
@@ -72,6 +71,35 @@ void VxThreadPoolThread::threadFunction()
             },
             ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);
     }
+    m_queue.stop();
+    while (auto message = m_queue.take())
+        dismiss(*message);
+}
+
+// A job that never reaches the pool is refused like one the pool turns down: its finish function runs, the
+// job marked finished and cancelled, so that whoever waits for it learns that it will not run.
+void VxThreadPoolThread::dismiss(const VxMessageBase& message)
+{
+    StringConcatCustom text;
+    text.appendCString("Program is shutting down, so message is not queued and thus dismissed.");
+    logMessage(LogLevelTrace, VxLogCategory::TPThread, text);
+    if (const auto* added = dynamic_cast<const VxTPMessageAddJobNoParam*>(&message))
+        runFinishOfRefusedJob(added->getPayload());
+    else if (const auto* addedWithParams = dynamic_cast<const VxTPMessageAddJobWithParam*>(&message))
+        runFinishOfRefusedJob(addedWithParams->getPayload());
+}
+
+void VxThreadPoolThread::runFinishOfRefusedJob(const VxMessagePayloadAddThreadPoolJobBase& job)
+{
+    const auto& finish = job.getFinishFunction();
+    if (!finish)
+        return;
+    VxJobControlObject control(nullptr, job.getJobId(), job.getGroup());
+    control.setFinished(true);
+    control.setCancelled(true);
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [&finish, &control] { finish(control); }, ErrorHandling::defaultCatchFunction,
+        ErrorHandling::defaultFinallyInvocationData);
 }
 
 template <typename Message>

@@ -2,6 +2,7 @@
 
 #include "Infrastructure/ThreadPool/VxIThreadPoolMessageHandler.h"
 #include "Infrastructure/ThreadPool/VxIThreadPoolMessageThread.h"
+#include "Infrastructure/ThreadPool/VxMessagePayloadAddThreadPoolJobBase.h"
 #include "Infrastructure/ThreadPool/VxThreadMessageQueue.h"
 
 namespace VX::ThreadPool
@@ -25,6 +26,8 @@ public:
 private:
     template <typename Message>
     bool dispatchAs(const std::shared_ptr<VxMessageBase>& message);
+    void dismiss(const VxMessageBase& message);
+    static void runFinishOfRefusedJob(const VxMessagePayloadAddThreadPoolJobBase& job);
 
     VxThreadMessageQueue<std::shared_ptr<VxMessageBase>> m_queue;
     VxIThreadPoolMessageHandler* m_pool;

@@ -44,6 +44,9 @@ public:
     void handleMessage(std::shared_ptr<VxTPMessageCancelAllJobs>) override
     {
         record("CancelAll");
+        m_inside_cancel_all = true;
+        while (m_hold_cancel_all)
+            std::this_thread::yield();
         if (m_throw_on_cancel_all)
             throw std::runtime_error("handler failed");
     }
@@ -55,6 +58,8 @@ public:
     }
 
     std::atomic<bool> m_throw_on_cancel_all{false};
+    std::atomic<bool> m_hold_cancel_all{false};
+    std::atomic<bool> m_inside_cancel_all{false};
     std::atomic<bool> m_overlap{false};
 
 private:
@@ -156,6 +161,48 @@ TEST_F(VxThreadPoolThreadTest, AfterTheStopMessagesAreDismissed)
     EXPECT_TRUE(m_log.contains("Received thread pool message for queueing: AddJobNoParam, Payload: ["));
     EXPECT_TRUE(m_log.contains("Program is shutting down, so message is not queued and thus dismissed."));
     EXPECT_TRUE(m_handler.handled().empty());
+}
+
+// Whoever waits for a job's finish function must hear of a job that the stopping thread drops.
+TEST_F(VxThreadPoolThreadTest, AJobDroppedByTheStopHasItsFinishFunctionRunAsRefused)
+{
+    struct Outcome
+    {
+        std::atomic<int> calls{0};
+        std::atomic<bool> finished{false};
+        std::atomic<bool> cancelled{false};
+    };
+    const auto jobWithFinish = [](const std::string& name, Outcome& outcome) {
+        VxMessagePayloadAddThreadPoolJobNoParams payload(name, VxUuid::createRandom(), LoadProject);
+        payload.setFinishFunction([&outcome](VxJobControlObject& control) {
+            outcome.finished = control.isFinished();
+            outcome.cancelled = control.isCancelled();
+            ++outcome.calls;
+        });
+        return std::make_shared<VxTPMessageAddJobNoParam>(std::move(payload));
+    };
+
+    // Queued behind a message that is still being handled when the stop comes.
+    Outcome queuedBeforeTheStop;
+    m_handler.m_hold_cancel_all = true;
+    queueThreadPoolMessage(std::make_shared<VxTPMessageCancelAllJobs>(VX::ThreadPool::VxMessageEmptyPayload()));
+    ASSERT_TRUE(waitUntil([&] { return m_handler.m_inside_cancel_all.load(); }));
+    queueThreadPoolMessage(jobWithFinish("Queued", queuedBeforeTheStop));
+    m_thread->requestStop();
+    m_handler.m_hold_cancel_all = false;
+    ASSERT_TRUE(waitUntil([&] { return m_thread->isFinished(); }));
+
+    // Sent after the stop.
+    Outcome sentAfterTheStop;
+    queueThreadPoolMessage(jobWithFinish("Late", sentAfterTheStop));
+
+    for (const auto* outcome : {&queuedBeforeTheStop, &sentAfterTheStop})
+    {
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_TRUE(outcome->finished);
+        EXPECT_TRUE(outcome->cancelled);
+    }
+    EXPECT_THAT(m_handler.handled(), ElementsAre("CancelAll"));
 }
 
 TEST_F(VxThreadPoolThreadTest, UnknownMessageIsAnAssertionAndTheLoopGoesOn)
