@@ -40,15 +40,6 @@ double analysisWindowMilliseconds()
     return item != nullptr ? item->get().value() : 1.0;
 }
 
-// The land towards the hub, or +infinity where the turn one revolution later lies beyond the groove.
-float analysisLandHubwards(const Data::VxGrooveBuffer& groove, int sample)
-{
-    const int revolution = groove.getSamplesPerRevolution();
-    if (revolution <= 0 || sample + revolution >= groove.getNumSamples())
-        return AnalysisInfinity;
-    return groove.getLandHubwards(sample);
-}
-
 float analysisWeightBelow(float limit, float value)
 {
     return value <= 0.0f ? AnalysisInfinity : limit / value;
@@ -108,6 +99,17 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
     windows.ensureStorageAllocated(windowCount);
     summary.reserve(static_cast<std::size_t>(windowCount));
 
+    // Every window lies inside the groove, so its samples are read without a check each; the velocity
+    // getter's check of the sample rate is made once for the whole groove.
+    if (windowCount * step > 1 && !(groove.getSampleRate() > 0))
+        groove.getStylusVelocityStereo(1);
+    const auto reader = groove.getUncheckedReader();
+    const int revolution = groove.getSamplesPerRevolution();
+    const auto landHubwards = [&reader, revolution, sampleCount](int sample) {
+        return revolution <= 0 || sample + revolution >= sampleCount ? AnalysisInfinity
+                                                                     : reader.getLandHubwards(sample);
+    };
+
     stopwatch.addPoint("After init");
     const int progressInterval = std::max(1, windowCount / 50);
     for (int index = 0; index < windowCount; ++index)
@@ -120,17 +122,17 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
         const int first = index * step;
         Data::VxGrooveAnalysisWindow window;
         window.m_start_sample = first;
-        window.m_min_width = groove.getWidth(first);
+        window.m_min_width = reader.getWidth(first);
         window.m_max_depth = window.m_min_width * 0.5f;
-        window.m_max_velocity = first == 0 ? 0.0f : groove.getStylusVelocityStereo(first);
-        window.m_min_land = analysisLandHubwards(groove, first);
+        window.m_max_velocity = first == 0 ? 0.0f : reader.getStylusVelocityStereo(first);
+        window.m_min_land = landHubwards(first);
         window.m_min_width_sample = window.m_max_depth_sample = window.m_max_velocity_sample =
             window.m_min_land_sample = first;
-        float meanRadius = groove.getRadius(first);
+        float meanRadius = reader.getRadius(first);
 
         for (int sample = first + 1; sample < first + step; ++sample)
         {
-            const float width = groove.getWidth(sample);
+            const float width = reader.getWidth(sample);
             if (width < window.m_min_width)
             {
                 window.m_min_width = width;
@@ -141,19 +143,19 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
                 window.m_max_depth = width * 0.5f;
                 window.m_max_depth_sample = sample;
             }
-            const float velocity = groove.getStylusVelocityStereo(sample);
+            const float velocity = reader.getStylusVelocityStereo(sample);
             if (velocity > window.m_max_velocity)
             {
                 window.m_max_velocity = velocity;
                 window.m_max_velocity_sample = sample;
             }
-            const float land = analysisLandHubwards(groove, sample);
+            const float land = landHubwards(sample);
             if (land < window.m_min_land)
             {
                 window.m_min_land = land;
                 window.m_min_land_sample = sample;
             }
-            meanRadius += (groove.getRadius(sample) - meanRadius) / static_cast<float>(sample - first);
+            meanRadius += (reader.getRadius(sample) - meanRadius) / static_cast<float>(sample - first);
         }
         window.m_mean_radius = meanRadius;
         window.m_outside_program = (first < audioStart || first > audioEnd) ? 1 : 0;

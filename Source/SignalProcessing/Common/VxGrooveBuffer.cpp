@@ -165,9 +165,21 @@ bool VxGrooveBuffer::isValidIndex(int sample_index) const
     return sample_index >= 0 && sample_index < getNumSamples();
 }
 
+VxGrooveBuffer::UncheckedReader VxGrooveBuffer::getUncheckedReader() const
+{
+    UncheckedReader reader;
+    reader.m_left = m_left;
+    reader.m_right = m_right;
+    reader.m_depth = m_depth;
+    reader.m_radius = m_radius_data;
+    reader.m_samples_per_revolution = m_samples_per_revolution;
+    reader.m_velocity_factor = m_sample_rate > 0 ? velocityFactor() : 0.0;
+    return reader;
+}
+
 float VxGrooveBuffer::getRadius(int sample_index) const
 {
-    return isValidIndex(sample_index) ? static_cast<float>(m_radius_data[sample_index]) : 0.0f;
+    return isValidIndex(sample_index) ? getUncheckedReader().getRadius(sample_index) : 0.0f;
 }
 
 float VxGrooveBuffer::getDepth(int sample_index) const
@@ -177,19 +189,17 @@ float VxGrooveBuffer::getDepth(int sample_index) const
 
 float VxGrooveBuffer::getWidth(int sample_index) const
 {
-    if (!isValidIndex(sample_index))
-        return 0.0f;
-    return m_left[sample_index] - m_right[sample_index] + 2.0f * m_depth[sample_index];
+    return isValidIndex(sample_index) ? getUncheckedReader().getWidth(sample_index) : 0.0f;
 }
 
 double VxGrooveBuffer::leftEdge(int sample_index) const
 {
-    return m_radius_data[sample_index] - m_left[sample_index] - m_depth[sample_index];
+    return getUncheckedReader().leftEdge(sample_index);
 }
 
 double VxGrooveBuffer::rightEdge(int sample_index) const
 {
-    return m_radius_data[sample_index] - m_right[sample_index] + m_depth[sample_index];
+    return getUncheckedReader().rightEdge(sample_index);
 }
 
 float VxGrooveBuffer::getRadiusLeftEdge(int sample_index) const
@@ -221,8 +231,7 @@ float VxGrooveBuffer::getPitch(int sample_index) const
 
 double VxGrooveBuffer::landBetween(int outer_sample, int inner_sample) const
 {
-    return m_radius_data[outer_sample] - m_radius_data[inner_sample] - m_left[outer_sample] + m_right[inner_sample]
-           - m_depth[outer_sample] - m_depth[inner_sample];
+    return getUncheckedReader().landBetween(outer_sample, inner_sample);
 }
 
 float VxGrooveBuffer::getLandRimwards(int index) const
@@ -267,25 +276,21 @@ float VxGrooveBuffer::getStylusVelocityLeft(int sample_index) const
 {
     if (!checkVelocityPreconditions(sample_index))
         return 0.0f;
-    const float difference = m_left[sample_index] - m_left[sample_index - 1];
-    return static_cast<float>(std::abs(difference) * velocityFactor());
+    return getUncheckedReader().getStylusVelocityLeft(sample_index);
 }
 
 float VxGrooveBuffer::getStylusVelocityRight(int sample_index) const
 {
     if (!checkVelocityPreconditions(sample_index))
         return 0.0f;
-    const float difference = m_right[sample_index] - m_right[sample_index - 1];
-    return static_cast<float>(std::abs(difference) * velocityFactor());
+    return getUncheckedReader().getStylusVelocityRight(sample_index);
 }
 
 float VxGrooveBuffer::getStylusVelocityStereo(int sample_index) const
 {
     if (!checkVelocityPreconditions(sample_index))
         return 0.0f;
-    const double left = m_left[sample_index] - m_left[sample_index - 1];
-    const double right = m_right[sample_index] - m_right[sample_index - 1];
-    return static_cast<float>(std::sqrt(left * left + right * right) * velocityFactor());
+    return getUncheckedReader().getStylusVelocityStereo(sample_index);
 }
 
 juce::AudioBuffer<double> VxGrooveBuffer::getEdges() const
@@ -294,10 +299,11 @@ juce::AudioBuffer<double> VxGrooveBuffer::getEdges() const
     juce::AudioBuffer<double> edges(2, num_samples);
     double* left = edges.getWritePointer(0);
     double* right = edges.getWritePointer(1);
+    const auto reader = getUncheckedReader();
     for (int i = 0; i < num_samples; ++i)
     {
-        left[i] = leftEdge(i);
-        right[i] = rightEdge(i);
+        left[i] = reader.leftEdge(i);
+        right[i] = reader.rightEdge(i);
     }
     return edges;
 }

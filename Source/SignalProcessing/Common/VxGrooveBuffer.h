@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,6 +30,54 @@ public:
         Depth = 3
     };
     static constexpr int kNumChannels = 4;
+
+    // The values of the getters below without their per-sample checks, for loops that have made sure once
+    // that every index they read lies inside the groove (and, for the velocities, above 0). Both compute
+    // the same expressions, so they give the same results. Valid until the next resize or move.
+    class UncheckedReader
+    {
+    public:
+        float getRadius(int i) const { return static_cast<float>(m_radius[i]); }
+        float getWidth(int i) const { return m_left[i] - m_right[i] + 2.0f * m_depth[i]; }
+        double leftEdge(int i) const { return m_radius[i] - m_left[i] - m_depth[i]; }
+        double rightEdge(int i) const { return m_radius[i] - m_right[i] + m_depth[i]; }
+        double landBetween(int outer, int inner) const
+        {
+            return m_radius[outer] - m_radius[inner] - m_left[outer] + m_right[inner] - m_depth[outer]
+                   - m_depth[inner];
+        }
+        float getRadiusLeftEdge(int i) const { return static_cast<float>(leftEdge(i)); }
+        float getRadiusRightEdge(int i) const { return static_cast<float>(rightEdge(i)); }
+        // Need i + samples per revolution (hubwards) or i - samples per revolution (rimwards) inside the groove.
+        float getLandHubwards(int i) const { return static_cast<float>(landBetween(i, i + m_samples_per_revolution)); }
+        float getLandRimwards(int i) const { return static_cast<float>(landBetween(i - m_samples_per_revolution, i)); }
+        // Need i >= 1; 0 without a positive sample rate, as the checked getters answer.
+        float getStylusVelocityLeft(int i) const
+        {
+            const float difference = m_left[i] - m_left[i - 1];
+            return static_cast<float>(std::abs(difference) * m_velocity_factor);
+        }
+        float getStylusVelocityRight(int i) const
+        {
+            const float difference = m_right[i] - m_right[i - 1];
+            return static_cast<float>(std::abs(difference) * m_velocity_factor);
+        }
+        float getStylusVelocityStereo(int i) const
+        {
+            const double left = m_left[i] - m_left[i - 1];
+            const double right = m_right[i] - m_right[i - 1];
+            return static_cast<float>(std::sqrt(left * left + right * right) * m_velocity_factor);
+        }
+
+    private:
+        friend class VxGrooveBuffer;
+        const float* m_left = nullptr;
+        const float* m_right = nullptr;
+        const float* m_depth = nullptr;
+        const double* m_radius = nullptr;
+        std::int32_t m_samples_per_revolution = 0;
+        double m_velocity_factor = 0.0;
+    };
 
     explicit VxGrooveBuffer(int num_samples = 0);
     ~VxGrooveBuffer() = default;
@@ -65,6 +114,8 @@ public:
     float getStylusVelocityLeft(int sample_index) const;
     float getStylusVelocityRight(int sample_index) const;
     float getStylusVelocityStereo(int sample_index) const;
+
+    UncheckedReader getUncheckedReader() const;
 
     // Channel 0 the left-edge radius, channel 1 the right-edge radius of every sample.
     juce::AudioBuffer<double> getEdges() const;

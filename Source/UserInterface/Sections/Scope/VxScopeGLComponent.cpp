@@ -119,18 +119,130 @@ void VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::
         m_vertex_buffer_outdated = true;
     }
     const std::int64_t half = m_window_length / 2;
-    m_vertices.resize(static_cast<std::size_t>(m_window_length) * static_cast<std::size_t>(m_revolution_count) * 2);
+    const int bucket = samplesPerBucket();
+    const std::int32_t runLength = bucket == 1 ? m_window_length : 2 * ((m_window_length + bucket - 1) / bucket);
+    if (runLength != m_run_length)
+    {
+        m_run_length = runLength;
+        m_vertex_buffer_outdated = true;
+    }
+    m_vertices.resize(static_cast<std::size_t>(m_run_length) * static_cast<std::size_t>(m_revolution_count) * 2);
 
     auto out = m_vertices.begin();
     for (std::int64_t g = kFirst; g < kEnd; ++g)
     {
-        for (std::int64_t o = c - half; o <= c + half - 1; ++o)
-            *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Left, parameter);
-        for (std::int64_t o = c + half - 1; o >= c - half; --o)
-            *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Right, parameter);
+        if (bucket == 1)
+        {
+            for (std::int64_t o = c - half; o <= c + half - 1; ++o)
+                *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Left, parameter);
+            for (std::int64_t o = c + half - 1; o >= c - half; --o)
+                *out++ = makeVertex(groove, g * perRevolution + o, o, Edge::Right, parameter);
+            continue;
+        }
+        // The buckets of both runs are the same, the right run takes them in falling order.
+        const std::int64_t buckets = m_run_length / 2;
+        for (std::int64_t j = 0; j < buckets; ++j)
+            out = appendBucket(groove, g * perRevolution, c - half + j * bucket, bucket, c + half, Edge::Left,
+                               parameter, out);
+        for (std::int64_t j = buckets - 1; j >= 0; --j)
+            out = appendBucket(groove, g * perRevolution, c - half + j * bucket, bucket, c + half, Edge::Right,
+                               parameter, out);
     }
     m_vertices_changed = true;
     repaint();
+}
+
+// One sample per vertex while a run's samples fit the view's height in pixels; beyond that, as many samples
+// per bucket as keep a run, at one edge and one centre-line vertex per bucket, within that height.
+int VxScopeGLComponent::samplesPerBucket() const
+{
+    const int pairs = getHeight() / 2;
+    if (pairs < 1 || m_window_length <= getHeight())
+        return 1;
+    return (m_window_length + pairs - 1) / pairs;
+}
+
+// Reduces the offsets [first, min(first + count, end)) of the revolution starting at sample base to an edge and
+// a centre-line vertex at the sample whose edge lies furthest out on that side, coloured as the bucket's most
+// severe sample: a peak or a problem of a single sample stays visible. A bucket wholly before the start or
+// past the end of the groove collapses onto that end's black point.
+std::vector<VxScopeGLComponent::Vertex>::iterator
+VxScopeGLComponent::appendBucket(const Data::VxGrooveBuffer& groove, std::int64_t base, std::int64_t first,
+                                 std::int64_t count, std::int64_t end, Edge edge, Data::VxAnalysisParameter parameter,
+                                 std::vector<Vertex>::iterator out) const
+{
+    const std::int64_t n = groove.getNumSamples();
+    const std::int64_t last = std::min(first + count, end);
+    const std::int64_t from = std::max(first, 1 - base);
+    const std::int64_t to = std::min(last, n - base);
+    if (from >= to)
+    {
+        const auto collapsed = makeVertex(groove, base + first, first, edge, parameter);
+        *out++ = collapsed;
+        *out++ = collapsed;
+        return out;
+    }
+
+    const auto reader = groove.getUncheckedReader();
+    const std::int64_t perRevolution = groove.getSamplesPerRevolution();
+    const auto severityOf = [&](int s) {
+        const float width = reader.getWidth(s);
+        if (width <= 0.0f)
+            return std::numeric_limits<float>::infinity();
+        switch (parameter)
+        {
+            case Data::VxAnalysisParameter::Width: return -width;
+            case Data::VxAnalysisParameter::Depth: return width;
+            case Data::VxAnalysisParameter::Land:
+                if (edge == Edge::Left)
+                    return s + perRevolution < n ? -reader.getLandHubwards(s) : -std::numeric_limits<float>::infinity();
+                return s > perRevolution ? -reader.getLandRimwards(s) : -std::numeric_limits<float>::infinity();
+            case Data::VxAnalysisParameter::Velocity:
+                return edge == Edge::Left ? reader.getStylusVelocityLeft(s) : reader.getStylusVelocityRight(s);
+        }
+        return 0.0f;
+    };
+    // Left edges lie hubwards of the centre line, right edges rimwards: the outermost is the smallest or the
+    // largest radius.
+    const auto edgeRadius = [&reader, edge](int s) {
+        return edge == Edge::Left ? -reader.getRadiusLeftEdge(s) : reader.getRadiusRightEdge(s);
+    };
+
+    std::int64_t peakOffset = from;
+    std::int64_t worstOffset = from;
+    float peak = edgeRadius(static_cast<int>(base + from));
+    float worst = severityOf(static_cast<int>(base + from));
+    for (std::int64_t o = from + 1; o < to; ++o)
+    {
+        const auto s = static_cast<int>(base + o);
+        if (const float radius = edgeRadius(s); radius > peak)
+        {
+            peak = radius;
+            peakOffset = o;
+        }
+        if (const float severity = severityOf(s); severity > worst)
+        {
+            worst = severity;
+            worstOffset = o;
+        }
+    }
+
+    const auto peakSample = static_cast<int>(base + peakOffset);
+    const auto worstSample = static_cast<int>(base + worstOffset);
+    const float width = reader.getWidth(worstSample);
+    const auto colour = colourOf(groove, worstSample, width, edge, parameter);
+    const auto shade = static_cast<float>(std::max(0.4, 1.0 - static_cast<double>(width) / 0.08));
+    const float edgeRadiusValue =
+        edge == Edge::Left ? reader.getRadiusLeftEdge(peakSample) : reader.getRadiusRightEdge(peakSample);
+    const float centreRadius = 0.5f * reader.getRadiusRightEdge(peakSample) + 0.5f * reader.getRadiusLeftEdge(peakSample);
+    const double angle = static_cast<double>(peakOffset) * scopeTwoPi / static_cast<double>(perRevolution);
+    const auto cosine = std::cos(angle);
+    const auto sine = std::sin(angle);
+    *out++ = {static_cast<float>(cosine * edgeRadiusValue), static_cast<float>(sine * edgeRadiusValue), colour.red,
+              colour.green, colour.blue};
+    *out++ = {static_cast<float>(cosine * centreRadius), static_cast<float>(sine * centreRadius),
+              colour.red * shade, colour.green * shade, colour.blue * shade};
+    return out;
 }
 
 VxScopeGLComponent::Vertex VxScopeGLComponent::makeVertex(const Data::VxGrooveBuffer& groove, std::int64_t sample,
@@ -267,10 +379,10 @@ void VxScopeGLComponent::createVertexBuffer()
     m_vertex_buffer = std::make_unique<VertexBuffer>(m_gl_context);
     uploadVertices();
     const auto strips = static_cast<std::size_t>(2 * m_revolution_count);
-    m_vertex_buffer->m_counts.assign(strips, m_window_length);
+    m_vertex_buffer->m_counts.assign(strips, m_run_length);
     m_vertex_buffer->m_firsts.resize(strips);
     for (std::size_t strip = 0; strip < strips; ++strip)
-        m_vertex_buffer->m_firsts[strip] = static_cast<GLint>(strip) * m_window_length;
+        m_vertex_buffer->m_firsts[strip] = static_cast<GLint>(strip) * m_run_length;
 }
 
 void VxScopeGLComponent::drawStrips()

@@ -74,6 +74,9 @@ public:
 
     float getZoomFactor() const { return m_zoom_factor; }
     std::int32_t getWindowLength() const { return m_window_length; }
+    // Vertices per run: the window length, or two per bucket where the window holds more samples than the
+    // view has pixels in height.
+    std::int32_t getRunLength() const { return m_run_length; }
     std::int32_t getRevolutionCount() const { return m_revolution_count; }
     double getViewAngle() const { return m_view_angle; }
     double getViewRadius() const { return m_view_radius; }
@@ -95,6 +98,11 @@ private:
 
     void buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
                        Data::VxAnalysisParameter parameter);
+    int samplesPerBucket() const;
+    std::vector<Vertex>::iterator appendBucket(const Data::VxGrooveBuffer& groove, std::int64_t base,
+                                               std::int64_t first, std::int64_t count, std::int64_t end, Edge edge,
+                                               Data::VxAnalysisParameter parameter,
+                                               std::vector<Vertex>::iterator out) const;
     Vertex makeVertex(const Data::VxGrooveBuffer& groove, std::int64_t sample, std::int64_t offset, Edge edge,
                       Data::VxAnalysisParameter parameter) const;
     VxColourMap::RGB colourOf(const Data::VxGrooveBuffer& groove, int sample, float width, Edge edge,
@@ -115,6 +123,7 @@ private:
     float m_zoom_factor = 200.0f;
     std::int32_t m_window_length = 300;
     std::int32_t m_revolution_count = 10;
+    std::int32_t m_run_length = 300;
     juce::OpenGLContext m_gl_context;
     std::unique_ptr<VertexBuffer> m_vertex_buffer;
     // Set on the message thread when the strip layout changes; the render thread then deletes the old

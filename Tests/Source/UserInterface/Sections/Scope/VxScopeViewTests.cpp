@@ -341,6 +341,68 @@ TEST_F(ScopeViewFixture, CentreLineShadeAndZeroWidth)
     }
 }
 
+// At zoom 50 a 300-pixel-high view spans more samples per revolution than it has pixels: each run is reduced
+// to at most one vertex per pixel, and a single sample's peak or problem stays in the picture.
+TEST_F(ScopeViewFixture, LongWindowsAreReducedToThePixelHeightKeepingSingleSamplePeaks)
+{
+    setGrooveAt120(3);
+    const int c = 3000;
+    m_audio.m_position = scopeViewPerRevolution + c;
+    VX::UI::VxColourMap map;
+    const float narrowWidth = 0.01f;
+    const auto narrowColour = map.getWidthColour(narrowWidth);
+    const auto hasVertex = [](const VxScopeGLComponent& view, const auto& predicate) {
+        return std::any_of(view.getVertices().begin(), view.getVertices().end(), predicate);
+    };
+    const auto withNarrowColour = [&narrowColour](const VxScopeGLComponent::Vertex& vertex) {
+        return scopeSameColour(vertex, narrowColour, 1.0f);
+    };
+
+    // One sample swings the left wall 0.05 mm hubwards, another narrows the groove to 0.01 mm (still > 0).
+    const int outward = scopeViewPerRevolution + c + 38;
+    const int narrow = scopeViewPerRevolution + c - 102;
+    const float outwardEdge = groove().getRadiusLeftEdge(outward) - 0.05f;
+    const auto spikeAt = [this](int sample, VX::Data::VxGrooveBuffer::Channel channel, float value) {
+        groove().getWritePointer(channel)[sample] = value;
+    };
+    const auto nearOutwardEdge = [outwardEdge](const VxScopeGLComponent::Vertex& vertex) {
+        return std::abs(std::hypot(vertex.x, vertex.y) - outwardEdge) < 2e-4f;
+    };
+
+    for (const bool spiked : {false, true})
+    {
+        if (spiked)
+        {
+            spikeAt(outward, VX::Data::VxGrooveBuffer::LeftExcursion, 0.05f);
+            spikeAt(narrow, VX::Data::VxGrooveBuffer::RightExcursion, 2.0f * 0.02f - narrowWidth);
+        }
+        for (const int height : {300, 301, 120})
+        {
+            VxScopeGLComponent view;
+            view.setSize(400, height);
+            view.setZoomFactor(50.0f);
+            view.update(VxAnalysisParameter::Width);
+            ASSERT_GT(view.getWindowLength(), height) << "the window must hold more samples than pixels";
+            EXPECT_LE(view.getRunLength(), height);
+            EXPECT_EQ(view.getRunLength() % 2, 0);
+            EXPECT_EQ(view.getVertices().size(), static_cast<std::size_t>(view.getRunLength())
+                                                     * static_cast<std::size_t>(view.getRevolutionCount()) * 2u);
+            EXPECT_EQ(hasVertex(view, nearOutwardEdge), spiked) << height;
+            EXPECT_EQ(hasVertex(view, withNarrowColour), spiked) << height;
+        }
+    }
+
+    // Velocity: the spikes are the fastest samples of their buckets, and their colour stays as well.
+    VxScopeGLComponent view;
+    view.setSize(400, 300);
+    view.setZoomFactor(50.0f);
+    view.update(VxAnalysisParameter::Velocity);
+    const auto fastest = map.getVelocityColour(groove().getStylusVelocityLeft(outward));
+    EXPECT_TRUE(hasVertex(view, [&fastest](const VxScopeGLComponent::Vertex& vertex) {
+        return scopeSameColour(vertex, fastest, 1.0f);
+    }));
+}
+
 TEST_F(ScopeViewFixture, UnusableStatesKeepThePicture)
 {
     VxScopeGLComponent view;
