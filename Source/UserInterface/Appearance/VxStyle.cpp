@@ -1,11 +1,11 @@
 #include "UserInterface/Appearance/VxStyle.h"
 
+#include "UserInterface/Appearance/VxFreeTypeTypeface.h"
 #include "UserInterface/Appearance/VxStyleResources.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <utility>
 
 namespace VX::UI::Style
@@ -101,6 +101,8 @@ juce::Colour styleColourAt(int id)
 juce::Typeface::Ptr styleTypefaceFromResource(const char* fileName)
 {
     const auto data = styleResourceData(fileName);
+    if (auto typeface = VxFreeTypeTypeface::fromData(data.data, data.size))
+        return typeface;
     return juce::Typeface::createSystemTypefaceFor(data.data, data.size);
 }
 
@@ -113,13 +115,10 @@ juce::Rectangle<float> styleInset(const juce::Rectangle<float>& area, float inse
 
 void VxStyle::initialise()
 {
-    // JUCE reads every font file of the system before it makes its first typeface, also one made from memory:
-    // the pictures are decoded meanwhile. They hold no text, so nothing else touches the fonts until then.
-    auto fonts = std::async(std::launch::async, [this] { initialiseFonts(); });
     initialiseDrawables();
     initialiseColours();
     initialiseDimensions();
-    fonts.get();
+    initialiseFonts();
 }
 
 void VxStyle::initialiseDrawables()
