@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace VX::UI::Style
 {
@@ -123,13 +126,30 @@ void VxStyle::initialise()
 
 void VxStyle::initialiseDrawables()
 {
-    int id = 1;
+    // Decoding the large pictures is most of the style's start-up: each is decoded on a thread of its own while
+    // this thread parses the icons. The drawables themselves are components, made here.
+    std::vector<std::future<juce::Image>> pictures;
     for (const auto* fileName : styleDrawableFiles)
     {
         const auto data = styleResourceData(fileName);
-        m_drawables.emplace(id++, data.data != nullptr
-                                      ? juce::Drawable::createFromImageData(data.data, data.size)
-                                      : std::unique_ptr<juce::Drawable>());
+        const bool isPicture = data.data != nullptr && juce::String(fileName).endsWithIgnoreCase(".png");
+        pictures.push_back(isPicture ? std::async(std::launch::async,
+                                                  [data] { return juce::ImageFileFormat::loadFrom(data.data, data.size); })
+                                     : std::future<juce::Image>());
+    }
+
+    int id = 1;
+    for (const auto* fileName : styleDrawableFiles)
+    {
+        auto& picture = pictures[static_cast<std::size_t>(id - 1)];
+        const auto image = picture.valid() ? picture.get() : juce::Image();
+        const auto data = styleResourceData(fileName);
+        std::unique_ptr<juce::Drawable> drawable;
+        if (image.isValid())
+            drawable = std::make_unique<juce::DrawableImage>(image);
+        else if (data.data != nullptr)
+            drawable = juce::Drawable::createFromImageData(data.data, data.size);
+        m_drawables.emplace(id++, std::move(drawable));
     }
 }
 
