@@ -105,7 +105,7 @@ struct VxFreeTypeTypeface::Face
     FT_Face face = nullptr;
 };
 
-juce::Typeface::Ptr VxFreeTypeTypeface::fromData(const void* data, std::size_t size, int faceIndex)
+juce::Typeface::Ptr VxFreeTypeTypeface::fromData(const void* data, std::size_t size)
 {
     if (data == nullptr || size == 0)
         return nullptr;
@@ -117,7 +117,7 @@ juce::Typeface::Ptr VxFreeTypeTypeface::fromData(const void* data, std::size_t s
     face->library.reset(library);
     face->data.append(data, size);
     if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(face->data.getData()),
-                           static_cast<FT_Long>(face->data.getSize()), faceIndex, &face->face) != 0)
+                           static_cast<FT_Long>(face->data.getSize()), 0, &face->face) != 0)
     {
         face->face = nullptr;
         return nullptr;
@@ -129,19 +129,11 @@ juce::Typeface::Ptr VxFreeTypeTypeface::fromData(const void* data, std::size_t s
     return new VxFreeTypeTypeface(std::move(face));
 }
 
-juce::Typeface::Ptr VxFreeTypeTypeface::fromFile(const juce::File& file, int faceIndex)
-{
-    juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
-        return nullptr;
-    return fromData(data.getData(), data.getSize(), faceIndex);
-}
-
 VxFreeTypeTypeface::VxFreeTypeTypeface(std::unique_ptr<Face> face) : m_face(std::move(face))
 {
     const auto* ft = m_face->face;
-    setCharacteristics(juce::String(juce::CharPointer_UTF8(ft->family_name)),
-                       juce::String(juce::CharPointer_UTF8(ft->style_name)),
+    const auto text = [](const char* name) { return name != nullptr ? juce::String::fromUTF8(name) : juce::String(); };
+    setCharacteristics(text(ft->family_name), text(ft->style_name),
                        static_cast<float>(ft->ascender) / static_cast<float>(ft->ascender - ft->descender), L' ');
 }
 

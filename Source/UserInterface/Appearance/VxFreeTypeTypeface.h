@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstddef>
+#include <memory>
 
 namespace VX::UI::Style
 {
@@ -12,8 +13,7 @@ class VxFreeTypeTypeface : public juce::CustomTypeface
 {
 public:
     // nullptr when FreeType cannot read the face. The data are copied.
-    static juce::Typeface::Ptr fromData(const void* data, std::size_t size, int faceIndex = 0);
-    static juce::Typeface::Ptr fromFile(const juce::File& file, int faceIndex = 0);
+    static juce::Typeface::Ptr fromData(const void* data, std::size_t size);
 
     ~VxFreeTypeTypeface() override;
 

@@ -133,11 +133,8 @@ TEST(VxFreeTypeTypeface, DataThatAreNoFontGiveNoTypeface)
     const auto font = styleResourceData("NotoMono-Regular.ttf");
     const juce::MemoryBlock truncated(font.data, 100);
     const juce::String text("not a font at all");
-    const auto missing = juce::File::createTempFile(".ttf");
 
     EXPECT_EQ(VxFreeTypeTypeface::fromData(nullptr, 0), nullptr);
     EXPECT_EQ(VxFreeTypeTypeface::fromData(text.toRawUTF8(), text.getNumBytesAsUTF8()), nullptr);
     EXPECT_EQ(VxFreeTypeTypeface::fromData(truncated.getData(), truncated.getSize()), nullptr);
-    EXPECT_EQ(VxFreeTypeTypeface::fromData(font.data, font.size, 1), nullptr) << "a face the file does not hold";
-    EXPECT_EQ(VxFreeTypeTypeface::fromFile(missing), nullptr);
 }
