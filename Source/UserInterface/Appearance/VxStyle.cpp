@@ -1,12 +1,15 @@
 #include "UserInterface/Appearance/VxStyle.h"
 
+#include "UserInterface/Appearance/VxFreeTypeTypeface.h"
 #include "UserInterface/Appearance/VxStyleResources.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
 #include <array>
 #include <future>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace VX::UI::Style
 {
@@ -101,6 +104,8 @@ juce::Colour styleColourAt(int id)
 juce::Typeface::Ptr styleTypefaceFromResource(const char* fileName)
 {
     const auto data = styleResourceData(fileName);
+    if (auto typeface = VxFreeTypeTypeface::fromData(data.data, data.size))
+        return typeface;
     return juce::Typeface::createSystemTypefaceFor(data.data, data.size);
 }
 
@@ -113,24 +118,38 @@ juce::Rectangle<float> styleInset(const juce::Rectangle<float>& area, float inse
 
 void VxStyle::initialise()
 {
-    // JUCE reads every font file of the system before it makes its first typeface, also one made from memory:
-    // the pictures are decoded meanwhile. They hold no text, so nothing else touches the fonts until then.
-    auto fonts = std::async(std::launch::async, [this] { initialiseFonts(); });
     initialiseDrawables();
     initialiseColours();
     initialiseDimensions();
-    fonts.get();
+    initialiseFonts();
 }
 
 void VxStyle::initialiseDrawables()
 {
-    int id = 1;
+    // Decoding the large pictures is most of the style's start-up: each is decoded on a thread of its own while
+    // this thread parses the icons. The drawables themselves are components, made here.
+    std::vector<std::future<juce::Image>> pictures;
     for (const auto* fileName : styleDrawableFiles)
     {
         const auto data = styleResourceData(fileName);
-        m_drawables.emplace(id++, data.data != nullptr
-                                      ? juce::Drawable::createFromImageData(data.data, data.size)
-                                      : std::unique_ptr<juce::Drawable>());
+        const bool isPicture = data.data != nullptr && juce::String(fileName).endsWithIgnoreCase(".png");
+        pictures.push_back(isPicture ? std::async(std::launch::async,
+                                                  [data] { return juce::ImageFileFormat::loadFrom(data.data, data.size); })
+                                     : std::future<juce::Image>());
+    }
+
+    int id = 1;
+    for (const auto* fileName : styleDrawableFiles)
+    {
+        auto& picture = pictures[static_cast<std::size_t>(id - 1)];
+        const auto image = picture.valid() ? picture.get() : juce::Image();
+        const auto data = styleResourceData(fileName);
+        std::unique_ptr<juce::Drawable> drawable;
+        if (image.isValid())
+            drawable = std::make_unique<juce::DrawableImage>(image);
+        else if (data.data != nullptr)
+            drawable = juce::Drawable::createFromImageData(data.data, data.size);
+        m_drawables.emplace(id++, std::move(drawable));
     }
 }
 

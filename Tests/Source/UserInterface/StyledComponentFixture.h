@@ -19,8 +19,7 @@ namespace Quorvin::Test
 // The style's fonts and pictures take seconds to build, so one style serves every test of the process; it is
 // released after the last test. Each test registers it and removes it again.
 VX::UI::Style::VxStyle& sharedStyle();
-// Likewise one look and feel: building its default typeface makes the framework scan every installed font once
-// per message-loop lifetime. Call it while the shared style is registered.
+// Likewise one look and feel. Call it while the shared style is registered.
 VX::UI::VxLookAndFeel& sharedLookAndFeel();
 
 // A message loop and the registered shared style, for tests of components that draw with the style.

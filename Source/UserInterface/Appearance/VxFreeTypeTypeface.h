@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace VX::UI::Style
+{
+// A typeface read by FreeType from font data, with the outlines, metrics and kerning the framework's own Linux
+// typeface gives. Unlike the framework's, making one does not first open every font file of the system.
+class VxFreeTypeTypeface : public juce::CustomTypeface
+{
+public:
+    // nullptr when FreeType cannot read the face. The data are copied.
+    static juce::Typeface::Ptr fromData(const void* data, std::size_t size);
+
+    ~VxFreeTypeTypeface() override;
+
+    bool loadGlyphIfPossible(juce::juce_wchar character) override;
+
+private:
+    struct Face;
+    explicit VxFreeTypeTypeface(std::unique_ptr<Face> face);
+
+    std::unique_ptr<Face> m_face;
+
+    JUCE_DECLARE_NON_COPYABLE(VxFreeTypeTypeface)
+};
+} // namespace VX::UI::Style
