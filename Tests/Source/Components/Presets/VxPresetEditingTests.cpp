@@ -14,6 +14,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/ProjectLockHolder.h"
+#include "Support/RegexText.h"
 
 #include <gmock/gmock.h>
 #include <juce_events/juce_events.h>
@@ -24,7 +25,6 @@
 #include <future>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -265,7 +265,7 @@ TEST_F(VxPresetEditingTest, AddingMakesAPresetOfTheCurrentSettingsWithItsOwnFile
     EXPECT_THAT(namesOf(handler.getPresets(PresetType::User)), ElementsAre("Warm cut@1000"));
 
     const auto file = presetFile(*added);
-    EXPECT_TRUE(std::regex_match(file.getFileName().toStdString(), std::regex("[0-9a-f]{32}\\.preset")))
+    EXPECT_TRUE(Quorvin::Test::matchesRegex(file.getFileName().toStdString(), "[0-9a-f]{32}\\.preset"))
         << file.getFileName();
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_EQ(presetEditingPython(file, "find(d, 'preset_name'), find(d, 'position_index'), find(d, 'BasicWidth')"),
