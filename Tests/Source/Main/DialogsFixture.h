@@ -18,6 +18,7 @@
 #include "UserInterface/Common/PageViewTestSupport.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "UserInterface/QuietX11Errors.h"
@@ -31,14 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Quorvin::Test
@@ -106,33 +104,6 @@ public:
 private:
     VX::Util::VxTemporaryAssertionModeChanger m_mode;
 };
-
-// Runs the action on this thread while another thread holds the project-data write lock.
-inline void whileAnotherThreadWritesTheProject(const std::function<void()>& action)
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool done = false;
-    std::thread holder([&] {
-        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return done; });
-    });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
-    action();
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        done = true;
-    }
-    changed.notify_all();
-    holder.join();
-}
 
 namespace DialogsFlag = VX::ProjectHandling::VxProjectStateFlag;
 

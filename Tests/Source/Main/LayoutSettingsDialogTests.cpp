@@ -2,6 +2,7 @@
 // project state and project saving.
 
 #include "Main/DialogsFixture.h"
+#include "Support/ProjectLockHolder.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
@@ -636,29 +637,11 @@ TEST_F(LayoutSettingsDialogTest, ABusyProjectWritesNothingAndKeepsTheEditsInView
     m_user->applyAnswer = VxUserResponse::Yes;
     {
         DialogsFailedChecks checks;
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool held = false;
-        bool done = false;
-        std::thread reader([&] {
-            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessRead, VX_SOURCE_LOCATION());
-            std::unique_lock<std::mutex> guard(mutex);
-            held = true;
-            changed.notify_all();
-            changed.wait(guard, [&] { return done; });
-        });
         {
-            std::unique_lock<std::mutex> guard(mutex);
-            changed.wait(guard, [&] { return held; });
+            const Quorvin::Test::ProjectLockHolder reader(VX::ProjectHandling::LockFlags::AccessRead);
+            window().closeButtonPressed();
+            EXPECT_TRUE(window().isVisible());
         }
-        window().closeButtonPressed();
-        EXPECT_TRUE(window().isVisible());
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            done = true;
-        }
-        changed.notify_all();
-        reader.join();
         EXPECT_EQ(checks.expressions, (std::vector<std::string>{"!\"Try Lock Failed\""}));
     }
     EXPECT_EQ(m_user->applyPrompts, 1);

@@ -18,6 +18,7 @@
 #include "Main/MainComponent.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Support/ScopedEnvironmentValue.h"
@@ -31,11 +32,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <limits>
 #include <map>
-#include <mutex>
-#include <thread>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -268,33 +266,6 @@ TEST_F(StripControlsTest, TransportStripLayoutAndInitialTicks)
     // An empty project has no track data: the time display is disabled after the layout state is entered.
     EXPECT_FALSE(section.getTimeLabel().isEnabled());
 }
-// Runs the action on this thread while another thread holds the project-data write lock.
-void whileProjectIsWritten(const std::function<void()>& action)
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool done = false;
-    std::thread holder([&] {
-        PH::VxProjectDataLock lock(PH::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return done; });
-    });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
-    action();
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        done = true;
-    }
-    changed.notify_all();
-    holder.join();
-}
-
 struct ComboEntry
 {
     int id;
@@ -384,7 +355,7 @@ TEST_F(StripControlsTest, PresetComboListsSelectsAppliesAndSurvivesABusyLock)
     // choice and the preset in force stays remembered.
     m_log.clear();
     const auto shownBefore = m_shown_errors->names.size();
-    whileProjectIsWritten([&] { combo.setSelectedId(10001, juce::sendNotificationSync); });
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] { combo.setSelectedId(10001, juce::sendNotificationSync); });
     EXPECT_EQ(combo.getSelectedId(), 10001);
     EXPECT_EQ(section.getRememberedPresetId(), factory[0]->getId());
     EXPECT_FALSE(m_log.contains("TryLockError"));

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +30,8 @@ using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
 
 constexpr std::chrono::milliseconds pageRetryPause{500};
+// How long the main window may take to repaint where a closed page was.
+constexpr std::chrono::seconds repaintTimeout{2};
 constexpr auto idleSpan = std::chrono::seconds(5);
 // The page's own white, which covers the loading text once the page has loaded.
 constexpr std::uint32_t pageWhite = 0xffffffffu;
@@ -58,16 +61,32 @@ double idleProcessorShare(pid_t process)
     return (processorSeconds(process) - before) / wall;
 }
 
-// Whether the window shows its page: a point near its bottom shows the page's white, not the loading text's
-// background.
-bool showsItsPage(const std::string& window)
+struct ScreenPoint
+{
+    int x = -1;
+    int y = -1;
+};
+
+// A point near the bottom of the window, where its page shows white once loaded; none while the window has
+// no size yet.
+std::optional<ScreenPoint> pagePoint(const std::string& window)
 {
     auto geometry = Quorvin::Test::windowGeometry(window);
     if (geometry["WIDTH"] <= 0 || geometry["HEIGHT"] <= 40)
-        return false;
-    const auto pixel =
-        Quorvin::Test::screenPixel(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] - 30);
-    return pixel.value_or(0) == pageWhite;
+        return std::nullopt;
+    return ScreenPoint{geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] - 30};
+}
+
+bool showsPageWhite(const ScreenPoint& point)
+{
+    return Quorvin::Test::screenPixel(point.x, point.y).value_or(0) == pageWhite;
+}
+
+// Whether the window shows its page: its page point shows the page's white, not the loading text's background.
+bool showsItsPage(const std::string& window)
+{
+    const auto point = pagePoint(window);
+    return point.has_value() && showsPageWhite(*point);
 }
 
 // A connection to the X server that asks windows to close as a window manager's close button does (Escape
@@ -131,12 +150,16 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     ASSERT_TRUE(pollUntil([&] { return showsItsPage(whatsNew); }, appStartTimeout, pageRetryPause));
     EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New shown";
 
+    const auto wherePageWas = pagePoint(whatsNew);
+    ASSERT_TRUE(wherePageWas.has_value());
     ASSERT_TRUE(pollUntil([&] {
         closeRequests.askToClose(visibleWindowOf(quorvin.pid, "^What's New$"));
         return visibleWindowOf(quorvin.pid, "^What's New$").empty();
     }, appStartTimeout, pageRetryPause));
-    // The main window repaints where the page was.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // JUCE's windows have no background of their own, so the page's white stays on the screen until the main
+    // window has repainted where the page was: the measurement starts once that repaint is over. Now and then no
+    // repaint comes at all and the closed page's picture stays; then there is no repaint to wait for.
+    pollUntil([&] { return !showsPageWhite(*wherePageWas); }, repaintTimeout);
     EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New closed";
 
     std::string help;

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -217,9 +216,9 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
     const double groovedArm = toneArmAngle(grooved, record);
     EXPECT_GT(std::abs(groovedArm - emptyArm), 1.0) << "the arm comes down onto the groove";
 
-    // During playback the arm follows the playhead inwards, a little with every revolution.
+    // During playback the arm follows the playhead inwards, a little with every revolution. Playback runs from
+    // the moment the command has run (the log line that press waits for).
     ASSERT_TRUE(press("space", "TransportTogglePlayback")) << logText();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const double playingArm = toneArmAngle(grabWindow(window), record);
     double laterArm = playingArm;
     EXPECT_TRUE(pollUntil([&] {

@@ -14,6 +14,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
 #include "UserInterface/QuietX11Errors.h"
 #include "UserInterface/Sections/Record/RenderComponent.h"
 #include "UserInterface/Sections/Record/VxRecordSection.h"
@@ -27,15 +28,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -584,38 +582,15 @@ TEST_F(RecordSectionTest, AnUpdateThatFindsTheDataBusyCatchesUpOnceItIsFree)
     const float expected = 1.0210176f - 2.0f * std::asin(120.0f / 414.0f);
     ASSERT_NE(before, expected);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool release = false;
-    std::thread writer([&] {
-        using namespace VX::ProjectHandling;
-        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        lock.lock(AccessType::Write);
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return release; });
-        guard.unlock();
-        lock.unlock();
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
+        {
+            RecordAssertionRecorder recorder;
+            section.update();
+            section.updateGrooveLayout();
+            pump(150);
+            EXPECT_TRUE(recorder.expressions.empty()) << "a busy lock is no fault";
+        }
+        EXPECT_EQ(section.getToneArmAngle(), before);
     });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
-    {
-        RecordAssertionRecorder recorder;
-        section.update();
-        section.updateGrooveLayout();
-        pump(150);
-        EXPECT_TRUE(recorder.expressions.empty()) << "a busy lock is no fault";
-    }
-    EXPECT_EQ(section.getToneArmAngle(), before);
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        release = true;
-    }
-    changed.notify_all();
-    writer.join();
     ASSERT_TRUE(pumpUntil([&] { return section.getToneArmAngle() == expected; }));
 }

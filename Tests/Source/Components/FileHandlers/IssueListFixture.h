@@ -10,17 +10,15 @@
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
+#include "Support/ProjectLockHolder.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace Quorvin::Test
 {
@@ -87,34 +85,6 @@ protected:
             return raised.getErrorData();
         }
         return nullptr;
-    }
-
-    // Runs the action while another thread holds the project data for writing.
-    static void whileAnotherThreadWrites(const std::function<void()>& action)
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool held = false;
-        bool done = false;
-        std::thread holder([&] {
-            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite,
-                                                        VX_SOURCE_LOCATION());
-            std::unique_lock<std::mutex> guard(mutex);
-            held = true;
-            changed.notify_all();
-            changed.wait(guard, [&] { return done; });
-        });
-        {
-            std::unique_lock<std::mutex> guard(mutex);
-            changed.wait(guard, [&] { return held; });
-        }
-        action();
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            done = true;
-        }
-        changed.notify_all();
-        holder.join();
     }
 
     // Runs /usr/bin/python3 on the script with the file as its one argument; its standard output.

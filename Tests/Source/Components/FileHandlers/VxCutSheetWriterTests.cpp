@@ -9,14 +9,12 @@
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
+#include "Support/ProjectLockHolder.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <gmock/gmock.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 using VX::FileHandling::VxCutSheetQuantity;
 using VX::FileHandling::VxCutSheetWriter;
@@ -246,32 +244,13 @@ TEST_F(VxCutSheetWriterTest, AnExistingFileIsReplacedAndAnUnopenableOneRaisesFil
 TEST_F(VxCutSheetWriterTest, PartsAreEmptyWhileAnotherThreadWritesTheProject)
 {
     m_project->getSideRef(0).addTrack(track("One", 44100));
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool done = false;
-    std::thread holder([&] {
-        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return done; });
-    });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
+    std::optional<Quorvin::Test::ProjectLockHolder> holder(std::in_place, VX::ProjectHandling::LockFlags::AccessWrite);
     const auto cutSheet = writer();
     EXPECT_TRUE(VxHTMLGenerator::begin_html(m_project->getMetadata()).isEmpty());
     EXPECT_TRUE(cutSheet.generateProjectHeader().isEmpty());
     EXPECT_TRUE(cutSheet.generateParametersDescription().isEmpty());
     EXPECT_TRUE(cutSheet.generateTracksList().isEmpty());
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        done = true;
-    }
-    changed.notify_all();
-    holder.join();
+    holder.reset();
     EXPECT_TRUE(VxHTMLGenerator::begin_html(m_project->getMetadata()).startsWith("<!DOCTYPE html>\n<html"));
     EXPECT_FALSE(cutSheet.generateTracksList().isEmpty());
 }

@@ -182,7 +182,7 @@ TEST_F(VxIssueCSVWriterTest, TextsWithSeparatorsQuotesOrLineBreaksStayOneCell)
 TEST_F(VxIssueCSVWriterTest, ABusyProjectOrAnUnwritableTargetRaiseAndWriteNothing)
 {
     const auto target = m_work.getChildFile("Issues.csv");
-    whileAnotherThreadWrites([&] {
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
         const auto csv = writer();
         EXPECT_TRUE(csv.generateProjectHeader().isEmpty());
         EXPECT_TRUE(csv.generateParametersDescription().isEmpty());

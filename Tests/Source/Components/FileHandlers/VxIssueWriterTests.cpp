@@ -174,7 +174,7 @@ TEST_F(VxIssueWriterTest, ABusyProjectRaisesTryLockErrorAndWritesNothing)
 {
     const auto target = m_work.getChildFile("Issues.html");
     ASSERT_TRUE(target.replaceWithText("old report"));
-    whileAnotherThreadWrites([&] {
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
         const auto html = writer();
         EXPECT_TRUE(html.generateProjectHeader().isEmpty());
         EXPECT_TRUE(html.generateParametersDescription().isEmpty());

@@ -3,6 +3,7 @@
 
 #include "Components/Lifecycle/VxPostInitActions.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Support/DialogsStandIn.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
@@ -37,26 +38,10 @@ public:
 };
 
 // Records the parents of the send-crash-log dialogs it was asked to open.
-class CrashLogDialogs : public VX::UI::VxIDialogs
+class CrashLogDialogs : public Quorvin::Test::DialogsStandIn
 {
 public:
-    void setRunLevel(RunLevel) override {}
-    void showLayoutSettings(juce::Component*) override {}
-    void showAnalysisSettings(juce::Component*) override {}
-    void showGrooveStatistics(juce::Component*) override {}
-    void showHelp(juce::Component*, juce::String) override {}
-    void showAcknowledgements(juce::Component*) override {}
-    void showWhatsNew(juce::Component*) override {}
-    void showAbout(juce::Component*) override {}
-    void showEffectsDialogTest() override {}
-    void showApplicationSettings(juce::Component*) override {}
-    void showProjectInfo(juce::Component*) override {}
-    void showExportDialog(juce::Component*) override {}
-    void showPresetDialog(juce::Component*) override {}
-    void showSavePresetDialog(juce::Component*) override {}
     void showSendCrashLogDialog(juce::Component* parent) override { crashLogParents.push_back(parent); }
-    void showTestDialog(juce::Component*) override {}
-    void showDebugSettingsDialog(juce::Component*) override {}
 
     std::vector<juce::Component*> crashLogParents;
 };

@@ -13,21 +13,19 @@
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/ScopedEnvironmentValue.h"
+#include "Support/ProjectLockHolder.h"
+#include "Support/RegexText.h"
 
 #include <gmock/gmock.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -267,7 +265,7 @@ TEST_F(VxPresetEditingTest, AddingMakesAPresetOfTheCurrentSettingsWithItsOwnFile
     EXPECT_THAT(namesOf(handler.getPresets(PresetType::User)), ElementsAre("Warm cut@1000"));
 
     const auto file = presetFile(*added);
-    EXPECT_TRUE(std::regex_match(file.getFileName().toStdString(), std::regex("[0-9a-f]{32}\\.preset")))
+    EXPECT_TRUE(Quorvin::Test::matchesRegex(file.getFileName().toStdString(), "[0-9a-f]{32}\\.preset"))
         << file.getFileName();
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_EQ(presetEditingPython(file, "find(d, 'preset_name'), find(d, 'position_index'), find(d, 'BasicWidth')"),
@@ -356,29 +354,10 @@ TEST_F(VxPresetEditingTest, AddingNeedsNoHoldOfTheProjectAndTakesThePresetsSnaps
     codesSinceLastCall();
 
     // Another thread holds the project for writing.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool done = false;
-    std::thread writer([&] {
-        VxProjectDataLock lock(LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return done; });
-    });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
     std::shared_ptr<VxPreset> added;
-    const auto result = handler.addPreset(PresetType::User, "While busy", added);
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        done = true;
-    }
-    changed.notify_all();
-    writer.join();
+    auto result = Result::PresetNotFound;
+    Quorvin::Test::whileAnotherThreadWritesTheProject(
+        [&] { result = handler.addPreset(PresetType::User, "While busy", added); });
     EXPECT_EQ(result, Result::Ok);
     EXPECT_TRUE(codesSinceLastCall().empty());
     ASSERT_NE(added, nullptr);

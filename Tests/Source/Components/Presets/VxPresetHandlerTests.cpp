@@ -14,18 +14,16 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Support/ProjectLockHolder.h"
 
 #include <gmock/gmock.h>
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -487,32 +485,13 @@ TEST_F(VxPresetHandlerTest, EnteringDiscLayoutRefreshesTheSnapshotWhenTheLockIsF
     EXPECT_TRUE(receivedAfterMarker(handler).empty()) << "other states and exits do nothing";
 
     // Another thread writes: the snapshot stays, the announcement comes all the same.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool done = false;
-    std::thread writer([&] {
-        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return done; });
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
+        // The marks still follow what the cache holds: a default preset chosen meanwhile is marked.
+        const auto chosen = handler.getPresets(PresetType::Factory).at(2);
+        ASSERT_FALSE(chosen->isDefaultPreset());
+        cache().setDefaultPresetId(chosen->getId());
+        handler.StateEntry(StateId::DiscLayout, nullptr);
     });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
-    // The marks still follow what the cache holds: a default preset chosen meanwhile is marked.
-    const auto chosen = handler.getPresets(PresetType::Factory).at(2);
-    ASSERT_FALSE(chosen->isDefaultPreset());
-    cache().setDefaultPresetId(chosen->getId());
-    handler.StateEntry(StateId::DiscLayout, nullptr);
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        done = true;
-    }
-    changed.notify_all();
-    writer.join();
     EXPECT_EQ(cache().getHash(), before);
     EXPECT_THAT(receivedAfterMarker(handler), ElementsAre(ReceivedChange{metadataModified, {}}));
     EXPECT_TRUE(handler.getPresets(PresetType::Factory).at(2)->isDefaultPreset());

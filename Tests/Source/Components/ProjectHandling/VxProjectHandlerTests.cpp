@@ -23,6 +23,7 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Source/Components/ProjectData/ProjectSettings/DisplayUnitLimits.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
+#include "Support/AudioControllerStandIn.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/WaitUntil.h"
@@ -54,29 +55,9 @@ using Quorvin::Test::AnsweringPresetHandler;
 namespace
 {
 // Counts the playback pauses asked for and how many are in force.
-class PauseCountingAudioController : public VxIAudioController
+class PauseCountingAudioController : public Quorvin::Test::AudioControllerStandIn
 {
 public:
-    void setRunLevel(RunLevel /*runLevel*/) override {}
-    void prepareToPlay(int /*samplesPerBlockExpected*/, double /*sampleRate*/) override {}
-    void getNextAudioBlock(const juce::AudioSourceChannelInfo& /*bufferToFill*/) override {}
-    void releaseResources() override {}
-    void startPlayback() override {}
-    void stopPlayback() override {}
-    bool isPlaying() override { return false; }
-    void setPlayAnalogPreview(bool /*analogPreview*/) override {}
-    void setMute(bool /*mute*/) override {}
-    bool isMuted() override { return false; }
-    void setPlayheadPosition(int /*sample*/) override {}
-    void offsetPlayheadPositionSamples(int /*samples*/) override {}
-    void offsetPlayheadPositionSeconds(double /*seconds*/) override {}
-    void offsetPlayheadPositionRevolutions(int /*revolutions*/) override {}
-    void stepPlayheadPosition(bool /*forward*/) override {}
-    void skipPlayhead(bool /*forward*/) override {}
-    void returnToLastPlayPosition() override {}
-    int getPlayheadPosition() override { return 0; }
-    float getCurrentVUValue(int /*channel*/) override { return 0.0f; }
-    float getCurrentPeakHoldValue(int /*channel*/) override { return 0.0f; }
     VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override
     {
         ++taken;

@@ -1,6 +1,7 @@
 // Crashes provoked in child processes: exit code, crash dump and crash report.
 
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Support/RegexText.h"
 
 #include <gmock/gmock.h>
 #include <spawn.h>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -154,7 +154,7 @@ TEST_P(CrashKindTest, EndsWithCrashExitCodeLeavingDumpAndReport)
 
     const auto dumps = dumpFiles(folder);
     ASSERT_EQ(dumps.size(), 1U);
-    EXPECT_TRUE(std::regex_match(dumps[0].filename().string(), std::regex(R"(Quorvin_CrashDump_\d{8}-\d{6}\.dmp)")))
+    EXPECT_TRUE(Quorvin::Test::matchesRegex(dumps[0].filename().string(), R"(Quorvin_CrashDump_\d{8}-\d{6}\.dmp)"))
         << dumps[0];
     EXPECT_EQ(fs::status(dumps[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     const auto dump = readFile(dumps[0]);

@@ -5,6 +5,7 @@
 #include "Support/LogCapture.h"
 #include "Utilities/VxBuildInfo.h"
 #include "Utilities/VxFile.h"
+#include "Support/RegexText.h"
 
 #include <easylogging++.h>
 #include <gmock/gmock.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -130,15 +130,15 @@ TEST_F(VxLoggingSetupTest, EveryLineOfARunFollowsTheDefaultLayout)
     logLine(LogLevelFatal, VxLogCategory::Test, "fatal line does not end the program");
 
     const auto file = currentLogFile();
-    EXPECT_TRUE(std::regex_match(file.getFileName().toStdString(), std::regex(R"(quorvin_\d{8}-\d{6}\.log)")));
+    EXPECT_TRUE(Quorvin::Test::matchesRegex(file.getFileName().toStdString(), R"(quorvin_\d{8}-\d{6}\.log)"));
     const auto lines = linesOf(file);
     ASSERT_EQ(lines.size(), 9 + 5);
 
-    const std::regex layout(R"(\d{6} \d{2}:\d{2}:\d{2},\d{3} [DTIWEF] +\d+ \[.{10}\] .*)");
+    const std::string layout(R"(\d{6} \d{2}:\d{2}:\d{2},\d{3} [DTIWEF] +\d+ \[.{10}\] .*)");
     for (const auto& line : lines)
-        EXPECT_TRUE(std::regex_match(line.toStdString(), layout)) << line;
-    EXPECT_TRUE(std::regex_search(lines[13].toStdString(),
-                                  std::regex(R"( F +\d+ \[      Test\] fatal line does not end the program$)")))
+        EXPECT_TRUE(Quorvin::Test::matchesRegex(line.toStdString(), layout)) << line;
+    EXPECT_TRUE(Quorvin::Test::containsRegex(lines[13].toStdString(),
+                                             R"( F +\d+ \[      Test\] fatal line does not end the program$)"))
         << lines[13];
 }
 
@@ -156,7 +156,7 @@ TEST_F(VxLoggingSetupTest, HeaderNamesTheVersionAndTheMissingConfiguration)
     EXPECT_EQ(text(4), "Use default values to logging instead.");
     EXPECT_EQ(text(5), "App version     : 2.1.0");
     EXPECT_EQ(text(6), "Dev stage       : Release");
-    EXPECT_TRUE(std::regex_match(text(7), std::regex("Version hash    : [0-9a-f]{9}"))) << text(7);
+    EXPECT_TRUE(Quorvin::Test::matchesRegex(text(7), "Version hash    : [0-9a-f]{9}")) << text(7);
     EXPECT_EQ(text(8), "Version counter : " + std::to_string(VX::Util::getVersionCounter()));
     EXPECT_THAT(lines[1].toStdString(), HasSubstr(" I "));
     EXPECT_THAT(lines[1].toStdString(), HasSubstr("[    Logger]"));

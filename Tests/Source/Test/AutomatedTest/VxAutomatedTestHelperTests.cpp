@@ -16,11 +16,11 @@
 #include "Test/Utilities/VxTestingDataSets.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "Utilities/VxFile.h"
+#include "Support/RegexText.h"
 
 #include <gmock/gmock.h>
 
 #include <climits>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -459,7 +459,7 @@ TEST(VxAutomatedTestHelperFiles, TheTemporaryFolderComesFromTheFirstUsableVariab
 TEST(VxAutomatedTestHelperFiles, TemporaryProjectFilesAreNamedByANewUuid)
 {
     const Quorvin::Test::ScopedEnvironmentValue temp("TEMP", "/temp/projects");
-    const std::regex dashedUuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    const std::string dashedUuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::set<juce::String> names;
     for (int file = 0; file < 5; ++file)
     {
@@ -468,7 +468,7 @@ TEST(VxAutomatedTestHelperFiles, TemporaryProjectFilesAreNamedByANewUuid)
         EXPECT_EQ(project.getFileExtension(), ".quorvin");
         const auto name = project.getFileNameWithoutExtension();
         EXPECT_EQ(name.length(), 36);
-        EXPECT_TRUE(std::regex_match(name.toStdString(), dashedUuid)) << name;
+        EXPECT_TRUE(Quorvin::Test::matchesRegex(name.toStdString(), dashedUuid)) << name;
         EXPECT_FALSE(project.exists());
         names.insert(name);
     }

@@ -4,13 +4,13 @@
 #include "Test/VxProgressTestStatus.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/VxITestManager.h"
+#include "Support/RegexText.h"
 
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <memory>
 #include <thread>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,9 +41,7 @@ private:
 // The line without its leading message number, which is whatever was delivered last.
 std::string statusLineAfterNumber(const std::string& line)
 {
-    static const std::regex numbered("^[0-9]+   (.*)$");
-    std::smatch match;
-    return std::regex_match(line, match, numbered) ? match[1].str() : "<no number: " + line + ">";
+    return Quorvin::Test::regexGroup(line, "^[0-9]+   (.*)$", 1).value_or("<no number: " + line + ">");
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Support/ProjectLockHolder.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
@@ -14,12 +15,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <condition_variable>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using VX::UI::VxColourMap;
@@ -224,35 +222,11 @@ TEST_F(VxColourMapTest, BusyLockKeepsThePreviousMaps)
     const auto before = map.getLandMap().size();
     setThresholds(0.025, 0.075, 0.0, 10.0, 0.05);
 
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    bool release = false;
-    std::thread writer([&] {
-        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        lock.lock(VX::ProjectHandling::AccessType::Write);
-        std::unique_lock<std::mutex> guard(mutex);
-        held = true;
-        changed.notify_all();
-        changed.wait(guard, [&] { return release; });
-        guard.unlock();
-        lock.unlock();
-    });
-    {
-        std::unique_lock<std::mutex> guard(mutex);
-        changed.wait(guard, [&] { return held; });
-    }
-    {
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
         ColourMapAssertionRecorder recorder;
         map.generateMaps();
         EXPECT_TRUE(recorder.expressions().empty());
-    }
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        release = true;
-    }
-    changed.notify_all();
-    writer.join();
+    });
     EXPECT_EQ(map.getLandMap().size(), before);
     map.generateMaps();
     EXPECT_EQ(map.getLandMap().size(), 1u);

@@ -5,6 +5,8 @@
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Support/AudioControllerStandIn.h"
+#include "Support/DialogsStandIn.h"
 #include "Support/LogCapture.h"
 #include "UserInterface/Command/VxCommandHandler.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
@@ -36,55 +38,6 @@ using VX::Main::MainComponent;
 
 namespace Quorvin::Test
 {
-// Opens nothing: the command tests only need a dialog service to be registered.
-class CommandTestDialogs : public VX::UI::VxIDialogs
-{
-public:
-    void setRunLevel(RunLevel) override {}
-    void showLayoutSettings(juce::Component*) override {}
-    void showAnalysisSettings(juce::Component*) override {}
-    void showGrooveStatistics(juce::Component*) override {}
-    void showHelp(juce::Component*, juce::String) override {}
-    void showAcknowledgements(juce::Component*) override {}
-    void showWhatsNew(juce::Component*) override {}
-    void showAbout(juce::Component*) override {}
-    void showEffectsDialogTest() override {}
-    void showApplicationSettings(juce::Component*) override {}
-    void showProjectInfo(juce::Component*) override {}
-    void showExportDialog(juce::Component*) override {}
-    void showPresetDialog(juce::Component*) override {}
-    void showSavePresetDialog(juce::Component*) override {}
-    void showSendCrashLogDialog(juce::Component*) override {}
-    void showTestDialog(juce::Component*) override {}
-    void showDebugSettingsDialog(juce::Component*) override {}
-};
-
-// Plays nothing: the command table binds its transport commands to the registered audio controller.
-class CommandTestAudioController : public VxIAudioController
-{
-public:
-    void setRunLevel(RunLevel) override {}
-    void prepareToPlay(int, double) override {}
-    void getNextAudioBlock(const juce::AudioSourceChannelInfo&) override {}
-    void releaseResources() override {}
-    void startPlayback() override {}
-    void stopPlayback() override {}
-    bool isPlaying() override { return false; }
-    void setPlayAnalogPreview(bool) override {}
-    void setMute(bool) override {}
-    bool isMuted() override { return false; }
-    void setPlayheadPosition(int) override {}
-    void offsetPlayheadPositionSamples(int) override {}
-    void offsetPlayheadPositionSeconds(double) override {}
-    void offsetPlayheadPositionRevolutions(int) override {}
-    void stepPlayheadPosition(bool) override {}
-    void skipPlayhead(bool) override {}
-    void returnToLastPlayPosition() override {}
-    int getPlayheadPosition() override { return 0; }
-    float getCurrentVUValue(int) override { return -1.0f; }
-    float getCurrentPeakHoldValue(int) override { return -1.0f; }
-    VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override { return {}; }
-};
 
 // Opens the builder so that a test can bind its own action to a command before the table is built.
 class CommandHandlerUnderTest : public VX::UI::VxCommandHandler
@@ -174,8 +127,9 @@ protected:
     VX::Util::VxTemporaryAssertionModeChanger m_mode{VX::Util::VxAssertionMode::AssertionsEnabled};
     VX::Lifecycle::VxComponent_MessageHandler m_messages;
     VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
-    CommandTestDialogs m_dialogs;
-    CommandTestAudioController m_audio;
+    // The command table binds its dialog and transport commands to these; the tests look at neither.
+    DialogsStandIn m_dialogs;
+    AudioControllerStandIn m_audio;
     MainComponent m_main;
     std::unique_ptr<CommandHandlerUnderTest> m_handler;
 };

@@ -8,15 +8,13 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Support/ProjectLockHolder.h"
 #include "UserInterface/Menu/VxMenuBar.h"
 
 #include <gmock/gmock.h>
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace VxMenuBarTestCases
@@ -90,44 +88,6 @@ const juce::PopupMenu::Item* findItem(const juce::PopupMenu& menu, int id)
             return &it.getItem();
     return nullptr;
 }
-
-// Holds the project data for writing on another thread until the scope ends.
-class ProjectWrittenElsewhere
-{
-public:
-    ProjectWrittenElsewhere()
-        : m_thread([this] {
-              VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock,
-                                                          VX_SOURCE_LOCATION());
-              lock.lock(VX::ProjectHandling::AccessType::Write);
-              std::unique_lock<std::mutex> guard(m_mutex);
-              m_locked = true;
-              m_changed.notify_all();
-              m_changed.wait(guard, [this] { return m_release; });
-          })
-    {
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_changed.wait(guard, [this] { return m_locked; });
-    }
-    ~ProjectWrittenElsewhere()
-    {
-        {
-            std::lock_guard<std::mutex> guard(m_mutex);
-            m_release = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    ProjectWrittenElsewhere(const ProjectWrittenElsewhere&) = delete;
-    ProjectWrittenElsewhere& operator=(const ProjectWrittenElsewhere&) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_locked = false;
-    bool m_release = false;
-    std::thread m_thread;
-};
 
 // The error handler switched on for one scope, so that raised errors are recorded and logged.
 class ErrorHandlerSwitchedOn
@@ -359,7 +319,7 @@ TEST_F(MenuBarTest, APresetItemAppliesItsPresetUnlessTheProjectIsBusy)
 
     m_log.clear();
     {
-        const ProjectWrittenElsewhere writer;
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
         actions[1]();
     }
     EXPECT_TRUE(m_presets.applied.empty());

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Components/AudioController/VxIAudioController.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Support/AudioControllerStandIn.h"
 
 #include <algorithm>
 #include <array>
@@ -13,30 +13,15 @@
 namespace Quorvin::Test
 {
 // An audio controller that answers what the test sets: levels, mute and the playhead position.
-class LevelFeedingAudioController : public VxIAudioController
+class LevelFeedingAudioController : public AudioControllerStandIn
 {
 public:
-    void setRunLevel(RunLevel /*runLevel*/) override {}
-    void prepareToPlay(int /*samplesPerBlockExpected*/, double /*sampleRate*/) override {}
-    void getNextAudioBlock(const juce::AudioSourceChannelInfo& /*bufferToFill*/) override {}
-    void releaseResources() override {}
-    void startPlayback() override {}
-    void stopPlayback() override {}
-    bool isPlaying() override { return false; }
-    void setPlayAnalogPreview(bool /*analogPreview*/) override {}
     void setMute(bool mute) override { muted = mute; }
     bool isMuted() override { return muted; }
     void setPlayheadPosition(int sample) override { playhead = sample; }
-    void offsetPlayheadPositionSamples(int /*samples*/) override {}
-    void offsetPlayheadPositionSeconds(double /*seconds*/) override {}
-    void offsetPlayheadPositionRevolutions(int /*revolutions*/) override {}
-    void stepPlayheadPosition(bool /*forward*/) override {}
-    void skipPlayhead(bool /*forward*/) override {}
-    void returnToLastPlayPosition() override {}
     int getPlayheadPosition() override { return playhead; }
     float getCurrentVUValue(int channel) override { return vu.at(static_cast<size_t>(channel)); }
     float getCurrentPeakHoldValue(int channel) override { return peak.at(static_cast<size_t>(channel)); }
-    VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override { return {}; }
 
     bool muted = false;
     int playhead = 0;

@@ -15,6 +15,7 @@
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
 #include "Utilities/VxAssertionException.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
+#include "Support/RegexText.h"
 
 #include <cereal/types/memory.hpp>
 #include <cereal/types/polymorphic.hpp>
@@ -22,7 +23,6 @@
 
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,7 +47,7 @@ class UnregisteredGain : public VX::Data::VxAudioEffectGain
 
 bool isDocumentId(const rapidjson::Value& value)
 {
-    return value.IsString() && std::regex_match(value.GetString(), std::regex("[0-9a-f]{32}"));
+    return value.IsString() && Quorvin::Test::matchesRegex(value.GetString(), "[0-9a-f]{32}");
 }
 
 class ProjectDocumentFilesTest : public Quorvin::Test::ProjectDataFixture

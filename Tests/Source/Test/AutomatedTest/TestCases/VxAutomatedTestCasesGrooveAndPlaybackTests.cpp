@@ -12,6 +12,7 @@
 #include "Test/AutomatedTest/VxTestExecutionParameters.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
 #include "Test/Utilities/VxTestingDataFiles.h"
+#include "Support/AudioControllerStandIn.h"
 
 #include <juce_events/juce_events.h>
 
@@ -28,7 +29,7 @@ namespace PH = VX::ProjectHandling;
 
 // An audio controller that records the playhead moves and mute switches made on it, with the thread and
 // the project-data lock seen at each move.
-class PlayheadRecordingAudioController : public VxIAudioController
+class PlayheadRecordingAudioController : public Quorvin::Test::AudioControllerStandIn
 {
 public:
     struct Move
@@ -38,14 +39,6 @@ public:
         bool projectDataLocked;
     };
 
-    void setRunLevel(RunLevel /*runLevel*/) override {}
-    void prepareToPlay(int /*samplesPerBlockExpected*/, double /*sampleRate*/) override {}
-    void getNextAudioBlock(const juce::AudioSourceChannelInfo& /*bufferToFill*/) override {}
-    void releaseResources() override {}
-    void startPlayback() override {}
-    void stopPlayback() override {}
-    bool isPlaying() override { return false; }
-    void setPlayAnalogPreview(bool /*analogPreview*/) override {}
     void setMute(bool mute) override
     {
         const std::lock_guard guard(m_lock);
@@ -62,17 +55,6 @@ public:
         m_moves.push_back({sample, juce::MessageManager::getInstance()->isThisTheMessageThread(),
                            PH::VxProjectDataLock::getCurrentAccessType() != PH::AccessType::Unknown});
     }
-    void offsetPlayheadPositionSamples(int /*samples*/) override {}
-    void offsetPlayheadPositionSeconds(double /*seconds*/) override {}
-    void offsetPlayheadPositionRevolutions(int /*revolutions*/) override {}
-    void stepPlayheadPosition(bool /*forward*/) override {}
-    void skipPlayhead(bool /*forward*/) override {}
-    void returnToLastPlayPosition() override {}
-    int getPlayheadPosition() override { return 0; }
-    float getCurrentVUValue(int /*channel*/) override { return -1.0f; }
-    float getCurrentPeakHoldValue(int /*channel*/) override { return -1.0f; }
-    VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override { return {}; }
-
     std::vector<Move> moves() const
     {
         const std::lock_guard guard(m_lock);

@@ -43,32 +43,6 @@ public:
     testing::AddGlobalTestEnvironment(new ScopeSharedStyleRelease);
 } // namespace
 
-ScopeBusyProjectData::ScopeBusyProjectData()
-{
-    m_writer = std::thread([this] {
-        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        lock.lock(VX::ProjectHandling::AccessType::Write);
-        std::unique_lock<std::mutex> guard(m_mutex);
-        m_held = true;
-        m_changed.notify_all();
-        m_changed.wait(guard, [this] { return m_release; });
-        guard.unlock();
-        lock.unlock();
-    });
-    std::unique_lock<std::mutex> guard(m_mutex);
-    m_changed.wait(guard, [this] { return m_held; });
-}
-
-ScopeBusyProjectData::~ScopeBusyProjectData()
-{
-    {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_release = true;
-    }
-    m_changed.notify_all();
-    m_writer.join();
-}
-
 ScopeOverlayFixture::ScopeOverlayFixture() : m_style(scopeSharedStyle())
 {
     m_translation.create();

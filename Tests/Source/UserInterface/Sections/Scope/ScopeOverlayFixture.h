@@ -14,6 +14,7 @@
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
 #include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "Utilities/VxAssertUtils.h"
@@ -107,21 +108,10 @@ private:
 };
 
 // Holds the project-data write lock on another thread while it lives.
-class ScopeBusyProjectData
+class ScopeBusyProjectData : public ProjectLockHolder
 {
 public:
-    ScopeBusyProjectData();
-    ~ScopeBusyProjectData();
-
-    ScopeBusyProjectData(const ScopeBusyProjectData&) = delete;
-    ScopeBusyProjectData& operator=(const ScopeBusyProjectData&) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_held = false;
-    bool m_release = false;
-    std::thread m_writer;
+    ScopeBusyProjectData() : ProjectLockHolder(VX::ProjectHandling::LockFlags::AccessWrite) {}
 };
 
 // What the scope's overlays need: a message loop with the Debian fonts, the style, the text table, the services

@@ -6,6 +6,7 @@
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
+#include "Support/AudioControllerStandIn.h"
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/QuietX11Errors.h"
@@ -34,7 +35,7 @@ using VX::UI::VxScopeSection;
 constexpr int scopeViewPerRevolution = 79380;
 
 // The playback position the scope asks for.
-class ScopeAudioStandIn : public VxIAudioController
+class ScopeAudioStandIn : public AudioControllerStandIn
 {
 public:
     ScopeAudioStandIn() { InterfaceManager::setInterface<VxIAudioController>(this); }
@@ -42,27 +43,8 @@ public:
     ScopeAudioStandIn(const ScopeAudioStandIn&) = delete;
     ScopeAudioStandIn& operator=(const ScopeAudioStandIn&) = delete;
 
-    void setRunLevel(RunLevel) override {}
-    void prepareToPlay(int, double) override {}
-    void getNextAudioBlock(const juce::AudioSourceChannelInfo&) override {}
-    void releaseResources() override {}
-    void startPlayback() override {}
-    void stopPlayback() override {}
-    bool isPlaying() override { return false; }
-    void setPlayAnalogPreview(bool) override {}
-    void setMute(bool) override {}
-    bool isMuted() override { return false; }
     void setPlayheadPosition(int sample) override { m_position = sample; }
-    void offsetPlayheadPositionSamples(int) override {}
-    void offsetPlayheadPositionSeconds(double) override {}
-    void offsetPlayheadPositionRevolutions(int) override {}
-    void stepPlayheadPosition(bool) override {}
-    void skipPlayhead(bool) override {}
-    void returnToLastPlayPosition() override {}
     int getPlayheadPosition() override { return m_position; }
-    float getCurrentVUValue(int) override { return 0.0f; }
-    float getCurrentPeakHoldValue(int) override { return 0.0f; }
-    VX::Audio::VxAudioRenderingPause stopPlaybackSynchronously() override { return {}; }
 
     int m_position = 0;
 };
