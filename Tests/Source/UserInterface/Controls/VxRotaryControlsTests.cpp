@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/BoundControlFixture.h"
 
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
+
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "UserInterface/Controls/VxSteppedRotaryControl.h"
 
