@@ -631,10 +631,11 @@ void VxAudioController::updateInputSensitivity()
 {
     double sensitivity = 0.0;
     bool read = false;
-    const AccessType held = VxProjectDataLock::getCurrentAccessType();
-    if (held != AccessType::Unknown)
+    // Only a hold of this very thread may be read through: the kind of hold in force is process-wide, and a
+    // hold of another thread may end at any moment.
+    if (VxProjectDataLock::isHeldByCurrentThread())
     {
-        // Inside a hold taken elsewhere: read through it.
+        const AccessType held = VxProjectDataLock::getCurrentAccessType();
         if (const auto* settings = m_project_data->getProjectSettings(VxProjectDataAccess(held)))
         {
             sensitivity = settings->m_layout.m_lathe.m_input_sensitivity.get().value();

@@ -126,9 +126,12 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
     m_finished_callback = std::move(onFinished);
     m_finish_state = Unknown;
     {
-        const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+        const std::lock_guard<std::mutex> lock(m_pass_mutex);
         m_jobs_added = false;
         m_cancel_pending = false;
+        m_pass_jobs.clear();
+        m_pass_cancelled = false;
+        m_pass_end_claimed = false;
     }
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProgressBarSetCancelFunctor>(
         [this] { grooveProcessingCancelledCallback(); }, true));
@@ -153,38 +156,91 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
             const auto params = std::make_shared<VxJobFunctorParams_SideIndex>(position);
             const SideJobIds ids{Util::VxUuid::createRandom(), Util::VxUuid::createRandom(),
                                  Util::VxUuid::createRandom()};
+            {
+                // Known before they are added: their end may be reported before the start is through.
+                const std::lock_guard<std::mutex> lock(m_pass_mutex);
+                m_pass_jobs.insert({ids.layout, ids.analysis, ids.preview});
+                m_side_jobs.emplace(ids.layout, ids);
+            }
             addLayoutJob(params, ids);
             addAnalysisJob(params, ids);
             addPreviewJob(params, ids);
-            m_side_jobs.emplace(ids.layout, ids);
             layoutJobs.push_back(ids.layout);
         }
     }
     if (layoutJobs.empty())
-        return endPassWithoutJobs();
-    if (jobsAddedCancelPending())
+        return endPassFromStart(SuccessfulFinished);
+    switch (markJobsAdded())
     {
-        // The group holds every job of the pass now, so the cancel reaches them all; none is started.
+    case JobsAdded::AllEnded:
+        return endPassFromStart(passFinishState());
+    case JobsAdded::CancelPending:
+        // Every job of the pass is queued now, so the cancel reaches them all; none is started.
         ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
         return;
+    case JobsAdded::Start:
+        break;
     }
     for (const auto& id : layoutJobs)
         ThreadPool::startThreadPoolJob(id);
 }
 
-bool VxGrooveProcessingHandler::jobsAddedCancelPending()
+VxGrooveProcessingHandler::JobsAdded VxGrooveProcessingHandler::markJobsAdded()
 {
-    const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+    const std::lock_guard<std::mutex> lock(m_pass_mutex);
     m_jobs_added = true;
-    return m_cancel_pending;
+    if (claimPassEnd())
+        return JobsAdded::AllEnded;
+    return m_cancel_pending ? JobsAdded::CancelPending : JobsAdded::Start;
 }
 
-// No job means no group-finished report: the pass ends on the message thread as if its group had finished.
-void VxGrooveProcessingHandler::endPassWithoutJobs()
+bool VxGrooveProcessingHandler::claimPassEnd()
 {
-    m_finish_state = SuccessfulFinished;
-    if (!Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [this] { grooveProcessingEndHandling(); }))
+    if (m_pass_end_claimed || !m_jobs_added || !m_pass_jobs.empty())
+        return false;
+    m_pass_end_claimed = true;
+    return true;
+}
+
+VxGrooveProcessingHandler::FinishState VxGrooveProcessingHandler::passFinishState()
+{
+    const std::lock_guard<std::mutex> lock(m_pass_mutex);
+    return m_error_occurred ? ErrorOccurred : (m_pass_cancelled ? Cancelled : SuccessfulFinished);
+}
+
+// A cancelled report that leaves jobs of the pass behind cancels them too: they were added after the cancel,
+// into a group of their own, and the pass ends by cancellation.
+bool VxGrooveProcessingHandler::passJobsEnded(const std::vector<Util::VxUuid>& ids, bool cancelled)
+{
+    bool cancelRest = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_pass_mutex);
+        if (m_pass_end_claimed)
+            return false;
+        for (const auto& id : ids)
+            m_pass_jobs.erase(id);
+        m_pass_cancelled = m_pass_cancelled || cancelled;
+        if (claimPassEnd())
+            return true;
+        if (cancelled && !m_jobs_added)
+            m_cancel_pending = true;
+        cancelRest = cancelled && m_jobs_added;
+    }
+    if (cancelRest)
+        ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
+    return false;
+}
+
+// No job left means no group-finished report to come: the pass ends on the message thread as if its group
+// had finished.
+void VxGrooveProcessingHandler::endPassFromStart(FinishState state)
+{
+    const auto end = [this, state] {
+        m_finish_state = state;
         grooveProcessingEndHandling();
+    };
+    if (!Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), end))
+        end();
 }
 
 // Before the jobs of the pass are added their group does not exist, and a cancel request for it would be lost:
@@ -192,7 +248,7 @@ void VxGrooveProcessingHandler::endPassWithoutJobs()
 void VxGrooveProcessingHandler::grooveProcessingCancelledCallback()
 {
     {
-        const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+        const std::lock_guard<std::mutex> lock(m_pass_mutex);
         if (!m_jobs_added)
         {
             m_cancel_pending = true;
@@ -337,15 +393,24 @@ void VxGrooveProcessingHandler::onThreadPoolJobFinished(const VxMessageThreadPoo
     const auto control = message.getPayload().getControlObject();
     if (control.getGroup() != ThreadPool::GrooveProcessing)
         return;
-    const auto entry = m_side_jobs.find(control.getJobId());
-    if (entry == m_side_jobs.end())
-        return;
-    if (!control.isCancelled())
+    std::optional<SideJobIds> nextStages;
     {
-        ThreadPool::startThreadPoolJob(entry->second.analysis);
-        ThreadPool::startThreadPoolJob(entry->second.preview);
+        const std::lock_guard<std::mutex> lock(m_pass_mutex);
+        // A job the pool refused to add is reported here only, never in a group's report.
+        if (m_pass_jobs.erase(control.getJobId()) > 0)
+            m_pass_cancelled = m_pass_cancelled || control.isCancelled();
+        const auto entry = m_side_jobs.find(control.getJobId());
+        if (entry == m_side_jobs.end())
+            return;
+        if (!control.isCancelled())
+            nextStages = entry->second;
+        m_side_jobs.erase(entry);
     }
-    m_side_jobs.erase(entry);
+    if (nextStages)
+    {
+        ThreadPool::startThreadPoolJob(nextStages->analysis);
+        ThreadPool::startThreadPoolJob(nextStages->preview);
+    }
 }
 
 void VxGrooveProcessingHandler::onAllThreadPoolGroupJobsFinished(const VxMessageAllThreadPoolGroupJobsFinished& message)
@@ -353,14 +418,16 @@ void VxGrooveProcessingHandler::onAllThreadPoolGroupJobsFinished(const VxMessage
     const auto& payload = message.getPayload();
     if (payload.getGroup() != ThreadPool::GrooveProcessing)
         return;
-    const FinishState reported =
-        m_error_occurred ? ErrorOccurred : (payload.wasCancelled() ? Cancelled : SuccessfulFinished);
     if (m_finish_state == Unknown)
     {
-        m_finish_state = reported;
+        if (!passJobsEnded(payload.getJobIds(), payload.wasCancelled()))
+            return;
+        m_finish_state = passFinishState();
         grooveProcessingEndHandling();
         return;
     }
+    const FinishState reported =
+        m_error_occurred ? ErrorOccurred : (payload.wasCancelled() ? Cancelled : SuccessfulFinished);
     logGrooveProcessingLine(LogLevelWarning, "Groove processing already finished with state "
                                                  + std::string(getFinishStateName(m_finish_state))
                                                  + ". Ignoring reported finish state: "
@@ -370,11 +437,12 @@ void VxGrooveProcessingHandler::onAllThreadPoolGroupJobsFinished(const VxMessage
 void VxGrooveProcessingHandler::grooveProcessingEndHandling()
 {
     m_data_lock.unlock();
-    m_side_jobs.clear();
     {
-        const std::lock_guard<std::mutex> lock(m_cancel_mutex);
+        const std::lock_guard<std::mutex> lock(m_pass_mutex);
+        m_side_jobs.clear();
         m_jobs_added = false;
         m_cancel_pending = false;
+        m_pass_jobs.clear();
     }
     {
         VxLogBlockGuard block;

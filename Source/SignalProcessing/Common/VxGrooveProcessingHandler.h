@@ -13,7 +13,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
+#include <vector>
 
 namespace VX::Data
 {
@@ -89,9 +91,21 @@ private:
                   const Stage& stage);
     void onStageFailure();
     void failUnsupportedLathe();
-    void endPassWithoutJobs();
-    // Marks the jobs of the pass as added; answers whether a cancel came before.
-    bool jobsAddedCancelPending();
+    void endPassFromStart(FinishState state);
+    enum class JobsAdded
+    {
+        Start,
+        CancelPending,
+        AllEnded
+    };
+    // Marks the jobs of the pass as added; answers whether to start them, to cancel them for a cancel that
+    // came before, or to end the pass because all of them have been reported ended meanwhile.
+    JobsAdded markJobsAdded();
+    // Counts the jobs as ended; answers whether the pass has ended with them (only once per pass).
+    bool passJobsEnded(const std::vector<Util::VxUuid>& ids, bool cancelled);
+    // Under m_pass_mutex.
+    bool claimPassEnd();
+    FinishState passFinishState();
 
     VxIGrooveProcessingProject& m_project_state;
     std::map<Util::VxUuid, SideJobIds> m_side_jobs;
@@ -102,9 +116,16 @@ private:
     VxLogWriter m_log_writer;
     FinishState m_finish_state = Unknown;
     ProjectHandling::VxProjectDataLock m_data_lock;
-    // The cancel comes from the message thread, the start runs on the state machine's thread.
-    std::mutex m_cancel_mutex;
+    // The start runs on the state machine's thread; the cancel and the thread pool's reports come on the
+    // message thread, and may come while the start still adds jobs.
+    std::mutex m_pass_mutex;
     bool m_jobs_added = false;
     bool m_cancel_pending = false;
+    // A cancel of the group while the start still adds jobs ends the group with the jobs added so far, and
+    // the rest of the pass goes into a group of its own: the pass ends, and the project data are released,
+    // only when every one of its jobs has ended.
+    std::set<Util::VxUuid> m_pass_jobs;
+    bool m_pass_cancelled = false;
+    bool m_pass_end_claimed = false;
 };
 } // namespace VX::SignalProcessing

@@ -22,11 +22,6 @@ allowed=(
     # Every headless run is a first start: there is no application settings file yet, so reading it raises
     # ReadingDefaultProjectFailed, and the application writes the file from its defaults.
     'ErrorCode::Project::ReadingDefaultProjectFailed .* Location +: VxProjectFileHandler\.cpp:[0-9]+ --- VxProjectFileHandler::readApplicationSettingsFile\(\)'
-    # A known fault, not traced yet: now and then two pool workers at once read project data through an access
-    # object without holding the project-data lock, and its access check asserts. Expected here only until it is
-    # found; every other assertion still fails the run.
-    'Assertion occurred in : VxProjectDataAccess\.cpp:[0-9]+ --- VX::ProjectHandling::VxProjectDataAccess::doTypeCheck\(\)'
-    'Description:Assert in VxProjectDataAccess\.cpp:[0-9]+ --- VX::ProjectHandling::VxProjectDataAccess::doTypeCheck\(\)'
 )
 
 # Through the environment: awk would read escapes in a -v value.

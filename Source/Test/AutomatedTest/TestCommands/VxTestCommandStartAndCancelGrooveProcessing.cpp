@@ -24,8 +24,8 @@ void VxTestCommandStartAndCancelGrooveProcessing::execute()
     auto& helper = getHelper();
     helper.executeCommand(UI::VxCommandIdentifier::ProjectGenerate);
     helper.waitForEvent(EventId::GenerateGroove, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
-    // Before the pass has added its jobs their group does not exist and a cancel of it would be lost. Once it
-    // exists the layout jobs have been started, ahead of the cancel in the thread pool's queue.
+    // Before the pass has added its first job the group does not exist and a cancel of it would be lost. Once it
+    // exists the cancel reaches the pass, even while it is still adding jobs: the pass then cancels the rest.
     auto* pool = InterfaceManager::getTypedInterface<ThreadPool::VxIThreadPool>();
     helper.waitWhile(grooveGroupPollMs, [&helper, pool] {
         return !pool->hasJobGroup(ThreadPool::GrooveProcessing) && helper.getLastEvent() == EventId::GenerateGroove;

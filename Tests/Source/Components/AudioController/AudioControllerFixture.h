@@ -59,10 +59,16 @@ public:
         ++m_side_requests;
         return m_side;
     }
-    const VX::Data::VxProjectSettings* getProjectSettings(const VX::ProjectHandling::VxProjectDataAccess&) override
+    const VX::Data::VxProjectSettings* getProjectSettings(const VX::ProjectHandling::VxProjectDataAccess& access) override
     {
+        if (onSettingsRequest)
+            onSettingsRequest();
+        access.doTypeCheck();
         return m_settings;
     }
+
+    // Called on every settings request, before the access is checked, on the asking thread.
+    std::function<void()> onSettingsRequest;
 
     std::atomic<const VX::Data::VxSide*> m_side{nullptr};
     const VX::Data::VxProjectSettings* m_settings = nullptr;

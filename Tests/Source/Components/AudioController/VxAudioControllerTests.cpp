@@ -5,12 +5,14 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Quorvin::Test::AudioControllerFixture;
@@ -548,6 +550,42 @@ TEST_F(VxAudioControllerTest, LocksOfTheControllerDoNotWaitForAWriterElsewhere)
         << "the controller waited for the project-data lock";
     EXPECT_EQ(rendered.get(), 0.5f);
     EXPECT_EQ(controller.getPlayheadPosition(), 1000);
+}
+
+// The kind of hold in force is process-wide: the message thread, holding nothing itself, must not read the
+// sensitivity through a hold of another thread, which may end at any moment. Here it ends just while the
+// settings are read; the access check reports a read through it.
+TEST_F(VxAudioControllerTest, TheSensitivityIsNotReadThroughAHoldOfAnotherThread)
+{
+    m_settings->m_layout.m_lathe.m_input_sensitivity.assign(VX::Util::Units::decibel_t(-6.0));
+    auto& controller = makeController();
+    const Quorvin::Test::LogCapture log;
+    std::promise<void> held;
+    std::promise<void> release;
+    std::promise<void> released;
+    std::thread writer([&held, &released, releasing = release.get_future()] {
+        {
+            const VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite,
+                                                              VX_SOURCE_LOCATION());
+            held.set_value();
+            releasing.wait();
+        }
+        released.set_value();
+    });
+    held.get_future().wait();
+    auto releasedFuture = released.get_future();
+    m_project->onSettingsRequest = [&release, &releasedFuture] {
+        release.set_value();
+        releasedFuture.wait();
+    };
+    controller.handleMessageLayoutSettingsChanged(
+        VxMessageLayoutSettingsChanged(VxMessagePayloadSettingsChanged(VX::Data::SettingsChangeOrigin::Unknown)));
+    m_project->onSettingsRequest = nullptr;
+    writer.join();
+
+    EXPECT_FALSE(log.contains("isLockTypeCorrect()"));
+    EXPECT_FALSE(log.contains("Try Lock Failed"));
+    EXPECT_NEAR(controller.getInputSensitivityGain(), std::pow(10.0, 0.3), 1e-12);
 }
 
 TEST_F(VxAudioControllerTest, TheComponentPublishesOneControllerAndRemovesIt)

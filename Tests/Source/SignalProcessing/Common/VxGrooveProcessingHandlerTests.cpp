@@ -1,7 +1,12 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
+#include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolMessages.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
+#include "InterfaceManagement/InterfaceManager.h"
 #include "SignalProcessing/Common/VxGrooveProcessingHandler.h"
 #include "Source/Infrastructure/Threading/MessageLoopPump.h"
 #include "Source/SignalProcessing/Common/GrooveProcessingFixture.h"
@@ -14,6 +19,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -40,6 +46,110 @@ public:
 
     std::function<void()> cancel;
     std::vector<bool> offered;
+};
+
+// Hands the thread-pool messages on to the pool and counts the group cancels it has handled.
+class CancelCountingPool : public VX::ThreadPool::VxIThreadPoolMessageHandler
+{
+public:
+    explicit CancelCountingPool(VX::ThreadPool::VxIThreadPool& pool)
+        : m_pool(pool)
+        , m_handler(*dynamic_cast<VX::ThreadPool::VxIThreadPoolMessageHandler*>(&pool))
+    {
+    }
+
+    void handleMessage(std::shared_ptr<VX::ThreadPool::VxTPMessageAddJobNoParam> message) override
+    {
+        m_handler.handleMessage(std::move(message));
+    }
+    void handleMessage(std::shared_ptr<VX::ThreadPool::VxTPMessageAddJobWithParam> message) override
+    {
+        m_handler.handleMessage(std::move(message));
+    }
+    void handleMessage(std::shared_ptr<VX::ThreadPool::VxTPMessageStartJob> message) override
+    {
+        m_handler.handleMessage(std::move(message));
+    }
+    void handleMessage(std::shared_ptr<VX::ThreadPool::VxTPMessageJobFinished> message) override
+    {
+        m_handler.handleMessage(std::move(message));
+    }
+    void handleMessage(std::shared_ptr<VX::ThreadPool::VxTPMessageCancelAllJobsInGroup> message) override
+    {
+        m_handler.handleMessage(std::move(message));
+        ++m_cancels;
+    }
+    void handleMessage(std::shared_ptr<VX::ThreadPool::VxTPMessageCancelAllJobs> message) override
+    {
+        m_handler.handleMessage(std::move(message));
+    }
+
+    // The groove-processing group has been cancelled and is gone.
+    bool cancelledGroupIsGone() { return m_cancels > 0 && !m_pool.hasJobGroup(VX::ThreadPool::GrooveProcessing); }
+
+private:
+    VX::ThreadPool::VxIThreadPool& m_pool;
+    VX::ThreadPool::VxIThreadPoolMessageHandler& m_handler;
+    std::atomic<int> m_cancels{0};
+};
+
+// The thread-pool thread as a cancel from elsewhere meets a pass that is still adding its jobs: right after the
+// given number of add-job messages a cancel of the groove-processing group is queued. With `waitForGroupEnd`
+// the adding thread goes on only once the pool has ended that group, so the rest of the pass lands in a group
+// of its own; without it the pool may instead refuse the rest for the cancelled group.
+class CancelWhileAddingThread : public VX::ThreadPool::VxThreadPoolThread
+{
+public:
+    CancelWhileAddingThread(CancelCountingPool& pool, int addsBeforeCancel, bool waitForGroupEnd)
+        : VxThreadPoolThread(&pool)
+        , m_pool(pool)
+        , m_adds_before_cancel(addsBeforeCancel)
+        , m_wait_for_group_end(waitForGroupEnd)
+    {
+    }
+
+    void queueMessage(std::shared_ptr<VX::ThreadPool::VxMessageBase> message) override
+    {
+        const bool add = std::dynamic_pointer_cast<VX::ThreadPool::VxTPMessageAddJobWithParam>(message) != nullptr;
+        VxThreadPoolThread::queueMessage(std::move(message));
+        if (!add || ++m_adds != m_adds_before_cancel)
+            return;
+        VX::ThreadPool::stopAllThreadPoolJobsOfGroup(VX::ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
+        if (m_wait_for_group_end)
+        {
+            EXPECT_TRUE(Quorvin::Test::waitUntil([this] { return m_pool.cancelledGroupIsGone(); }));
+        }
+    }
+
+private:
+    CancelCountingPool& m_pool;
+    const int m_adds_before_cancel;
+    const bool m_wait_for_group_end;
+    std::atomic<int> m_adds{0};
+};
+
+// Puts a thread-pool thread in the place of the registered one while it exists.
+class ScopedThreadPoolThread
+{
+public:
+    explicit ScopedThreadPoolThread(VX::ThreadPool::VxIThreadPoolMessageThread& replacement)
+        : m_original(InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPoolMessageThread>())
+    {
+        InterfaceManager::removeInterface<VX::ThreadPool::VxIThreadPoolMessageThread>();
+        InterfaceManager::setInterface<VX::ThreadPool::VxIThreadPoolMessageThread>(&replacement);
+    }
+
+    ~ScopedThreadPoolThread()
+    {
+        InterfaceManager::removeInterface<VX::ThreadPool::VxIThreadPoolMessageThread>();
+        InterfaceManager::setInterface<VX::ThreadPool::VxIThreadPoolMessageThread>(m_original);
+    }
+
+    ScopedThreadPoolThread(const ScopedThreadPoolThread&) = delete;
+    ScopedThreadPoolThread& operator=(const ScopedThreadPoolThread&) = delete;
+
+private:
+    VX::ThreadPool::VxIThreadPoolMessageThread* m_original;
 };
 
 // A stereo sine of the given amplitude from `from` to `to` seconds, silence elsewhere.
@@ -237,6 +347,54 @@ TEST_F(VxGrooveProcessingHandlerTest, ACancelBeforeTheJobsExistCancelsThePassOnc
 
     // The cancel belonged to that pass: the next one runs to its end.
     EXPECT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+}
+
+// A cancel that reaches the thread pool while the start still adds the jobs ends a group that holds only the
+// first side's jobs. The pass keeps the project data write-locked until every one of its jobs has ended, stops
+// the jobs added after the cancel, and ends once, cancelled. The pool holds started jobs back until the pass
+// has ended, so that a job outliving the pass would show.
+TEST_F(VxGrooveProcessingHandlerTest, ACancelWhileTheStartAddsJobsEndsThePassOnlyOnceAllItsJobsHaveEnded)
+{
+    using VX::ProjectHandling::AccessType;
+    makeThreeSides();
+    auto* pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+    ASSERT_NE(pool, nullptr);
+    std::mutex accessesMutex;
+    std::vector<AccessType> accesses;
+    m_project.onDataAccess = [&] {
+        if (juce::ThreadPoolJob::getCurrentThreadPoolJob() == nullptr)
+            return;
+        const std::lock_guard<std::mutex> lock(accessesMutex);
+        accesses.push_back(VX::ProjectHandling::VxProjectDataLock::getCurrentAccessType());
+    };
+
+    for (const bool restInAGroupOfItsOwn : {true, false})
+    {
+        SCOPED_TRACE(restInAGroupOfItsOwn ? "the rest in a group of its own" : "the rest refused or in a group of its own");
+        m_log.clear();
+        {
+            CancelCountingPool counting(*pool);
+            CancelWhileAddingThread thread(counting, 3, restInAGroupOfItsOwn);
+            thread.start();
+            const ScopedThreadPoolThread replaced(thread);
+            pool->addJobGroupsToInhibitStartList({VX::ThreadPool::GrooveProcessing}, false);
+            EXPECT_EQ(runPass(), VxGrooveProcessingHandler::Cancelled);
+            pool->removeJobGroupsFromInhibitStartList({VX::ThreadPool::GrooveProcessing});
+            EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
+                [pool] { return !pool->hasJobGroup(VX::ThreadPool::GrooveProcessing); }));
+            deliverPostedMessages();
+        }
+
+        EXPECT_EQ(countLines("Groove processing cancelled"), 1);
+        EXPECT_FALSE(m_log.contains("Groove processing already finished"));
+        EXPECT_FALSE(m_log.contains("isLockTypeCorrect()"));
+        {
+            const std::lock_guard<std::mutex> lock(accessesMutex);
+            for (const auto access : accesses)
+                EXPECT_EQ(access, AccessType::Write) << "a job read the project data without the pass's hold";
+        }
+        EXPECT_EQ(side(2).getGrooveBuffer().getNumSamples(), 0) << "the second side's jobs ran after the cancel";
+    }
 }
 
 TEST_F(VxGrooveProcessingHandlerTest, AFailingStageEndsThePassWithAnErrorEvenThoughTheGroupWasCancelled)
