@@ -70,9 +70,10 @@ output_dir="$build_dir/asan-output"
 rm -rf "$report_dir" "$output_dir"
 mkdir -p "$report_dir" "$output_dir"
 # Leaks of process-wide singletons are not what this run looks for. The crash handler's signals are left to
-# it. alloc_dealloc_mismatch=0: AddressSanitizer takes the temporary buffer of this standard library's
+# it, and so are the alternate signal stacks it runs on (AddressSanitizer would give every thread a smaller one
+# first, which the crash handler then keeps). alloc_dealloc_mismatch=0: AddressSanitizer takes the temporary buffer of this standard library's
 # std::stable_sort for one allocated with operator new and released with free, a known false report.
-export ASAN_OPTIONS="detect_leaks=0 alloc_dealloc_mismatch=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 handle_sigill=0 handle_abort=0 log_path=$report_dir/asan"
+export ASAN_OPTIONS="detect_leaks=0 alloc_dealloc_mismatch=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 handle_sigill=0 handle_abort=0 use_sigaltstack=0 log_path=$report_dir/asan"
 export UBSAN_OPTIONS="print_stacktrace=1 log_path=$report_dir/ubsan"
 
 # Runs the command under a virtual display of its own; answers the command's exit status.
