@@ -25,42 +25,55 @@ if [ ! -f "$build_dir/build.ninja" ]; then
         -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags"
 fi
 
-# One line per run, fields separated by the unit separator (a field may be empty): name, working folder, environment (space-separated
-# NAME=value), then the command and its arguments. The test binaries are taken from their whole-binary CTest
-# entries, run once instead of repeatedly; the automated runs as CTest has them.
-list_runs() {
+# The CTest entries this run takes, disabled ones left out: the test binaries from their whole-binary
+# entries ("<target>.Shuffled"), run once instead of repeatedly, and the automated runs as CTest has them.
+# With "targets", one line per test binary's target; otherwise one line per run, fields separated by the
+# unit separator (a field may be empty): name, working folder, environment (space-separated NAME=value),
+# then the command and its arguments. CTest gives no command for a binary not built yet, so the runs are
+# listed only after the build.
+list_tests() {
     ctest --test-dir "$build_dir" --show-only=json-v1 | /usr/bin/python3 -c '
 import json, sys
+targets_only = sys.argv[1] == "targets"
 for test in json.load(sys.stdin)["tests"]:
     name = test["name"]
     properties = {entry["name"]: entry["value"] for entry in test.get("properties", [])}
-    command = test["command"]
-    if name.endswith(".Shuffled"):
+    if properties.get("DISABLED"):
+        continue
+    is_binary = name.endswith(".Shuffled")
+    if is_binary:
         name = name[: -len(".Shuffled")]
-        command = [command[0], "--gtest_shuffle"]
     elif not name.startswith("AutomatedRun."):
         continue
+    if targets_only:
+        if is_binary:
+            print(name)
+        continue
+    if "command" not in test:
+        sys.exit("no command for " + name + ": its binary was not built")
+    command = [test["command"][0], "--gtest_shuffle"] if is_binary else test["command"]
     print("\x1f".join([name, properties.get("WORKING_DIRECTORY", "."), " ".join(properties.get("ENVIRONMENT", []))]
                     + command))
-'
+' "$1"
 }
 
-mapfile -t runs < <(list_runs)
-targets=(Quorvin QuorvinTestProjectWriter)
-for run in "${runs[@]}"; do
-    IFS=$'\x1f' read -r name _ _ binary _ <<<"$run"
-    [[ "$name" == AutomatedRun.* ]] || targets+=("$(basename "$binary")")
-done
+# Command substitutions, so that a failed listing ends the script instead of leaving nothing to run.
+target_list="$(list_tests targets)"
+mapfile -t targets <<<"$target_list"
+targets+=(Quorvin QuorvinTestProjectWriter)
 cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+run_list="$(list_tests runs)"
+mapfile -t runs <<<"$run_list"
 
 report_dir="$build_dir/asan-reports"
 output_dir="$build_dir/asan-output"
 rm -rf "$report_dir" "$output_dir"
 mkdir -p "$report_dir" "$output_dir"
 # Leaks of process-wide singletons are not what this run looks for. The crash handler's signals are left to
-# it. alloc_dealloc_mismatch=0: AddressSanitizer takes the temporary buffer of this standard library's
+# it, and so are the alternate signal stacks it runs on (AddressSanitizer would give every thread a smaller one
+# first, which the crash handler then keeps). alloc_dealloc_mismatch=0: AddressSanitizer takes the temporary buffer of this standard library's
 # std::stable_sort for one allocated with operator new and released with free, a known false report.
-export ASAN_OPTIONS="detect_leaks=0 alloc_dealloc_mismatch=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 handle_sigill=0 handle_abort=0 log_path=$report_dir/asan"
+export ASAN_OPTIONS="detect_leaks=0 alloc_dealloc_mismatch=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 handle_sigill=0 handle_abort=0 use_sigaltstack=0 log_path=$report_dir/asan"
 export UBSAN_OPTIONS="print_stacktrace=1 log_path=$report_dir/ubsan"
 
 # Runs the command under a virtual display of its own; answers the command's exit status.
@@ -107,6 +120,12 @@ if ! QUORVIN_PROJECT_WRITER="$build_dir/Tests/TestData/QuorvinTestProjectWriter"
     echo "== TestData: FAILED (output in $output_dir/TestData.txt)"
     failed=1
 fi
+# And the longer files of the runs over every data set.
+if ! QUORVIN_PROJECT_WRITER="$build_dir/Tests/TestData/QuorvinTestProjectWriter" \
+    "$root/scripts/make-test-data" "$build_dir/test-data-ci" --ci >"$output_dir/CITestData.txt" 2>&1; then
+    echo "== CITestData: FAILED (output in $output_dir/CITestData.txt)"
+    failed=1
+fi
 running=0
 for run in "${runs[@]}"; do
     if [ "$running" -ge "$test_jobs" ]; then
@@ -131,9 +150,10 @@ done
 binaries=$((binaries + 1))
 
 report_pattern='^(==[0-9]+==ERROR: |.*runtime error: )'
-reports=$(cat "$report_dir"/* 2>/dev/null | grep -c -E "$report_pattern" || true)
+# UBSan's reports of the combined run reach the runs' output rather than its log files: both are read.
+reports=$(cat "$report_dir"/* "$output_dir"/* 2>/dev/null | grep -c -E "$report_pattern" || true)
 if [ "$reports" -ne 0 ]; then
-    grep -H -A8 -E "$report_pattern" "$report_dir"/* | head -200
+    grep -H -A8 -E "$report_pattern" "$report_dir"/* "$output_dir"/* 2>/dev/null | head -200
     status=1
 fi
 echo "Runs failed: $failed; reports in $report_dir, outputs in $output_dir"

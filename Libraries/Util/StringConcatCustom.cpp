@@ -16,6 +16,9 @@ StringConcatCustom::~StringConcatCustom()
 
 void StringConcatCustom::append(const char* bytes, std::size_t count)
 {
+    // An empty view may carry no pointer at all, which memcpy must not be given even for no bytes.
+    if (count == 0)
+        return;
     if (m_length + count >= m_capacity)
         grow(count);
 

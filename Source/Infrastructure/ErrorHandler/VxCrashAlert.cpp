@@ -4,6 +4,7 @@
 #include "Infrastructure/ErrorHandler/VxCrashAlertApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,25 +67,36 @@ bool hasDisplay()
     return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
 }
 
-// vfork: no fork handlers run and no memory is copied, which matters in a process whose heap and locks
-// may be broken. The child only makes sure it dies with the crashed process (the parent-death signal
-// survives execv; the parent check covers a parent that died before the signal was armed), unblocks
-// signals and replaces itself.
-pid_t startAlertProcess(char* const* arguments)
+struct AlertProcessStart
 {
+    char* const* arguments;
+    pid_t parent;
+};
+
+// Runs in the child on a stack of its own until execv: it only makes sure it dies with the crashed
+// process (the parent-death signal survives execv; the parent check covers a parent that died before
+// the signal was armed), unblocks signals and replaces itself.
+int replaceAlertChild(void* rawStart)
+{
+    const auto* start = static_cast<const AlertProcessStart*>(rawStart);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != start->parent)
+        ::_exit(127);
     sigset_t none;
     sigemptyset(&none);
-    const pid_t parent = ::getpid();
-    const pid_t child = ::vfork();
-    if (child == 0)
-    {
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
-            ::_exit(127);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execv("/proc/self/exe", arguments);
-        ::_exit(127);
-    }
-    return child;
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execv("/proc/self/exe", start->arguments);
+    ::_exit(127);
+}
+
+// As vfork (memory shared, the parent held until execv): no fork handlers run and no memory is copied,
+// which matters in a process whose heap and locks may be broken. The child gets a stack of its own
+// instead of the caller's, because the caller runs on a thread's alternate signal stack, which
+// AddressSanitizer's vfork takes for a part of the thread's stack.
+pid_t startAlertProcess(char* const* arguments)
+{
+    alignas(16) char childStack[16 * 1024];
+    AlertProcessStart start{arguments, ::getpid()};
+    return ::clone(&replaceAlertChild, childStack + sizeof(childStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
 }
 
 void waitForAlertProcess(pid_t child)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 using Ostrel::Lib::Util::StringConcatCustom;
 
@@ -92,4 +93,19 @@ TEST(StringConcatCustom, TextIsReadUpToTheFirstZeroByte)
     text.append("ab\0cd", 5);
     EXPECT_EQ(text.length(), 5u);
     EXPECT_EQ(text.toStdString(), "ab");
+}
+
+// A default string_view has no pointer at all; the undefined-behaviour sanitizer reports it handed to memcpy.
+TEST(StringConcatCustom, EmptyTextsWithoutStorageAppendNothing)
+{
+    StringConcatCustom text;
+    text.append(std::string_view{});
+    text.append(nullptr, 0);
+    EXPECT_EQ(text.length(), 0u);
+    EXPECT_EQ(text.data()[0], '\0');
+
+    text.appendCString("ab");
+    text.append(std::string_view{});
+    EXPECT_EQ(text.toStdString(), "ab");
+    EXPECT_EQ(text.length(), 2u);
 }
