@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace VX::FileHandling
@@ -222,9 +223,13 @@ juce::StringPairArray VxAudioFileReader::getMetadata() const
     juce::StringPairArray metadata;
     if (m_reader == nullptr)
         return metadata;
+    // Added as one map: a key-by-key set searches all keys each time, and a file of a few hundred bytes may
+    // declare tens of thousands of markers.
     const auto& values = m_reader->metadataValues;
+    std::map<juce::String, juce::String> texts;
     for (int index = 0; index < values.size(); ++index)
-        metadata.set(validTextOf(values.getAllKeys()[index]), validTextOf(values.getAllValues()[index]));
+        texts[validTextOf(values.getAllKeys()[index])] = validTextOf(values.getAllValues()[index]);
+    metadata.addMap(texts);
     return metadata;
 }
 } // namespace VX::FileHandling
