@@ -8,9 +8,10 @@
 #
 #   scripts/fuzz.sh [target|all] [seconds per target, default 300]
 #
-# Prints per target the executions, the corpus size and the crashes (crashes, time-outs over 10 s, leaks,
-# allocations over the memory limit), whose inputs are kept in build-fuzz/fuzz/artifacts/<target>; the last line
-# is "fuzz: <targets> targets, <N> executions, <K> crashes". Exits non-zero when anything crashed.
+# Each target's corpus (build-fuzz/fuzz/corpus/<target>) is minimised after its run: only the inputs that add
+# coverage stay. Prints per target the executions, the corpus size and the crashes (crashes, time-outs over
+# 10 s, leaks, allocations over the memory limit), whose inputs are kept in build-fuzz/fuzz/artifacts/<target>;
+# the last line is "fuzz: <targets> targets, <N> executions, <K> crashes". Exits non-zero when anything crashed.
 # QUORVIN_FUZZ_JOBS sets the compile jobs, QUORVIN_FUZZ_WORKERS the fuzzing processes (both default to all cores).
 set -euo pipefail
 
@@ -128,6 +129,17 @@ for target in "${targets[@]}"; do
         fuzz_worker "$target" "$worker" "$until" "$corpus" "$artifacts" "${seeds[@]}" &
     done
     wait
+    # Only the inputs that add coverage stay in the corpus.
+    minimised="$corpus.minimised"
+    rm -rf "$minimised" && mkdir -p "$minimised"
+    if TMPDIR="$fuzz_tmp" ASAN_OPTIONS="detect_leaks=0" \
+        UBSAN_OPTIONS="halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
+        "$build_dir/Tests/Fuzz/Fuzz$target" -merge=1 -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+        -malloc_limit_mb=2048 "$minimised" "$corpus" > "$work/$target-minimise.log" 2>&1 \
+        && [ -n "$(ls -A "$minimised")" ]; then
+        rm -rf "$corpus" && mv "$minimised" "$corpus"
+    fi
+    rm -rf "$minimised"
     executions=0
     for log in "$work/$target".*.log; do
         [ -f "$log" ] && executions=$((executions + $(executions_in "$log")))
