@@ -8,9 +8,10 @@
 #
 #   scripts/fuzz.sh [target|all] [seconds per target, default 300]
 #
-# Prints per target the executions, the corpus size and the crashes (crashes, time-outs over 10 s, leaks,
-# allocations over the memory limit), whose inputs are kept in build-fuzz/fuzz/artifacts/<target>; the last line
-# is "fuzz: <targets> targets, <N> executions, <K> crashes". Exits non-zero when anything crashed.
+# Each target's corpus (build-fuzz/fuzz/corpus/<target>) is minimised after its run: only the inputs that add
+# coverage stay. Prints per target the executions, the corpus size and the crashes (crashes, time-outs over
+# 10 s, leaks, allocations over the memory limit), whose inputs are kept in build-fuzz/fuzz/artifacts/<target>;
+# the last line is "fuzz: <targets> targets, <N> executions, <K> crashes". Exits non-zero when anything crashed.
 # QUORVIN_FUZZ_JOBS sets the compile jobs, QUORVIN_FUZZ_WORKERS the fuzzing processes (both default to all cores).
 set -euo pipefail
 
@@ -47,9 +48,17 @@ work="$build_dir/fuzz"
 generated="$work/generated-seeds"
 from_test_data="$work/test-data-seeds"
 rm -rf "$generated" "$from_test_data" "$work/tmp"
-mkdir -p "$work/tmp" "$from_test_data"
+mkdir -p "$from_test_data"
+# Every input is written as a file and read back: a memory file system keeps that off the disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    fuzz_tmp="$(mktemp -d /dev/shm/quorvin-fuzz.XXXXXX)"
+else
+    fuzz_tmp="$work/tmp"
+    mkdir -p "$fuzz_tmp"
+fi
+trap 'rm -rf "$fuzz_tmp"' EXIT
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
-    ASAN_OPTIONS="detect_leaks=0" TMPDIR="$work/tmp" "$build_dir/Tests/Fuzz/QuorvinFuzzSeeds" "$generated"
+    ASAN_OPTIONS="detect_leaks=0" TMPDIR="$fuzz_tmp" "$build_dir/Tests/Fuzz/QuorvinFuzzSeeds" "$generated"
 
 # The test data's bundles, older projects, the documents inside the bundles and its short audio files.
 test_data="${QUORVIN_TEST_DATA:-$root/build/test-data}"
@@ -75,27 +84,66 @@ if [ -d "$test_data" ]; then
     find "$from_test_data" -type f -empty -delete
 fi
 
+# One in-process fuzzer per worker, all on the target's corpus folder (each takes in what the others add). A fuzzer
+# ends at its first crash, whose input it keeps, and is started again until the time is up: libFuzzer's fork mode
+# would go on by itself, but it starts a new process every few seconds, which costs these targets more than the
+# fuzzing does.
+fuzz_worker() {
+    local target="$1" worker="$2" until="$3" corpus="$4" artifacts="$5"
+    shift 5
+    local run=0 left
+    while left=$((until - $(date +%s))) && [ "$left" -gt 0 ]; do
+        run=$((run + 1))
+        TMPDIR="$fuzz_tmp" ASAN_OPTIONS="detect_leaks=1" \
+            UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
+            "$build_dir/Tests/Fuzz/Fuzz$target" -max_total_time="$left" -max_len=16384 -timeout=10 \
+            -rss_limit_mb=2048 -malloc_limit_mb=2048 -reload=10 -print_final_stats=1 \
+            -artifact_prefix="$artifacts/" "$corpus" "$@" > "$work/$target.$worker.$run.log" 2>&1 || true
+    done
+}
+
+# The executions of one fuzzer run: its final count, or the last count it printed when it crashed.
+executions_in() {
+    local count
+    count=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$1" | grep -oE '[0-9]+$' | tail -1)
+    [ -n "$count" ] || count=$(grep -oE '^#[0-9]+' "$1" | tail -1 | tr -d '#')
+    echo "${count:-0}"
+}
+
 total_executions=0
 total_crashes=0
 for target in "${targets[@]}"; do
     corpus="$work/corpus/$target"
     artifacts="$work/artifacts/$target"
-    log="$work/$target.log"
     mkdir -p "$corpus" "$artifacts"
+    rm -f "$work/$target".*.log
     before=$(find "$artifacts" -type f | wc -l)
     seeds=()
     for folder in "$root/Tests/Fuzz/Seeds/$target" "$generated/$target" "$from_test_data/$target"; do
         [ -d "$folder" ] && seeds+=("$folder")
     done
-    echo "== $target: $seconds s on $workers processes (log: $log)"
+    echo "== $target: $seconds s on $workers processes (logs: $work/$target.<worker>.<run>.log)"
     touch "$work/$target.start"
-    # Crashes are counted and kept, and fuzzing goes on; a leak fails like a crash.
-    TMPDIR="$work/tmp" ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
-        "$build_dir/Tests/Fuzz/Fuzz$target" -fork="$workers" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-        -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-        -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1 || true
-    executions=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
-    executions=${executions:-0}
+    until=$(( $(date +%s) + seconds ))
+    for worker in $(seq 1 "$workers"); do
+        fuzz_worker "$target" "$worker" "$until" "$corpus" "$artifacts" "${seeds[@]}" &
+    done
+    wait
+    # Only the inputs that add coverage stay in the corpus.
+    minimised="$corpus.minimised"
+    rm -rf "$minimised" && mkdir -p "$minimised"
+    if TMPDIR="$fuzz_tmp" ASAN_OPTIONS="detect_leaks=0" \
+        UBSAN_OPTIONS="halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
+        "$build_dir/Tests/Fuzz/Fuzz$target" -merge=1 -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+        -malloc_limit_mb=2048 "$minimised" "$corpus" > "$work/$target-minimise.log" 2>&1 \
+        && [ -n "$(ls -A "$minimised")" ]; then
+        rm -rf "$corpus" && mv "$minimised" "$corpus"
+    fi
+    rm -rf "$minimised"
+    executions=0
+    for log in "$work/$target".*.log; do
+        [ -f "$log" ] && executions=$((executions + $(executions_in "$log")))
+    done
     corpus_size=$(find "$corpus" -type f | wc -l)
     crashes=$(( $(find "$artifacts" -type f | wc -l) - before ))
     echo "$target: $executions executions, corpus $corpus_size inputs, $crashes crashes"
@@ -103,7 +151,6 @@ for target in "${targets[@]}"; do
     total_executions=$((total_executions + executions))
     total_crashes=$((total_crashes + crashes))
 done
-rm -rf "$work/tmp"
 
 echo "fuzz: ${#targets[@]} targets, $total_executions executions, $total_crashes crashes"
 [ "$total_crashes" -eq 0 ]

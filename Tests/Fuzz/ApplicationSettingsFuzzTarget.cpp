@@ -25,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using VX::Data::VxProjectDataJsonFile;
     auto& services = Quorvin::Fuzz::FuzzServices::get();
-    const auto document = services.writeInput(VxProjectDataJsonFile::ApplicationSettingsFileName, data, size);
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+    const auto document = services.readInputFile(
+        VxProjectDataJsonFile::ApplicationSettingsFileName, data, size, [](const juce::File& input) {
         VX::Data::VxNotificationChangeInfo changeInfo(VX::Data::NotificationAction::ProjectData_ReadApplicationSettings);
         VX::Data::VxApplicationSettings settings;
-        VX::FileHandling::VxApplicationSettingsJsonDocument().read(document, settings);
+        VX::FileHandling::VxApplicationSettingsJsonDocument().read(input, settings);
     });
     services.verifyNothingWrittenOutside({VxProjectDataJsonFile::ApplicationSettingsFileName, keptSettingsName});
     document.getSiblingFile(keptSettingsName).deleteFile();

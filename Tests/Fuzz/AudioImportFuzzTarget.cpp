@@ -69,10 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     auto& services = Quorvin::Fuzz::FuzzServices::get();
     const auto name = "import" + importExtensionOf(data, size);
-    const auto file = services.writeInput(name, data, size);
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
-        services.projectHandler().files().addFile(file, importMasterName);
-        importAudioFile(file);
+    const auto file = services.readInputFile(name, data, size, [&](const juce::File& input) {
+        services.projectHandler().files().addFile(input, importMasterName);
+        importAudioFile(input);
     });
     VX::Lifecycle::clearProjectSampleRate();
     file.deleteFile();

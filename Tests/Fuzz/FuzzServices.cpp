@@ -34,11 +34,17 @@ namespace Quorvin::Fuzz
 namespace
 {
 // Posted after each input: once it arrives, every message the input posted before it has been delivered, and
-// none piles up in the queue over millions of inputs.
+// none piles up in the queue over millions of inputs. It also takes the project's sample-rate changes, which the
+// status line and the audio device take in the application: a message without receivers reports a failed check
+// with a symbolised back-trace, which costs more than reading the input.
 class PostedMessagesDrain
 {
 public:
-    PostedMessagesDrain() { VxMessageHandler::registerMessageCallback(this, &PostedMessagesDrain::onMarker); }
+    PostedMessagesDrain()
+    {
+        VxMessageHandler::registerMessageCallback(this, &PostedMessagesDrain::onMarker);
+        VxMessageHandler::registerMessageCallback(this, &PostedMessagesDrain::onSampleRateChanged);
+    }
     ~PostedMessagesDrain() { VxMessageHandler::unregisterReceiver(this); }
 
     PostedMessagesDrain(const PostedMessagesDrain&) = delete;
@@ -55,6 +61,7 @@ public:
 
 private:
     void onMarker(const VxMessageEmpty<VxMessageId::UnitTestId5>&) { m_arrived = true; }
+    void onSampleRateChanged(const VxMessageProjectSampleRateChanged&) {}
 
     bool m_arrived = false;
 };
@@ -145,12 +152,25 @@ void FuzzServices::writeMasterFiles() const
 
 juce::File FuzzServices::writeInput(const juce::String& name, const std::uint8_t* data, std::size_t size) const
 {
+    // Written in place: the readers see the same file as after a safe replace, without its temporary file and
+    // rename per input.
     const auto file = m_input_folder.getChildFile(name);
-    if (!file.replaceWithData(data, size) && size > 0)
+    juce::FileOutputStream stream(file);
+    const bool written = stream.openedOk() && stream.setPosition(0) && stream.truncate().wasOk()
+                         && (size == 0 || stream.write(data, size)) && (stream.flush(), stream.getStatus().wasOk());
+    if (!written)
     {
         std::fprintf(stderr, "cannot write the input file %s\n", file.getFullPathName().toRawUTF8());
         std::abort();
     }
+    return file;
+}
+
+juce::File FuzzServices::readInputFile(const juce::String& name, const std::uint8_t* data, std::size_t size,
+                                      const std::function<void(const juce::File&)>& reading) const
+{
+    const auto file = writeInput(name, data, size);
+    runAsEntryPoint([&] { reading(file); });
     return file;
 }
 

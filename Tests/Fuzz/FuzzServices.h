@@ -33,16 +33,20 @@ public:
     // Puts the master files that the seed documents name into the working folder: "master", 4410 samples of a
     // 16-bit stereo WAV file at 44.1 kHz.
     void writeMasterFiles() const;
-    // Writes the input as the named file of the input folder.
-    juce::File writeInput(const juce::String& name, const std::uint8_t* data, std::size_t size) const;
     // Runs the reading as an entry point of the application does; whatever error it raises ends it here.
     static void runAsEntryPoint(const std::function<void()>& reading);
+    // Writes the input as the named file of the input folder and runs the reading of that file as an entry
+    // point; answers the file.
+    juce::File readInputFile(const juce::String& name, const std::uint8_t* data, std::size_t size,
+                             const std::function<void(const juce::File&)>& reading) const;
     // Aborts, so that the fuzzer reports the input, when anything but the expected entries lies in the private
     // folders: a reader wrote where it must not.
     void verifyNothingWrittenOutside(const juce::StringArray& expectedInputs) const;
 
 private:
     FuzzServices();
+    // Writes the input as the named file of the input folder.
+    juce::File writeInput(const juce::String& name, const std::uint8_t* data, std::size_t size) const;
     ~FuzzServices();
 
     struct Components;

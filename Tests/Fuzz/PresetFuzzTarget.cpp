@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto& services = Quorvin::Fuzz::FuzzServices::get();
-    const auto file = services.writeInput("input.preset", data, size);
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+    services.readInputFile("input.preset", data, size, [](const juce::File& file) {
         VX::Preset::VxPresetSerializer::ItemPtr item;
         VX::Preset::VxPresetSerializer().loadUserPreset(file, item);
     });

@@ -25,15 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace VX::ProjectHandling;
     auto& services = Quorvin::Fuzz::FuzzServices::get();
-    const auto bundle = services.writeInput(bundleInputName, data, size);
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+    const auto bundle = services.readInputFile(bundleInputName, data, size, [&](const juce::File& input) {
         VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
         lock.lock(AccessType::Write);
         auto& handler = services.projectHandler();
         handler.projectNew();
         try
         {
-            handler.files().unzipProjectBundle(bundle);
+            handler.files().unzipProjectBundle(input);
             VX::ThreadPool::VxJobControlObject job(nullptr, VX::Util::VxUuid::createRandom(),
                                                    VX::ThreadPool::LoadProject);
             handler.files().readProjectFile(job);

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using VX::Data::VxProjectDataJsonFile;
     auto& services = Quorvin::Fuzz::FuzzServices::get();
-    const auto document = services.writeInput(VxProjectDataJsonFile::MetadataFileName, data, size);
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+    services.readInputFile(VxProjectDataJsonFile::MetadataFileName, data, size, [&](const juce::File& document) {
         VX::Data::VxProjectMetadata metadata;
         VxProjectDataJsonFile(document.getFullPathName()).readMetadataJson(metadata);
         services.projectHandler().getProjectData().getMetadata().assign(metadata, true);

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using VX::Data::VxProjectDataJsonFile;
     auto& services = Quorvin::Fuzz::FuzzServices::get();
-    const auto document = services.writeInput(VxProjectDataJsonFile::SettingsFileName, data, size);
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+    services.readInputFile(VxProjectDataJsonFile::SettingsFileName, data, size, [&](const juce::File& document) {
         VX::Data::VxProjectDataChangePropagationInhibitor inhibitor;
         VX::Data::VxProjectSettings settings;
         VxProjectDataJsonFile(document.getFullPathName()).readProjectSettingsJson(settings);

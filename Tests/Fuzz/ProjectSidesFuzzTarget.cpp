@@ -18,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using VX::Data::VxProjectDataJsonFile;
     auto& services = Quorvin::Fuzz::FuzzServices::get();
-    const auto document = services.writeInput(VxProjectDataJsonFile::DataFileName, data, size);
     auto& project = services.projectHandler().getProjectData();
     project.clear();
-    Quorvin::Fuzz::FuzzServices::runAsEntryPoint([&] {
+    services.readInputFile(VxProjectDataJsonFile::DataFileName, data, size, [&](const juce::File& document) {
         VX::Data::VxProjectDataChangePropagationInhibitor inhibitor;
         VxProjectDataJsonFile(document.getFullPathName()).readSidesJson(project.getSides());
     });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 
 namespace VX::FileHandling
@@ -41,18 +42,42 @@ bool sampleDataWasMissing(const juce::AudioFormatReader& reader, int shortReads,
     return false;
 }
 
+// The densest coding of each compressed format, rounded towards more samples: the most samples one frame (or
+// packet) can give and the fewest bytes that frame takes in the file. A FLAC frame of 65,536 samples of one
+// constant channel takes 11 bytes at the least, a Vorbis packet gives at most 4,096 samples and takes at least
+// its lacing byte, an MPEG audio frame (as the format library counts it) gives 1,152 samples and takes more
+// than 16 bytes.
+struct DensestCoding
+{
+    juce::int64 samplesPerFrame;
+    juce::int64 bytesPerFrame;
+};
+
 // The samples the file can hold at most. An uncompressed file spends the bytes of a sample per channel on every
-// sample position; its header may declare any length, and a buffer for a length the file cannot hold would be
-// allocated before reading found the data missing.
+// sample position; a compressed one at least the bytes of its densest coding per frame. Its header may declare
+// any length, and a buffer for a length the file cannot hold would be allocated before reading found the data
+// missing.
 juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, juce::int64 fileSize)
 {
     const auto& format = reader.getFormatName();
-    if (format != "WAV file" && format != "AIFF file")
+    const auto bytes = std::max<juce::int64>(fileSize, 0);
+    if (format == "WAV file" || format == "AIFF file")
+    {
+        const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
+        if (frameBytes <= 0)
+            return 0;
+        return std::min(reader.lengthInSamples, bytes / frameBytes);
+    }
+    DensestCoding densest{};
+    if (format == "FLAC file")
+        densest = {65536, 11};
+    else if (format == "Ogg-Vorbis file")
+        densest = {4096, 1};
+    else if (format == "MP3 file")
+        densest = {1152, 16};
+    else
         return reader.lengthInSamples;
-    const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
-    if (frameBytes <= 0)
-        return 0;
-    return std::min(reader.lengthInSamples, std::max<juce::int64>(fileSize, 0) / frameBytes);
+    return std::min(reader.lengthInSamples, (bytes / densest.bytesPerFrame + 1) * densest.samplesPerFrame);
 }
 
 // The format library takes the texts of a file's chunks (cue labels, broadcast-WAV fields) as UTF-8 whatever
@@ -198,9 +223,13 @@ juce::StringPairArray VxAudioFileReader::getMetadata() const
     juce::StringPairArray metadata;
     if (m_reader == nullptr)
         return metadata;
+    // Added as one map: a key-by-key set searches all keys each time, and a file of a few hundred bytes may
+    // declare tens of thousands of markers.
     const auto& values = m_reader->metadataValues;
+    std::map<juce::String, juce::String> texts;
     for (int index = 0; index < values.size(); ++index)
-        metadata.set(validTextOf(values.getAllKeys()[index]), validTextOf(values.getAllValues()[index]));
+        texts[validTextOf(values.getAllKeys()[index])] = validTextOf(values.getAllValues()[index]);
+    metadata.addMap(texts);
     return metadata;
 }
 } // namespace VX::FileHandling

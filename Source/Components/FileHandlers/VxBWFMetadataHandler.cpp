@@ -26,13 +26,38 @@ juce::String key(const char* prefix, int index, const char* suffix)
     return juce::String(prefix) + juce::String(index) + suffix;
 }
 
-int intValue(const juce::StringPairArray& metadata, const juce::String& name, const char* fallback)
+// The values of a file's metadata by key, found as the metadata finds them (ignoring case) but without a search
+// of all keys per look-up: a file of a few hundred bytes may declare tens of thousands of cue points.
+class MetadataIndex
+{
+public:
+    explicit MetadataIndex(const juce::StringPairArray& metadata)
+    {
+        const auto& keys = metadata.getAllKeys();
+        const auto& values = metadata.getAllValues();
+        for (int index = 0; index < keys.size(); ++index)
+            m_values.emplace(keys[index].toLowerCase(), values[index]);
+    }
+
+    juce::String getValue(const juce::String& key, const juce::String& fallback) const
+    {
+        const auto found = m_values.find(key.toLowerCase());
+        return found != m_values.end() ? found->second : fallback;
+    }
+
+    int size() const { return static_cast<int>(m_values.size()); }
+
+private:
+    std::map<juce::String, juce::String> m_values;
+};
+
+int intValue(const MetadataIndex& metadata, const juce::String& name, const char* fallback)
 {
     return metadata.getValue(name, fallback).getIntValue();
 }
 
 // A count read from a file; no more entries can exist than the set holds keys, whatever the file claims.
-int entryCount(const juce::StringPairArray& metadata, const char* name)
+int entryCount(const MetadataIndex& metadata, const char* name)
 {
     return std::min(intValue(metadata, name, "0"), metadata.size());
 }
@@ -73,7 +98,7 @@ bool removeMarkers(std::vector<VxBWFMarker>& markers, Predicate remove)
     return !markers.empty();
 }
 
-std::vector<VxBWFMarker> cuePointsByIdentifier(const juce::StringPairArray& metadata)
+std::vector<VxBWFMarker> cuePointsByIdentifier(const MetadataIndex& metadata)
 {
     std::map<int, VxBWFMarker> byIdentifier;
     const int cuePoints = entryCount(metadata, "NumCuePoints");
@@ -188,7 +213,7 @@ juce::StringPairArray VxBWFMetadataHandler::createTrackAndIssueMarkers(const juc
 
 juce::Array<VxBWFMarker> VxBWFMetadataHandler::findTrackMarkers(const juce::StringPairArray& metadata, int length)
 {
-    auto markers = cuePointsByIdentifier(metadata);
+    auto markers = cuePointsByIdentifier(MetadataIndex(metadata));
     if (markers.empty())
         return {};
     std::stable_sort(markers.begin(), markers.end(),

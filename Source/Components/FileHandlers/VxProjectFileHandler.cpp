@@ -24,6 +24,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 #include <set>
 #include <string>
@@ -39,6 +40,8 @@ constexpr int bundleWriteBufferSize = 16384;
 // bytes) and the central directory record (46 bytes). The end record adds 22 bytes once.
 constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
 constexpr std::int64_t bundleEndRecordBytes = 22;
+// Deflate, the densest coding a zip entry may use, expands a byte to at most 1,032.
+constexpr std::int64_t largestDeflateExpansion = 1032;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
 
 void logProjectFileLine(LogLevel level, const char* text, const juce::String& value = {})
@@ -142,6 +145,45 @@ bool bundleHasOnlySafeEntries(const juce::ZipFile& zip)
             return false;
     }
     return true;
+}
+// Whether the sizes the entries declare can be true of this bundle and fit the volume of the folder they are
+// unpacked into. The sizes come from the bundle itself: a few kilobytes may declare gigabytes.
+bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const juce::File& folder)
+{
+    std::int64_t declared = 0;
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+    {
+        const auto size = zip.getEntry(index)->uncompressedSize;
+        if (size < 0)
+            return false;
+        declared += size;
+    }
+    return declared <= bundle.getSize() * largestDeflateExpansion && declared <= folder.getBytesFreeOnVolume();
+}
+
+// Unpacks one checked entry into the folder: no more than the bytes it declares are written, and data that is
+// shorter or longer than declared fails it.
+bool unpackBundleEntry(juce::ZipFile& zip, int index, const juce::File& folder)
+{
+    const auto* entry = zip.getEntry(index);
+    const auto target = folder.getChildFile(entry->filename);
+    if (!target.isAChildOf(folder))
+        return false;
+    if (entry->filename.endsWithChar('/'))
+        return target.createDirectory().wasOk();
+    if (!target.getParentDirectory().createDirectory().wasOk() || (target.exists() && !target.deleteFile()))
+        return false;
+
+    std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(index));
+    if (data == nullptr)
+        return false;
+    juce::FileOutputStream out(target);
+    if (out.failedToOpen())
+        return false;
+    const auto written = out.writeFromInputStream(*data, entry->uncompressedSize);
+    out.flush();
+    char beyondDeclared = 0;
+    return written == entry->uncompressedSize && data->read(&beyondDeclared, 1) <= 0 && out.getStatus().wasOk();
 }
 } // namespace
 
@@ -429,17 +471,10 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& bundle)
 void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
 {
     juce::ZipFile zip(bundle);
-    bool unpacked = zip.getNumEntries() > 0 && bundleHasOnlySafeEntries(zip);
+    bool unpacked = zip.getNumEntries() > 0 && bundleHasOnlySafeEntries(zip)
+                    && declaredSizesFit(zip, bundle, m_working_directory);
     for (int index = 0; unpacked && index < zip.getNumEntries(); ++index)
-    {
-        const auto* entry = zip.getEntry(index);
-        unpacked = zip.uncompressEntry(index, m_working_directory, juce::ZipFile::OverwriteFiles::yes,
-                                       juce::ZipFile::FollowSymlinks::no)
-                       .wasOk();
-        const auto file = m_working_directory.getChildFile(entry->filename);
-        // JUCE does not notice an entry whose data ends early.
-        unpacked = unpacked && (entry->filename.endsWithChar('/') || file.getSize() == entry->uncompressedSize);
-    }
+        unpacked = unpackBundleEntry(zip, index, m_working_directory);
     if (!unpacked)
     {
         deleteWorkingDirectory();

@@ -12,6 +12,7 @@
 #include <utility>
 
 class VxMessageHandlerInterfaceBase;
+class VxMessageListenerBase;
 
 namespace VX::Messaging
 {
@@ -51,7 +52,7 @@ public:
     template <typename Receiver>
     static int unregisterReceiver(Receiver* receiver)
     {
-        return unregisterReceiverObject(static_cast<void*>(receiver));
+        return unregisterReceiverObject(receiverKeyOf(receiver));
     }
 
     // Delivers one message to the callbacks of its id on the calling thread.
@@ -82,6 +83,18 @@ public:
     static void release();
 
 private:
+    // The key under which the callbacks of a receiver are kept. A message listener is keyed by its listener
+    // base, which its destructor reaches without a cast to the receiver's class: by then that part of the
+    // object is already destroyed.
+    template <typename Receiver>
+    static void* receiverKeyOf(Receiver* receiver)
+    {
+        if constexpr (std::is_base_of_v<VxMessageListenerBase, Receiver>)
+            return static_cast<VxMessageListenerBase*>(receiver);
+        else
+            return const_cast<void*>(static_cast<const void*>(receiver));
+    }
+
     template <typename Msg, typename Receiver>
     static void registerCallback(Receiver* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
     static void addCallback(std::int32_t id, void* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
@@ -122,5 +135,5 @@ void VxMessageHandler::registerCallback(Receiver* receiver, VX::Messaging::VxMes
     text.append(Ostrel::Lib::Util::typeNameOf<Receiver>());
     logMessage(LogLevelTrace, VxLogCategory::Messaging, text);
 
-    addCallback(static_cast<std::int32_t>(Msg::MessageId), static_cast<void*>(receiver), std::move(callback));
+    addCallback(static_cast<std::int32_t>(Msg::MessageId), receiverKeyOf(receiver), std::move(callback));
 }

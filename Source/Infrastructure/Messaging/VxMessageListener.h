@@ -9,9 +9,10 @@
 class VxMessageListenerBase
 {
 public:
-    // Removes every callback of the object; reports the failed check when it had none.
+    // Removes every callback of the object; reports the failed check when it had none. The receiver's type
+    // is named in the log line only.
     template <typename T>
-    static void unregisterMessageCallback(T* object)
+    static void unregisterMessageCallback(VxMessageListenerBase* object)
     {
         StringConcatCustom text;
         text.appendCString("Unregister callbacks for receiver");
@@ -35,7 +36,8 @@ public:
         // Whatever the assertion mode makes of a failed unregistration, nothing may leave a destructor.
         try
         {
-            unregisterMessageCallback(static_cast<T*>(this));
+            // T is already destroyed here: its callbacks are found by this base, not by a cast to T.
+            unregisterMessageCallback<T>(this);
         }
         catch (...)
         {

@@ -293,6 +293,43 @@ TEST_F(VxAudioFileReaderTest, DeclaredLengthBeyondTheFileIsRefusedBeforeTheBuffe
     EXPECT_EQ(readError(reader, buffer, 0, 16), nullptr);
 }
 
+// A compressed file may declare any length too: its readable length is what its bytes can hold in the densest
+// coding of its format (a FLAC frame of 65,536 samples in 11 bytes).
+TEST_F(VxAudioFileReaderTest, CompressedFileDeclaringMoreThanItsBytesCanHoldIsRefusedBeforeTheBufferGrows)
+{
+    const auto real = file("real.flac");
+    makeNoise(real, 44100, 2, 16, 4000);
+    auto bytes = bytesOf(real);
+    ASSERT_GT(bytes.getSize(), 26u);
+    // The stream information block's 36-bit total sample count ends at byte 26.
+    auto* info = static_cast<juce::uint8*>(bytes.getData());
+    juce::uint64 packed = 0;
+    for (int index = 18; index < 26; ++index)
+        packed = (packed << 8) | info[index];
+    packed = (packed & ~((juce::uint64(1) << 36) - 1)) | 0x7fffffffu;
+    for (int index = 25; index >= 18; --index, packed >>= 8)
+        info[index] = static_cast<juce::uint8>(packed & 0xff);
+    const auto claims = file("claims.flac");
+    writeBytes(claims, bytes);
+
+    VxAudioFileReader reader(claims);
+    EXPECT_EQ(reader.getLengthInSamples(), 0x7fffffff);
+    const auto holdable = (static_cast<juce::int64>(bytes.getSize()) / 11 + 1) * 65536;
+    EXPECT_LE(reader.getReadableLengthInSamples(), holdable);
+    for (const juce::int64 count : {juce::int64(0), holdable + 1})
+    {
+        juce::AudioBuffer<float> buffer(2, 4);
+        const auto error = readError(reader, buffer, 0, count);
+        ASSERT_NE(error, nullptr) << count;
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << count;
+        EXPECT_EQ(buffer.getNumSamples(), 4) << count;
+    }
+
+    juce::AudioBuffer<float> buffer;
+    EXPECT_EQ(readError(reader, buffer, 0, 4000), nullptr);
+    EXPECT_EQ(buffer.getNumSamples(), 4000);
+}
+
 // A cue label that is no UTF-8, as older tools write it in Latin-1, is read as Latin-1: JUCE's strings would read
 // past the end of its invalid sequence wherever the title goes.
 TEST_F(VxAudioFileReaderTest, MetadataTextsThatAreNoUtf8AreReadAsLatin1)

@@ -215,6 +215,26 @@ TEST_F(VxBWFMetadataHandlerTest, TempoMarkersOfLogicFilesAreDropped)
     EXPECT_THAT(importMarkers({bextChunk("logic"), cues, names}, 1000), testing::SizeIs(3));
 }
 
+// A file may hold tens of thousands of cue points: each is found without a search of all the file's metadata per
+// look-up (which took minutes here).
+TEST_F(VxBWFMetadataHandlerTest, TwentyThousandLabelledCuePointsAreAllFound)
+{
+    constexpr int count = 20000;
+    std::vector<RiffChunks::CuePoint> points;
+    std::map<std::uint32_t, std::string> labels;
+    for (int index = 0; index < count; ++index)
+    {
+        const auto identifier = static_cast<std::uint32_t>(index + 1);
+        points.push_back({identifier, 0, "data", 0, 0, static_cast<std::uint32_t>(index * 10)});
+        labels[identifier] = "T" + std::to_string(index);
+    }
+    const auto markers = importMarkers({RiffChunks::cueChunk(points), RiffChunks::associatedDataList(labels, {})},
+                                       count * 10 + 1000);
+    ASSERT_EQ(markers.size(), static_cast<size_t>(count));
+    EXPECT_EQ(markers[12345], (VxBWFMarker{"T12345", 123450, 10}));
+    EXPECT_EQ(markers.back(), (VxBWFMarker{"T19999", 199990, 1010}));
+}
+
 TEST_F(VxBWFMetadataHandlerTest, MarkerSetsThatGiveNoTracksOrOneTrack)
 {
     struct ImportCase

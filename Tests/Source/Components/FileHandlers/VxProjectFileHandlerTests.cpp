@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <thread>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -457,6 +458,73 @@ TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnything
     }
     EXPECT_EQ(codeOf(raisedBy([&] { files().unzipProjectBundle(m_root.getChildFile("none.quorvin")); })),
               fileNotFound);
+}
+
+// Sizes that an entry declares are checked against what the bundle can hold and bound what is written: the
+// unpacking runs in a child process that may write no file larger than 16 MB (the kernel ends it otherwise).
+TEST_F(VxProjectFileHandlerTest, EntriesThatDeclareWrongSizesAreRefusedWithoutWritingMoreThanDeclared)
+{
+    // Sets the declared size of the only entry, in its local header and in the central directory.
+    const juce::String declare = "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                 "for signature, offset in ((b'PK\\x03\\x04', 22), (b'PK\\x01\\x02', 24)):\n"
+                                 "    at = b.index(signature) + offset\n"
+                                 "    b[at:at + 4] = size.to_bytes(4, 'little')\n"
+                                 "open(sys.argv[1], 'wb').write(b)\n";
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"expands beyond what it declares",
+         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+         "z.writestr('data.json', bytes(64 * 1024 * 1024))\nz.close()\nsize = 1000\n" + declare,
+         false},
+        {"declares more than it can hold",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.close()\nsize = 0xFFFFFF00\n" +
+             declare,
+         false},
+        {"stored entry declaring more than its data",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', 'x' * 5000)\nz.close()\nsize = 6000\n" +
+             declare,
+         false},
+        {"densely deflated as declared",
+         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+         "z.writestr('data.json', bytes(8 * 1024 * 1024))\nz.close()",
+         true},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto bundle = pythonBundle(testCase.name, testCase.script);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            const rlimit largestFile{16 * 1024 * 1024, 16 * 1024 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &largestFile);
+            int outcome = 3;
+            try
+            {
+                VxProjectFileHandler handler;
+                handler.createWorkingDirectory();
+                const auto folder = handler.getWorkingDirectory();
+                const auto record = raisedBy([&] { handler.unzipProjectBundle(bundle); });
+                if (record == nullptr)
+                    outcome = folder.getChildFile("data.json").getSize() == 8 * 1024 * 1024 ? 0 : 4;
+                else
+                    outcome = codeOf(record) == fileCorrupt && !folder.exists() ? 1 : 2;
+            }
+            catch (...)
+            {
+            }
+            ::_exit(outcome);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << testCase.name << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), testCase.unpacks ? 0 : 1) << testCase.name;
+    }
 }
 
 TEST_F(VxProjectFileHandlerTest, ASaveThatCannotFitOrIsKilledLeavesTheOldBundleByteIdentical)

@@ -58,6 +58,28 @@ public:
     bool m_on_message_thread = false;
 };
 
+// A receiver whose listener base lies behind another polymorphic base, so that the receiver's address and
+// its listener base's differ.
+class OtherPolymorphicBase
+{
+public:
+    virtual ~OtherPolymorphicBase() = default;
+    virtual int tag() const { return 0; }
+};
+
+class OffsetRecorder : public OtherPolymorphicBase, public VxMessageListener<OffsetRecorder>
+{
+public:
+    explicit OffsetRecorder(std::vector<int>& calls)
+        : m_calls(calls)
+    {
+    }
+    int tag() const override { return 9; }
+    void onTest(TestMessage&) { m_calls.push_back(tag()); }
+
+    std::vector<int>& m_calls;
+};
+
 // A payload that counts its live copies, to see that every message is freed.
 struct CountedPayload : public VxMessagePayloadBase
 {
@@ -189,6 +211,32 @@ TEST_F(VxMessageHandlerTest, ListenerRemovesItsCallbacksWhenDestroyed)
         Recorder idle(calls, 3);
     }
     EXPECT_TRUE(m_log.contains("Expression failed     : VxMessageHandler::unregisterReceiver(object) > 0"));
+}
+
+// The listener base finds the callbacks registered under the receiver's own address, also when that address
+// is not the base's, both when unregistered explicitly and when destroyed (after the receiver's class is gone).
+TEST_F(VxMessageHandlerTest, ListenerBehindAnotherBaseUnregistersWhatItsReceiverRegistered)
+{
+    std::vector<int> calls;
+    Recorder staying(calls, 1);
+    VxMessageHandler::registerMessageCallback(&staying, &Recorder::onTest);
+    {
+        OffsetRecorder recorder(calls);
+        ASSERT_NE(static_cast<void*>(&recorder),
+                  static_cast<void*>(static_cast<VxMessageListener<OffsetRecorder>*>(&recorder)));
+        VxMessageHandler::registerMessageCallback(&recorder, &OffsetRecorder::onTest);
+        VxMessageHandler::registerMessageCallback(&recorder, &OffsetRecorder::onTest);
+        TestMessage message;
+        VxMessageHandler::postMessageSync(message);
+        EXPECT_EQ(VxMessageHandler::unregisterReceiver(&recorder), 2);
+        VxMessageHandler::registerMessageCallback(&recorder, &OffsetRecorder::onTest);
+    }
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+    EXPECT_TRUE(m_log.contains("Unregister callbacks for receiverclass `anonymous namespace'::OffsetRecorder"));
+
+    TestMessage afterwards;
+    VxMessageHandler::postMessageSync(afterwards);
+    EXPECT_THAT(calls, ElementsAre(1, 9, 9, 1));
 }
 
 TEST_F(VxMessageHandlerTest, DeliveryWithoutReceiversReportsUnlessReceiversAreOptional)
