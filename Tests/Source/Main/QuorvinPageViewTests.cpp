@@ -165,7 +165,9 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     std::string help;
     ASSERT_TRUE(pollUntil([&] {
         toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "F1"});
+        // A tap of Ctrl first, as pressKeyInVisibleWindow does: F1 with a Ctrl that an earlier run left held
+        // would be Ctrl+F1, which opens nothing.
+        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", "F1"});
         return !(help = visibleWindowOf(quorvin.pid, "^Quorvin Help$")).empty();
     }, appStartTimeout, pageRetryPause)) << logText();
     EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause));
