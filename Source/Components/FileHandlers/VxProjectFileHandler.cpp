@@ -150,15 +150,17 @@ bool bundleHasOnlySafeEntries(const juce::ZipFile& zip)
 // unpacked into. The sizes come from the bundle itself: a few kilobytes may declare gigabytes.
 bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const juce::File& folder)
 {
+    const auto limit = std::min(bundle.getSize() * largestDeflateExpansion, folder.getBytesFreeOnVolume());
     std::int64_t declared = 0;
     for (int index = 0; index < zip.getNumEntries(); ++index)
     {
+        // Compared before it is added, so that no declared sizes can overflow the sum.
         const auto size = zip.getEntry(index)->uncompressedSize;
-        if (size < 0)
+        if (size < 0 || size > limit - declared)
             return false;
         declared += size;
     }
-    return declared <= bundle.getSize() * largestDeflateExpansion && declared <= folder.getBytesFreeOnVolume();
+    return true;
 }
 
 // Unpacks one checked entry into the folder: no more than the bytes it declares are written, and data that is
