@@ -10,7 +10,5 @@ build_dir="${QUORVIN_BUILD_DIR:-$root/build}"
 
 . "$root/scripts/virtual-display.sh"
 
-# Most tests wait on the application, a window or a child process more than they compute: measured on two
-# cores, two tests per core take about a third less time than one.
-jobs="$(( $(nproc) * 2 ))"
+jobs="$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j "$jobs"
