@@ -52,16 +52,8 @@ TEST_F(QuorvinApplicationTest, RepeatedSigtermsDuringTheShutdownStillEndItWithEx
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
 
-    std::optional<int> status;
-    ASSERT_TRUE(pollUntil([&] {
-        int value = 0;
-        if (::waitpid(quorvin.pid, &value, WNOHANG) == quorvin.pid)
-            status = value;
-        else
-            ::kill(quorvin.pid, SIGTERM);
-        return status.has_value();
-    }, appEndTimeout, std::chrono::milliseconds(5)));
-    quorvin.pid = -1;
+    const auto status = terminateAndWaitForEnd(quorvin, std::chrono::milliseconds(5));
+    ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(endedWithCode(status, 0));
     EXPECT_THAT(logText(), testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
 }

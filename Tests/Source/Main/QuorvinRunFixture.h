@@ -245,7 +245,8 @@ protected:
 
     // A stop request is refused while the application is still processing (a project load, say): it is
     // sent again every second until the process ends.
-    std::optional<int> terminateAndWaitForEnd(QuorvinProcess& process)
+    std::optional<int> terminateAndWaitForEnd(QuorvinProcess& process,
+                                              std::chrono::milliseconds interval = std::chrono::milliseconds(1000))
     {
         std::optional<int> status;
         pollUntil([&] {
@@ -255,7 +256,7 @@ protected:
             else
                 ::kill(process.pid, SIGTERM);
             return status.has_value();
-        }, appEndTimeout, std::chrono::milliseconds(1000));
+        }, appEndTimeout, interval);
         if (status)
             process.pid = -1;
         return status;
