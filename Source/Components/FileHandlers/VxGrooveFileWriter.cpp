@@ -45,16 +45,18 @@ juce::AudioBuffer<double> grooveEdges(const Data::VxGrooveBuffer& groove)
     const int samples = groove.getNumSamples();
     juce::AudioBuffer<double> edges(2, samples);
     edges.clear();
-    const double* radius = groove.getRadiusData();
     const float* left = groove.getReadPointer(Data::VxGrooveBuffer::LeftExcursion);
     const float* right = groove.getReadPointer(Data::VxGrooveBuffer::RightExcursion);
     const float* depth = groove.getReadPointer(Data::VxGrooveBuffer::Depth);
     double* leftEdge = edges.getWritePointer(0);
     double* rightEdge = edges.getWritePointer(1);
+    // The radius goes into the left channel first and is replaced there by the edge.
+    groove.readRadius(0, samples, leftEdge);
     for (int i = 0; i < samples; ++i)
     {
-        leftEdge[i] = radius[i] - static_cast<double>(depth[i]) - static_cast<double>(left[i]);
-        rightEdge[i] = radius[i] + static_cast<double>(depth[i]) - static_cast<double>(right[i]);
+        const double radius = leftEdge[i];
+        leftEdge[i] = radius - static_cast<double>(depth[i]) - static_cast<double>(left[i]);
+        rightEdge[i] = radius + static_cast<double>(depth[i]) - static_cast<double>(right[i]);
     }
     return edges;
 }

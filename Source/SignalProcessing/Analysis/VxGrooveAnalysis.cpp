@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace VX::SignalProcessing
 {
@@ -105,10 +106,18 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
         groove.getStylusVelocityStereo(1);
     const auto reader = groove.getUncheckedReader();
     const int revolution = groove.getSamplesPerRevolution();
-    const auto landHubwards = [&reader, revolution, sampleCount](int sample) {
-        return revolution <= 0 || sample + revolution >= sampleCount ? AnalysisInfinity
-                                                                     : reader.getLandHubwards(sample);
+    // The radius of a window's samples and of the samples one revolution further in, read once per window.
+    std::vector<double> radius(static_cast<std::size_t>(step));
+    std::vector<double> innerRadius(static_cast<std::size_t>(step));
+    int first = 0;
+    const auto landHubwards = [&](int sample) {
+        if (revolution <= 0 || sample + revolution >= sampleCount)
+            return AnalysisInfinity;
+        const auto offset = static_cast<std::size_t>(sample - first);
+        return static_cast<float>(
+            reader.landBetween(sample, sample + revolution, radius[offset], innerRadius[offset]));
     };
+    const auto radiusAt = [&](int sample) { return static_cast<float>(radius[static_cast<std::size_t>(sample - first)]); };
 
     stopwatch.addPoint("After init");
     const int progressInterval = std::max(1, windowCount / 50);
@@ -119,7 +128,10 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
         if (index % progressInterval == 0)
             control.incrementProgress(1);
 
-        const int first = index * step;
+        first = index * step;
+        reader.readRadius(first, step, radius.data());
+        if (revolution > 0 && first + revolution < sampleCount)
+            reader.readRadius(first + revolution, std::min(step, sampleCount - first - revolution), innerRadius.data());
         Data::VxGrooveAnalysisWindow window;
         window.m_start_sample = first;
         window.m_min_width = reader.getWidth(first);
@@ -128,7 +140,7 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
         window.m_min_land = landHubwards(first);
         window.m_min_width_sample = window.m_max_depth_sample = window.m_max_velocity_sample =
             window.m_min_land_sample = first;
-        float meanRadius = reader.getRadius(first);
+        float meanRadius = radiusAt(first);
 
         for (int sample = first + 1; sample < first + step; ++sample)
         {
@@ -155,7 +167,7 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
                 window.m_min_land = land;
                 window.m_min_land_sample = sample;
             }
-            meanRadius += (reader.getRadius(sample) - meanRadius) / static_cast<float>(sample - first);
+            meanRadius += (radiusAt(sample) - meanRadius) / static_cast<float>(sample - first);
         }
         window.m_mean_radius = meanRadius;
         window.m_outside_program = (first < audioStart || first > audioEnd) ? 1 : 0;

@@ -24,10 +24,12 @@ std::vector<double> VxEquidistantGrooveBuffer::computePathLengths(const VxGroove
         return {};
 
     const double anglePerSample = 6.283185307179586 / samplesPerRevolution;
-    const double* radius = groove.getRadiusData();
+    // The radius is read into the lengths first and replaced there by the running sum.
     std::vector<double> lengths(static_cast<std::size_t>(samples), 0.0);
+    groove.readRadius(0, samples, lengths.data());
+    lengths[0] = 0.0;
     for (std::size_t i = 1; i < lengths.size(); ++i)
-        lengths[i] = lengths[i - 1] + anglePerSample * radius[i];
+        lengths[i] = lengths[i - 1] + anglePerSample * lengths[i];
     return lengths;
 }
 

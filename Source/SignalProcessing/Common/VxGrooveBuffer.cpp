@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace VX::Data
@@ -21,6 +22,10 @@ VxGrooveBuffer::VxGrooveBuffer(const VxGrooveBuffer& other)
     , m_audio_sample_count(other.m_audio_sample_count)
     , m_lead_out_sample_count(other.m_lead_out_sample_count)
     , m_radius(other.m_radius)
+    , m_radius_per_sample(other.m_radius_per_sample)
+    , m_radius_checkpoints(other.m_radius_checkpoints)
+    , m_radius_ranges(other.m_radius_ranges)
+    , m_radius_extent(other.m_radius_extent)
 {
     // A copy owns its samples: JUCE's own copy of a buffer that refers to reserved storage would share it.
     m_samples.makeCopyOf(other.m_samples);
@@ -48,6 +53,16 @@ void VxGrooveBuffer::moveFrom(VxGrooveBuffer& other) noexcept
     other.m_reserved = 0;
     m_radius = std::move(other.m_radius);
     other.m_radius = std::vector<double>();
+    m_radius_per_sample = std::exchange(other.m_radius_per_sample, false);
+    m_radius_checkpoints = std::move(other.m_radius_checkpoints);
+    other.m_radius_checkpoints = std::vector<double>();
+    m_radius_ranges = std::move(other.m_radius_ranges);
+    other.m_radius_ranges = std::vector<RadiusRange>();
+    m_radius_extent = std::exchange(other.m_radius_extent, 0);
+    m_radius_copy = std::vector<double>();
+    m_radius_copy_valid = false;
+    other.m_radius_copy = std::vector<double>();
+    other.m_radius_copy_valid = false;
     m_start_radius = other.m_start_radius;
     m_sample_rate = other.m_sample_rate;
     m_samples_per_revolution = other.m_samples_per_revolution;
@@ -76,14 +91,19 @@ void VxGrooveBuffer::setSize(int num_samples, bool keep_existing)
     m_samples.setSize(kNumChannels, num_samples, keep_existing, true, false);
     m_reserved_storage.reset();
     m_reserved = 0;
-    if (!keep_existing || num_samples < static_cast<int>(m_radius.size()))
+    if (!keep_existing)
+        clearLaidOutRadius();
+    else if (m_radius_per_sample)
     {
-        std::vector<double> kept;
-        if (keep_existing)
-            kept.assign(m_radius.begin(), m_radius.begin() + num_samples);
-        m_radius.swap(kept);
+        if (num_samples < static_cast<int>(m_radius.size()))
+        {
+            std::vector<double> kept(m_radius.begin(), m_radius.begin() + num_samples);
+            m_radius.swap(kept);
+        }
+        m_radius.resize(static_cast<std::size_t>(num_samples), 0.0);
     }
-    m_radius.resize(static_cast<std::size_t>(num_samples), 0.0);
+    else
+        truncateLaidOutRadius(num_samples);
     cachePointers();
     if (!keep_existing && same_size)
     {
@@ -106,7 +126,8 @@ void VxGrooveBuffer::reserve(int num_samples)
     m_reserved_storage = std::move(storage);
     m_reserved = num_samples;
     referToReservedStorage(current);
-    m_radius.reserve(static_cast<std::size_t>(num_samples));
+    if (m_radius_per_sample)
+        m_radius.reserve(static_cast<std::size_t>(num_samples));
     cachePointers();
 }
 
@@ -116,7 +137,8 @@ void VxGrooveBuffer::growWithinReserve(int num_samples)
     referToReservedStorage(num_samples);
     for (int channel = 0; channel < kNumChannels; ++channel)
         std::fill(m_samples.getWritePointer(channel) + current, m_samples.getWritePointer(channel) + num_samples, 0.0f);
-    m_radius.resize(static_cast<std::size_t>(num_samples), 0.0);
+    if (m_radius_per_sample)
+        m_radius.resize(static_cast<std::size_t>(num_samples), 0.0);
     cachePointers();
 }
 
@@ -137,7 +159,42 @@ void VxGrooveBuffer::cachePointers()
     m_right = has_channels ? m_samples.getWritePointer(RightExcursion) : nullptr;
     m_pitch = has_channels ? m_samples.getWritePointer(Pitch) : nullptr;
     m_depth = has_channels ? m_samples.getWritePointer(Depth) : nullptr;
-    m_radius_data = m_radius.data();
+    m_radius_data = m_radius_per_sample ? m_radius.data() : nullptr;
+    m_radius_copy_valid = false;
+}
+
+void VxGrooveBuffer::clearLaidOutRadius()
+{
+    m_radius = std::vector<double>();
+    m_radius_per_sample = false;
+    m_radius_checkpoints = std::vector<double>();
+    m_radius_ranges = std::vector<RadiusRange>();
+    m_radius_extent = 0;
+    m_radius_copy = std::vector<double>();
+}
+
+// Samples past the new end are gone; the ones before it keep their radius.
+void VxGrooveBuffer::truncateLaidOutRadius(int num_samples)
+{
+    if (num_samples >= m_radius_extent)
+        return;
+    m_radius_extent = num_samples;
+    const auto checkpoints = (static_cast<std::size_t>(num_samples) + kRadiusCheckpointInterval - 1) >> kRadiusCheckpointShift;
+    m_radius_checkpoints.resize(checkpoints);
+    while (!m_radius_ranges.empty() && m_radius_ranges.back().first >= num_samples)
+        m_radius_ranges.pop_back();
+}
+
+void VxGrooveBuffer::keepRadiusPerSample()
+{
+    if (m_radius_per_sample)
+        return;
+    std::vector<double> radius(static_cast<std::size_t>(getNumSamples()));
+    readRadius(0, getNumSamples(), radius.data());
+    clearLaidOutRadius();
+    m_radius.swap(radius);
+    m_radius_per_sample = true;
+    cachePointers();
 }
 
 void VxGrooveBuffer::processRadius(int first_sample, int num_samples)
@@ -154,9 +211,102 @@ void VxGrooveBuffer::processRadius(int first_sample, int num_samples)
         return;
 
     const double step = -1.0 / samples_per_revolution;
+    // Checkpoints describe one run of ranges from sample 0 with nothing laid out after them: a range that
+    // starts the run afresh over all of it or continues it. Anything else is written per sample.
+    const bool restartsRun = sample_index == 0 && sample_count >= m_radius_extent;
+    if (!m_radius_per_sample && (restartsRun || sample_index == m_radius_extent))
+        return layOutRadius(sample_index, sample_count, step);
+
+    keepRadiusPerSample();
     m_radius_data[sample_index] = sample_index < 1 ? m_start_radius : m_radius_data[sample_index - 1];
     for (std::int64_t i = sample_index + 1; i < sample_index + sample_count; ++i)
         m_radius_data[i] = m_radius_data[i - 1] + static_cast<double>(m_pitch[i]) * step;
+    m_radius_copy_valid = false;
+}
+
+// The same running sum as per sample, keeping only the radius at every checkpoint.
+void VxGrooveBuffer::layOutRadius(std::int64_t first_sample, std::int64_t sample_count, double step)
+{
+    double radius = first_sample < 1 ? m_start_radius : getUncheckedReader().radiusAt(static_cast<int>(first_sample - 1));
+    if (first_sample == 0)
+        m_radius_ranges.clear();
+    m_radius_ranges.push_back({static_cast<int>(first_sample), step});
+    const std::int64_t end = first_sample + sample_count;
+    m_radius_checkpoints.resize(static_cast<std::size_t>((end + kRadiusCheckpointInterval - 1) >> kRadiusCheckpointShift));
+    constexpr std::int64_t mask = kRadiusCheckpointInterval - 1;
+    if ((first_sample & mask) == 0)
+        m_radius_checkpoints[static_cast<std::size_t>(first_sample >> kRadiusCheckpointShift)] = radius;
+    for (std::int64_t i = first_sample + 1; i < end; ++i)
+    {
+        radius = radius + static_cast<double>(m_pitch[i]) * step;
+        if ((i & mask) == 0)
+            m_radius_checkpoints[static_cast<std::size_t>(i >> kRadiusCheckpointShift)] = radius;
+    }
+    m_radius_extent = static_cast<int>(end);
+    m_radius_copy_valid = false;
+}
+
+int VxGrooveBuffer::UncheckedReader::rangeOf(int sample) const
+{
+    const auto* after = std::upper_bound(m_ranges, m_ranges + m_range_count, sample,
+                                         [](int value, const RadiusRange& range) { return value < range.first; });
+    return static_cast<int>(after - m_ranges) - 1;
+}
+
+void VxGrooveBuffer::UncheckedReader::readRadius(int first, int count, double* out) const
+{
+    if (m_radius != nullptr)
+    {
+        std::copy_n(m_radius + first, count, out);
+        return;
+    }
+    const int end = first + count;
+    const int laidOutEnd = std::min(end, m_radius_extent);
+    if (first < laidOutEnd)
+    {
+        int sample = first & ~(kRadiusCheckpointInterval - 1);
+        double radius = m_checkpoints[sample >> kRadiusCheckpointShift];
+        int range = rangeOf(sample);
+        double step = m_ranges[range].step;
+        const auto startOfRangeAfter = [this](int index) {
+            return index + 1 < m_range_count ? m_ranges[index + 1].first : std::numeric_limits<int>::max();
+        };
+        int nextRangeStart = startOfRangeAfter(range);
+        // The first sample of a range repeats the radius before it.
+        const auto advance = [&] {
+            ++sample;
+            if (sample == nextRangeStart)
+            {
+                ++range;
+                step = m_ranges[range].step;
+                nextRangeStart = startOfRangeAfter(range);
+                return;
+            }
+            radius = radius + static_cast<double>(m_pitch[sample]) * step;
+        };
+        while (sample < first)
+            advance();
+        out[0] = radius;
+        for (int i = 1; i < laidOutEnd - first; ++i)
+        {
+            advance();
+            out[i] = radius;
+        }
+    }
+    const int zeroFrom = std::max(first, laidOutEnd);
+    std::fill(out + (zeroFrom - first), out + count, 0.0);
+}
+
+void VxGrooveBuffer::readRadius(int first_sample, int num_samples, double* out) const
+{
+    const std::int64_t first = first_sample;
+    const std::int64_t end = first + std::max(num_samples, 0);
+    const std::int64_t inside_first = std::clamp<std::int64_t>(first, 0, getNumSamples());
+    const std::int64_t inside_end = std::clamp<std::int64_t>(end, inside_first, getNumSamples());
+    std::fill(out, out + (end - first), 0.0);
+    if (inside_end > inside_first)
+        getUncheckedReader().readRadius(static_cast<int>(inside_first), static_cast<int>(inside_end - inside_first),
+                                        out + (inside_first - first));
 }
 
 bool VxGrooveBuffer::isValidIndex(int sample_index) const
@@ -172,6 +322,11 @@ VxGrooveBuffer::UncheckedReader VxGrooveBuffer::getUncheckedReader() const
     reader.m_right = m_right;
     reader.m_depth = m_depth;
     reader.m_radius = m_radius_data;
+    reader.m_pitch = m_pitch;
+    reader.m_checkpoints = m_radius_checkpoints.data();
+    reader.m_ranges = m_radius_ranges.data();
+    reader.m_range_count = static_cast<int>(m_radius_ranges.size());
+    reader.m_radius_extent = m_radius_extent;
     reader.m_samples_per_revolution = m_samples_per_revolution;
     reader.m_velocity_factor = m_sample_rate > 0 ? velocityFactor() : 0.0;
     return reader;
@@ -226,7 +381,8 @@ float VxGrooveBuffer::getPitch(int sample_index) const
     const int revolution = m_samples_per_revolution;
     if (revolution <= 0 || sample_index <= revolution)
         return m_pitch[sample_index];
-    return static_cast<float>(m_radius_data[sample_index - revolution] - m_radius_data[sample_index]);
+    const auto reader = getUncheckedReader();
+    return static_cast<float>(reader.radiusAt(sample_index - revolution) - reader.radiusAt(sample_index));
 }
 
 double VxGrooveBuffer::landBetween(int outer_sample, int inner_sample) const
@@ -299,26 +455,38 @@ juce::AudioBuffer<double> VxGrooveBuffer::getEdges() const
     juce::AudioBuffer<double> edges(2, num_samples);
     double* left = edges.getWritePointer(0);
     double* right = edges.getWritePointer(1);
-    const auto reader = getUncheckedReader();
+    // The radius goes into the left channel first and is replaced there by the edge.
+    readRadius(0, num_samples, left);
     for (int i = 0; i < num_samples; ++i)
     {
-        left[i] = reader.leftEdge(i);
-        right[i] = reader.rightEdge(i);
+        const double radius = left[i];
+        left[i] = radius - m_left[i] - m_depth[i];
+        right[i] = radius - m_right[i] + m_depth[i];
     }
     return edges;
 }
 
 double* VxGrooveBuffer::getRadiusData()
 {
+    keepRadiusPerSample();
     return m_radius_data;
 }
 
 const double* VxGrooveBuffer::getRadiusData() const
 {
-    return m_radius_data;
+    if (m_radius_per_sample)
+        return m_radius_data;
+    const std::lock_guard<std::mutex> lock(m_radius_copy_mutex);
+    if (!m_radius_copy_valid)
+    {
+        m_radius_copy.resize(static_cast<std::size_t>(getNumSamples()));
+        readRadius(0, getNumSamples(), m_radius_copy.data());
+        m_radius_copy_valid = true;
+    }
+    return m_radius_copy.data();
 }
 
-float* VxGrooveBuffer::getWritePointer(Channel channel)
+float* VxGrooveBuffer::channelData(Channel channel) const
 {
     VX_PRECONDITION(channel >= 0 && channel < kNumChannels);
     switch (channel)
@@ -331,9 +499,23 @@ float* VxGrooveBuffer::getWritePointer(Channel channel)
     return nullptr;
 }
 
+float* VxGrooveBuffer::getWritePointer(Channel channel)
+{
+    return getWritePointer(channel, 0);
+}
+
+float* VxGrooveBuffer::getWritePointer(Channel channel, int first_sample)
+{
+    // Pitch that a laid-out radius was summed from must not change under it.
+    if (channel == Pitch && first_sample < m_radius_extent)
+        keepRadiusPerSample();
+    float* data = channelData(channel);
+    return data != nullptr ? data + first_sample : nullptr;
+}
+
 const float* VxGrooveBuffer::getReadPointer(Channel channel) const
 {
-    return const_cast<VxGrooveBuffer*>(this)->getWritePointer(channel);
+    return channelData(channel);
 }
 
 std::int64_t VxGrooveBuffer::getMemorySize() const

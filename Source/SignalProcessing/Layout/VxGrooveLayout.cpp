@@ -320,7 +320,8 @@ void VxGrooveLayout::processLeadOut()
 
     const int n = m_buffer.getNumSamples();
     m_buffer.processRadius(0, n);
-    const double lastRadius = n > 0 ? m_buffer.getRadiusData()[n - 1] : static_cast<double>(m_buffer.getStartRadius());
+    const double lastRadius =
+        n > 0 ? m_buffer.getUncheckedReader().radiusAt(n - 1) : static_cast<double>(m_buffer.getStartRadius());
     const double leadInEndRadius = m_settings.leadInEndDiameter / 2;
     const double audioEndRadius = m_settings.audioEndDiameter / 2;
     const double usage = (leadInEndRadius - lastRadius) / (leadInEndRadius - audioEndRadius);
@@ -410,9 +411,10 @@ void VxGrooveLayout::setPitch(int firstSample, int count, double value, bool ram
 {
     if (!isRangeValid(firstSample, count))
         return;
-    float* pitch = m_buffer.getWritePointer(VxGrooveBuffer::Pitch);
+    // Written from firstSample on only: the radius laid out before the lead-out stays as it is.
+    const float* pitch = m_buffer.getReadPointer(VxGrooveBuffer::Pitch);
     const double g = firstSample > 0 ? static_cast<double>(pitch[firstSample - 1]) : 0.0;
-    float* values = pitch + firstSample;
+    float* values = m_buffer.getWritePointer(VxGrooveBuffer::Pitch, firstSample);
     std::fill(values, values + count, static_cast<float>(value));
     const int rampLength = getRampLength(count);
     if (rampFromPrevious)

@@ -6,10 +6,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using VX::Data::VxGrooveBuffer;
@@ -422,4 +424,180 @@ TEST(VxGrooveBuffer, FailedPreconditionThrowsInThrowingMode)
     VxGrooveBuffer buffer(2);
     EXPECT_ANY_THROW(buffer.getRadius(2));
     EXPECT_NO_THROW(buffer.getRadius(1));
+}
+
+namespace
+{
+float variedGroovePitch(int i)
+{
+    return 0.1f + 0.05f * std::sin(0.013f * static_cast<float>(i)) + (i % 97 == 0 ? 0.3f : 0.0f);
+}
+
+// The radius written out as a running sum per sample, one processRadius range at a time.
+std::vector<double> runningSumRadius(const VxGrooveBuffer& buffer, const std::vector<std::pair<int, int>>& ranges)
+{
+    std::vector<double> radius(static_cast<std::size_t>(buffer.getNumSamples()), 0.0);
+    const float* pitch = buffer.getReadPointer(VxGrooveBuffer::Pitch);
+    const double step = -1.0 / buffer.getSamplesPerRevolution();
+    for (const auto& [first, count] : ranges)
+    {
+        radius[first] = first < 1 ? buffer.getStartRadius() : radius[first - 1];
+        for (int i = first + 1; i < first + count; ++i)
+            radius[i] = radius[i - 1] + static_cast<double>(pitch[i]) * step;
+    }
+    return radius;
+}
+
+// Every way of reading the radius answers the expected doubles bit for bit.
+void expectRadiusReadsAs(const VxGrooveBuffer& buffer, const std::vector<double>& expected)
+{
+    const int n = buffer.getNumSamples();
+    ASSERT_EQ(static_cast<int>(expected.size()), n);
+    const auto reader = buffer.getUncheckedReader();
+    std::vector<double> whole(static_cast<std::size_t>(n));
+    buffer.readRadius(0, n, whole.data());
+    const int s = buffer.getSamplesPerRevolution();
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_EQ(reader.radiusAt(i), expected[i]) << i;
+        ASSERT_EQ(whole[i], expected[i]) << i;
+        ASSERT_EQ(buffer.getRadius(i), static_cast<float>(expected[i])) << i;
+        if (i > s)
+            ASSERT_EQ(buffer.getPitch(i), static_cast<float>(expected[i - s] - expected[i])) << i;
+    }
+    // Ranges starting on, before and after a checkpoint, and ranges reaching past either end read 0 outside.
+    const int k = VxGrooveBuffer::kRadiusCheckpointInterval;
+    for (int first : {-3, 0, k - 1, k, k + 1, 2 * k + 5, n - 4})
+    {
+        const int count = 2 * k + 3;
+        std::vector<double> part(static_cast<std::size_t>(count), -1.0);
+        buffer.readRadius(first, count, part.data());
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = first + j;
+            ASSERT_EQ(part[j], i >= 0 && i < n ? expected[i] : 0.0) << first << " + " << j;
+        }
+    }
+}
+} // namespace
+
+TEST(VxGrooveBuffer, RadiusFromCheckpointsEqualsTheRunningSumAtEverySample)
+{
+    constexpr int k = VxGrooveBuffer::kRadiusCheckpointInterval;
+    // A side end in the middle of a checkpoint interval; the lead-out appended at, before and after a checkpoint.
+    constexpr int n = 6 * k + 17;
+    const std::vector<std::vector<std::pair<int, int>>> layouts = {
+        {{0, n}},
+        {{0, 2 * k}, {2 * k, n - 2 * k}},
+        {{0, 2 * k - 1}, {2 * k - 1, n - 2 * k + 1}},
+        {{0, 2 * k + 1}, {2 * k + 1, n - 2 * k - 1}},
+        {{0, k}, {k, 3}, {k + 3, n - k - 4}, {n - 1, 1}},
+    };
+    for (const auto& ranges : layouts)
+    {
+        SCOPED_TRACE(testing::PrintToString(ranges));
+        VxGrooveBuffer buffer(n);
+        buffer.setStartRadius(146.0f);
+        buffer.setSamplesPerRevolution(40);
+        fillChannel(buffer, VxGrooveBuffer::Pitch, variedGroovePitch);
+        fillChannel(buffer, VxGrooveBuffer::LeftExcursion, [](int i) { return 0.01f * std::sin(0.3f * i); });
+        fillChannel(buffer, VxGrooveBuffer::RightExcursion, [](int i) { return 0.02f * std::cos(0.17f * i); });
+        fillChannel(buffer, VxGrooveBuffer::Depth, [](int i) { return 0.03f + 0.001f * (i % 7); });
+        for (const auto& [first, count] : ranges)
+            buffer.processRadius(first, count);
+        const auto expected = runningSumRadius(buffer, ranges);
+        expectRadiusReadsAs(buffer, expected);
+
+        // The per-sample form, the edges and the land agree with it as well.
+        VxGrooveBuffer perSample(buffer);
+        const double* radius = perSample.getRadiusData();
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), radius));
+        const auto edges = buffer.getEdges();
+        const auto reader = buffer.getUncheckedReader();
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(edges.getSample(0, i), perSample.getUncheckedReader().leftEdge(i)) << i;
+            ASSERT_EQ(edges.getSample(1, i), perSample.getUncheckedReader().rightEdge(i)) << i;
+            if (i + 40 < n)
+                ASSERT_EQ(reader.getLandHubwards(i), perSample.getLandHubwards(i)) << i;
+        }
+    }
+}
+
+TEST(VxGrooveBuffer, RadiusStaysAsLaidOutThroughResizesAndLaterPitchWrites)
+{
+    constexpr int k = VxGrooveBuffer::kRadiusCheckpointInterval;
+    constexpr int n = 4 * k + 9;
+    const auto writePitch = [](float* pitch, int count, float value) { std::fill(pitch, pitch + count, value); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(VxGrooveBuffer&)> change;
+    };
+    // Each change is made to a buffer whose radius is checkpointed and to one that holds it per sample from
+    // the start, as every buffer did before: both must read the same afterwards.
+    const Case cases[] = {
+        {"pitch rewritten after the layout", [&](VxGrooveBuffer& b) {
+             writePitch(b.getWritePointer(VxGrooveBuffer::Pitch), n, 5.0f);
+         }},
+        {"lead-out appended with its pitch written from its start", [&](VxGrooveBuffer& b) {
+             b.setSize(n + 50, true);
+             writePitch(b.getWritePointer(VxGrooveBuffer::Pitch, n), 50, 4.0f);
+             b.processRadius(n, 50);
+         }},
+        {"pitch written from inside the laid-out samples", [&](VxGrooveBuffer& b) {
+             writePitch(b.getWritePointer(VxGrooveBuffer::Pitch, n - 3), 3, 2.0f);
+             b.processRadius(n - 3, 3);
+         }},
+        {"shrunk into a checkpoint interval, grown and continued", [&](VxGrooveBuffer& b) {
+             b.setSize(2 * k + 3, true);
+             b.setSize(n, true);
+             b.processRadius(2 * k + 3, 10);
+         }},
+        {"shrunk onto a checkpoint and continued", [&](VxGrooveBuffer& b) {
+             b.setSize(2 * k, true);
+             b.setSize(n, true);
+             b.processRadius(2 * k, n - 2 * k);
+         }},
+        {"a range that does not continue the laid-out one", [&](VxGrooveBuffer& b) { b.processRadius(k + 2, 7); }},
+        {"a range past the laid-out end", [&](VxGrooveBuffer& b) {
+             b.setSize(n + 20, true);
+             b.processRadius(n + 5, 10);
+         }},
+        {"laid out again from the start over fewer samples", [&](VxGrooveBuffer& b) { b.processRadius(0, k); }},
+        {"laid out again from the start over all samples", [&](VxGrooveBuffer& b) {
+             writePitch(b.getWritePointer(VxGrooveBuffer::Pitch), n, 0.3f);
+             b.processRadius(0, n);
+         }},
+        {"cleared", [&](VxGrooveBuffer& b) { b.setSize(n, false); }},
+        {"moved out and back", [&](VxGrooveBuffer& b) {
+             VxGrooveBuffer moved(std::move(b));
+             b = std::move(moved);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VxGrooveBuffer checkpointed(n);
+        VxGrooveBuffer perSample(n);
+        perSample.getRadiusData();
+        for (auto* buffer : {&checkpointed, &perSample})
+        {
+            buffer->setStartRadius(120.0f);
+            buffer->setSamplesPerRevolution(30);
+            fillChannel(*buffer, VxGrooveBuffer::Pitch, variedGroovePitch);
+            buffer->processRadius(0, n);
+        }
+        // The const per-sample copy is made before the change and must follow it.
+        const VxGrooveBuffer& constant = checkpointed;
+        ASSERT_EQ(constant.getRadiusData()[n - 1], perSample.getRadiusData()[n - 1]);
+        c.change(checkpointed);
+        c.change(perSample);
+
+        ASSERT_EQ(checkpointed.getNumSamples(), perSample.getNumSamples());
+        const double* radius = perSample.getRadiusData();
+        expectRadiusReadsAs(checkpointed, std::vector<double>(radius, radius + perSample.getNumSamples()));
+        const double* copy = constant.getRadiusData();
+        ASSERT_TRUE(std::equal(radius, radius + perSample.getNumSamples(), copy));
+    }
 }
