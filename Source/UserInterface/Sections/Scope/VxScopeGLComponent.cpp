@@ -26,9 +26,12 @@ using ScopeMultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsi
 
 struct VxScopeGLComponent::VertexBuffer
 {
+    explicit VertexBuffer(juce::OpenGLContext& context) : m_context(context) {}
+
     VxGLArrayBuffer m_buffer;
     std::vector<GLint> m_firsts;
     std::vector<GLsizei> m_counts;
+    juce::OpenGLContext& m_context;
 };
 
 VxScopeGLComponent::VxScopeGLComponent()
@@ -350,7 +353,6 @@ void VxScopeGLComponent::newOpenGLContextCreated()
 
 void VxScopeGLComponent::renderOpenGL()
 {
-    using namespace juce::gl;
     VX_ASSERT(m_gl_context.isActive());
     if (m_vertex_buffer_outdated)
     {
@@ -388,7 +390,7 @@ void VxScopeGLComponent::uploadVertices()
 
 void VxScopeGLComponent::createVertexBuffer()
 {
-    m_vertex_buffer = std::make_unique<VertexBuffer>();
+    m_vertex_buffer = std::make_unique<VertexBuffer>(m_gl_context);
     uploadVertices();
     const auto strips = static_cast<std::size_t>(2 * m_revolution_count);
     m_vertex_buffer->m_counts.assign(strips, m_run_length);
