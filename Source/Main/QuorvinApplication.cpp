@@ -17,6 +17,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/MainWindow.h"
+#include "Main/VxOpenGLDriverWarmUp.h"
 #include "Main/VxSingleInstance.h"
 #include "Main/VxStopSignalWatcher.h"
 #include "Test/AutomatedTest/VxCommandLineTestRun.h"
@@ -113,9 +114,13 @@ void QuorvinApplication::startupSequence()
     stepCommandLineFirstPhase(startup);
     stepRegisterCrashHandlers(startup);
     stepCreateComponents(startup);
+    // The OpenGL driver loads while the main window is made: its context needs it. Loading it blocks the
+    // start of new threads, so it begins once the components have started theirs.
+    m_opengl_driver_warm_up = std::make_unique<VxOpenGLDriverWarmUp>();
     stepCreateMainWindow(startup);
     stepRunLevelRunning(startup);
     stepPostInitialisation(startup);
+    m_opengl_driver_warm_up.reset();
     m_initialised = true;
     startup.setStartupState(VxStartupState::UpAndRunning);
     // A headless run of the automated tests, asked for through the environment, starts once the

@@ -14,6 +14,7 @@ namespace VX::Main
 class MainWindow;
 class VxSingleInstance;
 class VxStopSignalWatcher;
+class VxOpenGLDriverWarmUp;
 
 // The application object: JUCE creates it, runs its message loop and returns its exit code. It brings the
 // process up in seven steps and tears it down again; a process started while another one of the same
@@ -54,6 +55,7 @@ private:
 
     std::unique_ptr<VxSingleInstance> m_single_instance;
     std::unique_ptr<VxStopSignalWatcher> m_stop_signal_watcher;
+    std::unique_ptr<VxOpenGLDriverWarmUp> m_opengl_driver_warm_up;
     std::unique_ptr<MainWindow> m_main_window;
     bool m_initialised = false;
 };

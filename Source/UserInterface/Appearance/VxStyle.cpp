@@ -8,6 +8,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -126,31 +127,41 @@ void VxStyle::initialise()
 
 void VxStyle::initialiseDrawables()
 {
-    // Decoding the large pictures is most of the style's start-up: each is decoded on a thread of its own while
-    // this thread parses the icons. The drawables themselves are components, made here.
-    std::vector<std::future<juce::Image>> pictures;
+    // Decoding the large pictures is most of the style's start-up, and most of them are not shown at start
+    // (the other record sizes, the about box's logo): each is decoded on a thread of its own and waited for
+    // only when it is first asked for. The icons are parsed here; the drawables themselves are components.
+    int id = 0;
     for (const auto* fileName : styleDrawableFiles)
     {
+        ++id;
+        if (m_drawables.find(id) != m_drawables.end())
+            continue;
         const auto data = styleResourceData(fileName);
         const bool isPicture = data.data != nullptr && juce::String(fileName).endsWithIgnoreCase(".png");
-        pictures.push_back(isPicture ? std::async(std::launch::async,
-                                                  [data] { return juce::ImageFileFormat::loadFrom(data.data, data.size); })
-                                     : std::future<juce::Image>());
+        if (isPicture)
+            m_pending_pictures.emplace(
+                id, PendingPicture{std::async(std::launch::async,
+                                              [data] { return juce::ImageFileFormat::loadFrom(data.data, data.size); }),
+                                   data.data, data.size});
+        m_drawables.emplace(id, isPicture || data.data == nullptr
+                                    ? nullptr
+                                    : juce::Drawable::createFromImageData(data.data, data.size));
     }
+}
 
-    int id = 1;
-    for (const auto* fileName : styleDrawableFiles)
-    {
-        auto& picture = pictures[static_cast<std::size_t>(id - 1)];
-        const auto image = picture.valid() ? picture.get() : juce::Image();
-        const auto data = styleResourceData(fileName);
-        std::unique_ptr<juce::Drawable> drawable;
-        if (image.isValid())
-            drawable = std::make_unique<juce::DrawableImage>(image);
-        else if (data.data != nullptr)
-            drawable = juce::Drawable::createFromImageData(data.data, data.size);
-        m_drawables.emplace(id++, std::move(drawable));
-    }
+void VxStyle::finishPicture(int id) const
+{
+    const std::lock_guard<std::mutex> lock(m_pictures_mutex);
+    const auto pending = m_pending_pictures.find(id);
+    if (pending == m_pending_pictures.end())
+        return;
+    const auto image = pending->second.image.get();
+    auto& drawable = m_drawables.at(id);
+    if (image.isValid())
+        drawable = std::make_unique<juce::DrawableImage>(image);
+    else
+        drawable = juce::Drawable::createFromImageData(pending->second.data, pending->second.size);
+    m_pending_pictures.erase(pending);
 }
 
 void VxStyle::initialiseColours()
@@ -219,6 +230,7 @@ const std::unique_ptr<juce::Drawable>& VxStyle::getDrawable(VxDrawableId drawabl
 {
     const auto id = static_cast<int>(drawableId);
     VX_ASSERT(m_drawables.find(id) != m_drawables.end());
+    finishPicture(id);
     return m_drawables.at(id);
 }
 

@@ -2,11 +2,15 @@
 
 #include "UserInterface/Appearance/VxIStyle.h"
 
+#include <cstddef>
+#include <future>
+#include <mutex>
 #include <unordered_map>
 
 namespace VX::UI::Style
 {
-// The style service: its tables are empty until initialise and read-only afterwards (message thread).
+// The style service: its tables are empty until initialise and read-only afterwards (message thread), except
+// that a picture is decoded in the background and becomes its drawable when it is first asked for.
 class VxStyle : public VxIStyle
 {
 public:
@@ -33,11 +37,22 @@ private:
     void initialiseColours();
     void initialiseDimensions();
     void initialiseFonts();
+    // Waits for the picture's decoding, if it is still pending, and makes its drawable.
+    void finishPicture(int id) const;
+
+    struct PendingPicture
+    {
+        std::future<juce::Image> image;
+        const void* data;
+        std::size_t size;
+    };
 
     std::unordered_map<int, juce::Font> m_fonts;
     std::unordered_map<int, juce::Colour> m_colours;
     std::unordered_map<int, juce::ColourGradient> m_colour_gradients;
     std::unordered_map<int, float> m_dimensions;
-    std::unordered_map<int, std::unique_ptr<juce::Drawable>> m_drawables;
+    mutable std::unordered_map<int, std::unique_ptr<juce::Drawable>> m_drawables;
+    mutable std::unordered_map<int, PendingPicture> m_pending_pictures;
+    mutable std::mutex m_pictures_mutex;
 };
 } // namespace VX::UI::Style

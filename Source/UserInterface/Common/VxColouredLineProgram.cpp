@@ -86,6 +86,17 @@ void VxColouredLineProgram::use(const GLfloat* projection, const GLfloat* view)
         m_view_matrix->setMatrix4(view, 1, juce::gl::GL_FALSE);
 }
 
+void VxColouredLineProgram::beginFrame(int viewportWidth, int viewportHeight, float lineWidth,
+                                       const GLfloat* projection, const GLfloat* view)
+{
+    using namespace juce::gl;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    glLineWidth(lineWidth);
+    use(projection, view);
+}
+
 void VxColouredLineProgram::enableAttributes()
 {
     using namespace juce::gl;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UserInterface/Common/VxGLArrayBuffer.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <memory>
@@ -22,6 +24,21 @@ public:
     // Points the attributes at the bound array buffer of packed vertices.
     void enableAttributes();
     void disableAttributes();
+
+    // The state every frame of both views starts from: blending by source alpha, the viewport in pixels and
+    // the line width, then this program with the two matrices.
+    void beginFrame(int viewportWidth, int viewportHeight, float lineWidth, const GLfloat* projection,
+                    const GLfloat* view);
+    // Runs the draw calls with the buffer bound and the attributes pointed at it; unbinds afterwards.
+    template <typename DrawCalls>
+    void drawFrom(const VxGLArrayBuffer& buffer, DrawCalls&& drawCalls)
+    {
+        juce::gl::glBindBuffer(juce::gl::GL_ARRAY_BUFFER, buffer.getName());
+        enableAttributes();
+        drawCalls();
+        disableAttributes();
+        juce::gl::glBindBuffer(juce::gl::GL_ARRAY_BUFFER, 0);
+    }
 
 private:
     std::unique_ptr<juce::OpenGLShaderProgram> m_shader;

@@ -49,6 +49,7 @@ void VxReaderWriterData::onUnlocked()
 {
     std::lock_guard guard(m_mutex);
     VX_ASSERT_REPORT_ONLY(m_write_locked);
+    ++m_write_generation;
     --m_write_counter;
     m_write_locked = false;
 }

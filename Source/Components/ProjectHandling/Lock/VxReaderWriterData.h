@@ -29,6 +29,9 @@ public:
     int getWriteCounter() const { return m_write_counter.load(); }
     bool isReadLocked() const { return m_read_locked.load(); }
     bool isWriteLocked() const { return m_write_locked.load(); }
+    // Counts the ends of exclusive holds. It changes before the mutex lets anyone else in, so a reader that
+    // finds the same value under two holds knows that the project data was not written in between.
+    std::uint64_t getWriteGeneration() const { return m_write_generation.load(); }
     // Read while any shared hold exists, else Write while an exclusive hold exists, else Unknown.
     AccessType getAccessType() const;
 
@@ -44,6 +47,7 @@ private:
     std::atomic<std::int32_t> m_write_counter{0};
     std::atomic<bool> m_read_locked{false};
     std::atomic<bool> m_write_locked{false};
+    std::atomic<std::uint64_t> m_write_generation{0};
     std::mutex m_mutex;
 };
 } // namespace VX::ProjectHandling

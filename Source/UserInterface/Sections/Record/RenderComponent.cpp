@@ -5,6 +5,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageId.h"
+#include "UserInterface/Common/VxGLArrayBuffer.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
@@ -71,19 +72,10 @@ struct RenderComponent::VertexBuffer
 {
     explicit VertexBuffer(const std::vector<Vertex>& vertices) : m_count(static_cast<std::int32_t>(vertices.size()))
     {
-        using namespace juce::gl;
-        glGenBuffers(1, &m_buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_buffer.upload(vertices.data(), vertices.size() * sizeof(Vertex));
     }
 
-    ~VertexBuffer() { juce::gl::glDeleteBuffers(1, &m_buffer); }
-    VertexBuffer(const VertexBuffer&) = delete;
-    VertexBuffer& operator=(const VertexBuffer&) = delete;
-
-    GLuint m_buffer = 0;
+    VxGLArrayBuffer m_buffer;
     std::int32_t m_count;
 };
 
@@ -224,18 +216,9 @@ void RenderComponent::prepareVertexBuffer(int width, int height)
 
 void RenderComponent::drawVertices(int width, int height)
 {
-    using namespace juce::gl;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, width, height);
-    glLineWidth(2.0f);
-    m_program.use(grooveProjection, grooveView);
-
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_buffer);
-    m_program.enableAttributes();
-    glDrawArrays(GL_LINE_STRIP, 0, m_vertex_buffer->m_count);
-    m_program.disableAttributes();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_program.beginFrame(width, height, 2.0f, grooveProjection, grooveView);
+    const auto count = m_vertex_buffer->m_count;
+    m_program.drawFrom(m_vertex_buffer->m_buffer, [count] { juce::gl::glDrawArrays(juce::gl::GL_LINE_STRIP, 0, count); });
 }
 
 void RenderComponent::handOver(const juce::Image& picture, int width, int height)

@@ -3,9 +3,11 @@
 #include "Components/AudioController/VxIAudioController.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxReaderWriterData.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "SignalProcessing/Common/VxGrooveBuffer.h"
 #include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Common/VxGLArrayBuffer.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -24,12 +26,9 @@ using ScopeMultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsi
 
 struct VxScopeGLComponent::VertexBuffer
 {
-    explicit VertexBuffer(juce::OpenGLContext& context) : m_context(context) { juce::gl::glGenBuffers(1, &m_name); }
-    ~VertexBuffer() { juce::gl::glDeleteBuffers(1, &m_name); }
-    VertexBuffer(const VertexBuffer&) = delete;
-    VertexBuffer& operator=(const VertexBuffer&) = delete;
+    explicit VertexBuffer(juce::OpenGLContext& context) : m_context(context) {}
 
-    GLuint m_name = 0;
+    VxGLArrayBuffer m_buffer;
     std::vector<GLint> m_firsts;
     std::vector<GLsizei> m_counts;
     juce::OpenGLContext& m_context;
@@ -72,10 +71,33 @@ void VxScopeGLComponent::update(Data::VxAnalysisParameter parameter)
     // A groove with no whole revolution or no positive radius has nothing to magnify.
     if (groove.getNumSamples() <= 0 || groove.getSamplesPerRevolution() < 1)
         return;
-    buildGeometry(groove, position, parameter);
+    const GeometryInputs inputs{ProjectHandling::VxReaderWriterData::instance().getWriteGeneration(),
+                                &groove,
+                                position,
+                                parameter,
+                                m_zoom_factor,
+                                getWidth(),
+                                getHeight()};
+    if (m_built_from == inputs)
+    {
+        repaint();
+        return;
+    }
+    if (buildGeometry(groove, position, parameter))
+    {
+        m_built_from = inputs;
+        ++m_geometry_builds;
+    }
 }
 
-void VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
+bool VxScopeGLComponent::GeometryInputs::operator==(const GeometryInputs& other) const
+{
+    return data_generation == other.data_generation && groove == other.groove && position == other.position
+           && parameter == other.parameter && zoom_factor == other.zoom_factor && width == other.width
+           && height == other.height;
+}
+
+bool VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
                                        Data::VxAnalysisParameter parameter)
 {
     const std::int64_t n = groove.getNumSamples();
@@ -87,7 +109,7 @@ void VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::
     const auto i = static_cast<int>(std::clamp<std::int64_t>(q, 1, std::max<std::int64_t>(n - 1, 1)));
     const double r0 = static_cast<double>(groove.getRadius(std::min<int>(i, static_cast<int>(n - 1))));
     if (!(r0 > 0.0))
-        return;
+        return false;
     m_view_angle = std::fmod(i * anglePerSample, scopeTwoPi);
     m_view_radius = r0;
 
@@ -150,6 +172,7 @@ void VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::
     }
     m_vertices_changed = true;
     repaint();
+    return true;
 }
 
 // One sample per vertex while a run's samples fit the view's height in pixels; beyond that, as many samples
@@ -330,7 +353,6 @@ void VxScopeGLComponent::newOpenGLContextCreated()
 
 void VxScopeGLComponent::renderOpenGL()
 {
-    using namespace juce::gl;
     VX_ASSERT(m_gl_context.isActive());
     if (m_vertex_buffer_outdated)
     {
@@ -348,14 +370,10 @@ void VxScopeGLComponent::renderOpenGL()
         uploadVertices();
     clearFrame();
 
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const auto scale = static_cast<float>(m_gl_context.getRenderingScale());
-    glViewport(0, 0, static_cast<GLsizei>(std::lrint(scale * static_cast<float>(getWidth()))),
-               static_cast<GLsizei>(std::lrint(scale * static_cast<float>(getHeight()))));
-    glLineWidth(1.0f);
-
-    m_program.use(getProjectionMatrix().mat, getViewMatrix().mat);
+    m_program.beginFrame(static_cast<int>(std::lrint(scale * static_cast<float>(getWidth()))),
+                         static_cast<int>(std::lrint(scale * static_cast<float>(getHeight()))), 1.0f,
+                         getProjectionMatrix().mat, getViewMatrix().mat);
     drawStrips();
 }
 
@@ -366,11 +384,7 @@ void VxScopeGLComponent::clearFrame()
 
 void VxScopeGLComponent::uploadVertices()
 {
-    using namespace juce::gl;
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_name);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)), m_vertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_vertex_buffer->m_buffer.upload(m_vertices.data(), m_vertices.size() * sizeof(Vertex));
     m_vertices_changed = false;
 }
 
@@ -392,13 +406,12 @@ void VxScopeGLComponent::drawStrips()
         return;
     const auto multiDraw =
         reinterpret_cast<ScopeMultiDrawArrays>(juce::OpenGLHelpers::getExtensionFunction("glMultiDrawArrays"));
-    glBindBuffer(GL_ARRAY_BUFFER, m_vertex_buffer->m_name);
-    m_program.enableAttributes();
-    if (multiDraw != nullptr)
-        multiDraw(GL_TRIANGLE_STRIP, m_vertex_buffer->m_firsts.data(), m_vertex_buffer->m_counts.data(),
-                  static_cast<GLsizei>(m_vertex_buffer->m_counts.size()));
-    m_program.disableAttributes();
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    const auto& strips = *m_vertex_buffer;
+    m_program.drawFrom(strips.m_buffer, [multiDraw, &strips] {
+        if (multiDraw != nullptr)
+            multiDraw(GL_TRIANGLE_STRIP, strips.m_firsts.data(), strips.m_counts.data(),
+                      static_cast<GLsizei>(strips.m_counts.size()));
+    });
 }
 
 void VxScopeGLComponent::openGLContextClosing()

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VxIAudioController;
@@ -53,10 +54,17 @@ public:
     void openGLContextClosing() override;
 
     // Rebuilds the geometry for the current playback position and repaints; keeps the last picture when the
-    // component is disabled, the project data is busy or the side has no usable groove.
+    // component is disabled, the project data is busy or the side has no usable groove. When nothing the
+    // geometry is made from changed since the last build (project data, position, parameter, zoom, size), the
+    // vertices stay and the repaint only draws them again.
     void update(Data::VxAnalysisParameter parameter);
 
-    VxColourMap& getColourMap() { return m_colour_map; }
+    // Handed out for regenerating the maps: the next update rebuilds the vertices in the new colours.
+    VxColourMap& getColourMap()
+    {
+        m_built_from.reset();
+        return m_colour_map;
+    }
 
     void setZoomFactor(float zoom);
     void setMetricUnits(bool metric);
@@ -82,6 +90,8 @@ public:
     double getViewRadius() const { return m_view_radius; }
     bool hasFocusOutline() const { return m_has_focus; }
     const std::vector<Vertex>& getVertices() const { return m_vertices; }
+    // How often update has built the vertices since construction.
+    std::uint64_t getGeometryBuildCount() const { return m_geometry_builds; }
     VxRuler& getRuler() { return m_ruler; }
     VxScopeDetails& getDetails() { return m_details; }
     VxScopeLegend& getLegend() { return m_legend; }
@@ -95,8 +105,22 @@ private:
         Left,
         Right
     };
+    // Everything a build of the geometry depends on.
+    struct GeometryInputs
+    {
+        std::uint64_t data_generation;
+        const Data::VxGrooveBuffer* groove;
+        std::int64_t position;
+        Data::VxAnalysisParameter parameter;
+        float zoom_factor;
+        int width;
+        int height;
 
-    void buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
+        bool operator==(const GeometryInputs& other) const;
+    };
+
+    // False when the groove under the playhead has no positive radius: nothing was built.
+    bool buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
                        Data::VxAnalysisParameter parameter);
     int samplesPerBucket() const;
     std::vector<Vertex>::iterator appendBucket(const Data::VxGrooveBuffer& groove, std::int64_t base,
@@ -133,6 +157,8 @@ private:
     std::vector<Vertex> m_vertices;
     // Set when update rebuilt the vertices; the next frame uploads them, later frames reuse the buffer.
     bool m_vertices_changed = false;
+    std::optional<GeometryInputs> m_built_from;
+    std::uint64_t m_geometry_builds = 0;
     bool m_has_focus = false;
     double m_view_angle = 0.0;
     double m_view_radius = 0.0;

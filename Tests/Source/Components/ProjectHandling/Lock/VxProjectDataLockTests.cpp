@@ -42,6 +42,29 @@ TEST_F(VxProjectDataLockTest, ScopedReadAndWriteHoldsGiveTheirAccessAndLeaveNoth
     EXPECT_THAT(reports(), IsEmpty());
 }
 
+TEST_F(VxProjectDataLockTest, TheWriteGenerationChangesWhenAWriteHoldEndsOnly)
+{
+    onWorker([] {
+        const auto& data = VxReaderWriterData::instance();
+        const auto start = data.getWriteGeneration();
+        {
+            VxProjectDataLock read(LockFlags::AccessRead, jobSite);
+        }
+        EXPECT_EQ(data.getWriteGeneration(), start) << "a read hold";
+        {
+            VxProjectDataLock write(LockFlags::AccessWrite, jobSite);
+            EXPECT_EQ(data.getWriteGeneration(), start) << "during the write hold";
+        }
+        EXPECT_EQ(data.getWriteGeneration(), start + 1) << "after the write hold";
+        {
+            VxProjectDataLock write(LockFlags::DeferLock, jobSite);
+            ASSERT_TRUE(write.tryLock(AccessType::Write));
+        }
+        EXPECT_EQ(data.getWriteGeneration(), start + 2) << "after a tried write hold";
+    });
+    EXPECT_THAT(reports(), IsEmpty());
+}
+
 TEST_F(VxProjectDataLockTest, OwnerRecordIsTracedWithTheKernelThreadId)
 {
     const auto tid = onWorker([] {

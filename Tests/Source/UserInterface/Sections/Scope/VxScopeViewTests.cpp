@@ -1,6 +1,7 @@
 #include "UserInterface/Sections/Scope/ScopeOverlayFixture.h"
 
 #include "Components/AudioController/VxIAudioController.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxComponent_ProjectState.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
@@ -21,8 +22,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 namespace Quorvin::Test
 {
@@ -421,6 +424,63 @@ TEST_F(ScopeViewFixture, UnusableStatesKeepThePicture)
     groove() = VX::Data::VxGrooveBuffer(0);
     view.update(VxAnalysisParameter::Width);
     EXPECT_TRUE(unchanged()) << "empty";
+}
+
+TEST_F(ScopeViewFixture, TicksRebuildTheGeometryOnlyWhenItsInputsChanged)
+{
+    setGrooveAt120(3);
+    const int c = 3000;
+    m_audio.m_position = scopeViewPerRevolution + c;
+    VxScopeGLComponent view;
+    view.setSize(400, 300);
+    auto parameter = VxAnalysisParameter::Width;
+    view.update(parameter);
+    ASSERT_EQ(view.getGeometryBuildCount(), 1u);
+    const auto firstVertices = view.getVertices();
+    for (int tick = 0; tick < 3; ++tick)
+        view.update(parameter);
+    EXPECT_EQ(view.getGeometryBuildCount(), 1u) << "ticks without new data";
+
+    const auto sameVertices = [&view](const std::vector<VxScopeGLComponent::Vertex>& other) {
+        return std::equal(other.begin(), other.end(), view.getVertices().begin(), view.getVertices().end(),
+                          [](const auto& a, const auto& b) {
+                              return a.x == b.x && a.y == b.y && a.red == b.red && a.green == b.green
+                                     && a.blue == b.blue;
+                          });
+    };
+    // Narrows the groove around the playhead while holding the project data for writing, as every writer does.
+    const auto writeNarrowerGroove = [this, c] {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+        auto* depth = groove().getWritePointer(VX::Data::VxGrooveBuffer::Depth);
+        std::fill(depth + scopeViewPerRevolution + c - 200, depth + scopeViewPerRevolution + c + 200, 0.012f);
+    };
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool changesTheFirstPicture;
+    };
+    const std::vector<Change> changes{
+        {"written project data", writeNarrowerGroove, true},
+        {"playhead", [this] { m_audio.m_position += 100; }, true},
+        {"parameter", [&parameter] { parameter = VxAnalysisParameter::Land; }, true},
+        {"zoom", [&view] { view.setZoomFactor(100.0f); }, true},
+        {"size", [&view] { view.setSize(400, 280); }, false},
+        {"colour maps", [&view] { view.getColourMap().generateMaps(); }, false},
+    };
+    for (const auto& change : changes)
+    {
+        const auto before = view.getGeometryBuildCount();
+        change.apply();
+        view.update(parameter);
+        EXPECT_EQ(view.getGeometryBuildCount(), before + 1) << change.what;
+        view.update(parameter);
+        EXPECT_EQ(view.getGeometryBuildCount(), before + 1) << change.what << ", then a tick without new data";
+        if (change.changesTheFirstPicture)
+            EXPECT_FALSE(sameVertices(firstVertices)) << change.what << " is drawn";
+    }
 }
 
 TEST_F(ScopeViewFixture, LayoutOfTheOverlays)
