@@ -13,8 +13,11 @@ endif()
 # TEST_PROPERTIES are further CTest properties for every test of the binary. ONE_PROCESS runs the binary only
 # as a whole (shuffled, twice) instead of also one process per test: for binaries whose every process pays a
 # long start (fonts, style, windows), where a process per test would cost more than the tests themselves.
+# OWN_DISPLAY runs each of the binary's processes on a virtual display of its own (also the listing of its
+# tests): for binaries that send keys and clicks or whose windows take the focus, which would otherwise need
+# the shared display to themselves.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "ONE_PROCESS" "SHUFFLED_REPEAT" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS;OWN_DISPLAY" "SHUFFLED_REPEAT" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
     if(NOT ARG_SHUFFLED_REPEAT)
         set(ARG_SHUFFLED_REPEAT 2)
     endif()
@@ -22,6 +25,11 @@ function(quorvin_add_test_binary name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
     quorvin_set_warnings(${name})
     quorvin_compile_in_batches(${name})
+    if(ARG_OWN_DISPLAY)
+        # CTest and GoogleTest's discovery put a target's emulator before each of its runs.
+        set_target_properties(${name} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/Tests/Support/run-on-own-display.sh")
+    endif()
     if(NOT ARG_ONE_PROCESS)
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST

@@ -8,6 +8,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <utility>
 
@@ -60,8 +61,8 @@ void VxAutomatedErrorTester::setHookEnabled(bool on)
 
 void VxAutomatedErrorTester::run()
 {
-    bool injected = true;
-    while (injected)
+    std::size_t testedCount = 0;
+    for (;;)
     {
         {
             const std::unique_lock<std::shared_mutex> guard(m_lock);
@@ -69,13 +70,20 @@ void VxAutomatedErrorTester::run()
         }
         if (m_operation)
             m_operation();
-        const std::shared_lock<std::shared_mutex> guard(m_lock);
-        injected = m_injected;
+        // The count closes the tester in the same step in which it is taken: a check that work of the
+        // operation still running on another thread reaches later is left alone, so that the count and the
+        // locations the log names describe the same errors.
+        const std::unique_lock<std::shared_mutex> guard(m_lock);
+        if (!m_injected)
+        {
+            m_counted = true;
+            testedCount = m_tested_locations.size();
+            break;
+        }
     }
-    const std::shared_lock<std::shared_mutex> guard(m_lock);
     StringConcatCustom line;
     line.appendCString("ErrorHandling. Number of tested errors: ");
-    line.appendUnsigned(static_cast<std::uint64_t>(m_tested_locations.size()));
+    line.appendUnsigned(static_cast<std::uint64_t>(testedCount));
     logErrorTesterLine(line);
 }
 
@@ -96,7 +104,8 @@ bool VxAutomatedErrorTester::overrideCondition(int /*errorCode*/, const VxSource
     setTestStatusSubText(locationText);
 
     const std::unique_lock<std::shared_mutex> guard(m_lock);
-    if (std::find(m_tested_locations.begin(), m_tested_locations.end(), locationText) != m_tested_locations.end())
+    if (m_counted
+        || std::find(m_tested_locations.begin(), m_tested_locations.end(), locationText) != m_tested_locations.end())
         return condition;
     StringConcatCustom line;
     line.appendCString("ErrorHandling. Testing error at location:");

@@ -30,7 +30,8 @@ public:
     VxAutomatedErrorTester(const VxAutomatedErrorTester&) = delete;
     VxAutomatedErrorTester& operator=(const VxAutomatedErrorTester&) = delete;
 
-    // Runs the operation until a pass has made no check fail, then logs how many locations failed.
+    // Runs the operation until a pass has made no check fail, then logs how many locations failed; checks
+    // after that keep their real condition.
     void run();
 
     // The location texts made to fail, in the order of their failures.
@@ -52,6 +53,7 @@ private:
     std::vector<std::string> m_tested_locations;
     Operation m_operation;
     bool m_injected = false;
+    bool m_counted = false;
     mutable std::shared_mutex m_lock;
     const std::thread::id m_run_thread;
 };

@@ -10,7 +10,7 @@ VxSpinner::VxSpinner()
 {
     const auto& accent = m_style->getColour(Style::VxColourId::AccentSecondary);
     m_progress_bar.setColour(juce::ProgressBar::foregroundColourId, accent);
-    addAndMakeVisible(m_progress_bar);
+    addChildComponent(m_progress_bar);
     m_label.setText(Resources::translateText("TextIdMainStatusUpdating"), juce::dontSendNotification);
     m_label.setJustificationType(juce::Justification::centred);
     m_label.setColour(juce::Label::textColourId, accent);
@@ -20,6 +20,11 @@ VxSpinner::VxSpinner()
 void VxSpinner::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colours::black.withAlpha(static_cast<juce::uint8>(0x40)));
+}
+
+void VxSpinner::visibilityChanged()
+{
+    m_progress_bar.setVisible(isVisible());
 }
 
 void VxSpinner::resized()

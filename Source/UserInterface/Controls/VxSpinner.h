@@ -14,6 +14,9 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // JUCE's bar spins on a timer for as long as it is visible itself: it follows the spinner, so that a hidden
+    // spinner keeps no timer running.
+    void visibilityChanged() override;
 
 private:
     static constexpr int barSize = 40;

@@ -35,7 +35,9 @@ VxProgressBar::VxProgressBar()
     m_status_label.setEditable(false);
     m_status_label.setFont(m_style->getFont(Style::VxFontId::Body));
 
-    addAndMakeVisible(m_progress_bar);
+    // JUCE's bar animates on a timer for as long as it is visible, shown on the screen or not: it is made
+    // visible only while its window is open, so that an idle program has no timer running for it.
+    addChildComponent(m_progress_bar);
     m_progress_bar.setColour(juce::ProgressBar::foregroundColourId,
                              m_style->getColour(Style::VxColourId::AccentSecondary));
     m_progress_bar.setColour(juce::ProgressBar::backgroundColourId,
@@ -63,6 +65,7 @@ void VxProgressBar::showProgressWindow()
     m_window->setEscapeKeyCancels(false);
     m_window->addKeyListener(&m_escape_listener);
     m_window->addCustomComponent(this);
+    m_progress_bar.setVisible(true);
     setBounds(0, 0, progressWindowWidth, progressWindowHeight);
     m_window->centreWithSize(progressWindowWidth, progressWindowHeight);
     m_window->setTopLeftPosition(m_window->getX(), m_window->getY() - progressWindowLift);
@@ -78,6 +81,7 @@ void VxProgressBar::closeProgressWindow(int modalResult)
 {
     m_cancel_function = nullptr;
     setCancelButtonVisible(false);
+    m_progress_bar.setVisible(false);
     if (m_window == nullptr)
         return;
     m_window->exitModalState(modalResult);

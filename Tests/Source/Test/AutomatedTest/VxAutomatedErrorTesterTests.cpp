@@ -167,6 +167,29 @@ TEST_F(VxAutomatedErrorTesterTest, EveryNewLocationFailsOnceAndPassesRepeatUntil
     }
 }
 
+// Work of the operation may still run on another thread after the last pass: a check it reaches once the count
+// is logged must keep its real condition and stay out of the tester's list and log, or the count and the
+// locations named would describe different errors.
+TEST_F(VxAutomatedErrorTesterTest, ACheckAfterTheCountKeepsItsConditionAndIsNamedNowhere)
+{
+    FakeOperation operation({1});
+    std::vector<std::string> tested;
+    bool lateCheckPassed = false;
+    {
+        VxAutomatedErrorTester tester([&operation] { operation(); });
+        tester.run();
+        std::thread([&lateCheckPassed] { lateCheckPassed = passesCheckAt(2); }).join();
+        tested = tester.getTestedLocations();
+    }
+
+    EXPECT_TRUE(lateCheckPassed);
+    EXPECT_EQ(tested, std::vector<std::string>{"FakeOperation.cpp:1 --- VX::Fake::operate()"});
+    const auto lines = errorHandlingLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "ErrorHandling. Number of tested errors: 1");
+    EXPECT_EQ(lines.size(), 2u);
+}
+
 TEST_F(VxAutomatedErrorTesterTest, TheDigestIsTheMd5OfTheTextInLowerCaseHex)
 {
     EXPECT_EQ(VxAutomatedErrorTester::digestOf(""), "d41d8cd98f00b204e9800998ecf8427e");

@@ -91,6 +91,13 @@ TEST_F(VxLabelWidgetsTest, ASpinnerCentresItsBarAndDimsTheArea)
         const auto snapshot = spinner.createComponentSnapshot(spinner.getLocalBounds());
         EXPECT_EQ(snapshot.getPixelAt(5, 5).getAlpha(), 0x40);
         EXPECT_EQ(snapshot.getPixelAt(5, 5).getBrightness(), 0.0f);
+
+        // JUCE's bar runs its timer whenever it is visible itself: it is visible only with the spinner.
+        EXPECT_FALSE(bar->isVisible());
+        spinner.setVisible(true);
+        EXPECT_TRUE(bar->isVisible());
+        spinner.setVisible(false);
+        EXPECT_FALSE(bar->isVisible());
     }
     translation.destroy();
     messages.destroy();

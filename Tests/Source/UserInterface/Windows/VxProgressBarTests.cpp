@@ -89,6 +89,29 @@ TEST_F(ProgressBarTest, TheWindowSitsAboveTheScreenCentreWithTextBarAndHiddenCan
     EXPECT_EQ(bar.getWindow(), nullptr);
 }
 
+// JUCE's bar runs its animation timer whenever it is visible, also inside a window that is not open: an idle
+// program would wake thirty times a second for it.
+TEST_F(ProgressBarTest, TheBarIsVisibleAndSoAnimatedOnlyWhileItsWindowIsOpen)
+{
+    VxProgressBar bar;
+    juce::ProgressBar* inner = nullptr;
+    for (auto* child : bar.getChildren())
+        if (auto* candidate = dynamic_cast<juce::ProgressBar*>(child))
+            inner = candidate;
+    ASSERT_NE(inner, nullptr);
+
+    EXPECT_FALSE(inner->isVisible()) << "before the window opened";
+    bar.setProgress(1.0);
+    EXPECT_FALSE(inner->isVisible()) << "after a job ended without a window";
+    show(bar);
+    EXPECT_TRUE(inner->isShowing()) << "while the window is open";
+    EXPECT_EQ(closedWith(bar, &VxProgressBar::closeProgressWindow), 0);
+    EXPECT_FALSE(inner->isVisible()) << "after the window closed";
+    show(bar);
+    EXPECT_TRUE(inner->isShowing()) << "when the window opens again";
+    EXPECT_EQ(closedWith(bar, &VxProgressBar::closeProgressWindow), 0);
+}
+
 // The button and Escape cancel alike: once, and the close result tells it; a progress of 100 % forgets the
 // cancel.
 TEST_F(ProgressBarTest, CancellingCallsTheJobOnceAndEndsTheWindowWithTheCancelledResult)
