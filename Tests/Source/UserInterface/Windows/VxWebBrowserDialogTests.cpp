@@ -57,9 +57,18 @@ public:
     void pageFinishedLoading(const juce::String& url) override
     {
         finished.add(url);
+        if (failures > 0)
+            ++finishedAfterFailure;
         VxWebBrowserComponent::pageFinishedLoading(url);
     }
+    bool pageLoadHadNetworkError(const juce::String& errorInfo) override
+    {
+        ++failures;
+        return VxWebBrowserComponent::pageLoadHadNetworkError(errorInfo);
+    }
     juce::StringArray finished;
+    int failures = 0;
+    int finishedAfterFailure = 0;
     bool* destroyed = nullptr;
 };
 
@@ -196,8 +205,11 @@ TEST_F(WebBrowserDialogTest, AMissingPagePaintsTheErrorTextCentred)
     browser.setSize(500, 300);
     const auto address = juce::URL(m_folder.getChildFile("missing.html")).toString(false);
     browser.loadPage(address);
-    // The failed page's end is the last report.
-    ASSERT_TRUE(pumpMessagesUntil([&] { return browser.finished.contains(address); }, std::chrono::seconds(60)));
+    // The failed load's own end follows its failure. Whether the engine then also loads and finishes an error
+    // page of its own is left to chance: JUCE's handler of that failure returns no value where the engine reads
+    // one (a leftover register says whether the failure was handled), so builds differ.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return browser.finishedAfterFailure > 0; }, std::chrono::seconds(60)));
+    EXPECT_EQ(browser.failures, 1);
     EXPECT_TRUE(browser.hasFailed());
     EXPECT_FALSE(browser.isLoading());
     EXPECT_FALSE(browser.getNativeView()->isVisible());
@@ -289,6 +301,10 @@ TEST_F(WebBrowserDialogTest, ThePageViewIsSizedOnlyForAFinishedPage)
     EXPECT_FALSE(browser.pageLoadHadNetworkError("gone"));
     EXPECT_TRUE(browser.hasFailed());
     EXPECT_FALSE(browser.isLoading());
+    EXPECT_EQ(view.getWidth(), 300);
+    // The engine's own error page for the failed address, should it load one, sizes nothing either.
+    browser.pageFinishedLoading("file:///next.html");
+    EXPECT_TRUE(browser.hasFailed());
     EXPECT_EQ(view.getWidth(), 300);
     VxPageViewRetirement::retire(std::move(owned));
 }
