@@ -37,7 +37,8 @@ VxAutomatedTestCaseExecutor::VxAutomatedTestCaseExecutor()
 
 std::int32_t VxAutomatedTestCaseExecutor::beginCommand(const VxSourceLocationInfo& location)
 {
-    Util::VxTestVerify::verify(m_test_manager != nullptr && m_test_manager->isAutomatedTestingActive());
+    Util::VxTestVerify::verify(m_test_manager != nullptr && m_test_manager->isAutomatedTestingActive(),
+                               "automated testing active when a command begins");
 
     if (!VxAutomatedTests::isStopRequested())
         m_stop_signalled = false;

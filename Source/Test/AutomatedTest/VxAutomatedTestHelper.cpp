@@ -106,7 +106,7 @@ void helperRaiseFileNotFound(const juce::String& path)
 // Refuses arguments that would make a wait endless; a refusal fails the test.
 bool helperAcceptWait(bool acceptable)
 {
-    Util::VxTestVerify::verify(acceptable);
+    Util::VxTestVerify::verify(acceptable, "wait arguments that let the wait end");
     return acceptable;
 }
 } // namespace
@@ -310,7 +310,7 @@ bool VxAutomatedTestHelper::waitForMessageDelivered(std::int32_t sendId)
             return false;
         if (waited >= budget)
         {
-            Util::VxTestVerify::verify(false);
+            Util::VxTestVerify::verify(false, "message delivered within the wait budget");
             return false;
         }
         juce::Thread::sleep(deliveryPollMs);
@@ -347,7 +347,7 @@ bool VxAutomatedTestHelper::waitForEventProcessed(std::int32_t sendId)
             return false;
         if (waited >= budget)
         {
-            Util::VxTestVerify::verify(false);
+            Util::VxTestVerify::verify(false, "event processed within the wait budget");
             return false;
         }
         juce::Thread::sleep(deliveryPollMs);
@@ -368,7 +368,7 @@ bool VxAutomatedTestHelper::waitUntilStateMachineIdle()
             return false;
         if (waited >= budget)
         {
-            Util::VxTestVerify::verify(false);
+            Util::VxTestVerify::verify(false, "state machine idle within the wait budget");
             return false;
         }
         juce::Thread::sleep(idlePollMs);
@@ -387,7 +387,8 @@ bool VxAutomatedTestHelper::executeCommand(UI::VxCommandIdentifier id)
     });
     if (command == nullptr)
     {
-        Util::VxTestVerify::verify(false);
+        Util::VxTestVerify::verify(false, "command known to the command handler",
+                                   std::to_string(static_cast<int>(id)), "none");
         return false;
     }
 
@@ -411,7 +412,7 @@ bool VxAutomatedTestHelper::executeCommand(UI::VxCommandIdentifier id)
         }
         if (waited >= budget)
         {
-            Util::VxTestVerify::verify(false);
+            Util::VxTestVerify::verify(false, "command enabled within the wait budget");
             return false;
         }
         // A command runs later on the message thread, where a state change meanwhile may have disabled it; it
@@ -443,7 +444,7 @@ juce::File VxAutomatedTestHelper::browseForFileObject(FileObjectToBrowse kind, s
 {
     if (kind != FileToSave && kind != FileToOpen && kind != Directory)
     {
-        Util::VxTestVerify::verify(false);
+        Util::VxTestVerify::verify(false, "known kind of file object to browse", "0 to 2", std::to_string(kind));
         return {};
     }
     juce::File chosen;
@@ -503,7 +504,9 @@ void VxAutomatedTestHelper::addFilesToSides(Util::VxTestingDataFiles data, int n
         {
             runAddFiles(executor, data.getFiles());
             // Files that add no track would make the next attempt fail the same way.
-            Util::VxTestVerify::verify(getNumFiles(side) >= 1);
+            const int tracks = getNumFiles(side);
+            Util::VxTestVerify::verify(tracks >= 1, "tracks on the side after adding files", "at least 1",
+                                       std::to_string(tracks));
         }
     }
 }
@@ -565,7 +568,7 @@ VxAutomatedTestHelper::ScopedSaveProjectAnswer::ScopedSaveProjectAnswer(VxAutoma
     : m_helper(helper)
 {
     auto* mock = m_helper.m_test_manager != nullptr ? m_helper.m_test_manager->getUserInteractionMock() : nullptr;
-    Util::VxTestVerify::verify(mock != nullptr);
+    Util::VxTestVerify::verify(mock != nullptr, "user interaction mock present");
     if (mock == nullptr)
         return;
     m_previous_answer = mock->getSaveProjectAnswer();

@@ -160,6 +160,10 @@ public:
         return sendId != 0 && waitForEventProcessed(sendId);
     }
 
+    // Waits while the state machine holds events it has received but not processed (50 ms polls, within the
+    // budget); false when a stop was requested.
+    bool waitUntilStateMachineIdle();
+
     // Waits until the command is enabled, then hands it to the message thread and returns before it has run.
     // An unknown command or one that stays disabled fails the test.
     bool executeCommand(UI::VxCommandIdentifier id);
@@ -241,7 +245,6 @@ private:
     static void runGenerateGroove(VxAutomatedTestCaseExecutor& executor);
     static void runSaveProject(VxAutomatedTestCaseExecutor& executor, const juce::File& projectFile);
 
-    bool waitUntilStateMachineIdle();
     bool takeProcessedEvent(std::int32_t sendId);
     juce::File buildProjectFile(const juce::File& audioFile, bool withGroove);
 

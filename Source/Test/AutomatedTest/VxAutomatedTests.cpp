@@ -69,6 +69,9 @@ VxAutomatedTestOutcome outcomeOfError(const ErrorHandling::VxError& error)
     case Code::Test::AutomatedTestFailed:
         outcome.m_exit_code = ApplicationExitCode::AutomatedTestFailed;
         outcome.m_error_text = "Automated test verification failed.";
+        // The failed check's own description, when it gave one.
+        if (record != nullptr && !record->getAdditionalText().empty())
+            outcome.m_error_text += " " + record->getAdditionalText();
         break;
     case Code::Exception::Assert:
         outcome.m_exit_code = ApplicationExitCode::AssertionFailed;

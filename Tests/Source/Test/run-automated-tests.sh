@@ -14,6 +14,8 @@
 # assertions and errors in the log: "injected-errors" expects those of the error-handling tests, each "allow=" a
 # record (an extended regular expression) that a run meant to fail reports. Each "line=" text must be found in the
 # application's log after a run that ended as expected, no "no-line=" text may be.
+# A failed run's output and log are copied to a folder of their own below QUORVIN_FAILED_RUNS (unset: the
+# folder "failed-runs" in the working folder) and the folder is named.
 # A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the expected exit code; its
 # failure fails the run.
 set -uo pipefail
@@ -98,7 +100,7 @@ case "$test_data" in
     *) environment+=("QUORVIN_TEST_DATA=$test_data") ;;
 esac
 
-env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL -u QUORVIN_RUN_ROOT "${environment[@]}" timeout --signal=TERM --kill-after=10 "$seconds" "$quorvin" >"$root/output.txt" 2>&1 &
+env -u QUORVIN_TEST_DATA -u QUORVIN_CRASH_UPLOAD_URL -u QUORVIN_RUN_ROOT -u QUORVIN_FAILED_RUNS "${environment[@]}" timeout --signal=TERM --kill-after=10 "$seconds" "$quorvin" >"$root/output.txt" 2>&1 &
 pid=$!
 
 unexpected_window=""
@@ -184,7 +186,17 @@ echo "--- output"
 tail -n 40 "$root/output.txt"
 for log in "$root"/home/.config/Quorvin/log/*.log; do
     [ -e "$log" ] || continue
+    # The first records of errors name what failed, a failed check its description; the tail shows the end.
+    echo "--- errors in $log"
+    grep -A 8 -m 3 "Error occurred" "$log"
     echo "--- $log"
     tail -n 80 "$log"
 done
+# The whole run is kept for tracing, its folders are removed: in QUORVIN_FAILED_RUNS, else beside the test's
+# output (the working folder).
+kept="${QUORVIN_FAILED_RUNS:-$PWD/failed-runs}/$tests${test_sets:+-sets-${test_sets//,/_}}-$(date -u +%Y%m%dT%H%M%S)-$$"
+if mkdir -p "$kept" && cp "$root/output.txt" "$kept/" 2>/dev/null; then
+    cp -r "$root/home/.config/Quorvin/log" "$kept/" 2>/dev/null
+    echo "--- the run's output and log are kept in $kept"
+fi
 exit 1

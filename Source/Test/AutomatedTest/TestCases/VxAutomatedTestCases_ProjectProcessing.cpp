@@ -48,12 +48,14 @@ void logProjectProcessingStep(const char* text)
 
 void verifyProjectFileExists(const juce::File& file)
 {
-    Util::VxTestVerify::verify(file.getFullPathName().isNotEmpty() && file.existsAsFile());
+    Util::VxTestVerify::verify(file.getFullPathName().isNotEmpty() && file.existsAsFile(), "project file saved",
+                               file.getFullPathName().toStdString(), "no such file");
 }
 
 void verifyProjectFileAbsent(const juce::File& file)
 {
-    Util::VxTestVerify::verify(file.getFullPathName().isEmpty() || !file.existsAsFile());
+    Util::VxTestVerify::verify(file.getFullPathName().isEmpty() || !file.existsAsFile(), "project file not saved",
+                               "no file", file.getFullPathName().toStdString());
 }
 
 // A file that only a save can create must not exist when the project was not saved; an existing project file
@@ -76,7 +78,7 @@ VxAutomatedTestCases_ProjectProcessing::~VxAutomatedTestCases_ProjectProcessing(
 
 void VxAutomatedTestCases_ProjectProcessing::runTestCases(std::shared_ptr<VxTestExecutionParameters> parameters)
 {
-    Util::VxTestVerify::verify(parameters != nullptr);
+    Util::VxTestVerify::verify(parameters != nullptr, "test execution parameters present");
     if (parameters == nullptr)
         return;
     const auto dataSets = parameters->m_test_data_sets;
@@ -245,7 +247,7 @@ void VxAutomatedTestCases_ProjectProcessing::actionNewProjectCancel(const juce::
     // cancelled question alike: the question has been answered once the messages posted so far are through.
     m_helper->waitForPendingMessages();
     m_helper->waitForDiscLayout();
-    Util::VxTestVerify::verify(m_helper->getNumFilesOfAllSides() == tracksBefore);
+    verifyTrackCount(tracksBefore, "tracks kept after cancelling a new project");
     verifyProjectFileUntouched(file, onlyCreatedBySave);
     endAction(file);
 }
@@ -279,7 +281,7 @@ void VxAutomatedTestCases_ProjectProcessing::actionLoadProjectCancel(const juce:
     const int tracksBefore = m_helper->getNumFilesOfAllSides();
     m_executor->runTest<VxTestCommandLoadProject>(projectToLoad, projectProcessingThroughCommand);
     m_helper->waitForDiscLayout();
-    Util::VxTestVerify::verify(m_helper->getNumFilesOfAllSides() == tracksBefore);
+    verifyTrackCount(tracksBefore, "tracks kept after cancelling a project load");
     verifyProjectFileUntouched(file, onlyCreatedBySave);
     endAction(file);
 }
@@ -294,24 +296,33 @@ void VxAutomatedTestCases_ProjectProcessing::endAction(const juce::File& file)
 bool VxAutomatedTestCases_ProjectProcessing::hasTestTools() const
 {
     const bool available = m_executor != nullptr && m_helper != nullptr;
-    Util::VxTestVerify::verify(available);
+    Util::VxTestVerify::verify(available, "test executor and helper present");
     return available;
 }
 
 Mockups::VxUserInteractionMock* VxAutomatedTestCases_ProjectProcessing::getMock() const
 {
     auto* mock = m_test_manager != nullptr ? m_test_manager->getUserInteractionMock() : nullptr;
-    Util::VxTestVerify::verify(mock != nullptr);
+    Util::VxTestVerify::verify(mock != nullptr, "user interaction mock present");
     return mock;
 }
 
 void VxAutomatedTestCases_ProjectProcessing::verifyNotSaved() const
 {
-    Util::VxTestVerify::verify(!m_helper->isProjectSaved());
+    Util::VxTestVerify::verify(!m_helper->isProjectSaved(), "project unsaved before the action");
 }
 
 void VxAutomatedTestCases_ProjectProcessing::verifyStable() const
 {
-    Util::VxTestVerify::verify(m_helper->getCurrentState() == StateMachineClient::StateId::DiscLayout);
+    const auto state = m_helper->getCurrentState();
+    Util::VxTestVerify::verify(state == StateMachineClient::StateId::DiscLayout, "state stable in disc layout",
+                               StateMachineClient::getStateName(StateMachineClient::StateId::DiscLayout),
+                               StateMachineClient::getStateName(state));
+}
+
+void VxAutomatedTestCases_ProjectProcessing::verifyTrackCount(int expected, const char* description) const
+{
+    const int tracks = m_helper->getNumFilesOfAllSides();
+    Util::VxTestVerify::verify(tracks == expected, description, std::to_string(expected), std::to_string(tracks));
 }
 } // namespace VX::Test::AutomatedTest

@@ -60,5 +60,6 @@ private:
     Mockups::VxUserInteractionMock* getMock() const;
     void verifyNotSaved() const;
     void verifyStable() const;
+    void verifyTrackCount(int expected, const char* description) const;
 };
 } // namespace VX::Test::AutomatedTest

@@ -35,7 +35,7 @@ protected:
     // The helper; a command without one fails its test.
     VxAutomatedTestHelper& getHelper() const
     {
-        Util::VxTestVerify::verify(m_helper != nullptr);
+        Util::VxTestVerify::verify(m_helper != nullptr, "command has a test helper");
         if (m_helper == nullptr)
             throw std::logic_error("A test command needs the automated-test helper");
         return *m_helper;

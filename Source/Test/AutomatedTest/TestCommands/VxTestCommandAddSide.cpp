@@ -14,6 +14,6 @@ void VxTestCommandAddSide::execute()
     helper.waitForDiscLayout();
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
-        Util::VxTestVerify::verify(!helper.isProjectSaved());
+        Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after adding a side");
 }
 } // namespace VX::Test::AutomatedTest

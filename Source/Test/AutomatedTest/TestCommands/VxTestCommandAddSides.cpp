@@ -17,6 +17,6 @@ void VxTestCommandAddSides::execute()
         helper.waitForEventProcessed(sendId);
         helper.waitForDiscLayout();
     }
-    Util::VxTestVerify::verify(!helper.isProjectSaved());
+    Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after adding sides");
 }
 } // namespace VX::Test::AutomatedTest

@@ -17,6 +17,6 @@ void VxTestCommandDeleteTrack::execute(int sideIndex, int trackIndex)
     const int sendId = helper.sendEvent<VxEventRemoveTracks>(VxSideTrackIndexList{VxSideTrackIndex{sideIndex, trackIndex}});
     helper.waitForEventProcessed(sendId);
     helper.waitForDiscLayout();
-    Util::VxTestVerify::verify(!helper.isProjectSaved());
+    Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after deleting a track");
 }
 } // namespace VX::Test::AutomatedTest

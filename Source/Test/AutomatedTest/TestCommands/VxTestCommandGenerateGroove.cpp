@@ -14,6 +14,6 @@ void VxTestCommandGenerateGroove::execute()
     helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
-        Util::VxTestVerify::verify(!helper.isProjectSaved());
+        Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after generating the groove");
 }
 } // namespace VX::Test::AutomatedTest

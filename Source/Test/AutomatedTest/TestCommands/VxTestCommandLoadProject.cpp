@@ -35,5 +35,10 @@ void VxTestCommandLoadProject::execute(const juce::File& projectFile, int mode)
     }
     helper.waitForDiscLayout();
     helper.waitForPendingMessages();
+    // A project saved with its groove has the groove's rebuild queued behind the load: the load is over once the
+    // machine has taken every queued event and stands in DiscLayout again with its transition there finished.
+    helper.waitUntilStateMachineIdle();
+    helper.waitForDiscLayout();
+    helper.waitUntilStateMachineIdle();
 }
 } // namespace VX::Test::AutomatedTest

@@ -9,6 +9,8 @@
 #include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Common/VxIUserInteraction.h"
 
+#include <string>
+
 namespace VX::Test::AutomatedTest
 {
 namespace
@@ -51,11 +53,16 @@ void VxTestCommandNewProject::execute(int mode)
             helper.waitForDiscLayout();
         }
     }
-    Util::VxTestVerify::verify(helper.getCurrentState() == StateMachineClient::StateId::DiscLayout);
+    const auto state = helper.getCurrentState();
+    Util::VxTestVerify::verify(state == StateId::DiscLayout, "state after a new project",
+                               StateMachineClient::getStateName(StateId::DiscLayout),
+                               StateMachineClient::getStateName(state));
     if (isNewProjectSaveAnswerCancel(helper) || helper.isErrorTestActive())
         return;
-    Util::VxTestVerify::verify(helper.getNumFilesOfAllSides() == 0);
-    Util::VxTestVerify::verify(helper.getNumSides() == 1);
-    Util::VxTestVerify::verify(helper.isProjectSaved());
+    const int tracks = helper.getNumFilesOfAllSides();
+    Util::VxTestVerify::verify(tracks == 0, "tracks of a new project", "0", std::to_string(tracks));
+    const int sides = helper.getNumSides();
+    Util::VxTestVerify::verify(sides == 1, "sides of a new project", "1", std::to_string(sides));
+    Util::VxTestVerify::verify(helper.isProjectSaved(), "new project counts as saved");
 }
 } // namespace VX::Test::AutomatedTest

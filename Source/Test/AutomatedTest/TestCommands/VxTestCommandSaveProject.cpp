@@ -16,6 +16,6 @@ void VxTestCommandSaveProject::execute(const juce::File& projectFile)
     helper.waitForDiscLayout();
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
-        Util::VxTestVerify::verify(helper.isProjectSaved());
+        Util::VxTestVerify::verify(helper.isProjectSaved(), "project saved after saving");
 }
 } // namespace VX::Test::AutomatedTest

@@ -34,6 +34,7 @@ void VxTestCommandStartAndCancelGrooveProcessing::execute()
     helper.waitForEvents({EventId::GrooveProcessingDidFinish, EventId::GrooveProcessingDidCancel},
                          VxAutomatedTestHelper::stateListStepMs);
     helper.waitForDiscLayout();
-    Util::VxTestVerify::verify(helper.getLastEvent() == EventId::GrooveProcessingDidCancel);
+    Util::VxTestVerify::verify(helper.getLastEvent() == EventId::GrooveProcessingDidCancel,
+                               "groove processing ended by its cancellation");
 }
 } // namespace VX::Test::AutomatedTest

@@ -7,6 +7,7 @@
 #include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
 #include "Test/AutomatedTest/VxAutomatedTestCasesRegistry.h"
 #include "Test/Mockups/VxUserInteractionMock.h"
+#include "Test/Utilities/VxTestVerify.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -87,6 +88,13 @@ std::vector<RunOutcomeCase> runOutcomeCases()
          ApplicationExitCode::UserStopped, "Automated tests stopped by user.", general, true},
         {"failed verification", [] { return raiseRunRecord<VX::ErrorHandling::VxErrorData_FunctionalityTestFailed>(); },
          ApplicationExitCode::AutomatedTestFailed, "Automated test verification failed.", general, true},
+        {"failed verification naming its check",
+         [] {
+             VX::Test::Util::VxTestVerify::verify(false, "side count", "2", "3");
+             return std::string();
+         },
+         ApplicationExitCode::AutomatedTestFailed,
+         "Automated test verification failed. Failed check: side count (expected: 2, actual: 3)", general, true},
         {"assertion", [] { return raiseRunRecord<VX::ErrorHandling::VxErrorData_Assert>(std::string("Assert in x")); },
          ApplicationExitCode::AssertionFailed, "Assertion failed in automated test.", general, true},
         {"other error", [] { return raiseRunRecord<VX::ErrorHandling::VxErrorData_FileNotFound>(std::string("/no/file.wav")); },

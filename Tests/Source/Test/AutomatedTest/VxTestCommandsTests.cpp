@@ -3,6 +3,8 @@
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/StateMachine/StateMachineClient.h"
+#include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSide.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSides.h"
@@ -102,6 +104,41 @@ TEST_F(VxTestCommandsTests, LoadProjectByEventAndByCommandBringsTheSavedTracksBa
                   }),
                   ErrorCode::NotSet);
         EXPECT_EQ(trackTitles(), (Titles{{"a", "b"}, {"c"}}));
+    }
+}
+
+// Loading a project saved with its groove queues the groove's rebuild behind the load: the load has ended only
+// once that has run, or the next check would find the machine in GrooveProcessing.
+TEST_F(VxTestCommandsTests, LoadingAProjectWithItsGrooveEndsOnceTheGrooveIsRebuilt)
+{
+    const auto wav = makeWav("loaded groove");
+    const auto project = m_folder.getChildFile("LoadedGroove.quorvin");
+    ASSERT_EQ(runOnTestThread([&] {
+                  Executor executor;
+                  executor.runTest<Commands::VxTestCommandAddFiles>(wav);
+                  executor.runTest<Commands::VxTestCommandGenerateGroove>();
+                  executor.runTest<Commands::VxTestCommandSaveProject>(project);
+              }),
+              ErrorCode::NotSet);
+    const auto* state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
+    auto* machine = InterfaceManager::getTypedInterface<VX::StateMachine::VxIStateMachine>();
+    for (const int mode : {2, 1})
+    {
+        SCOPED_TRACE(mode);
+        bool grooveThere = false;
+        bool stable = false;
+        EXPECT_EQ(runOnTestThread([&] {
+                      Executor executor;
+                      executor.runTest<Commands::VxTestCommandNewProject>();
+                      executor.runTest<Commands::VxTestCommandLoadProject>(project, mode);
+                      grooveThere = state->isFlagSet(VX::ProjectHandling::VxProjectStateFlag::HasGrooveData);
+                      stable = m_helper->getCurrentState() == StateMachineClient::StateId::DiscLayout
+                               && !machine->compareEventCounter(true);
+                  }),
+                  ErrorCode::NotSet);
+        EXPECT_TRUE(grooveThere);
+        EXPECT_TRUE(stable);
+        EXPECT_TRUE(state->isFlagSet(VX::ProjectHandling::VxProjectStateFlag::IsSaved));
     }
 }
 
