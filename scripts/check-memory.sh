@@ -51,7 +51,7 @@ for test in json.load(sys.stdin)["tests"]:
         continue
     if "command" not in test:
         sys.exit("no command for " + name + ": its binary was not built")
-    # A binary's entry may start with the wrapper that gives it a display of its own; only its repeats go.
+    # The entry of a binary may start with the wrapper that gives it a display of its own; only its repeats go.
     command = [arg for arg in test["command"] if not arg.startswith("--gtest_repeat")] if is_binary else test["command"]
     print("\x1f".join([name, properties.get("WORKING_DIRECTORY", "."), " ".join(properties.get("ENVIRONMENT", []))]
                     + command))
