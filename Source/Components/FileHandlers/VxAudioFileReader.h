@@ -44,5 +44,6 @@ private:
     VxReadShortfallRecorder* m_shortfall = nullptr; // owned by m_reader through its input stream
     juce::String m_file_name;
     juce::int64 m_readable_length = 0;
+    juce::int64 m_flac_frames_end = -1; // where the last frame of a FLAC file ends, -1 when unknown
 };
 } // namespace VX::FileHandling
