@@ -136,6 +136,10 @@ juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, const j
     const auto bytes = std::max<juce::int64>(file.getSize(), 0);
     if (format == "WAV file" || format == "AIFF file")
     {
+        // An AIFF header's counts are signed and come out of the format library as up to 2^32 - 1: no file holds
+        // a sample frame of more channels or bits than these, whose product could overflow.
+        if (reader.numChannels > 65535 || reader.bitsPerSample > 64)
+            return 0;
         const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
         if (frameBytes <= 0)
             return 0;
