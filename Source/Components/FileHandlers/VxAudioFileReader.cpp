@@ -42,37 +42,114 @@ bool sampleDataWasMissing(const juce::AudioFormatReader& reader, int shortReads,
     return false;
 }
 
-// The densest coding of each compressed format, rounded towards more samples: the most samples one frame (or
-// packet) can give and the fewest bytes that frame takes in the file. A FLAC frame of 65,536 samples of one
-// constant channel takes 11 bytes at the least, a Vorbis packet gives at most 4,096 samples and takes at least
-// its lacing byte, an MPEG audio frame (as the format library counts it) gives 1,152 samples and takes more
-// than 16 bytes.
+// The densest coding of the compressed formats whose packets are not counted, rounded towards more samples: the
+// most samples one frame can give and the fewest bytes that frame takes in the file. A FLAC frame of 65,536
+// samples of one constant channel takes 11 bytes at the least, an MPEG audio frame (as the format library counts
+// it) gives 1,152 samples and takes more than 16 bytes.
 struct DensestCoding
 {
     juce::int64 samplesPerFrame;
     juce::int64 bytesPerFrame;
 };
 
+constexpr int oggPageHeaderSize = 27;
+constexpr juce::int64 largestVorbisPacketSamples = 4096;
+
+// The position of the next page's capture pattern at or after position, or -1 when there is none.
+juce::int64 nextOggPage(juce::InputStream& stream, juce::int64 position)
+{
+    constexpr int chunkSize = 4096;
+    char chunk[chunkSize + 3];
+    // Pages follow one another; only damaged data between them needs the search.
+    if (stream.setPosition(position) && stream.read(chunk, 4) == 4 && std::memcmp(chunk, "OggS", 4) == 0)
+        return position;
+    while (stream.setPosition(position))
+    {
+        const int read = stream.read(chunk, chunkSize + 3);
+        for (int index = 0; index + 4 <= read; ++index)
+            if (std::memcmp(chunk + index, "OggS", 4) == 0)
+                return position + index;
+        if (read < chunkSize + 3)
+            return -1;
+        position += chunkSize;
+    }
+    return -1;
+}
+
+// The most samples one packet of the stream can give: half its long block size, as its identification header
+// (the first packet of its first page) declares it.
+juce::int64 vorbisPacketSamples(juce::InputStream& stream, juce::int64 firstPacket)
+{
+    constexpr int blockSizesOffset = 28;
+    char header[blockSizesOffset + 1] = {};
+    if (!stream.setPosition(firstPacket) || stream.read(header, sizeof(header)) != sizeof(header)
+        || std::memcmp(header, "\x01vorbis", 7) != 0)
+        return largestVorbisPacketSamples;
+    const int longBlockExponent = (static_cast<unsigned char>(header[blockSizesOffset]) >> 4) & 0x0f;
+    if (longBlockExponent < 6 || longBlockExponent > 13)
+        return largestVorbisPacketSamples;
+    return (juce::int64(1) << longBlockExponent) / 2;
+}
+
+// The samples an Ogg Vorbis file can give at most: each packet its pages complete gives at most half the long block
+// size of its stream. The format library takes the length from the last page's granule position, which may declare
+// any number.
+juce::int64 oggSamplesTheFileCanHold(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+        return 0;
+    juce::int64 packets = 1;
+    juce::int64 packetSamples = 0;
+    for (auto page = nextOggPage(stream, 0); page >= 0;)
+    {
+        unsigned char header[oggPageHeaderSize];
+        unsigned char lacing[255];
+        if (!stream.setPosition(page) || stream.read(header, oggPageHeaderSize) != oggPageHeaderSize)
+            break;
+        const int segments = header[oggPageHeaderSize - 1];
+        if (stream.read(lacing, segments) != segments)
+            break;
+        juce::int64 bodySize = 0;
+        for (int segment = 0; segment < segments; ++segment)
+        {
+            bodySize += lacing[segment];
+            if (lacing[segment] < 255)
+                ++packets;
+        }
+        const auto body = page + oggPageHeaderSize + segments;
+        constexpr unsigned char beginningOfStream = 0x02;
+        if ((header[5] & beginningOfStream) != 0)
+            packetSamples = std::max(packetSamples, vorbisPacketSamples(stream, body));
+        page = nextOggPage(stream, body + bodySize);
+    }
+    return packets * (packetSamples > 0 ? packetSamples : largestVorbisPacketSamples);
+}
+
 // The samples the file can hold at most. An uncompressed file spends the bytes of a sample per channel on every
-// sample position; a compressed one at least the bytes of its densest coding per frame. Its header may declare
-// any length, and a buffer for a length the file cannot hold would be allocated before reading found the data
-// missing.
-juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, juce::int64 fileSize)
+// sample position; a compressed one at least the bytes of its densest coding per frame, or per packet its pages
+// count. Its header may declare any length, and a buffer for a length the file cannot hold would be allocated
+// before reading found the data missing.
+juce::int64 samplesTheFileCanHold(const juce::AudioFormatReader& reader, const juce::File& file)
 {
     const auto& format = reader.getFormatName();
-    const auto bytes = std::max<juce::int64>(fileSize, 0);
+    const auto bytes = std::max<juce::int64>(file.getSize(), 0);
     if (format == "WAV file" || format == "AIFF file")
     {
+        // An AIFF header's counts are signed and come out of the format library as up to 2^32 - 1: no file holds
+        // a sample frame of more channels or bits than these, whose product could overflow.
+        if (reader.numChannels > 65535 || reader.bitsPerSample > 64)
+            return 0;
         const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
         if (frameBytes <= 0)
             return 0;
         return std::min(reader.lengthInSamples, bytes / frameBytes);
     }
+    if (format == "Ogg-Vorbis file")
+        return std::min(reader.lengthInSamples, oggSamplesTheFileCanHold(file));
     DensestCoding densest{};
     if (format == "FLAC file")
         densest = {65536, 11};
-    else if (format == "Ogg-Vorbis file")
-        densest = {4096, 1};
     else if (format == "MP3 file")
         densest = {1152, 16};
     else
@@ -121,6 +198,184 @@ bool declaresChunkBeyondItsEnd(const juce::File& file)
     }
     return false;
 }
+
+// Whether the entries of an AIFF marker or comment chunk overrun its body. A marker is its identifier and position
+// and a name counted by its first byte, a comment its time, marker and a text counted by two bytes; names and texts
+// are padded to an even length.
+bool entriesOverrun(const char* id, const juce::MemoryBlock& body)
+{
+    const bool markers = std::memcmp(id, "MARK", 4) == 0;
+    const auto* bytes = static_cast<const juce::uint8*>(body.getData());
+    const auto size = static_cast<juce::int64>(body.getSize());
+    if (size < 2)
+        return true;
+    const int entries = (bytes[0] << 8) | bytes[1];
+    juce::int64 position = 2;
+    for (int entry = 0; entry < entries; ++entry)
+    {
+        const juce::int64 fixedPart = markers ? 6 : 8;
+        if (position + fixedPart + (markers ? 1 : 0) > size)
+            return true;
+        if (markers)
+        {
+            const int nameLength = bytes[position + 6];
+            position += 7 + nameLength + ((nameLength & 1) == 0 ? 1 : 0);
+        }
+        else
+        {
+            const int textLength = (bytes[position + 6] << 8) | bytes[position + 7];
+            position += 8 + textLength + (textLength & 1);
+        }
+    }
+    return position > size;
+}
+
+// Whether an AIFF file's marker or comment chunk declares more entries than its bytes hold. The format library
+// reads every declared entry, past the chunk and the file end, into its metadata: a file of a few hundred bytes
+// that declares 65,535 markers gives hundreds of thousands of entries, each copied and searched on every opening.
+bool declaresMoreMarkersThanItHolds(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+    if (!stream.openedOk())
+        return false;
+    char magic[4] = {};
+    if (stream.read(magic, 4) != 4 || std::memcmp(magic, "FORM", 4) != 0)
+        return false;
+    const juce::int64 total = stream.getTotalLength();
+    stream.setPosition(12);
+    while (stream.getPosition() + 8 <= total)
+    {
+        char id[4] = {};
+        stream.read(id, 4);
+        const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readIntBigEndian()));
+        const auto bodyStart = stream.getPosition();
+        if (std::memcmp(id, "MARK", 4) == 0 || std::memcmp(id, "COMT", 4) == 0)
+        {
+            juce::MemoryBlock body;
+            stream.readIntoMemoryBlock(body, static_cast<ssize_t>(std::min(size, total - bodyStart)));
+            if (entriesOverrun(id, body))
+                return true;
+        }
+        stream.setPosition(bodyStart + size + (size & 1));
+    }
+    return false;
+}
+
+// The frame or sample number, coded as UTF-8 is, in up to 7 bytes.
+bool readFlacCodedNumber(const juce::uint8* bytes, size_t available, size_t& position, juce::int64& number)
+{
+    const int first = bytes[position++];
+    int following = 0;
+    if (first < 0x80)
+        number = first;
+    else
+    {
+        int mask = 0x40;
+        while ((first & mask) != 0 && following < 6)
+            ++following, mask >>= 1;
+        if (following == 0 || (first & mask) != 0)
+            return false;
+        number = first & (mask - 1);
+    }
+    for (int index = 0; index < following; ++index, ++position)
+    {
+        if (position >= available || (bytes[position] & 0xc0) != 0x80)
+            return false;
+        number = (number << 6) | (bytes[position] & 0x3f);
+    }
+    return true;
+}
+
+// The header checksum: CRC-8 of polynomial 0x07.
+juce::uint8 flacHeaderChecksum(const juce::uint8* bytes, size_t count)
+{
+    juce::uint8 crc = 0;
+    for (size_t index = 0; index < count; ++index)
+    {
+        crc ^= bytes[index];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<juce::uint8>((crc & 0x80) != 0 ? (crc << 1) ^ 0x07 : crc << 1);
+    }
+    return crc;
+}
+
+// The end of the frame whose header starts at bytes, or -1 when it is no valid header.
+juce::int64 flacHeaderEnd(const juce::uint8* bytes, size_t available, juce::int64 largestBlock)
+{
+    if (available < 6)
+        return -1;
+    const bool variableBlocks = (bytes[1] & 1) != 0;
+    const int blockCode = bytes[2] >> 4;
+    const int rateCode = bytes[2] & 0x0f;
+    const int channelCode = bytes[3] >> 4;
+    const int sampleSizeCode = (bytes[3] >> 1) & 7;
+    if (blockCode == 0 || rateCode == 15 || channelCode > 10 || sampleSizeCode == 3 || (bytes[3] & 1) != 0)
+        return -1;
+    size_t position = 4;
+    juce::int64 number = 0;
+    if (!readFlacCodedNumber(bytes, available, position, number))
+        return -1;
+    juce::int64 blockSize = 0;
+    if (blockCode == 1)
+        blockSize = 192;
+    else if (blockCode <= 5)
+        blockSize = juce::int64(576) << (blockCode - 2);
+    else if (blockCode >= 8)
+        blockSize = juce::int64(256) << (blockCode - 8);
+    else
+    {
+        const size_t sizeBytes = blockCode == 6 ? 1 : 2;
+        if (position + sizeBytes > available)
+            return -1;
+        blockSize = (sizeBytes == 1 ? bytes[position] : (bytes[position] << 8) | bytes[position + 1]) + 1;
+        position += sizeBytes;
+    }
+    position += rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14 ? 2 : 0);
+    if (position >= available || flacHeaderChecksum(bytes, position) != bytes[position])
+        return -1;
+    return (variableBlocks ? number : number * largestBlock) + blockSize;
+}
+
+// The end of the last frame in a FLAC file's final bytes, or -1 when none is found there. Every frame header
+// carries the number of its first sample (or of its frame, in blocks of the stream's largest block size) and its
+// block size, and ends in a checksum. Of all the headers found, the one that ends furthest counts: a pattern in the
+// sample data that passes for a header can only make the end later than it is.
+juce::int64 flacFramesEnd(const juce::File& file)
+{
+    juce::FileInputStream stream(file);
+    juce::uint8 info[18] = {};
+    if (!stream.openedOk() || stream.read(info, sizeof(info)) != sizeof(info) || std::memcmp(info, "fLaC", 4) != 0
+        || (info[4] & 0x7f) != 0)
+        return -1;
+    const juce::int64 largestBlock = (info[10] << 8) | info[11];
+    constexpr juce::int64 tailBytes = 1 << 20;
+    const auto total = stream.getTotalLength();
+    const auto tailStart = std::max<juce::int64>(sizeof(info), total - tailBytes);
+    juce::MemoryBlock tail;
+    stream.setPosition(tailStart);
+    stream.readIntoMemoryBlock(tail, static_cast<ssize_t>(total - tailStart));
+    const auto* bytes = static_cast<const juce::uint8*>(tail.getData());
+    juce::int64 end = -1;
+    for (size_t position = 0; position + 1 < tail.getSize(); ++position)
+        if (bytes[position] == 0xff && (bytes[position + 1] & 0xfe) == 0xf8)
+            end = std::max(end, flacHeaderEnd(bytes + position, tail.getSize() - position,
+                                              largestBlock > 0 ? largestBlock : 65536));
+    return end;
+}
+
+// Whether the samples of a read past the end of a FLAC file's last frame came back as silence: the decoder fills
+// what it could not decode with zeros instead of failing.
+bool silencePastFramesEnd(const juce::AudioBuffer<float>& buffer, juce::int64 startSample, int samples,
+                          juce::int64 framesEnd)
+{
+    if (framesEnd < 0 || startSample + samples <= framesEnd)
+        return false;
+    const auto first = static_cast<int>(std::max<juce::int64>(0, framesEnd - startSample));
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        if (buffer.findMinMax(channel, first, samples - first) != juce::Range<float>())
+            return false;
+    return true;
+}
 } // namespace
 
 VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
@@ -139,7 +394,7 @@ VxAudioFileReader::~VxAudioFileReader()
 // an extension, as the copies in a project's working folder are, is tried with every format.
 void VxAudioFileReader::openReader(const juce::File& file)
 {
-    if (declaresChunkBeyondItsEnd(file))
+    if (declaresChunkBeyondItsEnd(file) || declaresMoreMarkersThanItHolds(file))
         return;
     const bool byContentOnly = file.getFileExtension().isEmpty();
     for (int index = 0; index < m_format_manager.getNumKnownFormats(); ++index)
@@ -155,7 +410,9 @@ void VxAudioFileReader::openReader(const juce::File& file)
         {
             m_shortfall = stream.release();
             m_reader.reset(reader);
-            m_readable_length = samplesTheFileCanHold(*reader, file.getSize());
+            m_readable_length = samplesTheFileCanHold(*reader, file);
+            if (reader->getFormatName() == "FLAC file")
+                m_flac_frames_end = flacFramesEnd(file);
             return;
         }
     }
@@ -193,7 +450,8 @@ void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 start
     const bool readOk = m_reader->read(&buffer, 0, samples, startSample, true, true);
     const bool dataMissing = sampleDataWasMissing(*m_reader, m_shortfall->getShortReadCount() - shortReadsBefore,
                                                   m_shortfall->getExhaustedAnswerCount() - exhaustedAnswersBefore);
-    verify<ErrorCode::File::Corrupt>(location, readOk && !dataMissing, fileName);
+    const bool silenceForMissingFrames = silencePastFramesEnd(buffer, startSample, samples, m_flac_frames_end);
+    verify<ErrorCode::File::Corrupt>(location, readOk && !dataMissing && !silenceForMissingFrames, fileName);
 }
 
 double VxAudioFileReader::getSampleRate() const

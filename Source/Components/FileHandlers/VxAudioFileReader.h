@@ -29,8 +29,8 @@ public:
     double getSampleRate() const;
     // 0 when no format could open the file or when it holds 2^31 samples or more.
     juce::int64 getLengthInSamples() const;
-    // The length, or less for an uncompressed file whose header declares more samples than its size can hold:
-    // the most a read can ask for before a buffer is allocated.
+    // The length, or less for a file whose header declares more samples than its bytes (or, in an Ogg file, its
+    // packets) can hold: the most a read can ask for before a buffer is allocated.
     juce::int64 getReadableLengthInSamples() const;
     // The length the file declares, however long; 0 when no format could open it.
     juce::int64 getDeclaredLengthInSamples() const;
@@ -44,5 +44,6 @@ private:
     VxReadShortfallRecorder* m_shortfall = nullptr; // owned by m_reader through its input stream
     juce::String m_file_name;
     juce::int64 m_readable_length = 0;
+    juce::int64 m_flac_frames_end = -1; // where the last frame of a FLAC file ends, -1 when unknown
 };
 } // namespace VX::FileHandling

@@ -24,6 +24,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sys/stat.h>
 #include <set>
@@ -118,10 +119,15 @@ void verifyProjectFileNotCorrupt(const VxSourceLocationInfo& location, bool cond
     VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(location, condition, name);
 }
 
-// An entry name of a bundle: a relative path of plain names separated by "/", or a folder ending in "/".
+// An entry name of a bundle: a relative path of plain names separated by "/", or a folder ending in "/". The
+// format library keeps a name's bytes as they are; a name that is no UTF-8 makes JUCE's path functions misread
+// it (one of a few kilobytes sent the check that it stays in the working folder into endless recursion).
 bool isSafeBundleEntryName(const juce::String& name)
 {
-    if (name.isEmpty() || name.startsWithChar('/') || name.containsChar('\\') || name.containsChar('\0'))
+    const char* bytes = name.toRawUTF8();
+    if (name.isEmpty() || !juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes))))
+        return false;
+    if (name.startsWithChar('/') || name.containsChar('\\') || name.containsChar('\0'))
         return false;
     auto parts = juce::StringArray::fromTokens(name, "/", {});
     if (name.endsWithChar('/'))

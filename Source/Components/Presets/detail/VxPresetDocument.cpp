@@ -1,6 +1,7 @@
 #include "Components/Presets/detail/VxPresetDocument.h"
 
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
+#include "Components/ProjectData/Serialization/VxJsonNumberRangeCheck.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -106,6 +107,7 @@ void VxPresetDocument::read(std::istream& stream, VxPresetItem& item)
 {
     const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
     refuseDeeplyNestedText(text);
+    Data::VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
     std::istringstream checked(text);
     cereal::JSONInputArchive archive(checked);
     archive(cereal::make_nvp("preset", item));

@@ -3,6 +3,7 @@
 #include "Components/ProjectData/Serialization/VxApplicationSettingsSerialization.h"
 #include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
+#include "Components/ProjectData/Serialization/VxJsonNumberRangeCheck.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
@@ -143,7 +144,9 @@ bool VxProjectDataJsonFile::replaceDocumentWith(const juce::TemporaryFile& tempo
 template <typename Read>
 void VxProjectDataJsonFile::readDocument(Read&& read) const
 {
-    std::ifstream stream(m_file.getFullPathName().toStdString(), std::ios::binary);
+    const auto text = documentText();
+    VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
+    std::istringstream stream(text);
     try
     {
         cereal::JSONInputArchive archive(stream);
@@ -214,6 +217,7 @@ void VxProjectDataJsonFile::readApplicationSettingsJson(VxApplicationSettings& s
 {
     const auto text = documentText();
     const auto readInto = [&text](VxApplicationSettings& target) {
+        VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
         std::istringstream stream(text);
         cereal::JSONInputArchive archive(stream);
         archive(cereal::make_nvp("application_settings", target));

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,43 @@ TEST_F(VxAudioFileReaderTest, DeclaredLengthBeyondTheFileIsRefusedBeforeTheBuffe
     EXPECT_EQ(readError(reader, buffer, 0, 16), nullptr);
 }
 
+namespace
+{
+// The stream information block's 36-bit total sample count ends at byte 26 of a FLAC file.
+void declareFlacSamples(juce::MemoryBlock& bytes, juce::uint64 samples)
+{
+    auto* info = static_cast<juce::uint8*>(bytes.getData());
+    juce::uint64 packed = 0;
+    for (int index = 18; index < 26; ++index)
+        packed = (packed << 8) | info[index];
+    packed = (packed & ~((juce::uint64(1) << 36) - 1)) | samples;
+    for (int index = 25; index >= 18; --index, packed >>= 8)
+        info[index] = static_cast<juce::uint8>(packed & 0xff);
+}
+
+// The granule position of an Ogg file's last page, with the page's checksum made to fit.
+void declareOggGranule(juce::MemoryBlock& bytes, juce::uint64 granule)
+{
+    auto* data = static_cast<juce::uint8*>(bytes.getData());
+    const auto size = bytes.getSize();
+    size_t page = size - 4;
+    while (page > 0 && std::memcmp(data + page, "OggS", 4) != 0)
+        --page;
+    for (int index = 0; index < 8; ++index)
+        data[page + 6 + static_cast<size_t>(index)] = static_cast<juce::uint8>(granule >> (8 * index));
+    std::memset(data + page + 22, 0, 4);
+    juce::uint32 crc = 0;
+    for (size_t index = page; index < size; ++index)
+    {
+        crc ^= static_cast<juce::uint32>(data[index]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (int index = 0; index < 4; ++index)
+        data[page + 22 + static_cast<size_t>(index)] = static_cast<juce::uint8>(crc >> (8 * index));
+}
+} // namespace
+
 // A compressed file may declare any length too: its readable length is what its bytes can hold in the densest
 // coding of its format (a FLAC frame of 65,536 samples in 11 bytes).
 TEST_F(VxAudioFileReaderTest, CompressedFileDeclaringMoreThanItsBytesCanHoldIsRefusedBeforeTheBufferGrows)
@@ -301,14 +339,7 @@ TEST_F(VxAudioFileReaderTest, CompressedFileDeclaringMoreThanItsBytesCanHoldIsRe
     makeNoise(real, 44100, 2, 16, 4000);
     auto bytes = bytesOf(real);
     ASSERT_GT(bytes.getSize(), 26u);
-    // The stream information block's 36-bit total sample count ends at byte 26.
-    auto* info = static_cast<juce::uint8*>(bytes.getData());
-    juce::uint64 packed = 0;
-    for (int index = 18; index < 26; ++index)
-        packed = (packed << 8) | info[index];
-    packed = (packed & ~((juce::uint64(1) << 36) - 1)) | 0x7fffffffu;
-    for (int index = 25; index >= 18; --index, packed >>= 8)
-        info[index] = static_cast<juce::uint8>(packed & 0xff);
+    declareFlacSamples(bytes, 0x7fffffffu);
     const auto claims = file("claims.flac");
     writeBytes(claims, bytes);
 
@@ -328,6 +359,66 @@ TEST_F(VxAudioFileReaderTest, CompressedFileDeclaringMoreThanItsBytesCanHoldIsRe
     juce::AudioBuffer<float> buffer;
     EXPECT_EQ(readError(reader, buffer, 0, 4000), nullptr);
     EXPECT_EQ(buffer.getNumSamples(), 4000);
+}
+
+// A FLAC file that declares more samples than its frames hold: what its frames hold reads as before, anything past
+// them is corrupt, not silence, wherever the read starts.
+TEST_F(VxAudioFileReaderTest, FlacReadsPastItsLastFrameAreCorrupt)
+{
+    const auto real = file("real.flac");
+    makeNoise(real, 44100, 2, 16, 4000);
+    auto bytes = bytesOf(real);
+    ASSERT_GT(bytes.getSize(), 26u);
+    declareFlacSamples(bytes, 100000);
+    const auto claims = file("claims-more.flac");
+    writeBytes(claims, bytes);
+
+    VxAudioFileReader reader(claims);
+    ASSERT_EQ(reader.getLengthInSamples(), 100000);
+    for (const auto& [start, count] : std::vector<std::pair<juce::int64, juce::int64>>{
+             {0, 0}, {0, 8000}, {3990, 20}, {4000, 100}, {50000, 100}, {99000, 1000}})
+    {
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, start, count);
+        ASSERT_NE(error, nullptr) << start << " " << count;
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << start << " " << count;
+    }
+
+    juce::AudioBuffer<float> buffer;
+    VxAudioFileReader fresh(claims);
+    EXPECT_EQ(readError(fresh, buffer, 3990, 10), nullptr);
+    EXPECT_EQ(readError(fresh, buffer, 0, 4000), nullptr);
+}
+
+// An Ogg Vorbis file's length is its last page's granule position, which may declare any number: its readable
+// length is what its packets can give, each at most half the long block size its header declares.
+TEST_F(VxAudioFileReaderTest, OggDeclaringMoreThanItsPacketsCanGiveIsRefusedBeforeTheBufferGrows)
+{
+    const auto real = file("real.ogg");
+    makeNoise(real, 44100, 2, 16, 40000, {}, "0.3");
+    auto bytes = bytesOf(real);
+    declareOggGranule(bytes, 0x7fffffff);
+    const auto claims = file("claims.ogg");
+    writeBytes(claims, bytes);
+
+    VxAudioFileReader reader(claims);
+    EXPECT_EQ(reader.getLengthInSamples(), 0x7fffffff);
+    const auto readable = reader.getReadableLengthInSamples();
+    EXPECT_GE(readable, 40000);
+    // Some dozens of packets of at most 1,024 samples each, where the file's bytes alone would allow tens of millions.
+    EXPECT_LT(readable, 400000);
+    for (const juce::int64 count : {juce::int64(0), readable + 1})
+    {
+        juce::AudioBuffer<float> buffer(2, 4);
+        const auto error = readError(reader, buffer, 0, count);
+        ASSERT_NE(error, nullptr) << count;
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << count;
+        EXPECT_EQ(buffer.getNumSamples(), 4) << count;
+    }
+
+    juce::AudioBuffer<float> buffer;
+    EXPECT_EQ(readError(reader, buffer, 0, 40000), nullptr);
+    EXPECT_EQ(buffer.getNumSamples(), 40000);
 }
 
 // A cue label that is no UTF-8, as older tools write it in Latin-1, is read as Latin-1: JUCE's strings would read
@@ -367,6 +458,102 @@ TEST_F(VxAudioFileReaderTest, ChunksDeclaredLongerThanTheFileMakeItUnopenable)
 
     // Sample data that ends early is the reading's business, as before.
     EXPECT_EQ(VxAudioFileReader(stereoNoise()).getSampleRate(), 44100.0);
+}
+
+namespace
+{
+void appendBigEndian(juce::MemoryBlock& bytes, juce::uint32 value, int byteCount)
+{
+    for (int shift = 8 * (byteCount - 1); shift >= 0; shift -= 8)
+    {
+        const auto byte = static_cast<char>((value >> shift) & 0xff);
+        bytes.append(&byte, 1);
+    }
+}
+
+void appendAiffChunk(juce::MemoryBlock& bytes, const char* id, const juce::MemoryBlock& body)
+{
+    bytes.append(id, 4);
+    appendBigEndian(bytes, static_cast<juce::uint32>(body.getSize()), 4);
+    bytes.append(body.getData(), body.getSize());
+    if (body.getSize() % 2 != 0)
+        bytes.append("", 1);
+}
+
+// A 16-bit stereo AIFF file at 44.1 kHz of 100 silent samples with a marker chunk that declares markerCount
+// markers and holds the named ones (each at position 10 times its number) and a comment chunk that declares
+// commentCount comments and holds none.
+juce::MemoryBlock aiffWithMarkers(juce::uint32 markerCount, const juce::StringArray& names, juce::uint32 commentCount)
+{
+    juce::MemoryBlock common;
+    appendBigEndian(common, 2, 2);
+    appendBigEndian(common, 100, 4);
+    appendBigEndian(common, 16, 2);
+    common.append("\x40\x0e\xac\x44\x00\x00\x00\x00\x00\x00", 10);
+
+    juce::MemoryBlock markers;
+    appendBigEndian(markers, markerCount, 2);
+    for (int index = 0; index < names.size(); ++index)
+    {
+        appendBigEndian(markers, static_cast<juce::uint32>(index + 1), 2);
+        appendBigEndian(markers, static_cast<juce::uint32>(10 * (index + 1)), 4);
+        const auto name = names[index].toStdString();
+        appendBigEndian(markers, static_cast<juce::uint32>(name.size()), 1);
+        markers.append(name.data(), name.size());
+        if (name.size() % 2 == 0)
+            markers.append("", 1);
+    }
+    juce::MemoryBlock comments;
+    appendBigEndian(comments, commentCount, 2);
+
+    juce::MemoryBlock sound(8 + 100 * 4, true);
+    juce::MemoryBlock form;
+    form.append("AIFF", 4);
+    appendAiffChunk(form, "COMM", common);
+    appendAiffChunk(form, "MARK", markers);
+    appendAiffChunk(form, "COMT", comments);
+    appendAiffChunk(form, "SSND", sound);
+    juce::MemoryBlock bytes;
+    appendAiffChunk(bytes, "FORM", form);
+    return bytes;
+}
+} // namespace
+
+// The format library reads every marker and comment an AIFF file declares, past its end: a few hundred bytes that
+// declare 65,535 of them took seconds to open, and again for each track cut from the file. Such a file is one no
+// format opens; markers that the file holds are read as before.
+TEST_F(VxAudioFileReaderTest, AiffDeclaringMoreMarkersOrCommentsThanItHoldsIsUnopenable)
+{
+    const juce::StringArray names{"Opening", "Second", "Last"};
+    const auto held = file("held.aiff");
+    writeBytes(held, aiffWithMarkers(3, names, 0));
+    const VxAudioFileReader heldReader(held);
+    EXPECT_EQ(heldReader.getSampleRate(), 44100.0);
+    EXPECT_EQ(heldReader.getLengthInSamples(), 100);
+    const auto metadata = heldReader.getMetadata();
+    EXPECT_EQ(metadata["NumCuePoints"], "3");
+    EXPECT_EQ(metadata["CueLabel2Text"], "Last");
+    EXPECT_EQ(metadata["Cue1Offset"], "20");
+
+    struct Case
+    {
+        const char* name;
+        juce::uint32 markers;
+        juce::uint32 comments;
+    };
+    for (const auto& [name, markers, comments] : {Case{"markers.aiff", 65535, 0}, Case{"four-markers.aiff", 4, 0},
+                                                  Case{"comments.aiff", 3, 65535}, Case{"one-comment.aiff", 3, 1}})
+    {
+        SCOPED_TRACE(name);
+        const auto claims = file(name);
+        writeBytes(claims, aiffWithMarkers(markers, names, comments));
+        VxAudioFileReader reader(claims);
+        EXPECT_EQ(reader.getSampleRate(), -1.0);
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, 0, 0);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+    }
 }
 
 TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)

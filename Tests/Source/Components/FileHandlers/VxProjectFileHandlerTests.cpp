@@ -432,6 +432,10 @@ TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnything
                            "i.create_system = 3\ni.external_attr = 0o120777 << 16\nz.writestr(i, '../../e')"},
         {"duplicate", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\n"
                       "z.writestr('data.json', '[]')"},
+        {"name not UTF-8", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\n"
+                           "z.writestr('dXta/x', 'x')\nz.close()\n"
+                           "b = open(sys.argv[1], 'rb').read().replace(b'dXta', b'd\\xd1ta')\n"
+                           "open(sys.argv[1], 'wb').write(b)"},
         {"empty", "zipfile.ZipFile(sys.argv[1], 'w').close()"},
         {"not a zip", "open(sys.argv[1], 'w').write('plain text')"},
         {"broken data", "import os\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"

@@ -1,0 +1,49 @@
+#include "Components/ProjectData/Serialization/VxJsonNumberRangeCheck.h"
+
+#include <cereal/archives/json.hpp>
+#include <gmock/gmock.h>
+
+#include <string>
+
+using VX::Data::VxJsonNumberRangeCheck;
+
+TEST(VxJsonNumberRangeCheckTest, NumbersFrom10To309OnAreBeyondTheRangeOfADouble)
+{
+    const struct
+    {
+        std::string text;
+        bool beyond;
+    } cases[] = {
+        {"1.7976931348623157e308", false},
+        {"-9.99e308", false},
+        {"0.001e311", false},
+        {"4.9e-324", false},
+        {"1e-99999999999999999999", false},
+        {"0e999999", false},
+        {"0.000e400", false},
+        {"123", false},
+        {"1e309", true},
+        {"-1E+309", true},
+        {"10e308", true},
+        {"0.1e310", true},
+        {"1" + std::string(309, '0'), true},
+        {"1." + std::string(400, '0') + "e309", true},
+        {"1.5e99999999999999999999", true},
+    };
+    for (const auto& [text, beyond] : cases)
+        EXPECT_EQ(VxJsonNumberRangeCheck::isBeyondDoubleRange(text.data(), text.size()), beyond) << text.substr(0, 40);
+}
+
+TEST(VxJsonNumberRangeCheckTest, DocumentsHoldingSuchANumberAreRefusedAndOthersLeftToTheirParse)
+{
+    EXPECT_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(R"({"a": [1, {"b": 1234567890e305}]})"),
+                 cereal::Exception);
+    // The number that made the parser read past its table of powers of ten: 170 digits and the exponent 222.
+    EXPECT_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(
+                     "{\"sides\": " + std::string(70, '7') + std::string(100, '0') + "e222}"),
+                 cereal::Exception);
+    // RapidJSON refuses an exponent beyond 308 itself.
+    for (const std::string text : {R"({"a": [1e308, -2.5, 0, NaN, -Infinity], "b": "1e999"})", R"({"a": 2e309})",
+                                   R"({"a": )", ""})
+        EXPECT_NO_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text)) << text;
+}
