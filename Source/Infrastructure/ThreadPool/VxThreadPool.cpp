@@ -235,11 +235,6 @@ void VxThreadPool::deleteJobGroup(std::shared_ptr<VxJobGroup> group)
                                         "Removed job to be deleted from deferred list.");
     }
     m_job_group_map.erase(group->getId());
-    {
-        const std::lock_guard<std::mutex> lock(m_group_end_mutex);
-        ++m_ended_groups;
-    }
-    m_group_ended.notify_all();
 }
 
 void VxThreadPool::onJobFinished(VxJobControlObject& control)
@@ -367,30 +362,10 @@ void VxThreadPool::cancelAndWaitForFinishedJobs(const std::vector<VxJobGroupId>&
 {
     for (auto group : groups)
         stopAllThreadPoolJobsOfGroup(group, location);
-    // Nothing to wait for is the common case (a new project at start-up): no wait at all. Otherwise each
-    // round of the loop ends when a group ends, or at the latest after the poll interval.
-    bool someGroupExists = anyGroupExists(groups);
+    bool someGroupExists = true;
     Ostrel::Lib::Threading::PollingWaitLoop(
-        VX_SOURCE_LOCATION(), [&someGroupExists] { return someGroupExists; }, 0)
-        .run([this, &groups, &someGroupExists] {
-            someGroupExists = waitForGroupsToEnd(groups, std::chrono::milliseconds(cancelGroupsPollIntervalMs));
-        });
-}
-
-bool VxThreadPool::waitForGroupsToEnd(const std::vector<VxJobGroupId>& groups, std::chrono::milliseconds interval)
-{
-    std::uint64_t endedBefore = 0;
-    {
-        const std::lock_guard<std::mutex> lock(m_group_end_mutex);
-        endedBefore = m_ended_groups;
-    }
-    if (!anyGroupExists(groups))
-        return false;
-    {
-        std::unique_lock<std::mutex> lock(m_group_end_mutex);
-        m_group_ended.wait_for(lock, interval, [this, endedBefore] { return m_ended_groups != endedBefore; });
-    }
-    return anyGroupExists(groups);
+        VX_SOURCE_LOCATION(), [&someGroupExists] { return someGroupExists; }, cancelGroupsPollIntervalMs)
+        .run([this, &groups, &someGroupExists] { someGroupExists = anyGroupExists(groups); });
 }
 
 void VxThreadPool::reportWorkerThreadsFinished()

@@ -8,9 +8,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,18 +66,11 @@ private:
     // A job the pool will never run: its waiters learn of it as finished and cancelled.
     void reportRefusedJob(VxJob& job);
     bool anyGroupExists(const std::vector<VxJobGroupId>& groups);
-    // Waits until one of the groups has ended or the interval has passed; whether any of them still exists.
-    bool waitForGroupsToEnd(const std::vector<VxJobGroupId>& groups, std::chrono::milliseconds interval);
     void reportWorkerThreadsFinished();
 
     juce::ThreadPool m_thread_pool;
     std::map<VxJobGroupId, std::shared_ptr<VxJobGroup>> m_job_group_map;
     std::recursive_mutex m_pool_lock;
-    // Counts deleted job groups, so that a waiter wakes as soon as a group ends. Taken inside the pool lock,
-    // never the other way round.
-    std::mutex m_group_end_mutex;
-    std::condition_variable m_group_ended;
-    std::uint64_t m_ended_groups = 0;
     Ostrel::Lib::Threading::MutexWrapper<std::mutex> m_consumer_lock;
     std::multimap<VxJobGroupId, std::shared_ptr<VxIProgressConsumer>> m_progress_consumers;
     std::vector<VxJobGroupId> m_inhibit_start_list;
