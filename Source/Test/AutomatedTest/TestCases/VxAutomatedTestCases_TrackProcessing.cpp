@@ -191,7 +191,10 @@ void VxAutomatedTestCases_TrackProcessing::testDeleteTracksBackward(Util::VxTest
             const auto before = trackTestCountsOf(*m_helper);
             postRemoveSelectedItems();
             waitForTrackTestRemoval(*m_helper, TrackTestEventId::RemoveTracks, before);
+            // The state reads DiscLayout while its entry still runs and the tracks view still rebuilds: a
+            // selection made then is lost with the rebuild, and the next removal finds nothing selected.
             m_helper->waitForDiscLayout();
+            m_helper->waitUntilStateMachineIdle();
         }
 
     Util::VxTestVerify::verify(
