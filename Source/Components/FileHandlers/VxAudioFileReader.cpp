@@ -380,22 +380,23 @@ bool silencePastFramesEnd(const juce::AudioBuffer<float>& buffer, juce::int64 st
     return true;
 }
 
-// The MPEG audio decoder of the format library scales the right channel into the left one for intensity stereo
-// with band tables that run past its sample buffer when the right channel holds data in its last scale-factor band,
-// and counts short-block positions from band widths: a frame coded so is read wrongly or overwrites the decoder's
-// memory. Its frames are found here as the decoder walks them: a header is looked for from where the last frame
-// ended, up to 32 KiB on, of the layer of the frame before; a "Xing" or "Info" tag where a search starts, at the
-// first frame or after damaged data, makes the decoder jump the tag's frame size instead; a seek restarts at a
-// frame, where such a tag is looked for again.
+// The MPEG audio decoder of the format library applies intensity stereo with band tables that run past its sample
+// buffer when the right channel holds data in its last scale-factor band, and places short blocks by band widths
+// instead of band starts: such a frame overwrites the decoder's memory or decodes wrongly. A file in which the
+// decoder would meet a frame in intensity stereo is not opened. Its frames are found as the decoder walks them: a
+// header of the layer of the frame before is looked for from where that frame ended, up to 32 KiB on; a "Xing" or
+// "Info" tag where a search starts, before the first frame or after damaged data, makes the decoder jump the tag's
+// frame size instead; a seek restarts the decoder at a header it found, keeping the layer of its last frame.
 struct MpegWalkStart
 {
     juce::int64 position;
     int previousLayer;
     bool lookForTag;
+    bool beforeFirstFrame;
     bool operator<(const MpegWalkStart& other) const
     {
-        return std::tie(position, previousLayer, lookForTag)
-               < std::tie(other.position, other.previousLayer, other.lookForTag);
+        return std::tie(position, previousLayer, lookForTag, beforeFirstFrame)
+               < std::tie(other.position, other.previousLayer, other.lookForTag, other.beforeFirstFrame);
     }
 };
 
@@ -494,11 +495,10 @@ juce::int64 nextMpegHeader(const MpegWalks& walks, int previousLayer, juce::int6
 bool mpegWalkMeetsIntensityStereo(const juce::uint8* bytes, juce::int64 size, MpegWalkStart start, MpegWalks& walks)
 {
     constexpr juce::int64 searchLimit = 32768;
-    auto [position, previousLayer, lookForTag] = start;
-    bool beforeFirstFrame = lookForTag;
+    auto [position, previousLayer, lookForTag, beforeFirstFrame] = start;
     while (position < size)
     {
-        if (!walks.seen.insert({position, previousLayer, lookForTag || beforeFirstFrame}).second)
+        if (!walks.seen.insert({position, previousLayer, lookForTag, beforeFirstFrame}).second)
             return false;
         auto found = nextMpegHeader(walks, previousLayer, position);
         if (found > position + searchLimit - 3)
@@ -554,17 +554,16 @@ bool hasIntensityStereoFrame(const juce::File& file)
             walks.takenAfter[0].push_back(at);
             walks.takenAfter[mpegLayerOf(word)].push_back(at);
         }
-    std::vector<MpegWalkStart> pending{{mpegStreamStart(bytes, size), 0, true}};
+    std::vector<MpegWalkStart> pending{{mpegStreamStart(bytes, size), 0, true, true}};
     while (!pending.empty())
     {
         for (; !pending.empty(); pending.pop_back())
             if (mpegWalkMeetsIntensityStereo(bytes, size, pending.back(), walks))
                 return true;
-        // A seek resets the decoder to a header it found before, keeping the layer of its last frame.
         for (const auto header : walks.headers)
             for (const auto layer : walks.layers)
-                if (walks.seen.count({header, layer, true}) == 0)
-                    pending.push_back({header, layer, true});
+                if (walks.seen.count({header, layer, true, true}) == 0)
+                    pending.push_back({header, layer, true, true});
     }
     return false;
 }

@@ -588,6 +588,16 @@ juce::MemoryBlock silentMpegFrame(int modeExtension)
     return frame;
 }
 
+// An encoder's information frame whose header declares padding, so one byte more than the decoder jumps when it
+// takes the frame for an information tag.
+juce::MemoryBlock mpegInfoFrameOneByteShort()
+{
+    auto frame = silentMpegFrame(0);
+    static_cast<juce::uint8*>(frame.getData())[2] |= 0x02;
+    frame.copyFrom("Info", 36, 4);
+    return frame;
+}
+
 juce::MemoryBlock mpegFrames(const std::vector<juce::MemoryBlock>& parts)
 {
     juce::MemoryBlock bytes;
@@ -655,6 +665,7 @@ TEST_F(VxAudioFileReaderTest, MpegFilesWithIntensityStereoFramesAreUnopenable)
         {"header-in-data.mp3", mpegFrames({midSide, midSideHidingAHeader, midSide, midSide}), true},
         {"intensity.mp3", mpegFrames({midSide, midSide, intensity, midSide}), false},
         {"intensity-after-junk.mp3", mpegFrames({midSide, midSide, junk, intensity}), false},
+        {"intensity-behind-info-tag.mp3", mpegFrames({mpegInfoFrameOneByteShort(), intensity, midSide}), false},
         {"fuzzed.mp3", juce::MemoryBlock(fuzzedIntensityStereoFrame, sizeof(fuzzedIntensityStereoFrame)), false},
     };
     for (const auto& [name, bytes, opens] : cases)
