@@ -8,7 +8,10 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace VX::FileHandling
 {
@@ -376,6 +379,194 @@ bool silencePastFramesEnd(const juce::AudioBuffer<float>& buffer, juce::int64 st
             return false;
     return true;
 }
+
+// The MPEG audio decoder of the format library applies intensity stereo with band tables that run past its sample
+// buffer when the right channel holds data in its last scale-factor band, and places short blocks by band widths
+// instead of band starts: such a frame overwrites the decoder's memory or decodes wrongly. A file in which the
+// decoder would meet a frame in intensity stereo is not opened. Its frames are found as the decoder walks them: a
+// header of the layer of the frame before is looked for from where that frame ended, up to 32 KiB on; a "Xing" or
+// "Info" tag where a search starts, before the first frame or after damaged data, makes the decoder jump the tag's
+// frame size instead; a seek restarts the decoder at a header it found, keeping the layer of its last frame.
+struct MpegWalkStart
+{
+    juce::int64 position;
+    int previousLayer;
+    bool lookForTag;
+    bool beforeFirstFrame;
+    bool operator<(const MpegWalkStart& other) const
+    {
+        return std::tie(position, previousLayer, lookForTag, beforeFirstFrame)
+               < std::tie(other.position, other.previousLayer, other.lookForTag, other.beforeFirstFrame);
+    }
+};
+
+juce::uint32 mpegWordAt(const juce::uint8* bytes, juce::int64 size, juce::int64 position)
+{
+    juce::uint32 word = 0;
+    for (juce::int64 index = position; index < position + 4; ++index)
+        word = (word << 8) | (index < size ? bytes[index] : 0u);
+    return word;
+}
+
+int mpegLayerOf(juce::uint32 header)
+{
+    return static_cast<int>(4 - ((header >> 17) & 3));
+}
+
+bool isMpegHeaderTheDecoderTakes(juce::uint32 header, int previousLayer)
+{
+    const int layer = mpegLayerOf(header);
+    return (header & 0xffe00000) == 0xffe00000 && layer != 4 && (previousLayer <= 0 || layer == previousLayer)
+           && ((header >> 12) & 15) != 15 && ((header >> 10) & 3) != 3 && (header & 3) != 2;
+}
+
+// The bytes a frame of this header spans after the header, as the decoder counts them; 0 for free format.
+juce::int64 mpegFrameBytes(juce::uint32 header)
+{
+    static constexpr int kilobits[2][3][16] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int rates[] = {44100, 48000, 32000, 22050, 24000, 16000, 11025, 12000, 8000};
+    const bool mpeg25 = (header & (1u << 20)) == 0;
+    const int lsf = mpeg25 || (header & (1u << 19)) == 0 ? 1 : 0;
+    const int rate = rates[((header >> 10) & 3) + (mpeg25 ? 6 : lsf * 3)];
+    const int bitrate = static_cast<int>((header >> 12) & 15);
+    const int padding = static_cast<int>((header >> 9) & 1);
+    const int layer = mpegLayerOf(header);
+    if (bitrate == 0)
+        return 0;
+    if (layer == 1)
+        return ((kilobits[lsf][0][bitrate] * 12000) / rate + padding) * 4 - 4;
+    if (layer == 2)
+        return (kilobits[lsf][1][bitrate] * 144000) / rate + padding - 4;
+    return (kilobits[lsf][2][bitrate] * 144000) / (rate << lsf) + padding - 4;
+}
+
+// The bytes a "Xing" or "Info" tag at position makes the decoder jump, or 0 when there is none.
+juce::int64 mpegTagJump(const juce::uint8* bytes, juce::int64 size, juce::int64 position)
+{
+    juce::uint8 tag[194] = {};
+    for (int index = 0; index < 194 && position + index < size; ++index)
+        tag[index] = bytes[position + index];
+    if (((tag[1] >> 1) & 3) != 1)
+        return 0;
+    const int type = (tag[1] >> 3) & 1;
+    const int mode = (tag[3] >> 6) & 3;
+    const int offset = type != 0 ? (mode != 3 ? 36 : 21) : (mode != 3 ? 21 : 13);
+    if (std::memcmp(tag + offset, "Xing", 4) != 0 && std::memcmp(tag + offset, "Info", 4) != 0)
+        return 0;
+    static constexpr int bitrates[3][16] = {{0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, -1},
+                                            {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, -1},
+                                            {0, 8, 16, 24, 32, 40, 48, 56, 64, -1, -1, -1, -1, -1, -1, -1}};
+    static constexpr int rates[3][4] = {{22050, 24000, 16000, -1}, {44100, 48000, 32000, -1}, {11025, 12000, 8000, -1}};
+    const int rate = rates[(tag[1] >> 4) == 0xe ? 2 : type][(tag[2] >> 2) & 3];
+    const int bitrate = bitrates[type][(tag[2] >> 4) & 15];
+    return std::max(1, ((type + 1) * 72000 * bitrate) / rate);
+}
+
+bool usesIntensityStereo(juce::uint32 header)
+{
+    const bool layer3 = mpegLayerOf(header) == 3;
+    const bool jointStereo = ((header >> 6) & 3) == 1;
+    return layer3 && jointStereo && ((header >> 4) & 1) != 0;
+}
+
+// The frames and restarts met on one walk of the decoder.
+struct MpegWalks
+{
+    std::set<MpegWalkStart> seen;
+    std::set<juce::int64> headers; // where a seek can restart
+    std::set<int> layers;          // the layers a seek can restart with
+    std::vector<juce::int64> takenAfter[4]; // the headers taken after a frame of each layer, after none at 0
+};
+
+juce::int64 nextMpegHeader(const MpegWalks& walks, int previousLayer, juce::int64 position)
+{
+    const auto& headers = walks.takenAfter[std::clamp(previousLayer, 0, 3)];
+    const auto next = std::lower_bound(headers.begin(), headers.end(), position);
+    return next == headers.end() ? -1 : *next;
+}
+
+// Whether a frame the decoder reaches from start uses intensity stereo.
+bool mpegWalkMeetsIntensityStereo(const juce::uint8* bytes, juce::int64 size, MpegWalkStart start, MpegWalks& walks)
+{
+    constexpr juce::int64 searchLimit = 32768;
+    auto [position, previousLayer, lookForTag, beforeFirstFrame] = start;
+    while (position < size)
+    {
+        if (!walks.seen.insert({position, previousLayer, lookForTag, beforeFirstFrame}).second)
+            return false;
+        auto found = nextMpegHeader(walks, previousLayer, position);
+        if (found > position + searchLimit - 3)
+            found = -1;
+        if (found >= 0)
+            walks.headers.insert(found);
+        if (lookForTag || beforeFirstFrame)
+        {
+            lookForTag = false;
+            if (const auto jump = mpegTagJump(bytes, size, position); jump > 0)
+            {
+                position += jump;
+                continue;
+            }
+        }
+        if (found < 0)
+            return false;
+        lookForTag = found > position;
+        const auto header = mpegWordAt(bytes, size, found);
+        const auto frameBytes = mpegFrameBytes(header);
+        if (frameBytes <= 0)
+            return false;
+        if (usesIntensityStereo(header))
+            return true;
+        previousLayer = mpegLayerOf(header);
+        walks.layers.insert(previousLayer);
+        beforeFirstFrame = false;
+        position = found + 4 + frameBytes;
+    }
+    return false;
+}
+
+// The decoder starts after an ID3v2 tag whose size bytes are valid.
+juce::int64 mpegStreamStart(const juce::uint8* bytes, juce::int64 size)
+{
+    if (size < 10 || std::memcmp(bytes, "ID3", 3) != 0 || bytes[4] == 0xff
+        || ((bytes[6] | bytes[7] | bytes[8] | bytes[9]) & 0x80) != 0)
+        return 0;
+    return 10 + ((juce::int64(bytes[6]) << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9]);
+}
+
+bool hasIntensityStereoFrame(const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        return false;
+    const auto* bytes = static_cast<const juce::uint8*>(data.getData());
+    const auto size = static_cast<juce::int64>(data.getSize());
+    MpegWalks walks;
+    for (juce::int64 at = 0; at + 4 <= size; ++at)
+        if (const auto word = mpegWordAt(bytes, size, at); bytes[at] == 0xff && isMpegHeaderTheDecoderTakes(word, 0))
+        {
+            walks.takenAfter[0].push_back(at);
+            walks.takenAfter[mpegLayerOf(word)].push_back(at);
+        }
+    std::vector<MpegWalkStart> pending{{mpegStreamStart(bytes, size), 0, true, true}};
+    while (!pending.empty())
+    {
+        for (; !pending.empty(); pending.pop_back())
+            if (mpegWalkMeetsIntensityStereo(bytes, size, pending.back(), walks))
+                return true;
+        for (const auto header : walks.headers)
+            for (const auto layer : walks.layers)
+                if (walks.seen.count({header, layer, true, true}) == 0)
+                    pending.push_back({header, layer, true, true});
+    }
+    return false;
+}
 } // namespace
 
 VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
@@ -401,6 +592,9 @@ void VxAudioFileReader::openReader(const juce::File& file)
     {
         auto* format = m_format_manager.getKnownFormat(index);
         if (!byContentOnly && !format->canHandleFile(file))
+            continue;
+        // The MPEG decoder decodes the first frames as it opens a file.
+        if (format->getFormatName() == "MP3 file" && hasIntensityStereoFrame(file))
             continue;
         auto fileStream = file.createInputStream();
         if (fileStream == nullptr)

@@ -571,3 +571,163 @@ TEST_F(VxAudioFileReaderTest, EmptyFileReadsNothingAndLeavesTheBufferAlone)
     EXPECT_EQ(buffer.getNumSamples(), 3);
     EXPECT_EQ(buffer.getSample(0, 2), 0.25f);
 }
+
+namespace
+{
+// An MPEG-1 Layer III frame of 128 kbit/s at 44.1 kHz in joint stereo whose side information and data are all
+// zero, so silence: modeExtension 2 is mid/side stereo, 1 intensity stereo.
+juce::MemoryBlock silentMpegFrame(int modeExtension)
+{
+    constexpr int frameBytes = 417;
+    juce::MemoryBlock frame(frameBytes, true);
+    auto* bytes = static_cast<juce::uint8*>(frame.getData());
+    bytes[0] = 0xff;
+    bytes[1] = 0xfb;
+    bytes[2] = 0x90;
+    bytes[3] = static_cast<juce::uint8>(0x40 | (modeExtension << 4));
+    return frame;
+}
+
+// An encoder's information frame whose header declares padding, so one byte more than the decoder jumps when it
+// takes the frame for an information tag.
+juce::MemoryBlock mpegInfoFrameOneByteShort()
+{
+    auto frame = silentMpegFrame(0);
+    static_cast<juce::uint8*>(frame.getData())[2] |= 0x02;
+    frame.copyFrom("Info", 36, 4);
+    return frame;
+}
+
+juce::MemoryBlock mpegFrames(const std::vector<juce::MemoryBlock>& parts)
+{
+    juce::MemoryBlock bytes;
+    for (const auto& part : parts)
+        bytes.append(part.getData(), part.getSize());
+    return bytes;
+}
+
+// Found by fuzzing the import: junk, then a frame of MPEG-2 Layer III in intensity stereo whose right channel holds
+// data in its last scale-factor band, on which the format library's decoder wrote past its sample buffer.
+const juce::uint8 fuzzedIntensityStereoFrame[] = {
+  0x52, 0xff, 0x46, 0x46, 0x8e, 0x24, 0x00, 0x00, 0x57, 0x41, 0x56, 0x45,
+  0x4a, 0x55, 0x4e, 0x4b, 0x34, 0x00, 0x00, 0x00, 0xff, 0xff, 0x7e, 0xff,
+  0x14, 0xeb, 0x6a, 0x99, 0x00, 0x00, 0x00, 0x5c, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x66, 0x6d, 0xb1, 0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
+  0x02, 0x00, 0x44, 0xac, 0x00, 0x00, 0x10, 0xb1, 0x02, 0x00, 0x04, 0x00,
+  0x10, 0x00, 0x73, 0x6d, 0x3b, 0x70, 0x6c, 0x3c, 0x00, 0x00, 0x00, 0xc8,
+  0xf5, 0xc8, 0xcb, 0x6b, 0xc3, 0xe2, 0xcd, 0xa9, 0xc1, 0xef, 0xcf, 0x86,
+  0xc0, 0x1b, 0xd2, 0x06, 0xc0, 0x65, 0xd4, 0x2a, 0xc0, 0xca, 0xd6, 0xf0,
+  0xc0, 0x4a, 0xd9, 0x58, 0xc2, 0xe2, 0xdb, 0x5e, 0xc4, 0x92, 0xde, 0xfd,
+  0xc6, 0x57, 0xe1, 0x2d, 0xca, 0x30, 0xe4, 0x18, 0x18, 0x18, 0x18, 0x18,
+  0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
+  0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
+  0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
+  0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
+  0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18, 0x18,
+  0x18, 0x16, 0x16, 0x16, 0x16, 0x16, 0x16, 0x16, 0x16, 0x16, 0x16, 0x16,
+  0x16, 0x16, 0x16, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x16,
+  0x16, 0x16, 0x16, 0x3f, 0x75, 0xf1, 0x22, 0x3f, 0x4e, 0xeb, 0x88, 0x3e,
+  0x5d, 0xe5, 0xc5, 0x3d, 0xb0, 0xdf, 0xdb, 0x3c, 0x55, 0xda, 0xca, 0x3b,
+  0x5b, 0xd5, 0x93, 0x3a, 0xce, 0xd0, 0x37, 0x39, 0xb9, 0xcc, 0xb6, 0x37,
+  0x28, 0xc9, 0x11, 0x36, 0x23, 0xc6, 0x49, 0x34, 0xb2, 0xc3, 0x60, 0x32,
+  0xdb, 0xc1, 0x57, 0xc0, 0x77, 0xf0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xf3,
+  0xc0, 0x58, 0xe8, 0xdb, 0x31, 0xf0, 0x5d, 0x03, 0x00, 0xf3, 0x21, 0xe7,
+  0x76, 0xf6, 0x24, 0xf0, 0x5d, 0x03, 0x00, 0xf3, 0x21, 0xe7, 0x76, 0xf6,
+  0x24, 0xed, 0xa3, 0xf9, 0x57, 0xed, 0xd4, 0xfc, 0xaa, 0xf9, 0x07, 0x09,
+  0xf2, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x0c, 0x6d, 0xff,
+  0x66, 0xff, 0xff, 0xff, 0xff, 0xff, 0x74, 0x20, 0x10, 0x00, 0x00, 0x00,
+  0xf0, 0x97, 0x09, 0xf7, 0x12, 0xbe, 0x0c, 0xf9, 0x18, 0xdc, 0x0f, 0xbb,
+  0x1e, 0xf0, 0x12, 0x2f, 0x24, 0xf8, 0x15, 0x46, 0x0b, 0xd3, 0x29, 0xf2,
+  0x18, 0xf3, 0x2d, 0xdd, 0x1b, 0x2b, 0x32, 0x1b, 0x36, 0x00, 0x00
+};
+} // namespace
+
+// The format library's MPEG decoder applies intensity stereo with band tables that run past its sample buffer and
+// overwrote its memory on a crafted file. A file in which the decoder would meet a frame in intensity stereo is one
+// no format opens, wherever the decoder's search for frames finds it; frames in mid/side stereo, and a header-like
+// pattern inside a frame's data, leave the file readable.
+TEST_F(VxAudioFileReaderTest, MpegFilesWithIntensityStereoFramesAreUnopenable)
+{
+    const auto midSide = silentMpegFrame(2);
+    const auto intensity = silentMpegFrame(1);
+    juce::MemoryBlock midSideHidingAHeader(midSide);
+    midSideHidingAHeader.copyFrom(intensity.getData(), 200, 4);
+    const juce::MemoryBlock junk(100, true);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool opens;
+    };
+    const std::vector<Case> cases{
+        {"mid-side.mp3", mpegFrames({midSide, midSide, midSide, midSide}), true},
+        {"header-in-data.mp3", mpegFrames({midSide, midSideHidingAHeader, midSide, midSide}), true},
+        {"intensity.mp3", mpegFrames({midSide, midSide, intensity, midSide}), false},
+        {"intensity-after-junk.mp3", mpegFrames({midSide, midSide, junk, intensity}), false},
+        {"intensity-behind-info-tag.mp3", mpegFrames({mpegInfoFrameOneByteShort(), intensity, midSide}), false},
+        {"fuzzed.mp3", juce::MemoryBlock(fuzzedIntensityStereoFrame, sizeof(fuzzedIntensityStereoFrame)), false},
+    };
+    for (const auto& [name, bytes, opens] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto mpeg = file(name);
+        writeBytes(mpeg, bytes);
+        VxAudioFileReader reader(mpeg);
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, 0, 0);
+        if (opens)
+        {
+            EXPECT_EQ(reader.getSampleRate(), 44100.0);
+            EXPECT_EQ(error, nullptr);
+            EXPECT_GT(buffer.getNumSamples(), 0);
+            EXPECT_EQ(buffer.getMagnitude(0, buffer.getNumSamples()), 0.0f);
+        }
+        else
+        {
+            EXPECT_EQ(reader.getSampleRate(), -1.0);
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+        }
+    }
+}
+
+// Files as an encoder writes them, with its information frame and an ID3v2 tag, in joint stereo, mono and at a
+// lower sampling rate, read as the sine they carry.
+TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
+{
+    struct Case
+    {
+        const char* name;
+        int sampleRate;
+        int channels;
+        const char* mode;
+    };
+    for (const auto& [name, sampleRate, channels, mode] :
+         {Case{"joint.mp3", 44100, 2, "j"}, Case{"mono.mp3", 48000, 1, "m"}, Case{"low-rate.mp3", 22050, 2, "j"}})
+    {
+        SCOPED_TRACE(name);
+        const auto sine = file(juce::String(name) + ".wav");
+        ASSERT_EQ(runTool({"sox", "-D", "-n", "-r", juce::String(sampleRate), "-c", juce::String(channels), "-b", "16",
+                           sine.getFullPathName(), "synth", "1", "sine", "1000", "vol", "0.5"})
+                      .exitCode,
+                  0);
+        const auto mpeg = file(name);
+        ASSERT_EQ(runTool({"lame", "--quiet", "-m", mode, "--tt", "Sine", "--add-id3v2", sine.getFullPathName(),
+                           mpeg.getFullPathName()})
+                      .exitCode,
+                  0);
+
+        VxAudioFileReader reader(mpeg);
+        EXPECT_EQ(reader.getSampleRate(), sampleRate);
+        // Read as far as the sine goes: the format library counts 1,152 samples for every frame, also for the
+        // frames of 576 of the lower rates, and declares twice their length.
+        EXPECT_GE(reader.getLengthInSamples(), sampleRate);
+        juce::AudioBuffer<float> buffer;
+        EXPECT_EQ(readError(reader, buffer, 0, sampleRate), nullptr);
+        // The middle half, clear of the encoder's delay and padding.
+        const int start = sampleRate / 4;
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_NEAR(buffer.getRMSLevel(channel, start, sampleRate / 2), 0.5f / std::sqrt(2.0f), 0.02f);
+    }
+}
