@@ -22,8 +22,10 @@
 
 #include <array>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace VX::SignalProcessing
@@ -146,6 +148,8 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
 
     m_data_lock.lock(AccessType::Write);
     std::vector<Util::VxUuid> layoutJobs;
+    std::set<Util::VxUuid> queued;
+    try
     {
         const VxProjectDataAccess access(AccessType::Write, true);
         const auto& sides = m_project_state.getProjectData(access).getSides();
@@ -163,10 +167,18 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
                 m_side_jobs.emplace(ids.layout, ids);
             }
             addLayoutJob(params, ids);
+            queued.insert(ids.layout);
             addAnalysisJob(params, ids);
+            queued.insert(ids.analysis);
             addPreviewJob(params, ids);
+            queued.insert(ids.preview);
             layoutJobs.push_back(ids.layout);
         }
+    }
+    catch (...)
+    {
+        abandonStart(queued);
+        throw;
     }
     if (layoutJobs.empty())
         return endPassFromStart(SuccessfulFinished);
@@ -183,6 +195,25 @@ void VxGrooveProcessingHandler::startGrooveProcessing(std::function<void(FinishS
     }
     for (const auto& id : layoutJobs)
         ThreadPool::startThreadPoolJob(id);
+}
+
+// A start that fails half-way has started no job, but holds the project data: the pass ends with an error once
+// the jobs it did queue have ended as cancelled (or at once without any), and so releases its hold.
+void VxGrooveProcessingHandler::abandonStart(const std::set<Util::VxUuid>& queued)
+{
+    bool ended = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_pass_mutex);
+        m_error_occurred = true;
+        for (auto job = m_pass_jobs.begin(); job != m_pass_jobs.end();)
+            job = queued.count(*job) != 0 ? std::next(job) : m_pass_jobs.erase(job);
+        m_jobs_added = true;
+        ended = claimPassEnd();
+    }
+    if (ended)
+        endPassFromStart(ErrorOccurred);
+    else
+        ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::GrooveProcessing, VX_SOURCE_LOCATION());
 }
 
 VxGrooveProcessingHandler::JobsAdded VxGrooveProcessingHandler::markJobsAdded()

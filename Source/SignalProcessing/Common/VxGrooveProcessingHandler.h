@@ -100,6 +100,7 @@ private:
     };
     // Marks the jobs of the pass as added; answers whether to start them, to cancel them for a cancel that
     // came before, or to end the pass because all of them have been reported ended meanwhile.
+    void abandonStart(const std::set<Util::VxUuid>& queued);
     JobsAdded markJobsAdded();
     // Counts the jobs as ended; answers whether the pass has ended with them (only once per pass).
     bool passJobsEnded(const std::vector<Util::VxUuid>& ids, bool cancelled);

@@ -15,11 +15,14 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <future>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +128,30 @@ private:
     CancelCountingPool& m_pool;
     const int m_adds_before_cancel;
     const bool m_wait_for_group_end;
+    std::atomic<int> m_adds{0};
+};
+
+// The thread-pool thread as a failure meets a pass that is still adding its jobs: queueing the given add-job
+// message throws, as an error raised while a job is handed over does; the ones before it are queued.
+class FailingAddThread : public VX::ThreadPool::VxThreadPoolThread
+{
+public:
+    FailingAddThread(VX::ThreadPool::VxIThreadPool& pool, int failingAdd)
+        : VxThreadPoolThread(dynamic_cast<VX::ThreadPool::VxIThreadPoolMessageHandler*>(&pool))
+        , m_failing_add(failingAdd)
+    {
+    }
+
+    void queueMessage(std::shared_ptr<VX::ThreadPool::VxMessageBase> message) override
+    {
+        const bool add = std::dynamic_pointer_cast<VX::ThreadPool::VxTPMessageAddJobWithParam>(message) != nullptr;
+        if (add && ++m_adds == m_failing_add)
+            throw std::runtime_error("handing the job over failed");
+        VxThreadPoolThread::queueMessage(std::move(message));
+    }
+
+private:
+    const int m_failing_add;
     std::atomic<int> m_adds{0};
 };
 
@@ -394,6 +421,46 @@ TEST_F(VxGrooveProcessingHandlerTest, ACancelWhileTheStartAddsJobsEndsThePassOnl
                 EXPECT_EQ(access, AccessType::Write) << "a job read the project data without the pass's hold";
         }
         EXPECT_EQ(side(2).getGrooveBuffer().getNumSamples(), 0) << "the second side's jobs ran after the cancel";
+    }
+}
+
+TEST_F(VxGrooveProcessingHandlerTest, AStartThatFailsWhileAddingItsJobsEndsThePassWithAnErrorAndReleasesTheData)
+{
+    makeThreeSides();
+    auto* pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+    ASSERT_NE(pool, nullptr);
+    // The first add fails with nothing queued; the fourth after the whole first side is queued.
+    for (const int failingAdd : {1, 4})
+    {
+        SCOPED_TRACE("failing add " + std::to_string(failingAdd));
+        m_log.clear();
+        FailingAddThread thread(*pool, failingAdd);
+        thread.start();
+        const ScopedThreadPoolThread replaced(thread);
+        std::vector<VxGrooveProcessingHandler::FinishState> states;
+        bool threw = false;
+        std::thread starter([&] {
+            try
+            {
+                m_handler->startGrooveProcessing(
+                    [&](VxGrooveProcessingHandler::FinishState state) { states.push_back(state); });
+            }
+            catch (const std::runtime_error&)
+            {
+                threw = true;
+            }
+        });
+        starter.join();
+        EXPECT_TRUE(threw) << "the failure reaches the caller";
+        ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return !states.empty(); }, std::chrono::seconds(60)))
+            << "the pass never ended";
+        EXPECT_EQ(states, std::vector<VxGrooveProcessingHandler::FinishState>{VxGrooveProcessingHandler::ErrorOccurred});
+        EXPECT_EQ(VX::ProjectHandling::VxProjectDataLock::getCurrentAccessType(), VX::ProjectHandling::AccessType::Unknown)
+            << "the pass has released the project data";
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
+            [pool] { return !pool->hasJobGroup(VX::ThreadPool::GrooveProcessing); }));
+        deliverPostedMessages();
+        EXPECT_EQ(side(1).getGrooveBuffer().getNumSamples(), 0) << "a job of the failed start ran";
     }
 }
 
