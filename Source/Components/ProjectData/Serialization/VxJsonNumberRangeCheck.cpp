@@ -12,6 +12,9 @@ namespace
 {
 constexpr long long firstMagnitudeBeyondDouble = 309;
 constexpr long long largestExponentCounted = 1000000000;
+// Below the smallest double whatever follows: RapidJSON 1.1.0 loses track of the decimal point of a number
+// written with several hundred zeros after it (zero itself included) and reads past its table of powers.
+constexpr long long mostLeadingFractionZeros = 324;
 
 bool isDecimalDigit(char character)
 {
@@ -51,6 +54,8 @@ bool VxJsonNumberRangeCheck::isBeyondDoubleRange(const char* text, std::size_t l
                 ++leadingFractionZeros;
             else
                 fractionSignificant = true;
+    if (integerDigits == 0 && leadingFractionZeros > mostLeadingFractionZeros)
+        return true;
     if (integerDigits == 0 && !fractionSignificant)
         return false;
     long long exponent = 0;

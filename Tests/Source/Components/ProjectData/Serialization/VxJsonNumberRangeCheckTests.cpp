@@ -29,6 +29,11 @@ TEST(VxJsonNumberRangeCheckTest, NumbersFrom10To309OnAreBeyondTheRangeOfADouble)
         {"1" + std::string(309, '0'), true},
         {"1." + std::string(400, '0') + "e309", true},
         {"1.5e99999999999999999999", true},
+        // Written with more zeros after the point than any double needs, zero itself included.
+        {"0." + std::string(324, '0') + "5", false},
+        {"0." + std::string(325, '0') + "5", true},
+        {"0." + std::string(370, '0'), true},
+        {"-0." + std::string(400, '0') + "1e400", true},
     };
     for (const auto& [text, beyond] : cases)
         EXPECT_EQ(VxJsonNumberRangeCheck::isBeyondDoubleRange(text.data(), text.size()), beyond) << text.substr(0, 40);
@@ -41,6 +46,10 @@ TEST(VxJsonNumberRangeCheckTest, DocumentsHoldingSuchANumberAreRefusedAndOthersL
     // The number that made the parser read past its table of powers of ten: 170 digits and the exponent 222.
     EXPECT_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(
                      "{\"sides\": " + std::string(70, '7') + std::string(100, '0') + "e222}"),
+                 cereal::Exception);
+    // A zero with 370 zeros after its point made the parser read far outside its table of powers of ten.
+    EXPECT_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(
+                     "[{\"root\": [[0." + std::string(370, '0') + "]]}]"),
                  cereal::Exception);
     // RapidJSON refuses an exponent beyond 308 itself.
     for (const std::string text : {R"({"a": [1e308, -2.5, 0, NaN, -Infinity], "b": "1e999"})", R"({"a": 2e309})",
