@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -176,16 +177,21 @@ juce::String validTextOf(const juce::String& text)
     return latin1;
 }
 
-// Whether a RIFF file declares a chunk, other than its sample data, longer than the bytes that follow it. The WAV
-// reader of the format library allocates such chunks (cue points, lists) at their declared size, up to 4 GB
-// for a file of a few bytes; a file that declares one is no file any format can open.
-bool declaresChunkBeyondItsEnd(const juce::File& file)
+// Walks the chunks of a RIFF or RF64 file (sizes little-endian) or an AIFF file (FORM, sizes big-endian) and answers
+// whether the check found one it refuses. The check sees the chunk's identifier and declared size with the stream
+// at the chunk's body; the walk goes on after the body, wherever the check left the stream.
+using ChunkCheck = std::function<bool(const char* id, juce::int64 size, juce::FileInputStream& stream)>;
+bool anyChunkRefused(const juce::File& file, bool aiff, const ChunkCheck& refuses)
 {
     juce::FileInputStream stream(file);
     if (!stream.openedOk())
         return false;
     char magic[4] = {};
-    if (stream.read(magic, 4) != 4 || (std::memcmp(magic, "RIFF", 4) != 0 && std::memcmp(magic, "RF64", 4) != 0))
+    if (stream.read(magic, 4) != 4)
+        return false;
+    const bool known = aiff ? std::memcmp(magic, "FORM", 4) == 0
+                            : std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "RF64", 4) == 0;
+    if (!known)
         return false;
     const juce::int64 total = stream.getTotalLength();
     stream.setPosition(12);
@@ -193,13 +199,24 @@ bool declaresChunkBeyondItsEnd(const juce::File& file)
     {
         char id[4] = {};
         stream.read(id, 4);
-        const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
-        const bool sampleData = std::memcmp(id, "data", 4) == 0;
-        if (!sampleData && size > total - stream.getPosition())
+        const auto declared = static_cast<juce::uint32>(aiff ? stream.readIntBigEndian() : stream.readInt());
+        const auto size = static_cast<juce::int64>(declared);
+        const auto bodyStart = stream.getPosition();
+        if (refuses(id, size, stream))
             return true;
-        stream.setPosition(stream.getPosition() + size + (size & 1));
+        stream.setPosition(bodyStart + size + (size & 1));
     }
     return false;
+}
+
+// Whether a RIFF file declares a chunk, other than its sample data, longer than the bytes that follow it. The WAV
+// reader of the format library allocates such chunks (cue points, lists) at their declared size, up to 4 GB
+// for a file of a few bytes; a file that declares one is no file any format can open.
+bool declaresChunkBeyondItsEnd(const juce::File& file)
+{
+    return anyChunkRefused(file, false, [](const char* id, juce::int64 size, juce::FileInputStream& stream) {
+        return std::memcmp(id, "data", 4) != 0 && size > stream.getTotalLength() - stream.getPosition();
+    });
 }
 
 // Whether the entries of an AIFF marker or comment chunk overrun its body. A marker is its identifier and position
@@ -238,30 +255,13 @@ bool entriesOverrun(const char* id, const juce::MemoryBlock& body)
 // that declares 65,535 markers gives hundreds of thousands of entries, each copied and searched on every opening.
 bool declaresMoreMarkersThanItHolds(const juce::File& file)
 {
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-        return false;
-    char magic[4] = {};
-    if (stream.read(magic, 4) != 4 || std::memcmp(magic, "FORM", 4) != 0)
-        return false;
-    const juce::int64 total = stream.getTotalLength();
-    stream.setPosition(12);
-    while (stream.getPosition() + 8 <= total)
-    {
-        char id[4] = {};
-        stream.read(id, 4);
-        const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readIntBigEndian()));
-        const auto bodyStart = stream.getPosition();
-        if (std::memcmp(id, "MARK", 4) == 0 || std::memcmp(id, "COMT", 4) == 0)
-        {
-            juce::MemoryBlock body;
-            stream.readIntoMemoryBlock(body, static_cast<ssize_t>(std::min(size, total - bodyStart)));
-            if (entriesOverrun(id, body))
-                return true;
-        }
-        stream.setPosition(bodyStart + size + (size & 1));
-    }
-    return false;
+    return anyChunkRefused(file, true, [](const char* id, juce::int64 size, juce::FileInputStream& stream) {
+        if (std::memcmp(id, "MARK", 4) != 0 && std::memcmp(id, "COMT", 4) != 0)
+            return false;
+        juce::MemoryBlock body;
+        stream.readIntoMemoryBlock(body, static_cast<ssize_t>(std::min(size, stream.getTotalLength() - stream.getPosition())));
+        return entriesOverrun(id, body);
+    });
 }
 
 // The frame or sample number, coded as UTF-8 is, in up to 7 bytes.
