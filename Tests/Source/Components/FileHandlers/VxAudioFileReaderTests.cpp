@@ -54,6 +54,24 @@ protected:
     {
         return raisedBy([&] { reader.read(buffer, start, count); });
     }
+
+    // Nothing and one sample more than the readable length are refused as corrupt before the buffer changes;
+    // the given number of samples from the start reads.
+    static void expectOnlyReadableLengthsRead(VxAudioFileReader& reader, juce::int64 readable, int readableSamples)
+    {
+        for (const juce::int64 count : {juce::int64(0), readable + 1})
+        {
+            juce::AudioBuffer<float> buffer(2, 4);
+            const auto error = readError(reader, buffer, 0, count);
+            ASSERT_NE(error, nullptr) << count;
+            EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << count;
+            EXPECT_EQ(buffer.getNumSamples(), 4) << count;
+        }
+
+        juce::AudioBuffer<float> buffer;
+        EXPECT_EQ(readError(reader, buffer, 0, readableSamples), nullptr);
+        EXPECT_EQ(buffer.getNumSamples(), readableSamples);
+    }
 };
 
 struct FormatCase
@@ -347,18 +365,7 @@ TEST_F(VxAudioFileReaderTest, CompressedFileDeclaringMoreThanItsBytesCanHoldIsRe
     EXPECT_EQ(reader.getLengthInSamples(), 0x7fffffff);
     const auto holdable = (static_cast<juce::int64>(bytes.getSize()) / 11 + 1) * 65536;
     EXPECT_LE(reader.getReadableLengthInSamples(), holdable);
-    for (const juce::int64 count : {juce::int64(0), holdable + 1})
-    {
-        juce::AudioBuffer<float> buffer(2, 4);
-        const auto error = readError(reader, buffer, 0, count);
-        ASSERT_NE(error, nullptr) << count;
-        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << count;
-        EXPECT_EQ(buffer.getNumSamples(), 4) << count;
-    }
-
-    juce::AudioBuffer<float> buffer;
-    EXPECT_EQ(readError(reader, buffer, 0, 4000), nullptr);
-    EXPECT_EQ(buffer.getNumSamples(), 4000);
+    expectOnlyReadableLengthsRead(reader, holdable, 4000);
 }
 
 // A FLAC file that declares more samples than its frames hold: what its frames hold reads as before, anything past
@@ -407,18 +414,7 @@ TEST_F(VxAudioFileReaderTest, OggDeclaringMoreThanItsPacketsCanGiveIsRefusedBefo
     EXPECT_GE(readable, 40000);
     // Some dozens of packets of at most 1,024 samples each, where the file's bytes alone would allow tens of millions.
     EXPECT_LT(readable, 400000);
-    for (const juce::int64 count : {juce::int64(0), readable + 1})
-    {
-        juce::AudioBuffer<float> buffer(2, 4);
-        const auto error = readError(reader, buffer, 0, count);
-        ASSERT_NE(error, nullptr) << count;
-        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << count;
-        EXPECT_EQ(buffer.getNumSamples(), 4) << count;
-    }
-
-    juce::AudioBuffer<float> buffer;
-    EXPECT_EQ(readError(reader, buffer, 0, 40000), nullptr);
-    EXPECT_EQ(buffer.getNumSamples(), 40000);
+    expectOnlyReadableLengthsRead(reader, readable, 40000);
 }
 
 // A cue label that is no UTF-8, as older tools write it in Latin-1, is read as Latin-1: JUCE's strings would read
