@@ -55,6 +55,17 @@ protected:
         return raisedBy([&] { reader.read(buffer, start, count); });
     }
 
+    // A file no format opens: no rate, and a read is refused as an invalid format.
+    static void expectUnopenable(const juce::File& path)
+    {
+        VxAudioFileReader reader(path);
+        EXPECT_EQ(reader.getSampleRate(), -1.0);
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, 0, 0);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+    }
+
     // Nothing and one sample more than the readable length are refused as corrupt before the buffer changes;
     // the given number of samples from the start reads.
     static void expectOnlyReadableLengthsRead(VxAudioFileReader& reader, juce::int64 readable, int readableSamples)
@@ -444,13 +455,7 @@ TEST_F(VxAudioFileReaderTest, ChunksDeclaredLongerThanTheFileMakeItUnopenable)
     bytes.append(cueHeader.getData(), cueHeader.getSize());
     const auto claims = file("claims-cue.wav");
     writeBytes(claims, bytes);
-
-    VxAudioFileReader reader(claims);
-    EXPECT_EQ(reader.getSampleRate(), -1.0);
-    juce::AudioBuffer<float> buffer;
-    const auto error = readError(reader, buffer, 0, 0);
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+    expectUnopenable(claims);
 
     // Sample data that ends early is the reading's business, as before.
     EXPECT_EQ(VxAudioFileReader(stereoNoise()).getSampleRate(), 44100.0);
@@ -543,12 +548,7 @@ TEST_F(VxAudioFileReaderTest, AiffDeclaringMoreMarkersOrCommentsThanItHoldsIsUno
         SCOPED_TRACE(name);
         const auto claims = file(name);
         writeBytes(claims, aiffWithMarkers(markers, names, comments));
-        VxAudioFileReader reader(claims);
-        EXPECT_EQ(reader.getSampleRate(), -1.0);
-        juce::AudioBuffer<float> buffer;
-        const auto error = readError(reader, buffer, 0, 0);
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::InvalidFormat);
+        expectUnopenable(claims);
     }
 }
 
