@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
 
@@ -192,7 +193,7 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
         const int before = countLines(logText(), "Executing command " + command);
         return pollUntil([&] {
             toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-            toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", key});
+            pressKeysIn(window, {"ctrl", key});
             return countLines(logText(), "Executing command " + command) > before;
         }, appStartTimeout, recordViewRetryPause);
     };
@@ -225,5 +226,5 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
         laterArm = toneArmAngle(grabWindow(window), record);
         return std::abs(laterArm - playingArm) > 0.03;
     }, std::chrono::seconds(15), std::chrono::milliseconds(500)))
-        << "arm at " << playingArm << " degrees, then " << laterArm;
+        << "arm at " << playingArm << " degrees, then " << laterArm << "\n" << logText();
 }
