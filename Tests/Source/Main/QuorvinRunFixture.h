@@ -4,6 +4,7 @@
 // from outside: its log, its windows on the X server and its exit status.
 
 #include "Source/Main/HeldKeys.h"
+#include "Support/XWindowTool.h"
 #include "Support/WaitUntil.h"
 
 #include <fcntl.h>
@@ -105,11 +106,12 @@ inline std::string visibleWindowOf(pid_t process, const std::string& namePattern
 // xdotool's "key --window": that types each press and each release on the keyboard only while the window has
 // the focus and else sends it straight to the window, so a key whose press opens or closes a window has its
 // release sent past the server, which then counts the key as held for every later key on the display.
-inline void pressKeysIn(const std::string& window, const std::vector<std::string>& keys)
+// Answers whether the keys were typed: not when the window could not get the focus (gone, or not yet mapped).
+inline bool pressKeysIn(const std::string& window, const std::vector<std::string>& keys)
 {
     std::vector<std::string> arguments{"xdotool", "windowfocus", window, "key"};
     arguments.insert(arguments.end(), keys.begin(), keys.end());
-    toolOutput(std::move(arguments));
+    return runTool(std::move(arguments)).exitCode == 0;
 }
 
 // Presses a key in the process's visible window of that name as it is now: JUCE may replace a window's X
