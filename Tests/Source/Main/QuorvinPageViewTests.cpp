@@ -156,7 +156,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     ASSERT_TRUE(pollUntil([&] {
         closeRequests.askToClose(visibleWindowOf(quorvin.pid, "^What's New$"));
         return visibleWindowOf(quorvin.pid, "^What's New$").empty();
-    }, appStartTimeout, pageRetryPause));
+    }, appStartTimeout, pageRetryPause)) << logText();
     // JUCE's windows have no background of their own, so the page's white stays on the screen until the main
     // window has repainted where the page was: the measurement starts once that repaint is over. Now and then no
     // repaint comes at all and the closed page's picture stays; then there is no repaint to wait for.
