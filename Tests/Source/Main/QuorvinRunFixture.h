@@ -4,8 +4,8 @@
 // from outside: its log, its windows on the X server and its exit status.
 
 #include "Source/Main/HeldKeys.h"
-#include "Support/XWindowTool.h"
 #include "Support/WaitUntil.h"
+#include "Support/XWindowTool.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
