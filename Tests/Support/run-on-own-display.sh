@@ -7,9 +7,11 @@ set -uo pipefail
 
 command -v Xvfb >/dev/null || { echo "needs Xvfb (scripts/install-deps.sh installs it)"; exit 1; }
 
-# Xvfb picks a free display number and writes it to the pipe once it accepts clients.
+# Xvfb picks a free display number and writes it to the pipe once it accepts clients. It never resets: a
+# server resets whenever its last client leaves, and a client that connects meanwhile (the next tool or
+# Quorvin of a test) is turned away.
 exec {display_pipe}<> <(:)
-Xvfb -displayfd "$display_pipe" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$display_pipe" -noreset -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 stop_display() {
     kill "$xvfb_pid" 2>/dev/null

@@ -12,6 +12,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeyInVisibleWindow;
 using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::readWholeFile;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::appEndTimeout;
@@ -169,7 +170,7 @@ TEST_F(QuorvinApplicationTest, TheTitleNamesTheProjectAndAltF4QuitsThroughTheShu
     // The quit key of the menu; sent again while the window may not take keys yet.
     std::optional<int> status;
     ASSERT_TRUE(pollUntil([&] {
-        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "alt+F4"});
+        pressKeysIn(window, {"alt+F4"});
         int value = 0;
         if (::waitpid(quorvin.pid, &value, WNOHANG) == quorvin.pid)
             status = value;

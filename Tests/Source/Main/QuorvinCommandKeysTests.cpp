@@ -15,6 +15,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeyInVisibleWindow;
+using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::readWholeFile;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::toolOutput;
@@ -41,7 +42,7 @@ TEST_F(QuorvinApplicationTest, CtrlIOpensTheProjectInfoAndEscapeClosesItWithTheC
         // A key that reaches the window before it takes keys is lost: it is pressed again until the dialog shows.
         ASSERT_TRUE(pollUntil([&] {
             toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-            toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+i"});
+            pressKeysIn(window, {"ctrl+i"});
             return !(info = visibleWindowOf(quorvin.pid, "^Project Info$")).empty();
         }, appStartTimeout, commandKeysRetryPause)) << logText();
         EXPECT_TRUE(pollUntil([&] {
@@ -82,7 +83,7 @@ TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAn
         std::string settings;
         ASSERT_TRUE(pollUntil([&] {
             toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-            toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+l"});
+            pressKeysIn(window, {"ctrl+l"});
             return !(settings = visibleWindowOf(quorvin.pid, "^Virtual Lathe Settings$")).empty();
         }, appStartTimeout, commandKeysRetryPause)) << logText();
         const auto geometry = Quorvin::Test::windowGeometry(settings);
@@ -109,19 +110,13 @@ TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAn
 // device page refers to the audio device handler).
 TEST_F(QuorvinApplicationTest, CtrlPOpensTheApplicationSettingsAndAStopRequestWhileTheyAreOpenEndsWithExitCodeZero)
 {
-    // Ended while its dialog is open, Quorvin may leave the keys counted as held on the display: the next
-    // Quorvin would take them for its own Ctrl+P as soon as its window has the focus.
-    struct KeysReleasedAtTheEnd
-    {
-        ~KeysReleasedAtTheEnd() { toolOutput({"xdotool", "keyup", "ctrl+p"}); }
-    } keysReleasedAtTheEnd;
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
     std::string window;
     ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
     ASSERT_TRUE(pollUntil([&] {
         toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl+p"});
+        pressKeysIn(window, {"ctrl+p"});
         return !visibleWindowOf(quorvin.pid, "^Application Settings$").empty();
     }, appStartTimeout, commandKeysRetryPause)) << logText();
 

@@ -92,13 +92,14 @@ using Quorvin::Test::runToolUntilItSucceeds;
 using Quorvin::Test::windowGeometry;
 
 
-// Answers through the X server, with events sent to the alert window itself so that other windows on the
-// same display cannot take them.
+// Answers through the X server: Escape is typed on the server's keyboard once the alert has the focus (a
+// release sent straight to a window that closed on the press would leave the key held on the display), the
+// clicks are sent to the alert window itself so that other windows on the same display cannot take them.
 void answerAlert(const std::string& window, Answer answer)
 {
     if (answer == Answer::EscapeKey)
     {
-        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "windowfocus", window, "key", "--window", window, "Escape"}), 0);
+        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "windowfocus", window, "key", "Escape"}), 0);
         return;
     }
     // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between

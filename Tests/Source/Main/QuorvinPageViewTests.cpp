@@ -26,6 +26,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
 
@@ -155,7 +156,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     ASSERT_TRUE(pollUntil([&] {
         closeRequests.askToClose(visibleWindowOf(quorvin.pid, "^What's New$"));
         return visibleWindowOf(quorvin.pid, "^What's New$").empty();
-    }, appStartTimeout, pageRetryPause));
+    }, appStartTimeout, pageRetryPause)) << logText();
     // JUCE's windows have no background of their own, so the page's white stays on the screen until the main
     // window has repainted where the page was: the measurement starts once that repaint is over. Now and then no
     // repaint comes at all and the closed page's picture stays; then there is no repaint to wait for.
@@ -167,7 +168,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
         toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
         // A tap of Ctrl first, as pressKeyInVisibleWindow does: F1 with a Ctrl that an earlier run left held
         // would be Ctrl+F1, which opens nothing.
-        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", "F1"});
+        pressKeysIn(window, {"ctrl", "F1"});
         return !(help = visibleWindowOf(quorvin.pid, "^Quorvin Help$")).empty();
     }, appStartTimeout, pageRetryPause)) << logText();
     EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause));

@@ -20,10 +20,13 @@ namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
 
 constexpr std::chrono::milliseconds recordViewRetryPause{1000};
+// How long a typed key's command may take to run on a busy machine before the key counts as lost.
+constexpr std::chrono::seconds keyEffectTimeout{20};
 // The side-info label in the middle of the record, in the style's colour: it tells where the record lies.
 const juce::Colour recordViewLabelColour(40, 110, 140);
 
@@ -188,12 +191,15 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
     const double emptyArm = toneArmAngle(empty, record);
 
     // Keys reach the commands through the focused part of the window: a click into the track list puts it there.
+    // Playback toggles, so a typed key is typed again only once its command has clearly not run: on a busy
+    // machine the command may run more than a second after its key, and a second key would stop the playback
+    // the first one started.
     const auto press = [&](const std::string& key, const std::string& command) {
         const int before = countLines(logText(), "Executing command " + command);
+        const auto commandRan = [&] { return countLines(logText(), "Executing command " + command) > before; };
         return pollUntil([&] {
             toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-            toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", key});
-            return countLines(logText(), "Executing command " + command) > before;
+            return pressKeysIn(window, {"ctrl", key}) && pollUntil(commandRan, keyEffectTimeout);
         }, appStartTimeout, recordViewRetryPause);
     };
     ASSERT_TRUE(press("ctrl+g", "ProjectGenerate")) << logText();
@@ -225,5 +231,5 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
         laterArm = toneArmAngle(grabWindow(window), record);
         return std::abs(laterArm - playingArm) > 0.03;
     }, std::chrono::seconds(15), std::chrono::milliseconds(500)))
-        << "arm at " << playingArm << " degrees, then " << laterArm;
+        << "arm at " << playingArm << " degrees, then " << laterArm << "\n" << logText();
 }

@@ -3,7 +3,9 @@
 // Runs the built Quorvin in folders of a test's own (home, configuration, temporary data) and looks at it
 // from outside: its log, its windows on the X server and its exit status.
 
+#include "Source/Main/HeldKeys.h"
 #include "Support/WaitUntil.h"
+#include "Support/XWindowTool.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -99,16 +101,30 @@ inline std::string visibleWindowOf(pid_t process, const std::string& namePattern
     return window;
 }
 
+// Gives the window the X input focus and types the keys (xdotool's names, "ctrl+i" for a chord) on the
+// server's keyboard, as a user would: they reach whatever window has the focus when they come. Never with
+// xdotool's "key --window": that types each press and each release on the keyboard only while the window has
+// the focus and else sends it straight to the window, so a key whose press opens or closes a window has its
+// release sent past the server, which then counts the key as held for every later key on the display.
+// Answers whether the keys were typed: not when the window could not get the focus (gone, or not yet mapped).
+inline bool pressKeysIn(const std::string& window, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments{"xdotool", "windowfocus", window, "key"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return runTool(std::move(arguments)).exitCode == 0;
+}
+
 // Presses a key in the process's visible window of that name as it is now: JUCE may replace a window's X
 // window while it opens, and a key sent to the replaced one is lost.
 // JUCE follows the modifier keys through their press and release events only. The release of a command key
-// that opened this window may have gone to a window that no longer had the focus, after which JUCE takes Ctrl
-// for held and the key would arrive as Ctrl plus key: a tap of Ctrl first puts JUCE's modifiers right.
+// that opened this window may have gone to a window of another process that had the focus by then, after
+// which JUCE takes Ctrl for held and the key would arrive as Ctrl plus key: a tap of Ctrl first puts JUCE's
+// modifiers right.
 inline void pressKeyInVisibleWindow(pid_t process, const std::string& namePattern, const std::string& key)
 {
     const auto window = visibleWindowOf(process, namePattern);
     if (!window.empty())
-        toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", key});
+        pressKeysIn(window, {"ctrl", key});
 }
 
 // One Quorvin process with its output in a file.
@@ -143,6 +159,9 @@ protected:
             }
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
+        // The display outlives the test: a key left held there would come with every key of the tests after.
+        EXPECT_THAT(heldKeys(), testing::IsEmpty()) << "keys left held on the display";
+        releaseHeldKeys();
     }
 
     // Environment values given override the inherited ones; the update check is off unless one is given.

@@ -13,6 +13,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
 
@@ -20,7 +21,7 @@ constexpr std::chrono::milliseconds testDialogRetryPause{500};
 
 void pressIn(const std::string& window, const std::string& key)
 {
-    toolOutput({"xdotool", "windowfocus", window, "key", "--window", window, key});
+    pressKeysIn(window, {key});
 }
 } // namespace
 
