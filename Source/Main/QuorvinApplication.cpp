@@ -4,6 +4,7 @@
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/Lifecycle/VxPostInitActions.h"
 #include "Components/Lifecycle/VxUpdateHandler.h"
+#include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
@@ -157,6 +158,7 @@ void QuorvinApplication::stepRegisterCrashHandlers(Lifecycle::VxStartupHandlerPr
 
 void QuorvinApplication::stepCreateComponents(Lifecycle::VxStartupHandlerProxy& startup)
 {
+    Lifecycle::VxComponent_TextTranslationHandler::prepareEnglishTable();
     Lifecycle::createComponents();
     startup.setStartupState(VxStartupState::InterfacesCreated);
 }

@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
 namespace VX::Lifecycle
@@ -14,14 +15,34 @@ namespace
 {
 std::atomic<bool> englishTableInstalled{false};
 
-void installEnglishTable()
+std::future<std::unique_ptr<juce::LocalisedStrings>>& preparedEnglishTable()
+{
+    static std::future<std::unique_ptr<juce::LocalisedStrings>> prepared;
+    return prepared;
+}
+
+std::unique_ptr<juce::LocalisedStrings> readEnglishTable()
 {
     const auto text = juce::String::fromUTF8(BinaryData::en_strings, BinaryData::en_stringsSize);
+    return std::make_unique<juce::LocalisedStrings>(text, false);
+}
+
+void installEnglishTable()
+{
+    auto& prepared = preparedEnglishTable();
+    auto table = prepared.valid() ? prepared.get() : readEnglishTable();
     // setCurrentMappings takes ownership and deletes any table installed before.
-    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(text, false));
+    juce::LocalisedStrings::setCurrentMappings(table.release());
     englishTableInstalled = true;
 }
 } // namespace
+
+void VxComponent_TextTranslationHandler::prepareEnglishTable()
+{
+    // Reading compares each entry with all read before it, which takes milliseconds the start-up need not wait for.
+    if (!englishTableInstalled && !preparedEnglishTable().valid())
+        preparedEnglishTable() = std::async(std::launch::async, readEnglishTable);
+}
 
 void VxComponent_TextTranslationHandler::create()
 {

@@ -15,5 +15,8 @@ public:
 
     // Whether the English table has been installed as JUCE's current mappings.
     static bool isEnglishTableInstalled();
+    // Starts reading the English table on a thread of its own, so that the start-up goes on meanwhile; create
+    // installs what was read. Without it, create reads the table itself. Message thread only.
+    static void prepareEnglishTable();
 };
 } // namespace VX::Lifecycle
