@@ -2,6 +2,7 @@
 
 #include "ExceptionHandling/IExceptionHandlerOS.h"
 #include "Infrastructure/ErrorHandler/VxCrashAlert.h"
+#include "Infrastructure/ErrorHandler/VxCrashExitGuard.h"
 #include "Infrastructure/Logging/VxLogWriter.h"
 #include "Infrastructure/Logging/VxSystemInformation.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -53,9 +54,15 @@ void crashReportCallback(ExceptionPointers* pointers, ExceptionHandlerType type)
 {
     if (crashReportStarted.exchange(true))
     {
+        VxCrashExitGuard::endWithinReportTime(CrashDuringReportExitCode);
         writeLine("Exception in exception occurred. Terminate process calling...");
         endProcess(CrashDuringReportExitCode);
     }
+
+    // The alert first, and the guard before anything that allocates or locks: the crashed code may hold
+    // the allocator's or the log's lock, and then the report below never ends.
+    const pid_t alertProcess = startCrashAlert(nullptr);
+    VxCrashExitGuard::arm(alertProcess, getCrashAlertTimeout(), CrashExitCode);
 
     writer().writeBanner("Exception Information");
     writer().writeSectionHeader("Crash information");
@@ -66,7 +73,7 @@ void crashReportCallback(ExceptionPointers* pointers, ExceptionHandlerType type)
     writer().writeSectionHeader("Stack");
     writeLine("\n" + juce::SystemStats::getStackBacktrace().toStdString());
     Ostrel::Lib::Logging::LoggerImplEasylogging::Flush();
-    showCrashAlert({});
+    waitForCrashAlert(alertProcess);
     endProcess(CrashExitCode);
 }
 
