@@ -15,7 +15,8 @@ constexpr int CrashDuringReportExitCode = 1;
 
 // The application's crash callback: writes the crash report into the run's log, shows the crash alert and
 // ends the process with CrashExitCode. Only the first crash of a process gets a report; any later one
-// ends the process with CrashDuringReportExitCode.
+// ends the process with CrashDuringReportExitCode. The alert is started before the report is written, and
+// the process ends even when the report cannot be finished (see VxCrashExitGuard).
 [[noreturn]] void crashReportCallback(Ostrel::Lib::ExceptionHandling::ExceptionPointers* pointers,
     Ostrel::Lib::ExceptionHandling::ExceptionHandlerType type);
 
