@@ -6,12 +6,13 @@
 
 namespace VX::ErrorHandling
 {
-// Ends a crashed process whose crash report cannot be finished. The report goes through the ordinary log
-// call, which allocates and takes the log's locks; the crashed code may have held one of them when it was
-// interrupted, and then the report never ends. Armed by the crash callback once the crash alert runs, the
-// guard checks from a timer signal, with async-signal-safe calls only: when the alert process has ended
-// (or was killed at its time-out), or at once when there is none, the report gets ReportTime; a process
-// still running after that ends with the guard's exit code.
+// Ends a crashed process whose crash report cannot be finished: the crashed code may have held a lock the
+// report still needs when it was interrupted (the logger's, when its layout leaves the report to it; the
+// log block, held by a thread that waits for the crashed one), and then the report never ends. Armed by
+// the crash callback once the crash alert runs, the guard checks from a timer signal, with
+// async-signal-safe calls only: when the alert process has ended (or was killed at its time-out), or at
+// once when there is none, the report gets ReportTime; a process still running after that ends with the
+// guard's exit code.
 class VxCrashExitGuard
 {
 public:

@@ -136,6 +136,7 @@ int main(int argc, char** argv)
     if (argc >= 4)
         VX::ErrorHandling::setCrashAlertTimeout(std::chrono::milliseconds(std::stoi(argv[3])));
     ExceptionHandlerLinux::getInstance().setCrashDumpLocation(folder, std::time(nullptr));
+    VX::ErrorHandling::prepareCrashReport();
     setProcessExceptionHandlers(&VX::ErrorHandling::crashReportCallback);
 
     runScenario(argv[1]);

@@ -280,9 +280,9 @@ TEST(CrashHandlingTest, UnansweredAlertEndsAfterTheTimeOut)
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
 }
 
-// The crash report goes through the log, which allocates; a crash inside the allocator leaves it locked. The
-// dump and the alert must come all the same, and the process must still end.
-TEST(CrashHandlingTest, CrashHoldingTheAllocatorLockStillGetsItsDumpAndEnds)
+// A crash inside the allocator leaves it locked: the dump, the whole report and the alert must come all the
+// same, and the process must still end.
+TEST(CrashHandlingTest, CrashHoldingTheAllocatorLockStillGetsItsDumpAndReport)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator cannot be crashed inside this way";
@@ -294,6 +294,10 @@ TEST(CrashHandlingTest, CrashHoldingTheAllocatorLockStillGetsItsDumpAndEnds)
     const auto dumps = dumpFiles(folder);
     ASSERT_EQ(dumps.size(), 1U);
     expectInOrder(readFile(dumps[0]), {"handler: SignalSEGV", "exception code: 0xc0000005", "end\n"});
+    expectInOrder(readFile(fs::path(folder) / "crash.log"),
+        {"ERROR", "Exception Information", row("Exception handler", "SignalSEGV"), row("Exception ErrorCode", "0xc0000005"),
+            row("Param", "0x1"), "-----   Operating system information   -----", row("Memory load (%)", ""),
+            row("AVX512VPOPCNTDQ", ""), "-----   Stack   -----", "malloc_stats"});
 }
 
 TEST(CrashHandlingTest, CrashHoldingTheAllocatorLockShowsTheAlert)
