@@ -143,13 +143,11 @@ public:
     void text(std::string_view value) { text(value.data(), value.size()); }
     void character(char value) { text(&value, 1); }
 
-    void lastDigits(std::uint64_t value, int digits)
+    void decimal(std::uint64_t value)
     {
         char buffer[24];
-        text(lastDigitsOf(buffer, value, digits));
+        text(lastDigitsOf(buffer, value, decimalDigitCount(value)));
     }
-
-    void decimal(std::uint64_t value) { lastDigits(value, decimalDigitCount(value)); }
 
     void rightAligned(std::string_view value, std::size_t width)
     {
@@ -244,8 +242,8 @@ CivilTime civilTimeOf(std::int64_t seconds)
     return time;
 }
 
-// The logger's date-time layout items; unknown items are dropped, "%%" gives "%". Like the logger, at most
-// crashDateTimeLength characters.
+// The logger's date-time layout items; unknown items are dropped, "%%" gives "%". At most as many
+// characters as the logger's date-time buffer holds.
 void writeDateTime(CrashLineBuffer& line, const CrashLevelLayout& layout)
 {
     CrashDateTimeText out;
@@ -404,7 +402,13 @@ void CrashLogLineWriter::start()
     if (!crashLogPrepared.load() || crashWriterStarted.load())
         return;
     if (crashLogPath[0] != '\0')
-        crashLogFile.store(::open(crashLogPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW));
+    {
+        // A log file that cannot be opened leaves the lines to the logger, which still has it open.
+        const int fd = ::open(crashLogPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return;
+        crashLogFile.store(fd);
+    }
     crashWriterStarted.store(true);
 }
 
@@ -418,7 +422,7 @@ bool CrashLogLineWriter::takeLine(LogLevel level, std::string_view category, con
     const auto* layout = layoutToWrite(level);
     if (layout == nullptr)
         return false;
-    if (layout->written && crashLogFile.load() >= 0)
+    if (layout->written)
     {
         writeCrashLine(*layout, [&](CrashLineBuffer& out) {
             writeMessageStart(out, category);

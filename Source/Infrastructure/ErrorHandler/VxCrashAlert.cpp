@@ -126,15 +126,18 @@ int replaceAlertChild(void* rawStart)
     ::_exit(127);
 }
 
+// The alert child's stack: not on the caller's stack, because the child's frames, in shared memory, are
+// left behind when it replaces itself (AddressSanitizer's marks on them too, which the caller's later
+// frames would then run into), and because the caller runs on a thread's alternate signal stack, which
+// AddressSanitizer's vfork takes for a part of the thread's stack. Used once, by the first crash.
+alignas(16) char alertChildStack[64 * 1024];
+
 // As vfork (memory shared, the parent held until execv): no fork handlers run and no memory is copied,
-// which matters in a process whose heap and locks may be broken. The child gets a stack of its own
-// instead of the caller's, because the caller runs on a thread's alternate signal stack, which
-// AddressSanitizer's vfork takes for a part of the thread's stack.
+// which matters in a process whose heap and locks may be broken.
 pid_t startAlertProcess(char* const* arguments)
 {
-    alignas(16) char childStack[16 * 1024];
     AlertProcessStart start{arguments, ::getpid()};
-    return ::clone(&replaceAlertChild, childStack + sizeof(childStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
+    return ::clone(&replaceAlertChild, alertChildStack + sizeof(alertChildStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
 }
 
 void showSendCrashLogDialog()

@@ -54,6 +54,12 @@ public:
     ScopedLogFile(const ScopedLogFile&) = delete;
     ScopedLogFile& operator=(const ScopedLogFile&) = delete;
 
+    void removeFile() const
+    {
+        std::error_code ignored;
+        fs::remove(m_path, ignored);
+    }
+
     std::vector<std::string> lines() const
     {
         el::Loggers::flushAll();
@@ -87,11 +93,13 @@ std::string withoutFractions(std::string line)
 }
 } // namespace
 
+// Date-time texts stay below 30 characters: the logger's own buffer holds no more and is then read past
+// its end.
 TEST(CrashLogLineWriter, LaysLinesOutAsTheLoggerDoes)
 {
     for (const char* layout : {"%datetime{%M%d%y %H:%m:%s,%g} %levshort %msg", "%level %msg",
-             "%datetime %thread [%logger] %msg", "%%msg %msg %%thread %%msg", "%%datetime %msg", "%datetime{%a %A %b %B %Y %h %F,%z}|%level|%msg",
-             "%datetime{%Y-%M-%d %H:%m}"})
+             "%datetime %thread [%logger] %msg", "%%msg %msg %%thread %%msg", "%%datetime %msg",
+             "%datetime{%a %b %Y %h %F,%z}|%level|%msg", "%datetime{%A %B}|%msg", "%datetime{%Y-%M-%d %H:%m}"})
     {
         ScopedLogFile file(layout);
         logError("ThreadPool", "by the logger");
@@ -133,4 +141,16 @@ TEST(CrashLogLineWriter, LayoutsWithSourceLocationsAreLeftToTheLogger)
         text.appendCString("by the logger");
         EXPECT_FALSE(CrashLogLineWriter::takeLine(LogLevelError, "General", text.data())) << layout;
     }
+}
+
+TEST(CrashLogLineWriter, LogFileThatCannotBeOpenedLeavesTheLinesToTheLogger)
+{
+    ScopedLogFile file("%level %msg");
+    ASSERT_TRUE(CrashLogLineWriter::prepare());
+    file.removeFile();
+    CrashLogLineWriter::start();
+    EXPECT_FALSE(CrashLogLineWriter::isStarted());
+    StringConcatCustom text;
+    text.appendCString("by the logger");
+    EXPECT_FALSE(CrashLogLineWriter::takeLine(LogLevelError, "General", text.data()));
 }
