@@ -29,6 +29,8 @@ public:
     // "<temporary data folder>/Quorvin_CrashDump_<start time %Y%m%d-%H%M%S>.dmp"; empty until
     // setCrashDumpLocation was called.
     std::string getCrashDumpFilePath() override;
+    // The same path in place, for code that runs in a crash handler and must not allocate.
+    const char* getCrashDumpFilePathText() const { return m_crash_dump_file_path; }
 
     // Set once at start-up, before any handler is installed. Returns false (and keeps no path) when the
     // path would be too long.

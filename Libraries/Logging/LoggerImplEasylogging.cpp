@@ -1,5 +1,6 @@
 #include "Logging/LoggerImplEasylogging.h"
 
+#include "Logging/CrashLogLineWriter.h"
 #include "Util/ThreadId.h"
 
 #include <easylogging++.h>
@@ -37,6 +38,9 @@ void appendFormatted(Util::StringConcatCustom& text, fmt::format_string<Args...>
 
 void LoggerImplEasylogging::Log(LogLevel level, std::string_view category, Util::StringConcatCustom& text)
 {
+    if (CrashLogLineWriter::takeLine(level, category, text.data()))
+        return;
+
     Util::StringConcatCustom line;
     appendFormatted(line, "{:>5} ", Util::currentThreadId());
     line.appendChar('[');

@@ -150,6 +150,7 @@ void QuorvinApplication::stepRegisterCrashHandlers(Lifecycle::VxStartupHandlerPr
     if (temporaryFolder != juce::File())
         ExceptionHandlerLinux::getInstance().setCrashDumpLocation(temporaryFolder.getFullPathName().toStdString(),
                                                                   std::time(nullptr));
+    ErrorHandling::prepareCrashReport();
     setProcessExceptionHandlers(&ErrorHandling::crashReportCallback);
     // SIGTERM and SIGINT are requests to stop, not crashes.
     m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });

@@ -1,6 +1,6 @@
 #include "Infrastructure/ErrorHandler/VxCrashAlert.h"
 
-#include "ExceptionHandling/IExceptionHandlerOS.h"
+#include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ErrorHandler/VxCrashAlertApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,12 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace VX::ErrorHandling
 {
@@ -73,6 +73,44 @@ struct AlertProcessStart
     pid_t parent;
 };
 
+// The alert process's command line, filled in place by the crashed process: nothing may be allocated there.
+struct AlertCommandLine
+{
+    char program[8] = "Quorvin";
+    char alertArgument[32] = {};
+    char dumpOption[32 + Ostrel::Lib::ExceptionHandling::ExceptionHandlerLinux::MaximumPathLength] = {};
+    char* arguments[5] = {};
+};
+
+AlertCommandLine alertCommandLine;
+
+// As strlcpy: copies what fits and always ends the text.
+std::size_t copyText(char* target, std::size_t targetSize, const char* source)
+{
+    const std::size_t length = std::min(std::strlen(source), targetSize - 1);
+    std::memcpy(target, source, length);
+    target[length] = '\0';
+    return length;
+}
+
+char* const* fillAlertCommandLine(const char* description)
+{
+    auto& commandLine = alertCommandLine;
+    copyText(commandLine.alertArgument, sizeof(commandLine.alertArgument), CrashAlertArgument);
+    const std::size_t optionLength = copyText(commandLine.dumpOption, sizeof(commandLine.dumpOption), CrashAlertDumpOption);
+    copyText(commandLine.dumpOption + optionLength, sizeof(commandLine.dumpOption) - optionLength,
+        Ostrel::Lib::ExceptionHandling::ExceptionHandlerLinux::getInstance().getCrashDumpFilePathText());
+    std::size_t count = 0;
+    commandLine.arguments[count++] = commandLine.program;
+    commandLine.arguments[count++] = commandLine.alertArgument;
+    commandLine.arguments[count++] = commandLine.dumpOption;
+    // The description stays where the caller keeps it until the alert process has replaced itself.
+    if (description != nullptr && *description != '\0')
+        commandLine.arguments[count++] = const_cast<char*>(description);
+    commandLine.arguments[count] = nullptr;
+    return commandLine.arguments;
+}
+
 // Runs in the child on a stack of its own until execv: it only makes sure it dies with the crashed
 // process (the parent-death signal survives execv; the parent check covers a parent that died before
 // the signal was armed), unblocks signals and replaces itself.
@@ -88,31 +126,18 @@ int replaceAlertChild(void* rawStart)
     ::_exit(127);
 }
 
+// The alert child's stack: not on the caller's stack, because the child's frames, in shared memory, are
+// left behind when it replaces itself (AddressSanitizer's marks on them too, which the caller's later
+// frames would then run into), and because the caller runs on a thread's alternate signal stack, which
+// AddressSanitizer's vfork takes for a part of the thread's stack. Used once, by the first crash.
+alignas(16) char alertChildStack[64 * 1024];
+
 // As vfork (memory shared, the parent held until execv): no fork handlers run and no memory is copied,
-// which matters in a process whose heap and locks may be broken. The child gets a stack of its own
-// instead of the caller's, because the caller runs on a thread's alternate signal stack, which
-// AddressSanitizer's vfork takes for a part of the thread's stack.
+// which matters in a process whose heap and locks may be broken.
 pid_t startAlertProcess(char* const* arguments)
 {
-    alignas(16) char childStack[16 * 1024];
     AlertProcessStart start{arguments, ::getpid()};
-    return ::clone(&replaceAlertChild, childStack + sizeof(childStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
-}
-
-void waitForAlertProcess(pid_t child)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(alertTimeoutMilliseconds.load());
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        const pid_t result = ::waitpid(child, &status, WNOHANG);
-        if (result == child || (result < 0 && errno != EINTR))
-            return;
-        const timespec pause{0, static_cast<long>(std::chrono::nanoseconds(pollInterval).count())};
-        ::nanosleep(&pause, nullptr);
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
+    return ::clone(&replaceAlertChild, alertChildStack + sizeof(alertChildStack), CLONE_VM | CLONE_VFORK | SIGCHLD, &start);
 }
 
 void showSendCrashLogDialog()
@@ -139,21 +164,38 @@ void showSendCrashLogDialog()
 
 void showCrashAlert(const juce::String& description)
 {
+    waitForCrashAlert(startCrashAlert(description.toRawUTF8()));
+}
+
+pid_t startCrashAlert(const char* description)
+{
     if (isAlertSwitchedOff() || !hasDisplay())
+        return 0;
+    const pid_t child = startAlertProcess(fillAlertCommandLine(description));
+    return child > 0 ? child : 0;
+}
+
+void waitForCrashAlert(pid_t alertProcess)
+{
+    if (alertProcess <= 0)
         return;
+    const auto deadline = std::chrono::steady_clock::now() + getCrashAlertTimeout();
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        const pid_t result = ::waitpid(alertProcess, &status, WNOHANG);
+        if (result == alertProcess || (result < 0 && errno != EINTR))
+            return;
+        const timespec pause{0, static_cast<long>(std::chrono::nanoseconds(pollInterval).count())};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(alertProcess, SIGKILL);
+    ::waitpid(alertProcess, &status, 0);
+}
 
-    std::string program = "Quorvin";
-    std::string argument = CrashAlertArgument;
-    std::string dumpOption = CrashAlertDumpOption + Ostrel::Lib::ExceptionHandling::getCrashDumpFilePath();
-    std::string descriptionText = description.toStdString();
-    std::vector<char*> arguments{program.data(), argument.data(), dumpOption.data()};
-    if (!descriptionText.empty())
-        arguments.push_back(descriptionText.data());
-    arguments.push_back(nullptr);
-
-    const pid_t child = startAlertProcess(arguments.data());
-    if (child > 0)
-        waitForAlertProcess(child);
+std::chrono::milliseconds getCrashAlertTimeout()
+{
+    return std::chrono::milliseconds(alertTimeoutMilliseconds.load());
 }
 
 void setCrashAlertTimeout(std::chrono::milliseconds timeout)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,8 +26,16 @@ constexpr const char* CrashAlertDumpOption = "--crash-dump=";
 // time-out has passed. Shows nothing when the environment variable QUORVIN_CRASH_ALERT is "off" or when
 // there is no display.
 void showCrashAlert(const juce::String& description);
+// The two halves of showCrashAlert, for the crash callback, which lets the alert run while it writes the
+// report. Starting allocates nothing and takes no lock (it runs in a crash handler, maybe with the
+// allocator locked); it answers the alert process, or 0 when none was started. The description (may be
+// null) is kept by the caller until the call returns.
+pid_t startCrashAlert(const char* description);
+// Waits until the alert process has ended, at most for the crash-alert time-out, then kills it.
+void waitForCrashAlert(pid_t alertProcess);
 
 void setCrashAlertTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds getCrashAlertTimeout();
 
 // For the program's main function: whether this process was started to show the crash alert, and the
 // function that then shows it and returns the process's exit code (1 after "Send...", else 0).

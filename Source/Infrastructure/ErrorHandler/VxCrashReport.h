@@ -15,9 +15,16 @@ constexpr int CrashDuringReportExitCode = 1;
 
 // The application's crash callback: writes the crash report into the run's log, shows the crash alert and
 // ends the process with CrashExitCode. Only the first crash of a process gets a report; any later one
-// ends the process with CrashDuringReportExitCode.
+// ends the process with CrashDuringReportExitCode. The alert is started before the report is written, and
+// the process ends even when the report cannot be finished (see VxCrashExitGuard).
 [[noreturn]] void crashReportCallback(Ostrel::Lib::ExceptionHandling::ExceptionPointers* pointers,
     Ostrel::Lib::ExceptionHandling::ExceptionHandlerType type);
+
+// Fixes at start-up, once logging is set up and before the crash callback is installed, what the crash
+// report needs so that writing it takes no allocation and no lock of the logger: the unchanging system
+// information and the log file's line layout. False when the layout cannot be written that way; the report
+// then goes through the logger.
+bool prepareCrashReport();
 
 // Writes the exception-record rows of the crash report.
 void logExceptionRecord(const Ostrel::Lib::ExceptionHandling::ExceptionPointers* pointers);

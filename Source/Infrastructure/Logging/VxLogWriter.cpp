@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <charconv>
+
 namespace
 {
 constexpr std::size_t bannerWidth = 61;
@@ -15,17 +17,39 @@ void appendBlanks(StringConcatCustom& text, std::size_t count)
         text.appendChar(' ');
 }
 
-void writeText(LogLevel level, VxLogCategory category, std::string_view line)
+void appendDashes(StringConcatCustom& text, std::size_t count)
 {
-    StringConcatCustom text;
-    text.append(line);
-    logMessage(level, category, text);
+    for (std::size_t i = 0; i < count; ++i)
+        text.appendChar('-');
 }
+
+template <typename Number>
+std::string_view toDecimal(char (&digits)[24], Number value)
+{
+    const auto result = std::to_chars(digits, digits + sizeof(digits), value);
+    return std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
 } // namespace
 
 VxLogWriter::VxLogWriter(LogLevel level, VxLogCategory category, int nameWidth)
     : m_level(level), m_category(category), m_name_width(nameWidth)
 {
+}
+
+VxLogWriter VxLogWriter::collecting(const VxLogWriter& layout, std::vector<std::string>& lines)
+{
+    VxLogWriter writer(layout.m_level, layout.m_category, layout.m_name_width);
+    writer.m_collected_lines = &lines;
+    return writer;
+}
+
+void VxLogWriter::emit(LogLevel level, VxLogCategory category, StringConcatCustom& text) const
+{
+    if (m_collected_lines != nullptr)
+        m_collected_lines->emplace_back(text.data(), text.length());
+    else
+        logMessage(level, category, text);
 }
 
 void VxLogWriter::writeRow(std::string_view name, const juce::String& value) const
@@ -50,22 +74,29 @@ void VxLogWriter::writeRow(std::string_view name, const char* value) const
 
 void VxLogWriter::writeRow(std::string_view name, int value) const
 {
-    writeRowText(name, std::to_string(value));
+    writeNumberRow(name, value);
 }
 
 void VxLogWriter::writeRow(std::string_view name, std::uint32_t value) const
 {
-    writeRowText(name, std::to_string(value));
+    writeNumberRow(name, value);
 }
 
 void VxLogWriter::writeRow(std::string_view name, std::uint64_t value) const
 {
-    writeRowText(name, std::to_string(value));
+    writeNumberRow(name, value);
 }
 
 void VxLogWriter::writeRow(std::string_view name, std::nullptr_t) const
 {
     writeRowText(name, "nullptr");
+}
+
+template <typename Number>
+void VxLogWriter::writeNumberRow(std::string_view name, Number value) const
+{
+    char digits[24];
+    writeRowText(name, toDecimal(digits, value));
 }
 
 void VxLogWriter::writeRowText(std::string_view name, std::string_view value) const
@@ -76,29 +107,42 @@ void VxLogWriter::writeRowText(std::string_view name, std::string_view value) co
         appendBlanks(text, static_cast<std::size_t>(m_name_width) - name.size());
     text.appendCString(": ");
     text.append(value);
-    logMessage(m_level, m_category, text);
+    emit(m_level, m_category, text);
 }
 
+// Built in place, without a std::string: the crash report writes banners and headers while the allocator
+// may be locked.
 void VxLogWriter::writeBanner(std::string_view text) const
 {
-    const std::string dashes(bannerWidth, '-');
     const auto half = text.size() / 2;
     const auto indent = half < bannerCentre ? bannerCentre - half : 0;
 
-    writeLine(dashes);
-    writeLine(std::string(indent, ' ') + std::string(text));
-    writeLine(dashes);
+    StringConcatCustom dashes;
+    appendDashes(dashes, bannerWidth);
+    StringConcatCustom centred;
+    appendBlanks(centred, indent);
+    centred.append(text);
+
+    emit(m_level, m_category, dashes);
+    emit(m_level, m_category, centred);
+    emit(m_level, m_category, dashes);
 }
 
 void VxLogWriter::writeSectionHeader(std::string_view text) const
 {
     const auto& crashWriter = getCrashInformationWriter();
-    writeText(crashWriter.getLevel(), crashWriter.getCategory(), "         -----   " + std::string(text) + "   -----");
+    StringConcatCustom header;
+    header.appendCString("         -----   ");
+    header.append(text);
+    header.appendCString("   -----");
+    emit(crashWriter.getLevel(), crashWriter.getCategory(), header);
 }
 
 void VxLogWriter::writeLine(std::string_view text) const
 {
-    writeText(m_level, m_category, text);
+    StringConcatCustom line;
+    line.append(text);
+    emit(m_level, m_category, line);
 }
 
 const VxLogWriter& getCrashInformationWriter()

@@ -2,11 +2,13 @@
 
 #include "Infrastructure/Logging/VxLogCategory.h"
 #include "Logging/LogLevel.h"
+#include "Util/StringConcatCustom.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace juce
 {
@@ -15,12 +17,16 @@ class String;
 
 // Writes tabular log output: name/value rows with a fixed-width name column, centred banners and
 // section headers, every line with the writer's level and category.
+using Ostrel::Lib::Util::StringConcatCustom;
+
 class VxLogWriter
 {
 public:
     static constexpr int DefaultNameWidth = 40;
 
     VxLogWriter(LogLevel level, VxLogCategory category, int nameWidth = DefaultNameWidth);
+    // A writer that lays lines out as `layout` does but collects their texts instead of logging them.
+    static VxLogWriter collecting(const VxLogWriter& layout, std::vector<std::string>& lines);
 
     void writeRow(std::string_view name, const juce::String& value) const;
     void writeRow(std::string_view name, const std::string& value) const;
@@ -43,11 +49,16 @@ public:
 
 private:
     void writeRowText(std::string_view name, std::string_view value) const;
+    // Without a std::string: rows are written by the crash report too.
+    template <typename Number>
+    void writeNumberRow(std::string_view name, Number value) const;
     void writeLine(std::string_view text) const;
+    void emit(LogLevel level, VxLogCategory category, StringConcatCustom& text) const;
 
     LogLevel m_level;
     VxLogCategory m_category;
     int m_name_width;
+    std::vector<std::string>* m_collected_lines = nullptr;
 };
 
 // The one writer of the crash report and the long system report: level error, category

@@ -1,46 +1,80 @@
 #include "Infrastructure/Logging/VxSystemInformation.h"
 
 #include "Infrastructure/Logging/VxLogWriter.h"
+#include "Infrastructure/Logging/VxLogging.h"
 
 #include <juce_core/juce_core.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
 using Stats = juce::SystemStats;
 
-// The "Name: value kB" lines of a /proc file, in bytes.
-std::map<std::string, std::uint64_t> readKilobyteFields(const char* procFile)
+// The text of a small /proc file, read without allocating: the memory status is read by the crash
+// report, maybe while the allocator is locked.
+class ProcFileText
 {
-    std::map<std::string, std::uint64_t> fields;
-    std::ifstream input(procFile);
-    std::string line;
-    while (std::getline(input, line))
+public:
+    explicit ProcFileText(const char* path)
     {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(colon + 1));
-        std::uint64_t value = 0;
-        std::string unit;
-        if (rest >> value >> unit && unit == "kB")
-            fields[line.substr(0, colon)] = value * 1024;
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        while (m_length < sizeof(m_text) - 1)
+        {
+            const auto count = ::read(fd, m_text + m_length, sizeof(m_text) - 1 - m_length);
+            if (count <= 0)
+                break;
+            m_length += static_cast<std::size_t>(count);
+        }
+        m_text[m_length] = '\0';
+        ::close(fd);
     }
-    return fields;
-}
 
-std::uint64_t field(const std::map<std::string, std::uint64_t>& fields, const char* name)
-{
-    const auto found = fields.find(name);
-    return found != fields.end() ? found->second : 0;
-}
+    // The value of the line "<name>: <value> kB", in bytes; 0 when there is none.
+    std::uint64_t kilobyteField(std::string_view name) const
+    {
+        const std::string_view text(m_text, m_length);
+        for (std::size_t start = 0; start < text.size();)
+        {
+            auto end = text.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            const auto line = text.substr(start, end - start);
+            if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == ':')
+                return kilobytesOf(line.substr(name.size() + 1));
+            start = end + 1;
+        }
+        return 0;
+    }
+
+private:
+    static std::uint64_t kilobytesOf(std::string_view rest)
+    {
+        const auto first = rest.find_first_not_of(" \t");
+        if (first == std::string_view::npos)
+            return 0;
+        std::uint64_t value = 0;
+        const auto result = std::from_chars(rest.data() + first, rest.data() + rest.size(), value);
+        if (result.ec != std::errc())
+            return 0;
+        const std::string_view unit(result.ptr, static_cast<std::size_t>(rest.data() + rest.size() - result.ptr));
+        return unit == " kB" ? value * 1024 : 0;
+    }
+
+    char m_text[8192] = {};
+    std::size_t m_length = 0;
+};
 
 // The size of the process's user address space: the address-space limit when one is set, else what
 // the processor's page tables give a user process.
@@ -77,19 +111,19 @@ struct MemoryStatus
 
 MemoryStatus readMemoryStatus()
 {
-    const auto memory = readKilobyteFields("/proc/meminfo");
-    const auto process = readKilobyteFields("/proc/self/status");
+    const ProcFileText memory("/proc/meminfo");
+    const ProcFileText process("/proc/self/status");
 
     MemoryStatus status;
-    status.totalPhysical = field(memory, "MemTotal");
-    status.availablePhysical = std::min(field(memory, "MemAvailable"), status.totalPhysical);
+    status.totalPhysical = memory.kilobyteField("MemTotal");
+    status.availablePhysical = std::min(memory.kilobyteField("MemAvailable"), status.totalPhysical);
     if (status.totalPhysical > 0)
         status.loadPercent = static_cast<std::uint32_t>((status.totalPhysical - status.availablePhysical) * 100
                                                         / status.totalPhysical);
-    status.totalPageFile = status.totalPhysical + field(memory, "SwapTotal");
-    status.availablePageFile = status.availablePhysical + field(memory, "SwapFree");
+    status.totalPageFile = status.totalPhysical + memory.kilobyteField("SwapTotal");
+    status.availablePageFile = status.availablePhysical + memory.kilobyteField("SwapFree");
     status.totalVirtual = userAddressSpaceBytes();
-    const auto mapped = field(process, "VmSize");
+    const auto mapped = process.kilobyteField("VmSize");
     status.availableVirtual = mapped < status.totalVirtual ? status.totalVirtual - mapped : 0;
     return status;
 }
@@ -182,10 +216,11 @@ void logMemoryStatus()
     writer.writeRow("Free extended memory (MB)", std::uint64_t{0});
 }
 
-void logSystemInformation()
+namespace
 {
-    const auto& writer = getCrashInformationWriter();
-
+// The rows of the long report that stay the same for the run: operating system, hardware, memory.
+void writeSystemInformationHead(const VxLogWriter& writer)
+{
     writer.writeSectionHeader("Operating system information");
     logOperatingSystemInfo(writer, false);
 
@@ -195,8 +230,64 @@ void logSystemInformation()
 
     writer.writeSectionHeader("Memory information");
     logMemoryInfo(writer, false);
-    logMemoryStatus();
+}
 
+void writeSystemInformationTail(const VxLogWriter& writer)
+{
     writer.writeSectionHeader("Windows Features");
     logProcessorFeatures(writer);
+}
+
+// The long report's unchanging lines, collected at start-up: what JUCE tells about the machine takes
+// allocations, which a crash report cannot count on.
+struct PreparedSystemReport
+{
+    std::vector<std::string> beforeMemoryStatus;
+    std::vector<std::string> afterMemoryStatus;
+    bool ready = false;
+};
+
+PreparedSystemReport& preparedSystemReport()
+{
+    static PreparedSystemReport report;
+    return report;
+}
+
+void writeCollectedLine(const std::string& line)
+{
+    const auto& crashWriter = getCrashInformationWriter();
+    StringConcatCustom text;
+    text.append(line);
+    logMessage(crashWriter.getLevel(), crashWriter.getCategory(), text);
+}
+} // namespace
+
+void prepareSystemInformation()
+{
+    auto& prepared = preparedSystemReport();
+    prepared.ready = false;
+    prepared.beforeMemoryStatus.clear();
+    prepared.afterMemoryStatus.clear();
+    const auto& crashWriter = getCrashInformationWriter();
+    writeSystemInformationHead(VxLogWriter::collecting(crashWriter, prepared.beforeMemoryStatus));
+    writeSystemInformationTail(VxLogWriter::collecting(crashWriter, prepared.afterMemoryStatus));
+    prepared.ready = true;
+}
+
+void logSystemInformation()
+{
+    const auto& prepared = preparedSystemReport();
+    if (!prepared.ready)
+    {
+        const auto& writer = getCrashInformationWriter();
+        writeSystemInformationHead(writer);
+        logMemoryStatus();
+        writeSystemInformationTail(writer);
+        return;
+    }
+    for (const auto& line : prepared.beforeMemoryStatus)
+        writeCollectedLine(line);
+    logMemoryStatus();
+    for (const auto& line : prepared.afterMemoryStatus)
+        writeCollectedLine(line);
 }

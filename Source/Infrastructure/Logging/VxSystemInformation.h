@@ -9,7 +9,9 @@ void logHardwareInfo(const VxLogWriter& writer, bool withPrefix);
 void logMemoryInfo(const VxLogWriter& writer, bool withPrefix);
 
 // The long report (operating system, hardware, memory, memory status, processor features) through the
-// crash information writer.
+// crash information writer. Once prepared, only the memory status is read anew, without allocating.
 void logSystemInformation();
+// Collects the long report's unchanging rows for logSystemInformation; called at start-up.
+void prepareSystemInformation();
 // The eight memory-status rows alone, through the crash information writer.
 void logMemoryStatus();

@@ -8,6 +8,7 @@
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
 
 #include <easylogging++.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -67,6 +68,29 @@ void runOnRegisteredThread(void (*body)())
     worker.join();
 }
 
+ssize_t crashOnWrite(void*, const char*, std::size_t)
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 0;
+    return -1;
+}
+
+// The C library's malloc_stats prints to stderr while it holds the main arena's lock: with stderr made a
+// stream whose writes crash, the crash comes while the allocator is locked, as when a signal lands inside
+// malloc. (A sanitizer's allocator takes malloc_stats over and prints nothing through stderr.)
+void crashHoldingTheAllocatorLock()
+{
+    // The allocator of a process that never had a second thread takes no locks at all.
+    std::thread([] {}).join();
+    FILE* crashingStream = ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, &crashOnWrite, nullptr, nullptr});
+    if (crashingStream == nullptr)
+        return;
+    // Unbuffered: printing must not allocate a buffer while the lock is held.
+    std::setvbuf(crashingStream, nullptr, _IONBF, 0);
+    stderr = crashingStream;
+    ::malloc_stats();
+}
+
 [[noreturn]] void throwUncaught()
 {
     throw std::runtime_error("nobody catches this");
@@ -90,6 +114,8 @@ void runScenario(const std::string& scenario)
         runOnRegisteredThread([] { ErrorTrigger().trigger(ErrorType::AccessViolation); });
     else if (scenario == "thread-stack-overflow")
         runOnRegisteredThread([] { recursionSink = overflowStack(0); });
+    else if (scenario == "crash-holding-allocator-lock")
+        crashHoldingTheAllocatorLock();
     else if (scenario == "crash-in-report")
     {
         VX::ErrorHandling::setCrashReportSystemInformation([] { ErrorTrigger().trigger(ErrorType::AccessViolation); });
@@ -110,6 +136,7 @@ int main(int argc, char** argv)
     if (argc >= 4)
         VX::ErrorHandling::setCrashAlertTimeout(std::chrono::milliseconds(std::stoi(argv[3])));
     ExceptionHandlerLinux::getInstance().setCrashDumpLocation(folder, std::time(nullptr));
+    VX::ErrorHandling::prepareCrashReport();
     setProcessExceptionHandlers(&VX::ErrorHandling::crashReportCallback);
 
     runScenario(argv[1]);

@@ -6,8 +6,10 @@
 #include <gmock/gmock.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,8 +52,7 @@ std::vector<std::string> childEnvironment(bool alertOn)
     return environment;
 }
 
-ChildResult runChild(const std::string& scenario, const std::string& folder, bool alertOn = false,
-    const std::string& alertMilliseconds = "")
+pid_t startChild(const std::string& scenario, const std::string& folder, bool alertOn, const std::string& alertMilliseconds)
 {
     std::vector<std::string> arguments{CRASH_CHILD_PATH, scenario, folder};
     if (!alertMilliseconds.empty())
@@ -68,9 +69,15 @@ ChildResult runChild(const std::string& scenario, const std::string& folder, boo
 
     pid_t child = 0;
     if (::posix_spawn(&child, CRASH_CHILD_PATH, nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return {};
+        return -1;
+    return child;
+}
 
+ChildResult waitForChild(pid_t child, const std::string& scenario)
+{
     ChildResult result;
+    if (child <= 0)
+        return result;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (::waitpid(child, &status, WNOHANG) == 0)
@@ -90,6 +97,12 @@ ChildResult runChild(const std::string& scenario, const std::string& folder, boo
     return result;
 }
 
+ChildResult runChild(const std::string& scenario, const std::string& folder, bool alertOn = false,
+    const std::string& alertMilliseconds = "")
+{
+    return waitForChild(startChild(scenario, folder, alertOn, alertMilliseconds), scenario);
+}
+
 std::string readFile(const fs::path& path)
 {
     std::ifstream stream(path);
@@ -105,6 +118,29 @@ std::vector<fs::path> dumpFiles(const std::string& folder)
         if (entry.path().extension() == ".dmp")
             dumps.push_back(entry.path());
     return dumps;
+}
+
+// The crash alert process that the crashed process started, if there is one yet.
+pid_t findCrashAlertProcess(pid_t crashedProcess)
+{
+    std::error_code error;
+    for (fs::directory_iterator entry("/proc", error), end; !error && entry != end; entry.increment(error))
+    {
+        const auto name = entry->path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const auto stat = readFile(entry->path() / "stat");
+        const auto nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        char state = 0;
+        pid_t parent = -1;
+        fields >> state >> parent;
+        if (parent == crashedProcess && readFile(entry->path() / "cmdline").find("--quorvin-crash-alert") != std::string::npos)
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
 }
 
 std::string row(const std::string& name, const std::string& value)
@@ -242,4 +278,51 @@ TEST(CrashHandlingTest, UnansweredAlertEndsAfterTheTimeOut)
     const auto result = runChild("trigger:0", folder, true, "400");
     EXPECT_EQ(result.exitCode, VX::ErrorHandling::CrashExitCode);
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+}
+
+// A crash inside the allocator leaves it locked: the dump, the whole report and the alert must come all the
+// same, and the process must still end.
+TEST(CrashHandlingTest, CrashHoldingTheAllocatorLockStillGetsItsDumpAndReport)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator cannot be crashed inside this way";
+#endif
+    const auto folder = makeFolder();
+    const auto result = runChild("crash-holding-allocator-lock", folder);
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitCode, VX::ErrorHandling::CrashExitCode);
+    const auto dumps = dumpFiles(folder);
+    ASSERT_EQ(dumps.size(), 1U);
+    expectInOrder(readFile(dumps[0]), {"handler: SignalSEGV", "exception code: 0xc0000005", "end\n"});
+    expectInOrder(readFile(fs::path(folder) / "crash.log"),
+        {"ERROR", "Exception Information", row("Exception handler", "SignalSEGV"), row("Exception ErrorCode", "0xc0000005"),
+            row("Param", "0x1"), "-----   Operating system information   -----", row("Memory load (%)", ""),
+            row("AVX512VPOPCNTDQ", ""), "-----   Stack   -----", "malloc_stats"});
+}
+
+TEST(CrashHandlingTest, CrashHoldingTheAllocatorLockShowsTheAlert)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator cannot be crashed inside this way";
+#endif
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (test.sh starts Xvfb)";
+    const auto folder = makeFolder();
+    const pid_t child = startChild("crash-holding-allocator-lock", folder, true, "60000");
+    ASSERT_GT(child, 0);
+
+    pid_t alert = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (alert <= 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        alert = findCrashAlertProcess(child);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_GT(alert, 0) << "no crash alert was started";
+    // As when the user closes the alert: the crashed process ends.
+    if (alert > 0)
+        ::kill(alert, SIGKILL);
+    const auto result = waitForChild(child, "crash-holding-allocator-lock");
+    EXPECT_EQ(result.exitCode, VX::ErrorHandling::CrashExitCode);
+    EXPECT_EQ(dumpFiles(folder).size(), 1U);
 }
