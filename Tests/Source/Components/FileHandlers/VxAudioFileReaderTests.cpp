@@ -734,6 +734,8 @@ TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
     };
     const std::vector<Case> cases{
         {"joint.mp3", 44100, 2, {"-m", "j"}, 1152},
+        {"variable-rate.mp3", 44100, 2, {"-V", "2"}, 1152},
+        {"untagged.mp3", 44100, 2, {"-b", "128", "-t"}, 1152},
         {"mono.mp3", 48000, 1, {"-m", "m"}, 1152},
         {"low-rate.mp3", 22050, 2, {"-m", "j"}, 576},
         // The encoder leaves its information frame out where a frame is too short to hold it.
