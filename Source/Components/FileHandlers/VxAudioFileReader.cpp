@@ -1,5 +1,6 @@
 #include "Components/FileHandlers/VxAudioFileReader.h"
 
+#include "Components/FileHandlers/VxCountedMpegReader.h"
 #include "Components/FileHandlers/VxReadShortfallRecorder.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Utilities/VxSourceLocationInfo.h"
@@ -9,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -48,8 +50,8 @@ bool sampleDataWasMissing(const juce::AudioFormatReader& reader, int shortReads,
 
 // The densest coding of the compressed formats whose packets are not counted, rounded towards more samples: the
 // most samples one frame can give and the fewest bytes that frame takes in the file. A FLAC frame of 65,536
-// samples of one constant channel takes 11 bytes at the least, an MPEG audio frame (as the format library counts
-// it) gives 1,152 samples and takes more than 16 bytes.
+// samples of one constant channel takes 11 bytes at the least, an MPEG audio frame gives 1,152 samples at the most
+// and takes more than 16 bytes.
 struct DensestCoding
 {
     juce::int64 samplesPerFrame;
@@ -540,11 +542,82 @@ juce::int64 mpegStreamStart(const juce::uint8* bytes, juce::int64 size)
     return 10 + ((juce::int64(bytes[6]) << 21) | (bytes[7] << 14) | (bytes[8] << 7) | bytes[9]);
 }
 
-bool hasIntensityStereoFrame(const juce::File& file)
+// The samples a frame of this header gives.
+juce::int64 mpegFrameSamples(juce::uint32 header)
+{
+    const int layer = mpegLayerOf(header);
+    const bool lowerRates = (header & (1u << 19)) == 0;
+    if (layer == 1)
+        return 384;
+    return layer == 3 && lowerRates ? 576 : 1152;
+}
+
+// Whether a Layer III frame's data begins in the frames before it: the decoder's first frame then gives nothing.
+bool mpegDataBeginsEarlier(const juce::uint8* bytes, juce::int64 size, juce::int64 header)
+{
+    const auto word = mpegWordAt(bytes, size, header);
+    if (mpegLayerOf(word) != 3)
+        return false;
+    const bool checksum = (word & (1u << 16)) == 0;
+    const bool lowerRates = (word & (1u << 19)) == 0;
+    const auto sideInfo = mpegWordAt(bytes, size, header + 4 + (checksum ? 2 : 0));
+    return (lowerRates ? sideInfo >> 24 : sideInfo >> 23) != 0;
+}
+
+// The samples the decoder gives reading the file from its start, found on its walk as the intensity-stereo check
+// finds them: the decoder stops at a frame of free format or where it finds no further frame. Its first frame gives
+// nothing when its data begins before it, unless damaged data came before that frame.
+juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, const MpegWalks& walks)
+{
+    constexpr juce::int64 searchLimit = 32768;
+    juce::int64 position = mpegStreamStart(bytes, size);
+    int previousLayer = 0;
+    bool lookForTag = true;
+    bool firstFrame = true;
+    juce::int64 samples = 0;
+    while (position < size)
+    {
+        auto found = nextMpegHeader(walks, previousLayer, position);
+        if (found > position + searchLimit - 3)
+            found = -1;
+        if (lookForTag || firstFrame)
+        {
+            lookForTag = false;
+            if (const auto jump = mpegTagJump(bytes, size, position); jump > 0)
+            {
+                position += jump;
+                continue;
+            }
+        }
+        if (found < 0)
+            break;
+        lookForTag = found > position;
+        const auto header = mpegWordAt(bytes, size, found);
+        const auto frameBytes = mpegFrameBytes(header);
+        if (frameBytes <= 0)
+            break;
+        if (!(firstFrame && found == position && mpegDataBeginsEarlier(bytes, size, found)))
+            samples += mpegFrameSamples(header);
+        firstFrame = false;
+        previousLayer = mpegLayerOf(header);
+        position = found + 4 + frameBytes;
+    }
+    return samples;
+}
+
+// What the decoder meets in an MPEG audio file: whether it would meet a frame in intensity stereo, and the samples
+// it gives from the start.
+struct MpegScan
+{
+    bool intensityStereo = false;
+    juce::int64 samples = 0;
+};
+
+MpegScan scanMpegFile(const juce::File& file)
 {
     juce::MemoryBlock data;
     if (!file.loadFileAsData(data))
-        return false;
+        return {};
     const auto* bytes = static_cast<const juce::uint8*>(data.getData());
     const auto size = static_cast<juce::int64>(data.getSize());
     MpegWalks walks;
@@ -554,18 +627,28 @@ bool hasIntensityStereoFrame(const juce::File& file)
             walks.takenAfter[0].push_back(at);
             walks.takenAfter[mpegLayerOf(word)].push_back(at);
         }
+    const auto samples = mpegSamplesFromTheStart(bytes, size, walks);
     std::vector<MpegWalkStart> pending{{mpegStreamStart(bytes, size), 0, true, true}};
     while (!pending.empty())
     {
         for (; !pending.empty(); pending.pop_back())
             if (mpegWalkMeetsIntensityStereo(bytes, size, pending.back(), walks))
-                return true;
+                return {true, samples};
         for (const auto header : walks.headers)
             for (const auto layer : walks.layers)
                 if (walks.seen.count({header, layer, true, true}) == 0)
                     pending.push_back({header, layer, true, true});
     }
-    return false;
+    return {false, samples};
+}
+
+// A decoder of the file from its start, or none when the format does not open it.
+std::unique_ptr<juce::AudioFormatReader> openDecoder(juce::AudioFormat& format, const juce::File& file)
+{
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return nullptr;
+    return std::unique_ptr<juce::AudioFormatReader>(format.createReaderFor(stream.release(), true));
 }
 } // namespace
 
@@ -594,7 +677,9 @@ void VxAudioFileReader::openReader(const juce::File& file)
         if (!byContentOnly && !format->canHandleFile(file))
             continue;
         // The MPEG decoder decodes the first frames as it opens a file.
-        if (format->getFormatName() == "MP3 file" && hasIntensityStereoFrame(file))
+        const bool mpeg = format->getFormatName() == "MP3 file";
+        const auto scan = mpeg ? scanMpegFile(file) : MpegScan{};
+        if (scan.intensityStereo)
             continue;
         auto fileStream = file.createInputStream();
         if (fileStream == nullptr)
@@ -604,7 +689,10 @@ void VxAudioFileReader::openReader(const juce::File& file)
         {
             m_shortfall = stream.release();
             m_reader.reset(reader);
-            m_readable_length = samplesTheFileCanHold(*reader, file);
+            if (mpeg)
+                m_reader = std::make_unique<VxCountedMpegReader>(std::move(m_reader), scan.samples,
+                                                                 [format, file] { return openDecoder(*format, file); });
+            m_readable_length = samplesTheFileCanHold(*m_reader, file);
             if (reader->getFormatName() == "FLAC file")
                 m_flac_frames_end = flacFramesEnd(file);
             return;

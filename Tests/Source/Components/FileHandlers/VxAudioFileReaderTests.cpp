@@ -49,6 +49,20 @@ protected:
         EXPECT_EQ(mismatches, 0);
     }
 
+    // Buffer samples 0..count-1 are those of reference from start on.
+    static void expectSamplesOf(const juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& reference,
+                                int start, int count)
+    {
+        ASSERT_GE(buffer.getNumSamples(), count);
+        int mismatches = 0;
+        for (int i = 0; i < count; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                if (buffer.getSample(channel, i) != reference.getSample(channel, start + i) && ++mismatches < 5)
+                    ADD_FAILURE() << "sample " << i << " channel " << channel << ": " << buffer.getSample(channel, i)
+                                  << " instead of " << reference.getSample(channel, start + i);
+        EXPECT_EQ(mismatches, 0);
+    }
+
     static ErrorDataPtr readError(VxAudioFileReader& reader, juce::AudioBuffer<float>& buffer, juce::int64 start,
                                   juce::int64 count)
     {
@@ -688,8 +702,26 @@ TEST_F(VxAudioFileReaderTest, MpegFilesWithIntensityStereoFramesAreUnopenable)
     }
 }
 
-// Files as an encoder writes them, with its information frame and an ID3v2 tag, in joint stereo, mono and at a
-// lower sampling rate, read as the sine they carry.
+namespace
+{
+// The frames an encoder's information tag counts, or -1 when the file holds no such count.
+juce::int64 framesInInformationTag(const juce::File& mpeg)
+{
+    juce::MemoryBlock bytes;
+    if (!mpeg.loadFileAsData(bytes))
+        return -1;
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    for (const char* tag : {"Xing", "Info"})
+        for (size_t at = 0; at + 12 <= bytes.getSize(); ++at)
+            if (std::memcmp(data + at, tag, 4) == 0 && (data[at + 7] & 1) != 0)
+                return (juce::int64(data[at + 8]) << 24) | (data[at + 9] << 16) | (data[at + 10] << 8) | data[at + 11];
+    return -1;
+}
+} // namespace
+
+// Files as an encoder writes them, with an ID3v2 tag and with or without its information frame, in joint stereo and
+// mono, at the rates of MPEG-1 (1,152 samples a frame) and of MPEG-2 (576), read as the sine they carry, as long as
+// the frames the encoder counts, whole and from a point inside.
 TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
 {
     struct Case
@@ -697,10 +729,20 @@ TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
         const char* name;
         int sampleRate;
         int channels;
-        const char* mode;
+        juce::StringArray options;
+        int samplesPerFrame;
     };
-    for (const auto& [name, sampleRate, channels, mode] :
-         {Case{"joint.mp3", 44100, 2, "j"}, Case{"mono.mp3", 48000, 1, "m"}, Case{"low-rate.mp3", 22050, 2, "j"}})
+    const std::vector<Case> cases{
+        {"joint.mp3", 44100, 2, {"-m", "j"}, 1152},
+        {"variable-rate.mp3", 44100, 2, {"-V", "2"}, 1152},
+        {"untagged.mp3", 44100, 2, {"-b", "128", "-t"}, 1152},
+        {"mono.mp3", 48000, 1, {"-m", "m"}, 1152},
+        {"low-rate.mp3", 22050, 2, {"-m", "j"}, 576},
+        // The encoder leaves its information frame out where a frame is too short to hold it.
+        {"lowest-rate.mp3", 16000, 1, {"-m", "m", "-b", "64"}, 576},
+        {"low-rate-untagged.mp3", 22050, 1, {"-m", "m", "-b", "64", "-t"}, 576},
+    };
+    for (const auto& [name, sampleRate, channels, options, samplesPerFrame] : cases)
     {
         SCOPED_TRACE(name);
         const auto sine = file(juce::String(name) + ".wav");
@@ -708,22 +750,61 @@ TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
                            sine.getFullPathName(), "synth", "1", "sine", "1000", "vol", "0.5"})
                       .exitCode,
                   0);
+        const auto encode = [&](const juce::File& mpeg, juce::StringArray encoderOptions) {
+            juce::StringArray arguments{"lame", "--quiet", "--tt", "Sine", "--add-id3v2"};
+            arguments.addArray(encoderOptions);
+            arguments.addArray({sine.getFullPathName(), mpeg.getFullPathName()});
+            return runTool(arguments).exitCode;
+        };
         const auto mpeg = file(name);
-        ASSERT_EQ(runTool({"lame", "--quiet", "-m", mode, "--tt", "Sine", "--add-id3v2", sine.getFullPathName(),
-                           mpeg.getFullPathName()})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(encode(mpeg, options), 0);
+        // The same frames with the encoder's information frame, which counts them.
+        const auto tagged = file(juce::String("tagged-") + name);
+        auto taggedOptions = options;
+        taggedOptions.removeString("-t");
+        ASSERT_EQ(encode(tagged, taggedOptions), 0);
+        const auto frames = framesInInformationTag(tagged);
+        ASSERT_GT(frames, 0);
 
         VxAudioFileReader reader(mpeg);
         EXPECT_EQ(reader.getSampleRate(), sampleRate);
-        // Read as far as the sine goes: the format library counts 1,152 samples for every frame, also for the
-        // frames of 576 of the lower rates, and declares twice their length.
-        EXPECT_GE(reader.getLengthInSamples(), sampleRate);
-        juce::AudioBuffer<float> buffer;
-        EXPECT_EQ(readError(reader, buffer, 0, sampleRate), nullptr);
+        const auto length = frames * samplesPerFrame;
+        EXPECT_EQ(reader.getLengthInSamples(), length);
+        EXPECT_EQ(reader.getDeclaredLengthInSamples(), length);
+
+        juce::AudioBuffer<float> whole;
+        ASSERT_EQ(readError(reader, whole, 0, 0), nullptr);
+        ASSERT_EQ(whole.getNumSamples(), length);
         // The middle half, clear of the encoder's delay and padding.
         const int start = sampleRate / 4;
         for (int channel = 0; channel < 2; ++channel)
-            EXPECT_NEAR(buffer.getRMSLevel(channel, start, sampleRate / 2), 0.5f / std::sqrt(2.0f), 0.02f);
+            EXPECT_NEAR(whole.getRMSLevel(channel, start, sampleRate / 2), 0.5f / std::sqrt(2.0f), 0.02f);
+
+        // Behind the position the whole read left, then ahead of it.
+        for (const int rangeStart : {start + 123, start + 5 * samplesPerFrame + 7})
+        {
+            juce::AudioBuffer<float> range;
+            ASSERT_EQ(readError(reader, range, rangeStart, 1000), nullptr);
+            expectSamplesOf(range, whole, rangeStart, 1000);
+        }
     }
+}
+
+// Layer I frames give 384 samples each; the format library counts 1,152 for them too.
+TEST_F(VxAudioFileReaderTest, MpegLayerOneFramesGiveTheirSamples)
+{
+    // 32 kbit/s at 44.1 kHz in mono: 32 bytes, whose allocations are all zero, so silence.
+    juce::MemoryBlock frame(32, true);
+    frame.copyFrom("\xff\xff\x10\xc0", 0, 4);
+    constexpr int frameCount = 20;
+    const auto mpeg = file("layer1.mp3");
+    writeBytes(mpeg, mpegFrames(std::vector<juce::MemoryBlock>(frameCount, frame)));
+
+    VxAudioFileReader reader(mpeg);
+    EXPECT_EQ(reader.getSampleRate(), 44100.0);
+    EXPECT_EQ(reader.getLengthInSamples(), frameCount * 384);
+    juce::AudioBuffer<float> whole;
+    ASSERT_EQ(readError(reader, whole, 0, 0), nullptr);
+    EXPECT_EQ(whole.getNumSamples(), frameCount * 384);
+    EXPECT_EQ(whole.getMagnitude(0, whole.getNumSamples()), 0.0f);
 }

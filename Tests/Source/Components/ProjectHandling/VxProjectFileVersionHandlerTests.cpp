@@ -186,6 +186,42 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsNestedDeeperThanAnyProjectRaise
     EXPECT_EQ(outcome.version, 110);
 }
 
+// JUCE's JSON reader collects an integer (also the one before a point) in 64 bits and an exponent in 32 without a
+// bound, and a longer one overflowed into an ordinary value (1e4294967296 read as 1): a document holding one is
+// refused, while the longest it counts, and such texts inside strings, read as usual.
+TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersTheReaderCannotCountRaiseTheParsingError)
+{
+    struct Case
+    {
+        const char* value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"1e4294967296", true},
+        {"-.5E+99999999999", true},
+        {"[0, 2.5e-00000000012345678901]", true},
+        {"18446744073709551617", true},
+        {"9223372036854775808", true},
+        {"-  123456789012345678901.5", true},
+        {"1e999999999", false},
+        {"-9223372036854775807", false},
+        {"00000000000000000000000000001", false},
+        {"1.00000000000000000000000000001e-000000000000001", false},
+        {"\"1e99999999999 and 18446744073709551617\"", false},
+        {"'it\\'s 1e99999999999'", false},
+    };
+    const auto document = file("config.json");
+    for (const auto& [value, refused] : cases)
+    {
+        ASSERT_TRUE(
+            document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Number\": " + juce::String(value) + "}"));
+        const auto outcome = versionOf(document);
+        EXPECT_EQ(outcome.code, refused ? 150 : 0) << value;
+        if (!refused)
+            EXPECT_EQ(outcome.version, 110) << value;
+    }
+}
+
 TEST_F(VxProjectFileVersionHandlerTest, NoPathAndFoldersHaveNoVersionAndNoError)
 {
     const auto folder = file("project.json");
