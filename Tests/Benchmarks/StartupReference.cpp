@@ -1,52 +1,20 @@
 // The reference of scripts/bench-startup.sh: a bare JUCE window application linked with the same JUCE modules
 // as Quorvin. It opens a window of Quorvin's minimum size with a native title bar, prints "UpAndRunning" once
-// the window is visible, and quits when told to by the window's close or a stop signal. Like Quorvin's main
-// window, whose record view draws through an OpenGL context from the start, it holds a 1 x 1 pixel child with
-// an OpenGL context attached: the context, and with it the OpenGL driver, is made when the window shows.
+// the window is visible, and quits when told to by the window's close or a stop signal.
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_opengl/juce_opengl.h>
 
 #include <iostream>
 #include <memory>
 
 namespace
 {
-class OpenGLChild : public juce::Component
-{
-public:
-    OpenGLChild()
-    {
-        m_context.setMultisamplingEnabled(false);
-        m_context.attachTo(*this);
-    }
-
-    ~OpenGLChild() override { m_context.detach(); }
-
-private:
-    juce::OpenGLContext m_context;
-};
-
-class ReferenceContent : public juce::Component
-{
-public:
-    ReferenceContent()
-    {
-        addAndMakeVisible(m_opengl_child);
-        m_opengl_child.setBounds(0, 0, 1, 1);
-    }
-
-private:
-    OpenGLChild m_opengl_child;
-};
-
 class ReferenceWindow : public juce::DocumentWindow
 {
 public:
     ReferenceWindow() : juce::DocumentWindow("Reference", juce::Colours::darkgrey, juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar(true);
-        setContentOwned(new ReferenceContent(), false);
         setResizable(true, true);
         centreWithSize(1280, 853);
         setVisible(true);
