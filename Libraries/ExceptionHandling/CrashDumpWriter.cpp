@@ -1,5 +1,7 @@
 #include "ExceptionHandling/CrashDumpWriter.h"
 
+#include "Util/SignalSafeWrite.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -59,14 +61,7 @@ public:
 
     void flush()
     {
-        std::size_t written = 0;
-        while (written < m_used)
-        {
-            const auto result = ::write(m_fd, m_buffer + written, m_used - written);
-            if (result <= 0)
-                break;
-            written += static_cast<std::size_t>(result);
-        }
+        Util::writeAll(m_fd, m_buffer, m_used);
         m_used = 0;
     }
 

@@ -1,6 +1,8 @@
 #include "Logging/CrashLogLineWriter.h"
 
+#include "Logging/EasyloggingLevel.h"
 #include "Logging/LoggerImplEasylogging.h"
+#include "Util/SignalSafeWrite.h"
 #include "Util/ThreadId.h"
 
 #include <easylogging++.h>
@@ -47,19 +49,6 @@ std::atomic<bool> crashLogPrepared{false};
 std::atomic<bool> crashWriterStarted{false};
 std::atomic<int> crashLogFile{-1};
 
-el::Level easyloggingLevelOf(int level)
-{
-    switch (level)
-    {
-        case LogLevelDebug: return el::Level::Debug;
-        case LogLevelTrace: return el::Level::Trace;
-        case LogLevelInfo: return el::Level::Info;
-        case LogLevelWarning: return el::Level::Warning;
-        case LogLevelError: return el::Level::Error;
-        default: return el::Level::Fatal;
-    }
-}
-
 bool copyCrashText(char* target, std::size_t capacity, const std::string& source)
 {
     if (source.size() >= capacity)
@@ -82,7 +71,7 @@ bool canLayOut(const el::base::LogFormat& format)
 
 bool prepareLevel(el::base::TypedConfigurations& configurations, el::Logger& logger, int level, std::string& path)
 {
-    const auto easyloggingLevel = easyloggingLevelOf(level);
+    const auto easyloggingLevel = toEasyloggingLevel(static_cast<LogLevel>(level)).value_or(el::Level::Fatal);
     auto& layout = crashLevelLayouts[level];
     layout.written = logger.enabled(easyloggingLevel) && configurations.toFile(easyloggingLevel);
     if (!layout.written)
@@ -158,14 +147,7 @@ public:
 
     void flush()
     {
-        std::size_t written = 0;
-        while (written < m_used)
-        {
-            const auto result = ::write(m_fd, m_buffer + written, m_used - written);
-            if (result <= 0)
-                break;
-            written += static_cast<std::size_t>(result);
-        }
+        Util::writeAll(m_fd, m_buffer, m_used);
         m_used = 0;
     }
 

@@ -1,6 +1,7 @@
 #include "Logging/LoggerImplEasylogging.h"
 
 #include "Logging/CrashLogLineWriter.h"
+#include "Logging/EasyloggingLevel.h"
 #include "Util/ThreadId.h"
 
 #include <easylogging++.h>
@@ -13,20 +14,6 @@ namespace Ostrel::Lib::Logging
 {
 namespace
 {
-std::optional<el::Level> toEasyloggingLevel(LogLevel level)
-{
-    switch (level)
-    {
-        case LogLevelDebug: return el::Level::Debug;
-        case LogLevelTrace: return el::Level::Trace;
-        case LogLevelInfo: return el::Level::Info;
-        case LogLevelWarning: return el::Level::Warning;
-        case LogLevelError: return el::Level::Error;
-        case LogLevelFatal: return el::Level::Fatal;
-    }
-    return std::nullopt;
-}
-
 template <typename... Args>
 void appendFormatted(Util::StringConcatCustom& text, fmt::format_string<Args...> format, Args&&... args)
 {

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Ostrel::Lib::Util
+{
+// Writes all of the bytes to the file descriptor with write(2) alone, so it may be called from a signal
+// handler; stops at the first failed write.
+void writeAll(int fd, const char* data, std::size_t size) noexcept;
+} // namespace Ostrel::Lib::Util
