@@ -461,6 +461,33 @@ TEST_F(WebBrowserDialogTest, AViewThatNeverAnswersOrEndsFirstLeavesTheFailureTex
     }
 }
 
+// A window whose page view did not start tries a new one when it is shown again, as the kept Help window is.
+TEST_F(WebBrowserDialogTest, AWindowWhosePageViewDidNotStartTriesANewOneWhenShownAgain)
+{
+    VxWebBrowserDialog dialog("Page", pageAddress("plain.html", "<html></html>"));
+    dialog.centreWithSize(300, 200);
+    {
+        ChildrenKilledAtLimit limit(std::chrono::seconds(60));
+        const Quorvin::Test::ScopedEnvironmentValue display("DISPLAY", "");
+        dialog.setVisible(true);
+        EXPECT_FALSE(limit.stop());
+    }
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    ASSERT_FALSE(dialog.getBrowser()->hasPageView());
+    ASSERT_TRUE(dialog.getBrowser()->hasFailed());
+
+    dialog.setVisible(false);
+    dialog.setVisible(true);
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    auto& browser = *dialog.getBrowser();
+    ASSERT_TRUE(browser.hasPageView());
+    EXPECT_FALSE(browser.hasFailed());
+    auto* view = browser.getNativeView();
+    EXPECT_TRUE(pumpMessagesUntil([view] { return view->isVisible(); }, std::chrono::seconds(60)))
+        << "the page shows once loaded";
+    EXPECT_FALSE(browser.hasFailed());
+}
+
 // Close, Escape and CloseDialog with the window's own id hide it; the window stays for reuse.
 TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
 {
