@@ -47,13 +47,14 @@ target_compile_definitions(quorvin_juce PUBLIC ${QUORVIN_JUCE_DEFINITIONS})
 target_link_libraries(quorvin_juce PUBLIC PkgConfig::QUORVIN_JUCE_SYSTEM_LIBS Threads::Threads ${CMAKE_DL_LIBS})
 
 # JUCE's reader of a web page view's reports polls without waiting, and reads the end of an ended view's
-# pipe for ever: every binary that links JUCE hands its poll and read calls to ours, which make that thread
-# wait (VxPageViewReaderCalls). They live here so that JUCE's objects always find them.
+# pipe for ever; and the view's first reply is read without a bound: every binary that links JUCE hands its
+# poll, read and fork calls to ours, which make that thread wait and bound that read (VxPageViewReaderCalls).
+# They live here so that JUCE's objects always find them.
 set(QUORVIN_PAGE_VIEW_READER_CALLS ${CMAKE_SOURCE_DIR}/Source/UserInterface/Windows/WebBrowser/VxPageViewReaderCalls.cpp)
 target_sources(quorvin_juce PRIVATE ${QUORVIN_PAGE_VIEW_READER_CALLS})
 set_source_files_properties(${QUORVIN_PAGE_VIEW_READER_CALLS} PROPERTIES
     INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/Source)
-target_link_options(quorvin_juce INTERFACE "LINKER:--wrap=poll,--wrap=read")
+target_link_options(quorvin_juce INTERFACE "LINKER:--wrap=poll,--wrap=read,--wrap=fork")
 
 # Hand on what JUCE's module targets give to their users: the module definitions and include folders.
 set_property(TARGET quorvin_juce APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS

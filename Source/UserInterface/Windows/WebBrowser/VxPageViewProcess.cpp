@@ -87,10 +87,18 @@ VxPageViewProcess::VxPageViewProcess()
     : m_children_before(listChildren())
     , m_threads_before(listThreads())
 {
+    // Last: the listings above read files.
+    VxPageViewReaderCalls::armFirstReplyBound(firstReplyTimeoutMs);
+}
+
+VxPageViewProcess::~VxPageViewProcess()
+{
+    VxPageViewReaderCalls::disarmFirstReplyBound();
 }
 
 void VxPageViewProcess::identifyStartedView()
 {
+    VxPageViewReaderCalls::disarmFirstReplyBound();
     std::vector<pid_t> started;
     const auto now = listChildren();
     std::set_difference(now.begin(), now.end(), m_children_before.begin(), m_children_before.end(),

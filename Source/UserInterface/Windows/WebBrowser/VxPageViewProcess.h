@@ -12,10 +12,17 @@ namespace VX::UI
 // and finds the new ones afterwards. JUCE's reader hands each report to the message thread and waits there:
 // the browser is destroyed safely only with its view paused and drained of reports, and resumed only after
 // the reader has ended (VxPageViewRetirement).
+// From its construction until the view is identified, the view's first reply is awaited at most
+// firstReplyTimeoutMs: a view that never answers is ended and the browser has no view.
 class VxPageViewProcess
 {
 public:
+    static constexpr int firstReplyTimeoutMs = 10000;
+
     VxPageViewProcess();
+    ~VxPageViewProcess();
+    VxPageViewProcess(const VxPageViewProcess&) = delete;
+    VxPageViewProcess& operator=(const VxPageViewProcess&) = delete;
 
     // Called once the view has been started: remembers the child and the threads that were not there before.
     void identifyStartedView();

@@ -1,14 +1,19 @@
 #include "UserInterface/Windows/WebBrowser/VxPageViewReaderCalls.h"
 
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 // The system's own calls, reached past the build's redirection (the linker's --wrap).
 extern "C" int __real_poll(pollfd* descriptors, nfds_t count, int timeoutMs);
 extern "C" ssize_t __real_read(int descriptor, void* buffer, std::size_t size);
+extern "C" pid_t __real_fork();
 
 extern "C" int __wrap_poll(pollfd* descriptors, nfds_t count, int timeoutMs)
 {
@@ -18,6 +23,11 @@ extern "C" int __wrap_poll(pollfd* descriptors, nfds_t count, int timeoutMs)
 extern "C" ssize_t __wrap_read(int descriptor, void* buffer, std::size_t size)
 {
     return VX::UI::VxPageViewReaderCalls::read(descriptor, buffer, size);
+}
+
+extern "C" pid_t __wrap_fork()
+{
+    return VX::UI::VxPageViewReaderCalls::fork();
 }
 
 namespace VX::UI
@@ -51,6 +61,75 @@ void noteEnded(int descriptor)
 {
     if (!hasEnded(descriptor) && readerCallsEndedCount < maxEndedDescriptors)
         readerCallsEndedDescriptors[readerCallsEndedCount++] = descriptor;
+}
+
+// The bound of the calling thread's wait for a view's first reply (0: none), and the view it started.
+thread_local int firstReplyBoundMs = 0;
+thread_local pid_t firstReplyView = 0;
+// How often the wait looks whether the view has ended: its pipe shows no end while another process that was
+// started meanwhile holds a copy of the view's end.
+constexpr int viewCheckIntervalMs = 50;
+constexpr int viewEndTimeMs = 2000;
+
+long long monotonicMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void pauseMs(int milliseconds)
+{
+    timespec pause{0, static_cast<long>(milliseconds) * 1000000L};
+    while (::nanosleep(&pause, &pause) < 0 && errno == EINTR)
+    {
+    }
+}
+
+// Whether the child has ended, without collecting it: JUCE collects its view itself.
+bool viewHasEnded(pid_t view)
+{
+    siginfo_t info{};
+    const int result = ::waitid(P_PID, static_cast<id_t>(view), &info, WEXITED | WNOHANG | WNOWAIT);
+    return (result == 0 && info.si_pid == view) || (result < 0 && errno == ECHILD);
+}
+
+void endView(pid_t view)
+{
+    ::kill(view, SIGKILL);
+    for (int waitedMs = 0; !viewHasEnded(view) && waitedMs < viewEndTimeMs; waitedMs += 5)
+        pauseMs(5);
+}
+
+ssize_t readFirstReply(int descriptor, void* buffer, std::size_t size, int boundMs, pid_t view)
+{
+    const int error = errno;
+    const long long deadline = monotonicMs() + boundMs;
+    for (;;)
+    {
+        const long long leftMs = deadline - monotonicMs();
+        if (leftMs <= 0)
+        {
+            if (view > 0)
+                endView(view);
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        pollfd reply{descriptor, POLLIN, 0};
+        const int ready = __real_poll(&reply, 1, static_cast<int>(std::min<long long>(leftMs, viewCheckIntervalMs)));
+        if (ready > 0)
+        {
+            errno = error;
+            return __real_read(descriptor, buffer, size);
+        }
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (view > 0 && viewHasEnded(view))
+        {
+            errno = error;
+            return 0;
+        }
+    }
 }
 } // namespace
 
@@ -86,11 +165,34 @@ int VxPageViewReaderCalls::poll(pollfd* descriptors, nfds_t count, int timeoutMs
 
 ssize_t VxPageViewReaderCalls::read(int descriptor, void* buffer, std::size_t size)
 {
+    if (firstReplyBoundMs > 0 && size == sizeof(unsigned long))
+    {
+        const int boundMs = firstReplyBoundMs;
+        const pid_t view = firstReplyView;
+        disarmFirstReplyBound();
+        return readFirstReply(descriptor, buffer, size, boundMs, view);
+    }
     const ssize_t result = __real_read(descriptor, buffer, size);
     if (result != 0 || size == 0 || !isReaderThread())
         return result;
     noteEnded(descriptor);
     errno = EAGAIN;
     return -1;
+}
+
+pid_t VxPageViewReaderCalls::fork()
+{
+    const pid_t pid = __real_fork();
+    if (pid == 0)
+        disarmFirstReplyBound();
+    else if (pid > 0 && firstReplyBoundMs > 0 && firstReplyView == 0)
+        firstReplyView = pid;
+    return pid;
+}
+
+void VxPageViewReaderCalls::armFirstReplyBound(int timeoutMs)
+{
+    firstReplyBoundMs = std::max(timeoutMs, 0);
+    firstReplyView = 0;
 }
 } // namespace VX::UI

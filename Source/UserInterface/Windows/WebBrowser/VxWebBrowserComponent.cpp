@@ -31,6 +31,16 @@ void logDefaultBrowserFailure(const juce::String& url, int error)
     line.append(std::string(std::strerror(error)));
     logMessage(LogLevelError, VxLogCategory::MainComponent, line);
 }
+
+void logMissingPageView()
+{
+    Ostrel::Lib::Util::StringConcatCustom line;
+    line.appendCString("The page view did not start: no browser engine, or its process ended or did not answer "
+                       "within ");
+    line.append(std::to_string(VxPageViewProcess::firstReplyTimeoutMs));
+    line.appendCString(" ms");
+    logMessage(LogLevelError, VxLogCategory::MainComponent, line);
+}
 } // namespace
 
 VxWebBrowserComponent::VxWebBrowserComponent()
@@ -45,7 +55,12 @@ VxWebBrowserComponent::VxWebBrowserComponent()
     {
         view->setVisible(false);
         view->setWantsKeyboardFocus(false);
+        return;
     }
+    // No page can show without a view: the failure text stands in for it from the start.
+    logMissingPageView();
+    m_loading = false;
+    m_failed = true;
 }
 
 juce::Component* VxWebBrowserComponent::getNativeView() const
@@ -55,8 +70,11 @@ juce::Component* VxWebBrowserComponent::getNativeView() const
 
 void VxWebBrowserComponent::loadPage(const juce::String& url)
 {
-    m_loading = true;
     noteReport();
+    // A browser without a view would only send the address into the pipe of a view that has gone.
+    if (!hasPageView())
+        return;
+    m_loading = true;
     goToURL(url);
 }
 

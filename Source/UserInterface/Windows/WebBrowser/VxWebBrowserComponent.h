@@ -8,7 +8,9 @@
 namespace VX::UI
 {
 // The embedded browser of the web-page window. While a page loads, or when it could not be loaded, it paints a
-// message instead of the page: the native view is only sized to the component once a page has loaded.
+// message instead of the page: the native view is only sized to the component once a page has loaded. A browser
+// whose view could not be started (no browser engine, or a view that ended or did not answer in time) paints the
+// failure message from the start.
 // The view runs in a process of its own whose reports JUCE hands to the message thread and waits for there:
 // a browser may only be destroyed while no report can be under way (canBeDestroyed), else the two wait for
 // each other. VxPageViewRetirement destroys browsers that way.
@@ -28,7 +30,7 @@ public:
 
     VxWebBrowserComponent();
 
-    // Loads the page (a navigation start: loading again).
+    // Loads the page (a navigation start: loading again); nothing without a view.
     void loadPage(const juce::String& url);
     // Stops the view where it is: it sends no more reports. Counts as the last report.
     void pauseView();

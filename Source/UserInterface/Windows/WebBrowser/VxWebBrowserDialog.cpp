@@ -54,8 +54,10 @@ void VxWebBrowserDialog::showPage()
     // changes do that on this platform) would lose the view of another process inside it.
     if (getContentComponent() == nullptr)
         setContentNonOwned(&m_content, false);
-    if (m_browser != nullptr)
+    if (m_browser != nullptr && m_browser->hasPageView())
         return;
+    // A browser whose view did not start has no page to keep: the window tries a new view.
+    retirePage();
     m_browser = std::make_unique<VxWebBrowserComponent>();
     m_content.addAndMakeVisible(*m_browser);
     resized();

@@ -17,7 +17,8 @@ namespace VX::UI
 // button, Escape and a CloseDialog naming it only hide it.
 // The browser is made when the window is first shown, as its view is a window of another process that joins
 // this one's only once it is on the screen, and lives as long as the window: shown again, the window shows
-// the page as it was left. The destructor hands the browser to VxPageViewRetirement.
+// the page as it was left (a browser whose view did not start is replaced by a new one). The destructor hands
+// the browser to VxPageViewRetirement.
 // The style comes first: the window's background is taken from it.
 class VxWebBrowserDialog : public VxUIComponent,
                            public juce::DialogWindow,

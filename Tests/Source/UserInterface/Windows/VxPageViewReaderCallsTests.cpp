@@ -1,11 +1,14 @@
 // The calls of JUCE's reader of a page view's reports: on its thread a poll that would not wait waits for its
 // descriptors, and the end of the view's pipe is read once and then left out of the wait. Other threads get
-// the system's calls unchanged.
+// the system's calls unchanged. The first reply of a view is awaited within a bound.
 
 #include "UserInterface/Windows/WebBrowser/VxPageViewReaderCalls.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -137,5 +140,91 @@ TEST(VxPageViewReaderCallsTest, TheEndOfTheViewsPipeIsReadOnceAndThenLeftOutOfTh
         EXPECT_EQ(::poll(&ended, 1, 10), 1);
         EXPECT_NE(ended.revents & POLLHUP, 0);
     }).join();
+}
+
+// Disarms the calling thread's bound at the end, however the test ends.
+struct ArmedFirstReplyBound
+{
+    explicit ArmedFirstReplyBound(int timeoutMs) { VxPageViewReaderCalls::armFirstReplyBound(timeoutMs); }
+    ~ArmedFirstReplyBound() { VxPageViewReaderCalls::disarmFirstReplyBound(); }
+    ArmedFirstReplyBound(const ArmedFirstReplyBound&) = delete;
+    ArmedFirstReplyBound& operator=(const ArmedFirstReplyBound&) = delete;
+};
+
+enum class ViewBehaviour
+{
+    Answers,
+    EndsWithoutAnswering,
+    NeverAnswers
+};
+
+// The first reply of a view the armed thread forked: it is read when it comes; a view that ends first ends the
+// wait at once although its pipe shows no end (this process holds a copy of the view's end, as another process
+// started meanwhile may); a view that stays silent is ended once the bound has passed and the read fails. The
+// bound is used up by that read, and the view is collected by the caller, as JUCE does.
+TEST(VxPageViewReaderCallsTest, TheFirstReplyOfAViewIsAwaitedWithinTheBound)
+{
+    constexpr int boundMs = 400;
+    constexpr unsigned long window = 0x4a00007ul;
+    struct Case
+    {
+        const char* name;
+        ViewBehaviour behaviour;
+        ssize_t result;
+        int error;
+        bool endedByTheBound;
+    };
+    const Case cases[] = {{"answers", ViewBehaviour::Answers, sizeof(window), 0, false},
+                          {"ends without answering", ViewBehaviour::EndsWithoutAnswering, 0, 0, false},
+                          {"never answers", ViewBehaviour::NeverAnswers, -1, ETIMEDOUT, true}};
+    for (const auto& expected : cases)
+    {
+        SCOPED_TRACE(expected.name);
+        ReaderTestPipe reply;
+        pid_t view = -1;
+        ssize_t result = -2;
+        int error = 0;
+        unsigned long received = 0;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const ArmedFirstReplyBound bound(boundMs);
+            view = ::fork();
+            if (view == 0)
+            {
+                if (expected.behaviour == ViewBehaviour::Answers)
+                {
+                    [[maybe_unused]] const auto written = ::write(reply.writeEnd, &window, sizeof(window));
+                }
+                if (expected.behaviour == ViewBehaviour::NeverAnswers)
+                    ::pause();
+                ::_exit(0);
+            }
+            ASSERT_GT(view, 0);
+            result = ::read(reply.readEnd, &received, sizeof(received));
+            error = errno;
+        }
+        const auto elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        int status = 0;
+        ASSERT_EQ(::waitpid(view, &status, 0), view);
+
+        EXPECT_EQ(result, expected.result);
+        if (expected.result < 0)
+        {
+            EXPECT_EQ(error, expected.error);
+        }
+        if (expected.behaviour == ViewBehaviour::Answers)
+        {
+            EXPECT_EQ(received, window);
+        }
+        EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, expected.endedByTheBound);
+        EXPECT_GE(elapsedMs, expected.endedByTheBound ? boundMs : 0);
+        EXPECT_LT(elapsedMs, boundMs + 3000);
+
+        // Used up: the next read of a window number is the system's, which does not wait on an empty pipe.
+        ASSERT_EQ(::fcntl(reply.readEnd, F_SETFL, O_NONBLOCK), 0);
+        EXPECT_EQ(::read(reply.readEnd, &received, sizeof(received)), -1);
+        EXPECT_EQ(errno, EAGAIN);
+    }
 }
 } // namespace

@@ -19,6 +19,8 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +28,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -70,6 +78,99 @@ public:
     int failures = 0;
     int finishedAfterFailure = 0;
     bool* destroyed = nullptr;
+};
+
+// An X display that takes connections and never answers them, as a server that has stopped does: it listens on
+// the abstract socket name X clients try first, at a display number no server holds.
+class SilentDisplay
+{
+public:
+    SilentDisplay()
+    {
+        for (int number = 900; number < 1000 && m_socket < 0; ++number)
+        {
+            const int candidate = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, path.data(), path.size());
+            const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+            if (::bind(candidate, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                ::listen(candidate, 16) == 0)
+            {
+                m_socket = candidate;
+                m_name = ":" + std::to_string(number);
+            }
+            else
+                ::close(candidate);
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    const std::string& name() const { return m_name; }
+
+private:
+    int m_socket = -1;
+    std::string m_name;
+};
+
+// Ends a wait of the message thread that has no end of its own: once the limit has passed, it kills the children
+// this process started since, so that a test that would hang fails instead.
+class ChildrenKilledAtLimit
+{
+public:
+    explicit ChildrenKilledAtLimit(std::chrono::seconds limit)
+        : m_before(VxPageViewProcess::listChildren())
+        , m_watch([this, limit] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_woken.wait_for(lock, limit, [this] { return m_stopped; }))
+                return;
+            m_reached = true;
+            for (const auto child : VxPageViewProcess::listChildren())
+                if (m_before.count(child) == 0)
+                    ::kill(child, SIGKILL);
+        })
+    {
+    }
+    ~ChildrenKilledAtLimit() { stop(); }
+    ChildrenKilledAtLimit(const ChildrenKilledAtLimit&) = delete;
+    ChildrenKilledAtLimit& operator=(const ChildrenKilledAtLimit&) = delete;
+
+    // Answers whether the limit was reached.
+    bool stop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopped = true;
+        }
+        m_woken.notify_all();
+        if (m_watch.joinable())
+            m_watch.join();
+        return m_reached;
+    }
+    // The children started since that still run.
+    std::vector<pid_t> startedAndRunning() const
+    {
+        std::vector<pid_t> running;
+        for (const auto child : VxPageViewProcess::listChildren())
+            if (m_before.count(child) == 0 && VxPageViewProcess::isProcessRunning(child))
+                running.push_back(child);
+        return running;
+    }
+
+private:
+    const std::set<pid_t> m_before;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    bool m_stopped = false;
+    bool m_reached = false;
+    std::thread m_watch;
 };
 
 class WebBrowserDialogTest : public testing::Test
@@ -307,6 +408,84 @@ TEST_F(WebBrowserDialogTest, ThePageViewIsSizedOnlyForAFinishedPage)
     EXPECT_TRUE(browser.hasFailed());
     EXPECT_EQ(view.getWidth(), 300);
     VxPageViewRetirement::retire(std::move(owned));
+}
+
+// A page view that cannot show its page: one held up by a display that never answers is ended once the bound
+// has passed, one that ends before it answers (no display to open) ends the wait at once. Either way the window
+// opens within the bound, paints the failure text, logs why, and leaves no view process behind.
+TEST_F(WebBrowserDialogTest, AViewThatNeverAnswersOrEndsFirstLeavesTheFailureTextWithinTheBound)
+{
+    const SilentDisplay silent;
+    ASSERT_FALSE(silent.name().empty());
+    const std::chrono::milliseconds bound(VxPageViewProcess::firstReplyTimeoutMs);
+    // JUCE waits up to 1.5 s for a view it gives up to end; the rest is room for a loaded machine.
+    const auto allowance = std::chrono::milliseconds(1500) + std::chrono::seconds(8);
+    struct Case
+    {
+        const char* name;
+        std::string display;
+        std::chrono::milliseconds atLeast;
+    };
+    const Case cases[] = {{"a display that never answers", silent.name(), bound},
+                          {"no display to open", "", std::chrono::milliseconds(0)}};
+    for (const auto& expected : cases)
+    {
+        SCOPED_TRACE(expected.name);
+        m_log.clear();
+        ChildrenKilledAtLimit limit(std::chrono::seconds(60));
+        VxWebBrowserDialog dialog("Page", pageAddress("plain.html", "<html></html>"));
+        dialog.centreWithSize(400, 300);
+        const auto start = std::chrono::steady_clock::now();
+        {
+            const Quorvin::Test::ScopedEnvironmentValue display("DISPLAY", expected.display.c_str());
+            dialog.setVisible(true);
+        }
+        const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(limit.stop()) << "the view was still awaited after the test's own limit";
+        EXPECT_GE(elapsedMs, expected.atLeast.count());
+        EXPECT_LT(elapsedMs, (expected.atLeast + allowance).count());
+
+        ASSERT_NE(dialog.getBrowser(), nullptr);
+        auto& browser = *dialog.getBrowser();
+        EXPECT_FALSE(browser.hasPageView());
+        EXPECT_TRUE(browser.hasFailed());
+        EXPECT_FALSE(browser.isLoading());
+        const auto snapshot = browser.createComponentSnapshot(browser.getLocalBounds());
+        const float line = fontHeight(VxFontId::SectionTitle);
+        const int baseline = static_cast<int>((static_cast<float>(snapshot.getHeight()) - 3.0f * line) / 2.0f);
+        EXPECT_GT(countPixels(snapshot, argb(VxColourId::Accent), baseline - static_cast<int>(line), baseline + 1), 0)
+            << "the failure text's first line";
+        EXPECT_TRUE(m_log.contains("The page view did not start"));
+        EXPECT_TRUE(limit.startedAndRunning().empty());
+    }
+}
+
+// A window whose page view did not start tries a new one when it is shown again, as the kept Help window is.
+TEST_F(WebBrowserDialogTest, AWindowWhosePageViewDidNotStartTriesANewOneWhenShownAgain)
+{
+    VxWebBrowserDialog dialog("Page", pageAddress("plain.html", "<html></html>"));
+    dialog.centreWithSize(300, 200);
+    {
+        ChildrenKilledAtLimit limit(std::chrono::seconds(60));
+        const Quorvin::Test::ScopedEnvironmentValue display("DISPLAY", "");
+        dialog.setVisible(true);
+        EXPECT_FALSE(limit.stop());
+    }
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    ASSERT_FALSE(dialog.getBrowser()->hasPageView());
+    ASSERT_TRUE(dialog.getBrowser()->hasFailed());
+
+    dialog.setVisible(false);
+    dialog.setVisible(true);
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    auto& browser = *dialog.getBrowser();
+    ASSERT_TRUE(browser.hasPageView());
+    EXPECT_FALSE(browser.hasFailed());
+    auto* view = browser.getNativeView();
+    EXPECT_TRUE(pumpMessagesUntil([view] { return view->isVisible(); }, std::chrono::seconds(60)))
+        << "the page shows once loaded";
+    EXPECT_FALSE(browser.hasFailed());
 }
 
 // Close, Escape and CloseDialog with the window's own id hide it; the window stays for reuse.
