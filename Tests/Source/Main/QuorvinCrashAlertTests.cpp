@@ -101,8 +101,9 @@ using Quorvin::Test::windowGeometry;
 // effect shows. The input starts by moving the pointer there; a motion clicks nothing.
 bool sendInputUntil(const std::vector<std::string>& input, const std::function<bool()>& tookEffect)
 {
-    if (runToolUntilItSucceeds(input) != 0)
-        return false;
+    // A tool that failed part-way, on a window that closed on the input, may still have delivered it: the effect
+    // decides.
+    runToolUntilItSucceeds(input);
     int step = 1;
     return pollUntil([&] {
         if (tookEffect())
