@@ -63,7 +63,9 @@ ToolResult runTool(std::vector<std::string> arguments)
 
 std::string findWindow(pid_t process, const std::string& namePattern)
 {
-    const auto result = runTool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern});
+    // "--all": without it xdotool takes a window that meets any one of the conditions, so every visible window of
+    // the process would match whatever its name.
+    const auto result = runTool({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(process), "--name", namePattern});
     std::istringstream lines(result.output);
     std::string window;
     std::getline(lines, window);

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -92,31 +93,47 @@ using Quorvin::Test::runToolUntilItSucceeds;
 using Quorvin::Test::windowGeometry;
 
 
-// Answers through the X server: Escape is typed on the server's keyboard once the alert has the focus (a
-// release sent straight to a window that closed on the press would leave the key held on the display), the
-// clicks are sent to the alert window itself so that other windows on the same display cannot take them.
-void answerAlert(const std::string& window, Answer answer)
+// Sends input through the X server, as a user's keyboard and mouse do, then waits until it has taken effect.
+// JUCE reads the events of its X connection only when the connection has new data: events that a call on its
+// message thread read into the client's queue meanwhile (a paint's completion check, a query of the pointer)
+// wait there for the next event of that process, and after a click with no motion behind it none may come. A
+// user's hand goes on moving: so does the pointer here, by a pixel over the window the input went to, until the
+// effect shows. The input starts by moving the pointer there; a motion clicks nothing.
+bool sendInputUntil(const std::vector<std::string>& input, const std::function<bool()>& tookEffect)
 {
+    // A tool that failed part-way, on a window that closed on the input, may still have delivered it: the effect
+    // decides.
+    runToolUntilItSucceeds(input);
+    int step = 1;
+    return pollUntil([&] {
+        if (tookEffect())
+            return true;
+        runTool({"xdotool", "mousemove_relative", "--", std::to_string(step), "0"});
+        step = -step;
+        return false;
+    }, startTimeout, std::chrono::milliseconds(200));
+}
+
+// Moves the pointer to the point of the window and clicks there through the server: the click goes to the
+// window on top at that point, which on the test's own display is the one just shown.
+std::vector<std::string> clickAt(const std::string& window, int x, int y)
+{
+    return {"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"};
+}
+
+// Escape is typed on the server's keyboard once the alert has the focus (a release sent straight to a window
+// that closed on the press would leave the key held on the display); the buttons are clicked.
+std::vector<std::string> answerInput(const std::string& window, Answer answer)
+{
+    auto geometry = windowGeometry(window);
     if (answer == Answer::EscapeKey)
-    {
-        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "windowfocus", window, "key", "Escape"}), 0);
-        return;
-    }
+        return {"xdotool", "mousemove", "--sync", "--window", window, std::to_string(geometry["WIDTH"] / 2),
+            std::to_string(geometry["HEIGHT"] / 2), "windowfocus", window, "key", "Escape"};
     // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between
     // them at the centre: 30 pixels to the left or the right of the centre lie inside the one or the other.
-    auto geometry = windowGeometry(window);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (geometry["WIDTH"] <= 0 && std::chrono::steady_clock::now() < deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        geometry = windowGeometry(window);
-    }
-    ASSERT_GT(geometry["WIDTH"], 0);
     const int x = geometry["WIDTH"] / 2 + (answer == Answer::CancelButton ? 30 : -30);
     const int y = geometry["HEIGHT"] * 95 / 100 - 20;
-    ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                  std::to_string(y), "click", "--window", window, "1"}),
-        0);
+    return clickAt(window, x, y);
 }
 
 pid_t parentOf(pid_t process)
@@ -240,6 +257,29 @@ protected:
         ASSERT_FALSE(earlyEnd.has_value()) << "Quorvin ended before its window showed (another instance running?), status "
                                            << *earlyEnd << ", output:\n" << readFile(output);
         ASSERT_TRUE(windowShows) << "Quorvin's window did not show";
+        // The window shows while the main thread still builds the rest of the start; the crash must find it
+        // waiting in its event loop.
+        const bool upAndRunning = pollUntil([&] {
+            if (earlyEnd = endStatus(); earlyEnd)
+                return true;
+            return logText().find("Current startup state : UpAndRunning") != std::string::npos;
+        }, startTimeout);
+        ASSERT_FALSE(earlyEnd.has_value()) << "Quorvin ended during its start, status " << *earlyEnd << ", output:\n"
+                                           << readFile(output);
+        ASSERT_TRUE(upAndRunning) << "Quorvin did not get up:\n" << logText();
+    }
+
+    std::string logText() const
+    {
+        const auto logs = filesIn(m_folder / "home/.config/Quorvin/log", "quorvin_", ".log");
+        return logs.empty() ? std::string() : readFile(logs[0]);
+    }
+
+    // Answers the alert and waits until it has gone.
+    void answerAlert(const std::string& window, Answer answer)
+    {
+        ASSERT_TRUE(sendInputUntil(answerInput(window, answer), [&] { return findWindow(m_alert, "^Oh no!$").empty(); }))
+            << "the alert took no answer";
     }
 
     // Crashes Quorvin and gives the crash alert's window once it shows.
@@ -325,7 +365,7 @@ protected:
         return environment;
     }
 
-    // Presses "Send..." in the crash-log dialog that the alert opened.
+    // Presses "Send..." in the crash-log dialog that the alert opened and waits until the upload has come.
     void sendTheCrashLog()
     {
         std::string window;
@@ -337,9 +377,8 @@ protected:
         auto geometry = windowGeometry(window);
         const int x = geometry["WIDTH"] - 20 - 50;
         const int y = geometry["HEIGHT"] - 20 - 12;
-        ASSERT_EQ(runToolUntilItSucceeds({"xdotool", "mousemove", "--window", window, std::to_string(x),
-                      std::to_string(y), "click", "--window", window, "1"}),
-            0);
+        ASSERT_TRUE(sendInputUntil(clickAt(window, x, y), [&] { return !m_upload_server.records().empty(); }))
+            << "no crash log arrived; output:\n" << readFile(m_folder / "output.txt");
     }
 
     // The entries of the one archive the upload server received.
@@ -383,7 +422,8 @@ TEST_P(QuorvinCrashAlertAnswerTest, EndsTheCrashedQuorvinAtOnceWithItsDumpAndRep
 
     // After a send the dialog thanks for two seconds before it closes.
     const auto status = GetParam() == Answer::SendButton ? waitForQuorvinEnd(std::chrono::seconds(40)) : waitForQuorvinEnd();
-    ASSERT_TRUE(status.has_value()) << "the crashed Quorvin still waits for its answered alert";
+    ASSERT_TRUE(status.has_value()) << "the crashed Quorvin still waits for its answered alert; output:\n"
+                                    << readFile(m_folder / "output.txt");
     m_alert = -1; // reaped by the crashed Quorvin
     EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
     EXPECT_EQ(WEXITSTATUS(*status), VX::ErrorHandling::CrashExitCode);
@@ -409,6 +449,8 @@ TEST_F(QuorvinCrashAlertTest, AlertEndsWhenTheCrashedQuorvinIsKilled)
     ScopedChildSubreaper subreaper;
     ASSERT_NO_FATAL_FAILURE(startQuorvin());
     ASSERT_FALSE(crashAndWaitForTheAlert().empty());
+    // Only the alert shows: a search that took any window of the process would click the alert for the dialog.
+    EXPECT_EQ(findWindow(m_alert, "^Quorvin Crash Log$"), "");
 
     ASSERT_EQ(::kill(m_quorvin, SIGKILL), 0);
     const auto status = waitForQuorvinEnd();
