@@ -7,6 +7,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "ThreadPoolFixture.h"
+#include "Support/StepCounter.h"
 #include "Support/WaitUntil.h"
 #include "ThreadPoolTestSupport.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
@@ -17,9 +18,9 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
-#include <thread>
 
 using namespace VX::ThreadPool;
+using Quorvin::Test::StepCounter;
 using Quorvin::Test::waitUntil;
 using VX::Util::VxUuid;
 using testing::ElementsAre;
@@ -98,35 +99,6 @@ private:
     bool m_open = true;
 };
 
-// Counts 1 ms steps on a thread of its own while it lives: a measure of how long something took that only
-// grows slower, never faster, when the machine is busy.
-class StepCounter
-{
-public:
-    StepCounter()
-        : m_thread([this] {
-            while (!m_stop)
-            {
-                ++m_steps;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        })
-    {
-    }
-
-    ~StepCounter()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-
-    int steps() const { return m_steps; }
-
-private:
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_steps{0};
-    std::thread m_thread;
-};
 } // namespace
 
 class VxThreadPoolTest : public ThreadPoolFixture
