@@ -114,10 +114,11 @@ void QuorvinApplication::startupSequence()
     stepConfigureLogging(startup);
     stepCommandLineFirstPhase(startup);
     stepRegisterCrashHandlers(startup);
-    stepCreateComponents(startup);
-    // The OpenGL driver loads while the main window is made: its context needs it. Loading it blocks the
-    // start of new threads, so it begins once the components have started theirs.
+    // The OpenGL driver loads while the components and the main window are made: the main window's context
+    // needs it. Loading it holds back the start of new threads, but begun before the components the driver is
+    // ready sooner than the components lose waiting for their threads.
     m_opengl_driver_warm_up = std::make_unique<VxOpenGLDriverWarmUp>();
+    stepCreateComponents(startup);
     stepCreateMainWindow(startup);
     stepRunLevelRunning(startup);
     stepPostInitialisation(startup);

@@ -20,7 +20,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace VX::ProjectHandling
 {
@@ -96,22 +98,28 @@ bool VxGrooveProcessing::hasSideWithTracks()
     return !m_project.getProjectData(lock.getAccess()).hasNoTracks();
 }
 
+// A start that fails half-way throws and still ends its pass through the handler's completion: the run ends,
+// and posts its follow-up, only at the first of the two.
 void VxGrooveProcessing::generateGroove(Source source)
 {
+    const auto runEnded = std::make_shared<std::atomic<bool>>(false);
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
-        [this, source] {
+        [this, source, runEnded] {
             m_run_pause = pausePlaybackForDataChange();
             // Preview thumbnails read the preview buffers without the lock, and the run rewrites them.
             m_thread_pool->addJobGroupsToInhibitStartList({ThreadPool::PreviewThumbnailGeneration}, false);
             m_thread_pool->cancelAndWaitForFinishedJobs({ThreadPool::PreviewThumbnailGeneration}, VX_SOURCE_LOCATION());
             const bool sidesWithTracks = hasSideWithTracks();
             switchProcessWideChangePropagation(false);
-            m_handler.startGrooveProcessing([this, source, sidesWithTracks](FinishState state) {
-                grooveProcessingFinished(state, source, sidesWithTracks);
+            m_handler.startGrooveProcessing([this, source, sidesWithTracks, runEnded](FinishState state) {
+                if (!runEnded->exchange(true))
+                    grooveProcessingFinished(state, source, sidesWithTracks);
             });
         },
-        [this](ErrorHandling::CatchData&) {
+        [this, runEnded](ErrorHandling::CatchData&) {
+            if (runEnded->exchange(true))
+                return;
             endRun();
             StateMachine::sendStateMachineEvent<VxEvent<17>>();
         },

@@ -74,8 +74,10 @@ void VxStateMachine::setInitialState()
         "StateMachineSetInitialStateJob", [this] { enterInitialState(); }, ThreadPool::StandAlone, {});
 
     // The job switches the state before it notifies the listeners, which need this thread.
-    while (getCurrentState() != StateId::DiscLayout)
-        std::this_thread::sleep_until(std::chrono::steady_clock::now() + stateMachinePollInterval);
+    {
+        std::unique_lock lock(m_initial_state_mutex);
+        m_initial_state_set.wait(lock, [this] { return getCurrentState() == StateId::DiscLayout; });
+    }
 
     StringConcatCustom dump;
     dump.append(m_table.dump());
@@ -87,6 +89,11 @@ void VxStateMachine::enterInitialState()
     Ostrel::Lib::Util::FinalAction entered([this]() noexcept { m_initial_entry_pending = false; });
     const StateId previous = m_table.getCurrentState();
     m_table.setCurrentState(StateId::DiscLayout);
+    {
+        // Taken once the state is set: the waiter either sees the new state or is already waiting.
+        std::lock_guard lock(m_initial_state_mutex);
+    }
+    m_initial_state_set.notify_all();
     StateMachineClient::onStateChanged(previous, StateId::DiscLayout);
     StateEntry(StateId::DiscLayout, std::make_shared<VxEvent<static_cast<std::int32_t>(EventId::SetInitalState)>>());
 }

@@ -16,6 +16,7 @@
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -157,5 +158,8 @@ private:
     std::atomic<bool> m_transitions_defined{false};
     // Outstanding like an event until every listener has heard of the initial state.
     std::atomic<bool> m_initial_entry_pending{false};
+    // Signalled by the initial-state job once the current state is DiscLayout.
+    std::mutex m_initial_state_mutex;
+    std::condition_variable m_initial_state_set;
 };
 } // namespace VX::StateMachine

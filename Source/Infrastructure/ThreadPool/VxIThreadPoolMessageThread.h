@@ -15,5 +15,8 @@ class VxIThreadPoolMessageThread : public Threading::VxApplicationThread,
 public:
     ~VxIThreadPoolMessageThread() override = default;
     virtual void queueMessage(std::shared_ptr<VxMessageBase> message) = 0;
+    // Returns once every message queued before the call has been handed to the pool or dismissed. The thread
+    // must have been started; on the thread itself it returns at once, as the thread cannot wait for itself.
+    virtual void waitUntilQueuedMessagesHandled() = 0;
 };
 } // namespace VX::ThreadPool

@@ -4,13 +4,16 @@
 #include "Infrastructure/Logging/VxLogBlockGuard.h"
 #include "Infrastructure/Logging/VxLogFilter.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Infrastructure/ThreadPool/VxIThreadPoolMessageThread.h"
 #include "Infrastructure/ThreadPool/VxJobWithParams.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolLogging.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolMessagePoster.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Logging/LoggerImplEasylogging.h"
 #include "Threading/PollingWaitLoop.h"
+#include "Util/StringConcatCustom.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
@@ -21,7 +24,6 @@ namespace
 {
 constexpr int defaultWorkerPriority = 9;
 constexpr int cancelAllPollIntervalMs = 200;
-constexpr int cancelGroupsPollIntervalMs = 50;
 
 // JUCE 7 knows five priority classes instead of the levels 0 to 10.
 juce::Thread::Priority toJucePriority(int priority)
@@ -55,6 +57,15 @@ std::string groupNames(const std::vector<VxJobGroupId>& groups)
 bool contains(const std::vector<VxJobGroupId>& groups, VxJobGroupId group)
 {
     return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The frame lines of a wait, as the polling waits write them.
+void logWaitLine(const VxSourceLocationInfo& location, const char* suffix)
+{
+    Ostrel::Lib::Util::StringConcatCustom text;
+    text.append(location.toShortString());
+    text.appendCString(suffix);
+    Ostrel::Lib::Logging::logLibraryMessage(text);
 }
 
 template <typename T>
@@ -235,6 +246,7 @@ void VxThreadPool::deleteJobGroup(std::shared_ptr<VxJobGroup> group)
                                         "Removed job to be deleted from deferred list.");
     }
     m_job_group_map.erase(group->getId());
+    m_group_deleted.notify_all();
 }
 
 void VxThreadPool::onJobFinished(VxJobControlObject& control)
@@ -362,10 +374,16 @@ void VxThreadPool::cancelAndWaitForFinishedJobs(const std::vector<VxJobGroupId>&
 {
     for (auto group : groups)
         stopAllThreadPoolJobsOfGroup(group, location);
-    bool someGroupExists = true;
-    Ostrel::Lib::Threading::PollingWaitLoop(
-        VX_SOURCE_LOCATION(), [&someGroupExists] { return someGroupExists; }, cancelGroupsPollIntervalMs)
-        .run([this, &groups, &someGroupExists] { someGroupExists = anyGroupExists(groups); });
+    const auto waitLocation = VX_SOURCE_LOCATION();
+    logWaitLine(waitLocation, ": Before while loop");
+    // The stops reach the pool behind every message queued before them: a group that does not exist yet may be
+    // about to, and only once the stops are handled does the group map tell which groups are left to end.
+    InterfaceManager::getTypedInterface<VxIThreadPoolMessageThread>()->waitUntilQueuedMessagesHandled();
+    {
+        std::unique_lock<std::recursive_mutex> lock(m_pool_lock);
+        m_group_deleted.wait(lock, [this, &groups] { return !anyGroupExists(groups); });
+    }
+    logWaitLine(waitLocation, ": After while loop");
 }
 
 void VxThreadPool::reportWorkerThreadsFinished()

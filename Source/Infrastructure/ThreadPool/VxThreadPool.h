@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,8 @@ private:
     juce::ThreadPool m_thread_pool;
     std::map<VxJobGroupId, std::shared_ptr<VxJobGroup>> m_job_group_map;
     std::recursive_mutex m_pool_lock;
+    // Signalled under the pool lock whenever a group leaves the map.
+    std::condition_variable_any m_group_deleted;
     Ostrel::Lib::Threading::MutexWrapper<std::mutex> m_consumer_lock;
     std::multimap<VxJobGroupId, std::shared_ptr<VxIProgressConsumer>> m_progress_consumers;
     std::vector<VxJobGroupId> m_inhibit_start_list;

@@ -59,21 +59,39 @@ void VxThreadPoolThread::queueMessage(std::shared_ptr<VxMessageBase> message)
         dismiss(*message);
 }
 
+void VxThreadPoolThread::waitUntilQueuedMessagesHandled()
+{
+    if (std::this_thread::get_id() == m_thread_id.load())
+        return;
+    m_queue.waitUntilPushedAreDone();
+}
+
 void VxThreadPoolThread::threadFunction()
 {
+    m_thread_id = std::this_thread::get_id();
     while (!isStopRequested())
     {
+        bool took = false;
         ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
             VX_SOURCE_LOCATION(),
-            [this] {
+            [this, &took] {
                 if (auto message = m_queue.take())
+                {
+                    took = true;
                     dispatchMessage(message);
+                }
             },
             ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);
+        // Also after a failed dispatch: the message has been dealt with, and waiters must not wait for it.
+        if (took)
+            m_queue.markDone();
     }
     m_queue.stop();
     while (auto message = m_queue.take())
+    {
         dismiss(*message);
+        m_queue.markDone();
+    }
 }
 
 // A job that never reaches the pool is refused like one the pool turns down: its finish function runs, the

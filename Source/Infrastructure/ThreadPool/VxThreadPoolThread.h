@@ -5,6 +5,9 @@
 #include "Infrastructure/ThreadPool/VxMessagePayloadAddThreadPoolJobBase.h"
 #include "Infrastructure/ThreadPool/VxThreadMessageQueue.h"
 
+#include <atomic>
+#include <thread>
+
 namespace VX::ThreadPool
 {
 // Serialises all bookkeeping of the thread pool: every thread-pool message is handed to the pool here, one at
@@ -20,6 +23,7 @@ public:
     Lifecycle::VxAsyncTaskId getThreadType() const override;
     std::string getName() const override;
     void queueMessage(std::shared_ptr<VxMessageBase> message) override;
+    void waitUntilQueuedMessagesHandled() override;
 
     void dispatchMessage(const std::shared_ptr<VxMessageBase>& message);
 
@@ -31,5 +35,6 @@ private:
 
     VxThreadMessageQueue<std::shared_ptr<VxMessageBase>> m_queue;
     VxIThreadPoolMessageHandler* m_pool;
+    std::atomic<std::thread::id> m_thread_id{};
 };
 } // namespace VX::ThreadPool

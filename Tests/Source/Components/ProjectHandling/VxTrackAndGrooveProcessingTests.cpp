@@ -6,9 +6,12 @@
 #include "Components/ProjectHandling/VxComponent_ProjectState.h"
 #include "Components/ProjectHandling/VxProjectHandler.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifierTestHook.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/Logging/VxLogFilter.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
@@ -20,6 +23,7 @@
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "Infrastructure/ThreadPool/VxIProgressConsumer.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
@@ -34,7 +38,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -537,4 +543,115 @@ TEST_F(TrackAndGrooveProcessingTest, AGeneratedSideSetsTheGrooveFlagsAndACancell
     EXPECT_EQ(data().getSideRefConst(0).getTrackCount(), 1);
     EXPECT_EQ(state().getFlags() & allGrooveFlags, 0);
     EXPECT_TRUE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
+}
+
+namespace
+{
+// Fails the first short job id that a thread other than the message thread writes while the project data are
+// write-locked: the groove pass's start describing its first job as it queues it. The lock's own trace lines
+// are filtered, as in ordinary runs, so that they do not name an id first.
+class FailFirstJobIdOfAPassStart
+{
+public:
+    FailFirstJobIdOfAPassStart()
+    {
+        using VX::ErrorHandling::VxConditionVerifierTestHook;
+        VxLogFilter::addCategory(VxLogCategory::DataLock);
+        VxConditionVerifierTestHook::setHook([this](int, VxSourceLocationInfo location, bool condition) {
+            if (m_failed || location.getFunction() != "VX::Util::VxUuid::getAbbreviatedString"
+                || juce::MessageManager::existsAndIsCurrentThread()
+                || VX::ProjectHandling::VxProjectDataLock::getCurrentAccessType()
+                       != VX::ProjectHandling::AccessType::Write)
+                return condition;
+            m_failed = true;
+            return false;
+        });
+        VxConditionVerifierTestHook::setEnabled(true);
+    }
+
+    ~FailFirstJobIdOfAPassStart()
+    {
+        using VX::ErrorHandling::VxConditionVerifierTestHook;
+        VxConditionVerifierTestHook::setEnabled(false);
+        VxConditionVerifierTestHook::setHook({});
+        VxLogFilter::clear();
+    }
+
+    FailFirstJobIdOfAPassStart(const FailFirstJobIdOfAPassStart&) = delete;
+    FailFirstJobIdOfAPassStart& operator=(const FailFirstJobIdOfAPassStart&) = delete;
+
+    bool failed() const { return m_failed; }
+
+private:
+    std::atomic<bool> m_failed{false};
+};
+
+// The cancel function the groove pass offers to the progress window, as the window receives it.
+class OfferedCancel : public VxMessageListener<OfferedCancel>
+{
+public:
+    OfferedCancel() { VxMessageHandler::registerMessageCallback(this, &OfferedCancel::onOffer); }
+    void onOffer(const VxMessageProgressBarSetCancelFunctor& message)
+    {
+        if (message.getPayload().isCancelOffered())
+            m_cancel = message.getPayload().getCancelFunction();
+    }
+    std::function<void()> get() const { return m_cancel; }
+
+private:
+    std::function<void()> m_cancel;
+};
+} // namespace
+
+// The start fails after the handler has taken the project data: the handler ends the pass with an error and
+// the exception reaches the run's own failure handling as well. One of the two may end the run.
+TEST_F(TrackAndGrooveProcessingTest, AStartThatFailsHalfWayCancelsItsRunOnce)
+{
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    makeSides({{}});
+    data().getSideRef(0).addTrack(VX::Data::VxTrack("tone", "tone", 0, 12000)).getMasterAudio() = quietSine(12000);
+    m_log.clear();
+    {
+        const FailFirstJobIdOfAPassStart failure;
+        send(std::make_shared<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated),
+             EventId::GrooveProcessingDidCancel);
+        ASSERT_TRUE(failure.failed());
+    }
+    EXPECT_TRUE(m_log.contains("Groove processing stopped due to error"));
+    EXPECT_THAT(m_posted->ids(), ElementsAre(EventId::GenerateGroove, EventId::CancelGrooveProcessing,
+                                           EventId::GrooveProcessingDidCancel));
+    EXPECT_FALSE(m_log.contains("not defined for state"));
+    EXPECT_EQ(machine().getCurrentState(), StateId::DiscLayout);
+    EXPECT_TRUE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
+    EXPECT_FALSE(pool().hasJobGroup(VX::ThreadPool::GrooveProcessing));
+}
+
+// The progress window's cancel pressed twice in quick succession, and once more after the run has ended.
+TEST_F(TrackAndGrooveProcessingTest, ARunCancelledTwiceAndAfterItsEndCancelsOnce)
+{
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    makeSides({{}});
+    data().getSideRef(0).addTrack(VX::Data::VxTrack("tone", "tone", 0, 12000)).getMasterAudio() = quietSine(12000);
+    OfferedCancel offered;
+    pool().addJobGroupsToInhibitStartList({VX::ThreadPool::GrooveProcessing}, false);
+    m_posted->clear();
+    VX::StateMachine::sendStateMachineEvent<VxEventGenerateGroove>(
+        VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated);
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil(
+        [&] { return offered.get() != nullptr && pool().hasJobGroup(VX::ThreadPool::GrooveProcessing); }));
+    const auto cancel = offered.get();
+    cancel();
+    cancel();
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
+        return m_posted->contains(EventId::GrooveProcessingDidCancel) && !machine().compareEventCounter(true) &&
+               machine().getCurrentState() == StateId::DiscLayout;
+    }));
+    cancel();
+    pool().removeJobGroupsFromInhibitStartList({VX::ThreadPool::GrooveProcessing});
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return !machine().compareEventCounter(true); }));
+
+    EXPECT_THAT(m_posted->ids(), ElementsAre(EventId::GenerateGroove, EventId::CancelGrooveProcessing,
+                                           EventId::GrooveProcessingDidCancel));
+    EXPECT_FALSE(m_log.contains("not defined for state"));
+    EXPECT_EQ(machine().getCurrentState(), StateId::DiscLayout);
 }

@@ -1,5 +1,6 @@
 #include "StateMachineFixture.h"
 
+#include "Support/StepCounter.h"
 #include "Support/WaitUntil.h"
 
 #include <gmock/gmock.h>
@@ -70,6 +71,18 @@ TEST_F(VxStateMachineTest, TheInitialStateIsEnteredBeforeItsListenersHearOfIt)
         "Registering transitional states. Start state:GrooveProcessing-> Event:CancelGrooveProcessing-> End State: GrooveProcessing"));
     EXPECT_TRUE(m_log.contains(
         "Registering transitional states. Start state:TracksProcessing-> Event:TracksProcessingDidCancel-> End State: DiscLayout"));
+}
+
+TEST_F(VxStateMachineTest, TheInitialStateIsWaitedForWithoutAPollingPause)
+{
+    {
+        Quorvin::Test::StepCounter counter;
+        m_machine->setInitialState();
+        // Fewer steps than one pause of a polling wait would take: it returned on the job's signal.
+        EXPECT_LT(counter.steps(), 25);
+    }
+    EXPECT_EQ(m_machine->getCurrentState(), StateId::DiscLayout);
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([this] { return !m_pool->hasJobGroup(VX::ThreadPool::StandAlone); }));
 }
 
 TEST_F(VxStateMachineTest, ExitNotificationsPrecedeTheSwitchAndEntryNotificationsPrecedeTheNextStep)

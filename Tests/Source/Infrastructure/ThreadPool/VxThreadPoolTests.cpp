@@ -7,6 +7,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "ThreadPoolFixture.h"
+#include "Support/StepCounter.h"
 #include "Support/WaitUntil.h"
 #include "ThreadPoolTestSupport.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
@@ -14,9 +15,12 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 using namespace VX::ThreadPool;
+using Quorvin::Test::StepCounter;
 using Quorvin::Test::waitUntil;
 using VX::Util::VxUuid;
 using testing::ElementsAre;
@@ -50,6 +54,51 @@ void runUntilStopped(VxJobControlObject& control)
     while (!control.getOwner()->shouldExit())
         juce::Thread::sleep(1);
 }
+
+// Hands every message on to the pool, holding them back while closed: the thread-pool thread stays behind
+// its queue for as long as a test needs it to.
+class GatedHandler : public VxIThreadPoolMessageHandler
+{
+public:
+    explicit GatedHandler(VxThreadPool& pool) : m_pool(pool) {}
+
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+    }
+
+    void open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+    void handleMessage(std::shared_ptr<VxTPMessageAddJobNoParam> message) override { pass(std::move(message)); }
+    void handleMessage(std::shared_ptr<VxTPMessageAddJobWithParam> message) override { pass(std::move(message)); }
+    void handleMessage(std::shared_ptr<VxTPMessageStartJob> message) override { pass(std::move(message)); }
+    void handleMessage(std::shared_ptr<VxTPMessageJobFinished> message) override { pass(std::move(message)); }
+    void handleMessage(std::shared_ptr<VxTPMessageCancelAllJobsInGroup> message) override { pass(std::move(message)); }
+    void handleMessage(std::shared_ptr<VxTPMessageCancelAllJobs> message) override { pass(std::move(message)); }
+
+private:
+    template <typename Message>
+    void pass(std::shared_ptr<Message> message)
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_opened.wait(lock, [this] { return m_open; });
+        }
+        m_pool.handleMessage(std::move(message));
+    }
+
+    VxThreadPool& m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = true;
+};
+
 } // namespace
 
 class VxThreadPoolTest : public ThreadPoolFixture
@@ -58,7 +107,7 @@ protected:
     void SetUp() override
     {
         ThreadPoolFixture::SetUp();
-        m_thread = std::make_unique<VxThreadPoolThread>(m_pool.get());
+        m_thread = std::make_unique<VxThreadPoolThread>(&m_gate);
         m_thread->start();
         InterfaceManager::setInterface<VxIThreadPool>(m_pool.get());
         InterfaceManager::setInterface<VxIThreadPoolMessageThread>(m_thread.get());
@@ -96,6 +145,7 @@ protected:
 
     std::shared_ptr<RecordingAnnouncer> m_announcer = std::make_shared<RecordingAnnouncer>();
     std::unique_ptr<VxThreadPool> m_pool = std::make_unique<VxThreadPool>(m_announcer);
+    GatedHandler m_gate{*m_pool};
     std::unique_ptr<VxThreadPoolThread> m_thread;
 };
 
@@ -190,6 +240,46 @@ TEST_F(VxThreadPoolTest, CancelAndWaitStopsRunningAndWaitingJobs)
     auto next = postJob("Next", GrooveProcessing, [](VxJobControlObject&) {}, nextId);
     ASSERT_TRUE(isReady(next));
     EXPECT_FALSE(next.get().isCancelled());
+}
+
+TEST_F(VxThreadPoolTest, CancelAndWaitWithNothingToWaitForReturnsWithoutPausing)
+{
+    StepCounter counter;
+    for (int round = 0; round < 5; ++round)
+    {
+        m_pool->cancelAndWaitForFinishedJobs({}, VX_SOURCE_LOCATION());
+        m_pool->cancelAndWaitForFinishedJobs({GrooveProcessing, LoadProject}, VX_SOURCE_LOCATION());
+    }
+    // Ten waits in fewer steps than a single pause of a polling wait would take.
+    EXPECT_LT(counter.steps(), 50);
+    EXPECT_TRUE(m_log.contains("VX::ThreadPool::VxThreadPool::cancelAndWaitForFinishedJobs():"));
+    EXPECT_TRUE(m_log.contains(": After while loop"));
+}
+
+TEST_F(VxThreadPoolTest, JobQueuedJustBeforeCancelAndWaitHasEndedWhenItReturns)
+{
+    // The thread-pool thread is held up: the job's add and start and then the stops wait in its queue.
+    m_gate.close();
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    VxUuid id;
+    postJob("Queued", GrooveProcessing, [&](VxJobControlObject& control) {
+        started = true;
+        runUntilStopped(control);
+        ended = true;
+    }, id);
+    auto cancelling = std::async(std::launch::async, [this] {
+        m_pool->cancelAndWaitForFinishedJobs({GrooveProcessing}, VX_SOURCE_LOCATION());
+    });
+    // Time for a wait that does not wait for its stops to return too early.
+    const bool returnedWhileHeld = cancelling.wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+    m_gate.open();
+    ASSERT_EQ(cancelling.wait_for(poolTimeout), std::future_status::ready);
+
+    EXPECT_FALSE(returnedWhileHeld);
+    EXPECT_FALSE(m_pool->hasJobGroup(GrooveProcessing));
+    EXPECT_FALSE(started && !ended) << "the job still runs";
+    EXPECT_THAT(m_announcer->events(), testing::Contains("44:3:1:1"));
 }
 
 TEST_F(VxThreadPoolTest, JobAddedToAStoppingGroupIsRefusedAndStillReported)

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -203,6 +204,39 @@ TEST_F(VxThreadPoolThreadTest, AJobDroppedByTheStopHasItsFinishFunctionRunAsRefu
         EXPECT_TRUE(outcome->cancelled);
     }
     EXPECT_THAT(m_handler.handled(), ElementsAre("CancelAll"));
+}
+
+TEST_F(VxThreadPoolThreadTest, WaitingForTheQueueEndsOnceWhatWasQueuedBeforeIsHandledOrDismissed)
+{
+    const auto holdInCancelAll = [this] {
+        m_handler.m_inside_cancel_all = false;
+        m_handler.m_hold_cancel_all = true;
+        queueThreadPoolMessage(std::make_shared<VxTPMessageCancelAllJobs>(VX::ThreadPool::VxMessageEmptyPayload()));
+        return waitUntil([&] { return m_handler.m_inside_cancel_all.load(); });
+    };
+    const auto waitForQueue = [this] {
+        return std::async(std::launch::async, [this] { m_thread->waitUntilQueuedMessagesHandled(); });
+    };
+
+    // Behind a message whose handler fails.
+    m_handler.m_throw_on_cancel_all = true;
+    ASSERT_TRUE(holdInCancelAll());
+    queueThreadPoolMessage(addJobMessage("Behind", VxUuid::createRandom()));
+    auto handled = waitForQueue();
+    EXPECT_NE(handled.wait_for(std::chrono::milliseconds(100)), std::future_status::ready);
+    m_handler.m_hold_cancel_all = false;
+    ASSERT_EQ(handled.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_THAT(m_handler.handled(), ElementsAre("CancelAll", "Add:Behind"));
+
+    // Dropped by the stop.
+    m_handler.m_throw_on_cancel_all = false;
+    ASSERT_TRUE(holdInCancelAll());
+    queueThreadPoolMessage(addJobMessage("Dropped", VxUuid::createRandom()));
+    auto dismissed = waitForQueue();
+    m_thread->requestStop();
+    m_handler.m_hold_cancel_all = false;
+    ASSERT_EQ(dismissed.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_THAT(m_handler.handled(), ElementsAre("CancelAll", "Add:Behind", "CancelAll"));
 }
 
 TEST_F(VxThreadPoolThreadTest, UnknownMessageIsAnAssertionAndTheLoopGoesOn)
