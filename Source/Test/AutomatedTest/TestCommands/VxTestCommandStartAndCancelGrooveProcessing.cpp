@@ -1,5 +1,6 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandStartAndCancelGrooveProcessing.h"
 
+#include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/StateMachine/StateMachineClient.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
@@ -16,12 +17,15 @@ namespace
 {
 // Short: a small pass may finish soon after its jobs have been added.
 constexpr int grooveGroupPollMs = 1;
-} // namespace
+// A small pass takes a few hundred milliseconds: on a loaded machine it may end before this thread gets to
+// cancel it. Such a pass is started again; a cancel that never takes effect still fails every attempt.
+constexpr int cancelAttempts = 5;
 
-void VxTestCommandStartAndCancelGrooveProcessing::execute()
+// True when the pass started here ended by its cancellation.
+bool startAndCancelGrooveProcessing(VxAutomatedTestHelper& helper)
 {
     using EventId = StateMachineClient::EventId;
-    auto& helper = getHelper();
+    const auto sinceTransition = helper.getTransitionCount();
     helper.executeCommand(UI::VxCommandIdentifier::ProjectGenerate);
     helper.waitForEvent(EventId::GenerateGroove, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
     // Before the pass has added its first job the group does not exist and a cancel of it would be lost. Once it
@@ -34,7 +38,21 @@ void VxTestCommandStartAndCancelGrooveProcessing::execute()
     helper.waitForEvents({EventId::GrooveProcessingDidFinish, EventId::GrooveProcessingDidCancel},
                          VxAutomatedTestHelper::stateListStepMs);
     helper.waitForDiscLayout();
-    Util::VxTestVerify::verify(helper.getLastEvent() == EventId::GrooveProcessingDidCancel,
-                               "groove processing ended by its cancellation");
+    return VxAutomatedTestHelper::hasEventEndedInDiscLayout(EventId::GrooveProcessingDidCancel, sinceTransition);
+}
+} // namespace
+
+void VxTestCommandStartAndCancelGrooveProcessing::execute()
+{
+    auto& helper = getHelper();
+    bool cancelled = startAndCancelGrooveProcessing(helper);
+    for (int attempt = 1; !cancelled && attempt < cancelAttempts; ++attempt)
+    {
+        StringConcatCustom text;
+        text.appendCString("The groove processing ended before its cancellation reached it. Starting it again.");
+        logMessage(LogLevelTrace, VxLogCategory::Test, text);
+        cancelled = startAndCancelGrooveProcessing(helper);
+    }
+    Util::VxTestVerify::verify(cancelled, "groove processing ended by its cancellation");
 }
 } // namespace VX::Test::AutomatedTest
