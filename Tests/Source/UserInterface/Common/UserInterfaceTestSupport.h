@@ -77,11 +77,14 @@ public:
 
 private:
     // The key goes to the focused component of JUCE, so a repeated key first gives the window the X input focus.
+    // Keys are typed on the server's keyboard, as a user's are: with "--window" xdotool picks its route per event,
+    // through the server while the window has the focus and straight to the window otherwise, and a window that
+    // got its press one way and its release the other could stay open for every key after (seen under load).
     // JUCE follows Ctrl through its press and release only: a release that went to a window gone since (an
     // earlier test's) leaves Ctrl held for JUCE, and the key would arrive as Ctrl plus key. A tap puts it right.
     static std::vector<std::string> focusAndPress(const std::string& window, const std::string& key)
     {
-        return {"xdotool", "windowfocus", window, "key", "--window", window, "ctrl", key};
+        return {"xdotool", "windowfocus", window, "key", "ctrl", key};
     }
 
     // The window found first may be gone when the key comes: JUCE replaces a window's X window when it changes
@@ -94,13 +97,13 @@ private:
             const auto window = findWindow(::getpid(), pattern);
             if (!window.empty())
             {
-                if (runTool({"xdotool", "key", "--window", window, key}).exitCode == 0)
+                if (runTool({"xdotool", "windowfocus", window, "key", key}).exitCode == 0)
                 {
                     m_failure.clear();
                     return window;
                 }
-                // The window may close on the key's press, before xdotool sends its release to it: xdotool then
-                // fails on the window it no longer finds, although the key has arrived.
+                // The window may close on the key before xdotool is done with it: xdotool then fails on the window
+                // it no longer finds, although the key has arrived.
                 if (findWindow(::getpid(), pattern).empty())
                 {
                     m_failure.clear();

@@ -136,7 +136,7 @@ TEST_F(VxExportDialogTest, ReturnOnTheLathePageExportsOnceAndClosesTheWindow)
         [&] {
             if (window != nullptr && std::chrono::steady_clock::now() >= nextPress)
             {
-                run({"xdotool", "windowfocus", juce::String(xWindow), "key", "--window", juce::String(xWindow), "Return"});
+                run({"xdotool", "windowfocus", juce::String(xWindow), "key", "Return"});
                 nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
             }
             return window == nullptr && alertWindowCount() == 1;
