@@ -22,6 +22,13 @@ set(QUORVIN_JUCE_MODULES
 pkg_check_modules(QUORVIN_JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libcurl libpng libjpeg zlib freetype2 alsa gl x11
     webkit2gtk-4.0 gtk+-x11-3.0)
+# JUCE opens the web view's libraries (WebKitGTK, GTK) itself when a page is shown: they are needed for their
+# headers only. Linked, WebKit's JavaScript engine was taken as the provider of a few standard-library
+# symbols, and with it ICU, GLib and some thirty further libraries were loaded at every start.
+pkg_check_modules(QUORVIN_JUCE_LINKED_LIBS REQUIRED
+    flac vorbis vorbisenc vorbisfile ogg libcurl libpng libjpeg zlib freetype2 alsa gl x11)
+set_property(TARGET PkgConfig::QUORVIN_JUCE_SYSTEM_LIBS PROPERTY
+    INTERFACE_LINK_LIBRARIES "${QUORVIN_JUCE_LINKED_LIBS_LINK_LIBRARIES}")
 
 add_library(quorvin_juce STATIC)
 

@@ -87,6 +87,7 @@ VxPageViewProcess::VxPageViewProcess()
     : m_children_before(listChildren())
     , m_threads_before(listThreads())
 {
+    keepPageViewLibrariesLoaded();
     // Last: the listings above read files.
     VxPageViewReaderCalls::armFirstReplyBound(firstReplyTimeoutMs);
 }

@@ -119,6 +119,20 @@ inline void relay(int source, int gate, int target)
 }
 } // namespace PageViewCommands
 
+// JUCE opens WebKitGTK and GTK when the first page view is made (in Quorvin and in the view's own process) and
+// closes them again when it shuts down; the executable does not link them, so that they are not loaded at every
+// start. Closed, they would be unloaded while the threads they started still run. Opened here first under the
+// names JUCE opens, and never to be unloaded, they stay for the rest of the process.
+inline void keepPageViewLibrariesLoaded()
+{
+    static const bool kept = [] {
+        for (const char* library : {"libwebkit2gtk-4.0.so", "libgtk-3.so"})
+            ::dlopen(library, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        return true;
+    }();
+    (void)kept;
+}
+
 inline int runWebBrowserChildProcess(int argc, char** argv)
 {
     // The view lives only as long as the window it belongs to: a parent that ends, however it ends, takes it
@@ -127,6 +141,7 @@ inline int runWebBrowserChildProcess(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent || juce::juce_gtkWebkitMain == nullptr)
         return 1;
+    keepPageViewLibrariesLoaded();
 
     // JUCE's view reads its commands once before its main loop runs, and GTK ignores a request to quit outside
     // the loop: a quit sent that early was lost and the view never ended. So the view reads from a pipe of its

@@ -17,6 +17,7 @@
 #include "UserInterface/Windows/WebBrowser/VxPageViewRetirement.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserDialog.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -696,5 +698,39 @@ TEST(WebBrowserChildProcessTest, ARelativeStartNameBecomesTheExecutablesPath)
     ::free(names[0]);
     VX::UI::makeStartNameAbsolute(&names[1]);
     EXPECT_EQ(names[1], absolute);
+}
+
+bool isLibraryLoaded(const char* library)
+{
+    void* handle = ::dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+// What JUCE does with the page view's libraries: opened for the first view, closed again at its shutdown.
+int openAndCloseThePageViewLibrariesAsJuceDoes()
+{
+    VX::UI::keepPageViewLibrariesLoaded();
+    for (const char* library : {"libwebkit2gtk-4.0.so", "libgtk-3.so"})
+    {
+        void* handle = ::dlopen(library, RTLD_LOCAL | RTLD_NOW);
+        if (handle == nullptr)
+            return 2;
+        ::dlclose(handle);
+        if (!isLibraryLoaded(library))
+            return 3;
+    }
+    return 0;
+}
+
+// The executable does not link WebKitGTK and GTK; unloaded at JUCE's shutdown, they would go while the threads
+// they started still run. A process of its own: in this one a page view may have opened them already.
+TEST(PageViewLibrariesTest, StayLoadedWhenJuceClosesThem)
+{
+    const auto previousStyle = testing::GTEST_FLAG(death_test_style);
+    testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(std::_Exit(openAndCloseThePageViewLibrariesAsJuceDoes()), testing::ExitedWithCode(0), "");
+    testing::GTEST_FLAG(death_test_style) = previousStyle;
 }
 } // namespace
