@@ -212,7 +212,7 @@ int VxAudioController::renderDigitalMaster(const juce::AudioSourceChannelInfo& i
             }
         }
         if (trackIndex >= 0)
-            renderTrackSegment(info, side, *layout, trackIndex, done, segment);
+            renderTrackSegment(info, side, *layout, trackIndex, position, done, segment);
         m_playhead += segment;
         done += segment;
     }
@@ -221,13 +221,14 @@ int VxAudioController::renderDigitalMaster(const juce::AudioSourceChannelInfo& i
 }
 
 void VxAudioController::renderTrackSegment(const juce::AudioSourceChannelInfo& info, const Data::VxSide& side,
-                                           TrackLayout& layout, int trackIndex, int offsetInBlock, int count)
+                                           TrackLayout& layout, int trackIndex, int position, int offsetInBlock,
+                                           int count)
 {
     // The layout may be older than the side's track list: an index without a track plays silence.
     if (trackIndex >= side.getTrackCount())
         return;
     const auto& audio = side.getTrackRefConst(trackIndex).getMasterAudio();
-    const int offsetInTrack = m_playhead.load() - layout.ranges[trackIndex].getStart();
+    const int offsetInTrack = position - layout.ranges[trackIndex].getStart();
     const int readable = std::clamp(audio.getNumSamples() - offsetInTrack, 0, count);
     const int outputChannels = controllerOutputChannels(info);
     const int startInBuffer = info.startSample + offsetInBlock;

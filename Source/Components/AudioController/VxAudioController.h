@@ -113,8 +113,10 @@ private:
     void renderBlock(const juce::AudioSourceChannelInfo& info);
     int renderAnalogPreview(const juce::AudioSourceChannelInfo& info, const Data::VxSide& side, int count);
     int renderDigitalMaster(const juce::AudioSourceChannelInfo& info, const Data::VxSide& side, int count);
+    // Renders the track from the side position the segment was chosen at: the playhead itself may be moved by
+    // another thread meanwhile.
     void renderTrackSegment(const juce::AudioSourceChannelInfo& info, const Data::VxSide& side,
-                            TrackLayout& layout, int trackIndex, int offsetInBlock, int count);
+                            TrackLayout& layout, int trackIndex, int position, int offsetInBlock, int count);
     void meterBlock(const juce::AudioSourceChannelInfo& info);
     void stopAtEndOfSide(int total);
     void resetMetersOnAudioThread();
