@@ -13,6 +13,20 @@ namespace
 {
 constexpr int removeJobTimeoutMs = 30000;
 
+// A log line names the job by checked helpers, whose errors are reported where they are raised and then thrown:
+// in a destructor the throw would end the process, so it stops here.
+template <typename Logging>
+void logWithoutThrowing(Logging logging) noexcept
+{
+    try
+    {
+        logging();
+    }
+    catch (...)
+    {
+    }
+}
+
 std::string rightAligned(const std::string& text, std::size_t width)
 {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
@@ -33,12 +47,16 @@ VxJobGroup::~VxJobGroup()
 {
     for (auto& job : m_jobs)
     {
-        VxThreadPoolLogging::logJobLine("VX::ThreadPool::VxJobGroup::~VxJobGroup", job->getControlObject(),
-                                        "Deleting job ...");
+        logWithoutThrowing([&job] {
+            VxThreadPoolLogging::logJobLine("VX::ThreadPool::VxJobGroup::~VxJobGroup", job->getControlObject(),
+                                            "Deleting job ...");
+        });
         removeFromThreadPool(job.get());
     }
     m_jobs.clear();
-    VxThreadPoolLogging::logGroupLine("VX::ThreadPool::VxJobGroup::~VxJobGroup", m_id, "Job group removed.");
+    logWithoutThrowing([this] {
+        VxThreadPoolLogging::logGroupLine("VX::ThreadPool::VxJobGroup::~VxJobGroup", m_id, "Job group removed.");
+    });
 }
 
 void VxJobGroup::removeFromThreadPool(VxJob* job)
