@@ -23,6 +23,7 @@
 #include "Main/VxStopSignalWatcher.h"
 #include "Test/AutomatedTest/VxCommandLineTestRun.h"
 #include "Typewrapper/TypewrapperTypes.h"
+#include "UserInterface/Common/VxOpenGLAttachGate.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "Utilities/VxFile.h"
 
@@ -114,20 +115,30 @@ void QuorvinApplication::startupSequence()
     stepConfigureLogging(startup);
     stepCommandLineFirstPhase(startup);
     stepRegisterCrashHandlers(startup);
-    // The OpenGL driver loads while the components and the main window are made: the main window's context
-    // needs it. Loading it holds back the start of new threads, but begun before the components the driver is
-    // ready sooner than the components lose waiting for their threads.
-    m_opengl_driver_warm_up = std::make_unique<VxOpenGLDriverWarmUp>();
+    // The OpenGL views get their contexts only once the driver has loaded, after the main window shows:
+    // loading it takes longer than the rest of the start-up under a software renderer, and while it loads it
+    // holds back the start of threads and processes the start-up makes.
+    UI::VxOpenGLAttachGate::hold();
     stepCreateComponents(startup);
     stepCreateMainWindow(startup);
     stepRunLevelRunning(startup);
     stepPostInitialisation(startup);
-    m_opengl_driver_warm_up.reset();
     m_initialised = true;
     startup.setStartupState(VxStartupState::UpAndRunning);
+    startOpenGLDriverWarmUp();
     // A headless run of the automated tests, asked for through the environment, starts once the
     // application is up.
     Test::AutomatedTest::VxCommandLineTestRun::postRequestedRun();
+}
+
+void QuorvinApplication::startOpenGLDriverWarmUp()
+{
+    m_opengl_driver_warm_up = std::make_unique<VxOpenGLDriverWarmUp>([this] {
+        juce::MessageManager::callAsync([this] {
+            UI::VxOpenGLAttachGate::open();
+            m_opengl_driver_warm_up.reset();
+        });
+    });
 }
 
 void QuorvinApplication::stepConfigureLogging(Lifecycle::VxStartupHandlerProxy& startup)

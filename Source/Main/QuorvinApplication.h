@@ -47,6 +47,8 @@ private:
     void stepCreateMainWindow(Lifecycle::VxStartupHandlerProxy& startup);
     void stepRunLevelRunning(Lifecycle::VxStartupHandlerProxy& startup);
     void stepPostInitialisation(Lifecycle::VxStartupHandlerProxy& startup);
+    // Loads the OpenGL driver on a thread of its own, then lets the views attach their contexts.
+    void startOpenGLDriverWarmUp();
 
     // The later process: hands its command line to the running one, tells the user and quits.
     void runAsSecondInstance();

@@ -8,16 +8,20 @@
 
 namespace VX::Main
 {
-VxOpenGLDriverWarmUp::VxOpenGLDriverWarmUp()
+VxOpenGLDriverWarmUp::VxOpenGLDriverWarmUp(std::function<void()> whenLoaded)
 {
     // Xlib must know that several threads use it before any of them makes a call; JUCE makes the same
     // call, and a second one is harmless.
     if (XInitThreads() == 0)
+    {
+        whenLoaded();
         return;
-    m_thread = std::thread([this] {
+    }
+    m_thread = std::thread([this, whenLoaded = std::move(whenLoaded)] {
         ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
             VX_SOURCE_LOCATION(), [this] { loadDriver(); }, ErrorHandling::defaultCatchFunction,
             ErrorHandling::defaultFinallyInvocationData);
+        whenLoaded();
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageId.h"
 #include "UserInterface/Common/VxGLArrayBuffer.h"
+#include "UserInterface/Common/VxOpenGLAttachGate.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ RenderComponent::RenderComponent()
     setName("RenderComponent");
     m_context.setMultisamplingEnabled(false);
     m_context.setRenderer(this);
-    m_context.attachTo(*this);
+    VxOpenGLAttachGate::attach(m_context, *this);
 }
 
 RenderComponent::~RenderComponent()

@@ -8,6 +8,7 @@
 #include "SignalProcessing/Common/VxGrooveBuffer.h"
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/VxGLArrayBuffer.h"
+#include "UserInterface/Common/VxOpenGLAttachGate.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -48,7 +49,7 @@ VxScopeGLComponent::VxScopeGLComponent()
     m_gl_context.setComponentPaintingEnabled(true);
     m_gl_context.setMultisamplingEnabled(true);
     m_gl_context.setRenderer(this);
-    m_gl_context.attachTo(*this);
+    VxOpenGLAttachGate::attach(m_gl_context, *this);
 }
 
 VxScopeGLComponent::~VxScopeGLComponent()
