@@ -143,12 +143,13 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
     std::string window;
-    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout))
+        << logText();
 
     std::string whatsNew;
     ASSERT_TRUE(pollUntil([&] { return !(whatsNew = visibleWindowOf(quorvin.pid, "^What's New$")).empty(); },
                           appStartTimeout)) << logText();
-    ASSERT_TRUE(pollUntil([&] { return showsItsPage(whatsNew); }, appStartTimeout, pageRetryPause));
+    ASSERT_TRUE(pollUntil([&] { return showsItsPage(whatsNew); }, appStartTimeout, pageRetryPause)) << logText();
     EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New shown";
 
     const auto wherePageWas = pagePoint(whatsNew);
@@ -171,7 +172,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
         pressKeysIn(window, {"ctrl", "F1"});
         return !(help = visibleWindowOf(quorvin.pid, "^Quorvin Help$")).empty();
     }, appStartTimeout, pageRetryPause)) << logText();
-    EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause));
+    EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause)) << logText();
     EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with Help shown";
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);

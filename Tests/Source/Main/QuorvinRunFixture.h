@@ -20,9 +20,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -127,6 +129,63 @@ inline void pressKeyInVisibleWindow(pid_t process, const std::string& namePatter
         pressKeysIn(window, {"ctrl", key});
 }
 
+// The last lines of a text, all of it when it has no more.
+inline std::string lastLines(const std::string& text, std::size_t count)
+{
+    std::size_t start = text.size();
+    if (start > 0 && text.back() == '\n')
+        --start;
+    for (std::size_t lines = 0; start > 0; --start)
+        if (text[start - 1] == '\n' && ++lines == count)
+            break;
+    return text.substr(start);
+}
+
+// Keeps a failed test's runs for tracing, as a failed automated run is kept: the output of each run and the
+// log folder are copied to a folder of their own below QUORVIN_FAILED_RUNS (unset: "failed-runs" in the working
+// folder), and the report gets the end of each output and log and the kept folder's name. The test's own folder
+// goes at its end. Answers the kept folder, empty when nothing could be kept.
+inline fs::path keepFailedRun(const fs::path& runFolder, const std::vector<fs::path>& outputs,
+                              const std::string& testName, std::ostream& report)
+{
+    constexpr std::size_t outputLines = 40;
+    constexpr std::size_t logLines = 150;
+    std::error_code error;
+    const char* keptRoot = std::getenv("QUORVIN_FAILED_RUNS");
+    const fs::path root =
+        keptRoot != nullptr && *keptRoot != '\0' ? fs::path(keptRoot) : fs::current_path(error) / "failed-runs";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%S", ::gmtime_r(&now, &utc));
+    const fs::path kept = root / (testName + "-" + stamp + "-" + std::to_string(::getpid()));
+    fs::create_directories(kept, error);
+    const bool keeping = !error;
+    const auto reportEnd = [&report](const fs::path& file, std::size_t lines) {
+        const auto text = lastLines(readWholeFile(file), lines);
+        report << "--- " << file.filename().string() << " (last lines)\n"
+               << text << (text.empty() || text.back() == '\n' ? "" : "\n");
+    };
+    for (const auto& output : outputs)
+    {
+        reportEnd(output, outputLines);
+        if (keeping)
+            fs::copy_file(output, kept / output.filename(), fs::copy_options::overwrite_existing, error);
+    }
+    const auto logFolder = runFolder / "home/.config/Quorvin/log";
+    std::vector<fs::path> logs;
+    for (fs::directory_iterator entry(logFolder, error), end; !error && entry != end; entry.increment(error))
+        logs.push_back(entry->path());
+    std::sort(logs.begin(), logs.end());
+    for (const auto& log : logs)
+        reportEnd(log, logLines);
+    if (!keeping)
+        return {};
+    fs::copy(logFolder, kept / "log", fs::copy_options::recursive, error);
+    report << "--- the test's run output and logs are kept in " << kept.string() << "\n";
+    return kept;
+}
+
 // One Quorvin process with its output in a file.
 struct QuorvinProcess
 {
@@ -157,6 +216,8 @@ protected:
                 ::kill(process.pid, SIGKILL);
                 ::waitpid(process.pid, nullptr, 0);
             }
+        if (HasFailure() && !m_folder.empty())
+            keepRuns();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
         // The display outlives the test: a key left held there would come with every key of the tests after.
@@ -279,6 +340,15 @@ protected:
         if (status)
             process.pid = -1;
         return status;
+    }
+
+    void keepRuns() const
+    {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::vector<fs::path> outputs;
+        for (const auto& process : m_processes)
+            outputs.push_back(process.output);
+        keepFailedRun(m_folder, outputs, std::string(test->test_suite_name()) + "." + test->name(), std::cout);
     }
 
     fs::path startCookie() const { return m_folder / "runtime/Quorvin/start_cookie"; }

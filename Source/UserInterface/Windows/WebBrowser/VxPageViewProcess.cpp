@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <iterator>
 #include <sstream>
@@ -83,13 +85,26 @@ bool runsAsPageView(pid_t pid)
 }
 } // namespace
 
+int VxPageViewProcess::firstReplyTimeoutMs()
+{
+    const char* text = std::getenv("QUORVIN_PAGE_VIEW_TIMEOUT_MS");
+    if (text == nullptr || *text == '\0')
+        return defaultFirstReplyTimeoutMs;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value <= 0 || value > std::numeric_limits<int>::max())
+        return defaultFirstReplyTimeoutMs;
+    return static_cast<int>(value);
+}
+
 VxPageViewProcess::VxPageViewProcess()
     : m_children_before(listChildren())
     , m_threads_before(listThreads())
 {
     keepPageViewLibrariesLoaded();
     // Last: the listings above read files.
-    VxPageViewReaderCalls::armFirstReplyBound(firstReplyTimeoutMs);
+    VxPageViewReaderCalls::armFirstReplyBound(firstReplyTimeoutMs());
 }
 
 VxPageViewProcess::~VxPageViewProcess()

@@ -13,11 +13,19 @@ namespace VX::UI
 // the browser is destroyed safely only with its view paused and drained of reports, and resumed only after
 // the reader has ended (VxPageViewRetirement).
 // From its construction until the view is identified, the view's first reply is awaited at most
-// firstReplyTimeoutMs: a view that never answers is ended and the browser has no view.
+// firstReplyTimeoutMs(): a view that never answers is ended and the browser has no view.
 class VxPageViewProcess
 {
 public:
-    static constexpr int firstReplyTimeoutMs = 10000;
+    // A view sends its first reply after starting GTK and WebKit, which takes a fraction of a second on an idle
+    // machine. On a loaded one the view gets only its share of the processors: on two processors shared with
+    // heavy test runs it replied after up to 1 s, with six busy loops beside them after up to 5.5 s, with twelve
+    // after up to 11 s; a user's machine under a heavy render job is no better off. The bound only has to end a
+    // view that will never answer, so it leaves room for several times that.
+    static constexpr int defaultFirstReplyTimeoutMs = 60000;
+    // The bound in force: defaultFirstReplyTimeoutMs, or a positive number of milliseconds from
+    // QUORVIN_PAGE_VIEW_TIMEOUT_MS (tests that wait the bound out).
+    static int firstReplyTimeoutMs();
 
     VxPageViewProcess();
     ~VxPageViewProcess();

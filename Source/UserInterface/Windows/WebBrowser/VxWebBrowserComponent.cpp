@@ -37,7 +37,7 @@ void logMissingPageView()
     Ostrel::Lib::Util::StringConcatCustom line;
     line.appendCString("The page view did not start: no browser engine, or its process ended or did not answer "
                        "within ");
-    line.append(std::to_string(VxPageViewProcess::firstReplyTimeoutMs));
+    line.append(std::to_string(VxPageViewProcess::firstReplyTimeoutMs()));
     line.appendCString(" ms");
     logMessage(LogLevelError, VxLogCategory::MainComponent, line);
 }

@@ -414,12 +414,15 @@ TEST_F(WebBrowserDialogTest, ThePageViewIsSizedOnlyForAFinishedPage)
 
 // A page view that cannot show its page: one held up by a display that never answers is ended once the bound
 // has passed, one that ends before it answers (no display to open) ends the wait at once. Either way the window
-// opens within the bound, paints the failure text, logs why, and leaves no view process behind.
+// opens within the bound, paints the failure text, logs why, and leaves no view process behind. The bound is
+// shortened for the test: the one in force leaves a loaded machine a minute.
 TEST_F(WebBrowserDialogTest, AViewThatNeverAnswersOrEndsFirstLeavesTheFailureTextWithinTheBound)
 {
     const SilentDisplay silent;
     ASSERT_FALSE(silent.name().empty());
-    const std::chrono::milliseconds bound(VxPageViewProcess::firstReplyTimeoutMs);
+    const Quorvin::Test::ScopedEnvironmentValue shortBound("QUORVIN_PAGE_VIEW_TIMEOUT_MS", "3000");
+    const std::chrono::milliseconds bound(VxPageViewProcess::firstReplyTimeoutMs());
+    ASSERT_EQ(bound.count(), 3000);
     // JUCE waits up to 1.5 s for a view it gives up to end; the rest is room for a loaded machine.
     const auto allowance = std::chrono::milliseconds(1500) + std::chrono::seconds(8);
     struct Case
@@ -458,7 +461,8 @@ TEST_F(WebBrowserDialogTest, AViewThatNeverAnswersOrEndsFirstLeavesTheFailureTex
         const int baseline = static_cast<int>((static_cast<float>(snapshot.getHeight()) - 3.0f * line) / 2.0f);
         EXPECT_GT(countPixels(snapshot, argb(VxColourId::Accent), baseline - static_cast<int>(line), baseline + 1), 0)
             << "the failure text's first line";
-        EXPECT_TRUE(m_log.contains("The page view did not start"));
+        EXPECT_TRUE(m_log.contains(
+            "The page view did not start: no browser engine, or its process ended or did not answer within 3000 ms"));
         EXPECT_TRUE(limit.startedAndRunning().empty());
     }
 }
@@ -659,6 +663,31 @@ TEST(VxPageViewProcessTest, FindsTheChildStartedMeanwhileAndSeesItEnd)
     none.identifyStartedView();
     EXPECT_EQ(none.getViewProcessId(), 0);
     EXPECT_TRUE(none.isViewRunning());
+}
+
+// The bound on a view's first reply is the default unless the environment gives a positive number of
+// milliseconds.
+TEST(VxPageViewProcessTest, TheFirstReplyBoundIsTheDefaultUnlessAPositiveNumberIsGiven)
+{
+    constexpr int fallback = VxPageViewProcess::defaultFirstReplyTimeoutMs;
+    struct Case
+    {
+        const char* value;
+        int bound;
+    };
+    const Case cases[] = {{"2500", 2500}, {"1", 1},           {"", fallback},         {"0", fallback},
+                          {"-5", fallback}, {"12ms", fallback}, {"abc", fallback}, {"99999999999", fallback}};
+    for (const auto& expected : cases)
+    {
+        SCOPED_TRACE(expected.value);
+        const Quorvin::Test::ScopedEnvironmentValue value("QUORVIN_PAGE_VIEW_TIMEOUT_MS", expected.value);
+        EXPECT_EQ(VxPageViewProcess::firstReplyTimeoutMs(), expected.bound);
+    }
+    const char* inherited = std::getenv("QUORVIN_PAGE_VIEW_TIMEOUT_MS");
+    if (inherited == nullptr)
+    {
+        EXPECT_EQ(VxPageViewProcess::firstReplyTimeoutMs(), fallback);
+    }
 }
 
 // JUCE starts the view's process from this executable: it runs the view only, neither tests nor their set-up.
