@@ -33,6 +33,7 @@ protected:
     void TearDown() override { VxOpenGLAttachGate::open(); }
 
     Quorvin::Test::QuietX11Errors m_quiet;
+    juce::ScopedJuceInitialiser_GUI m_juce;
 };
 
 TEST_F(OpenGLAttachGateTest, AnOpenGateAttachesAtOnce)
