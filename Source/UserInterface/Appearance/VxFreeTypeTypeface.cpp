@@ -109,15 +109,31 @@ juce::Typeface::Ptr VxFreeTypeTypeface::fromData(const void* data, std::size_t s
 {
     if (data == nullptr || size == 0)
         return nullptr;
+    juce::MemoryBlock copy(data, size);
+    return fromFace(std::move(copy), nullptr, 0);
+}
 
+juce::Typeface::Ptr VxFreeTypeTypeface::fromEmbeddedData(const void* data, std::size_t size)
+{
+    if (data == nullptr || size == 0)
+        return nullptr;
+    return fromFace({}, data, size);
+}
+
+juce::Typeface::Ptr VxFreeTypeTypeface::fromFace(juce::MemoryBlock ownData, const void* data, std::size_t size)
+{
     auto face = std::make_unique<Face>();
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return nullptr;
     face->library.reset(library);
-    face->data.append(data, size);
-    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(face->data.getData()),
-                           static_cast<FT_Long>(face->data.getSize()), 0, &face->face) != 0)
+    face->data = std::move(ownData);
+    if (face->data.getSize() > 0)
+    {
+        data = face->data.getData();
+        size = face->data.getSize();
+    }
+    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(data), static_cast<FT_Long>(size), 0, &face->face) != 0)
     {
         face->face = nullptr;
         return nullptr;

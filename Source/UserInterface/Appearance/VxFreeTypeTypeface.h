@@ -14,6 +14,8 @@ class VxFreeTypeTypeface : public juce::CustomTypeface
 public:
     // nullptr when FreeType cannot read the face. The data are copied.
     static juce::Typeface::Ptr fromData(const void* data, std::size_t size);
+    // The same for data embedded in the program, which live as long as it does: read where they are, uncopied.
+    static juce::Typeface::Ptr fromEmbeddedData(const void* data, std::size_t size);
 
     ~VxFreeTypeTypeface() override;
 
@@ -22,6 +24,8 @@ public:
 private:
     struct Face;
     explicit VxFreeTypeTypeface(std::unique_ptr<Face> face);
+    // Reads the face from ownData when it holds any, else from data, which outlive the typeface.
+    static juce::Typeface::Ptr fromFace(juce::MemoryBlock ownData, const void* data, std::size_t size);
 
     std::unique_ptr<Face> m_face;
 

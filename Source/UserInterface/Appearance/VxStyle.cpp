@@ -105,7 +105,7 @@ juce::Colour styleColourAt(int id)
 juce::Typeface::Ptr styleTypefaceFromResource(const char* fileName)
 {
     const auto data = styleResourceData(fileName);
-    if (auto typeface = VxFreeTypeTypeface::fromData(data.data, data.size))
+    if (auto typeface = VxFreeTypeTypeface::fromEmbeddedData(data.data, data.size))
         return typeface;
     return juce::Typeface::createSystemTypefaceFor(data.data, data.size);
 }

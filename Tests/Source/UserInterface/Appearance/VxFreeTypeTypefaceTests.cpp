@@ -99,30 +99,34 @@ TEST(VxFreeTypeTypeface, MatchesTheFrameworksTypefaceForEveryStyleFont)
     {
         SCOPED_TRACE(fileName);
         const auto data = styleResourceData(fileName);
-        const auto ours = VxFreeTypeTypeface::fromData(data.data, data.size);
         const auto framework = juce::Typeface::createSystemTypefaceFor(data.data, data.size);
-        ASSERT_NE(ours, nullptr);
-        EXPECT_EQ(ours->getName(), framework->getName());
-        EXPECT_EQ(ours->getStyle(), framework->getStyle());
-        EXPECT_EQ(ours->getAscent(), framework->getAscent());
-        EXPECT_EQ(ours->getDescent(), framework->getDescent());
-        EXPECT_EQ(ours->getHeightToPointsFactor(), framework->getHeightToPointsFactor());
-        EXPECT_EQ(ours->getStringWidth(typefaceTestText), framework->getStringWidth(typefaceTestText));
-
-        juce::Array<int> ourGlyphs, frameworkGlyphs;
-        juce::Array<float> ourOffsets, frameworkOffsets;
-        ours->getGlyphPositions(typefaceTestText, ourGlyphs, ourOffsets);
-        framework->getGlyphPositions(typefaceTestText, frameworkGlyphs, frameworkOffsets);
-        ASSERT_EQ(ourOffsets.size(), frameworkOffsets.size());
-        for (int i = 0; i < ourOffsets.size(); ++i)
-            EXPECT_EQ(ourOffsets[i], frameworkOffsets[i]) << "offset " << i;
-        ASSERT_EQ(ourGlyphs, frameworkGlyphs);
-        for (const auto glyph : ourGlyphs)
+        // A copy of the data, or the embedded data read where they are.
+        for (const auto read : {&VxFreeTypeTypeface::fromData, &VxFreeTypeTypeface::fromEmbeddedData})
         {
-            juce::Path ourOutline, frameworkOutline;
-            ours->getOutlineForGlyph(glyph, ourOutline);
-            framework->getOutlineForGlyph(glyph, frameworkOutline);
-            EXPECT_EQ(ourOutline, frameworkOutline) << "glyph " << glyph;
+            const auto ours = read(data.data, data.size);
+            ASSERT_NE(ours, nullptr);
+            EXPECT_EQ(ours->getName(), framework->getName());
+            EXPECT_EQ(ours->getStyle(), framework->getStyle());
+            EXPECT_EQ(ours->getAscent(), framework->getAscent());
+            EXPECT_EQ(ours->getDescent(), framework->getDescent());
+            EXPECT_EQ(ours->getHeightToPointsFactor(), framework->getHeightToPointsFactor());
+            EXPECT_EQ(ours->getStringWidth(typefaceTestText), framework->getStringWidth(typefaceTestText));
+
+            juce::Array<int> ourGlyphs, frameworkGlyphs;
+            juce::Array<float> ourOffsets, frameworkOffsets;
+            ours->getGlyphPositions(typefaceTestText, ourGlyphs, ourOffsets);
+            framework->getGlyphPositions(typefaceTestText, frameworkGlyphs, frameworkOffsets);
+            ASSERT_EQ(ourOffsets.size(), frameworkOffsets.size());
+            for (int i = 0; i < ourOffsets.size(); ++i)
+                EXPECT_EQ(ourOffsets[i], frameworkOffsets[i]) << "offset " << i;
+            ASSERT_EQ(ourGlyphs, frameworkGlyphs);
+            for (const auto glyph : ourGlyphs)
+            {
+                juce::Path ourOutline, frameworkOutline;
+                ours->getOutlineForGlyph(glyph, ourOutline);
+                framework->getOutlineForGlyph(glyph, frameworkOutline);
+                EXPECT_EQ(ourOutline, frameworkOutline) << "glyph " << glyph;
+            }
         }
     }
 }
@@ -137,4 +141,6 @@ TEST(VxFreeTypeTypeface, DataThatAreNoFontGiveNoTypeface)
     EXPECT_EQ(VxFreeTypeTypeface::fromData(nullptr, 0), nullptr);
     EXPECT_EQ(VxFreeTypeTypeface::fromData(text.toRawUTF8(), text.getNumBytesAsUTF8()), nullptr);
     EXPECT_EQ(VxFreeTypeTypeface::fromData(truncated.getData(), truncated.getSize()), nullptr);
+    EXPECT_EQ(VxFreeTypeTypeface::fromEmbeddedData(nullptr, 0), nullptr);
+    EXPECT_EQ(VxFreeTypeTypeface::fromEmbeddedData(truncated.getData(), truncated.getSize()), nullptr);
 }
