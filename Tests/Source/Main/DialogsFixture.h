@@ -159,9 +159,10 @@ protected:
             ::unsetenv("QUORVIN_AUDIO_DEVICE");
     }
 
-    static bool pumpUntil(const std::function<bool()>& condition)
+    static bool pumpUntil(const std::function<bool()>& condition,
+                          std::chrono::seconds limit = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition())
         {
             if (std::chrono::steady_clock::now() > deadline)

@@ -12,6 +12,7 @@
 #include "Test/VxITestManager.h"
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -73,7 +74,9 @@ protected:
             }
             done = true;
         });
-        const bool finished = pumpUntil([&] { return done.load(); });
+        // A sweep through every dialog takes about 4 s on a quiet machine and several times that on a loaded
+        // one: the bound is there only to end a runner that hangs.
+        const bool finished = pumpUntil([&] { return done.load(); }, runnerLimit);
         if (!finished)
         {
             m_helper->requestStop();
@@ -99,6 +102,8 @@ protected:
         }
         return -1;
     }
+
+    static constexpr std::chrono::seconds runnerLimit{120};
 
     std::shared_ptr<Helper> m_helper;
     bool m_testing_switched_on = false;

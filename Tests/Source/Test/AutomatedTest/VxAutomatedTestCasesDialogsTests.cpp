@@ -417,23 +417,31 @@ TEST_F(DialogsTestCasesTest, ADialogWhoseWindowDoesNotComeUpOrDoesNotGoFailsTheT
 {
     switchTestingOn();
     VxAutomatedTestCases_Dialogs group;
-    group.setWindowWait(std::chrono::milliseconds(300));
-    const auto dialogCode = [&](const VxAutomatedTestCases_Dialogs::OpenFunction& open) {
+    // The cases that fail wait the whole window wait out, so they get a short one; the dialog that comes up and
+    // goes keeps the usual wait, which a loaded machine may need.
+    const auto dialogCode = [&](const VxAutomatedTestCases_Dialogs::OpenFunction& open,
+                                std::chrono::milliseconds windowWait) {
+        group.setWindowWait(windowWait);
         int code = -1;
         onRunner([&] { code = errorCodeOf([&] { group.openAndCloseAllDialog(VX::UI::VxDialogId::About, open); }); });
         return code;
     };
+    constexpr std::chrono::milliseconds waitedOut{300};
     // Opening nothing: no window came up.
-    EXPECT_EQ(dialogCode([](VX::UI::VxIDialogs&, juce::Component*) {}), 451);
+    EXPECT_EQ(dialogCode([](VX::UI::VxIDialogs&, juce::Component*) {}, waitedOut), 451);
     // The about dialog comes up and goes.
-    EXPECT_EQ(dialogCode([](VX::UI::VxIDialogs& dialogs, juce::Component* parent) { dialogs.showAbout(parent); }), -1);
+    EXPECT_EQ(dialogCode([](VX::UI::VxIDialogs& dialogs, juce::Component* parent) { dialogs.showAbout(parent); },
+                         VxAutomatedTestCases_Dialogs::defaultWindowWait),
+              -1);
     // A window that holds an about dialog but ignores the request to close stays: it did not go.
     auto window = std::make_unique<juce::DocumentWindow>("Stays", juce::Colours::black, 0);
-    EXPECT_EQ(dialogCode([&window](VX::UI::VxIDialogs&, juce::Component*) {
-                  window->setContentOwned(new VX::UI::VxAboutDialog(), true);
-                  window->addToDesktop();
-                  window->setVisible(true);
-              }),
+    EXPECT_EQ(dialogCode(
+                  [&window](VX::UI::VxIDialogs&, juce::Component*) {
+                      window->setContentOwned(new VX::UI::VxAboutDialog(), true);
+                      window->addToDesktop();
+                      window->setVisible(true);
+                  },
+                  waitedOut),
               451);
     window.reset();
     settle();
