@@ -5,23 +5,30 @@
 #include "Support/XWindowTool.h"
 #include "UserInterface/ScreenPixels.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <X11/Xlib.h>
 
 namespace
 {
+namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
@@ -34,6 +41,8 @@ constexpr std::chrono::milliseconds pageRetryPause{500};
 // How long the main window may take to repaint where a closed page was.
 constexpr std::chrono::seconds repaintTimeout{2};
 constexpr auto idleSpan = std::chrono::seconds(5);
+constexpr double idleLimit = 0.05;
+constexpr double loadedIdleFactor = 4.0;
 // The page's own white, which covers the loading text once the page has loaded.
 constexpr std::uint32_t pageWhite = 0xffffffffu;
 
@@ -52,14 +61,70 @@ double processorSeconds(pid_t process)
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The share of one processor the process takes while the test waits.
-double idleProcessorShare(pid_t process)
+// The bare JUCE window application the start-up benchmark measures against, idling on the same display. Every
+// JUCE window wakes its process at the display's rate, and on a machine that other tests load each wake-up costs
+// several times what it costs on a quiet one: what the reference takes meanwhile shows what idling costs then.
+class IdleReference
 {
-    const double before = processorSeconds(process);
+public:
+    explicit IdleReference(const fs::path& output) : m_output(output)
+    {
+        std::vector<std::string> arguments{STARTUP_REFERENCE_PATH};
+        auto argv = Quorvin::Test::Run::argumentPointers(arguments);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~IdleReference()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    IdleReference(const IdleReference&) = delete;
+    IdleReference& operator=(const IdleReference&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    bool isUp() const
+    {
+        return Quorvin::Test::Run::readWholeFile(m_output).find("UpAndRunning") != std::string::npos;
+    }
+
+private:
+    fs::path m_output;
+    pid_t m_pid = -1;
+};
+
+struct IdleShares
+{
+    double quorvin = 0.0;
+    double reference = 0.0;
+};
+
+// The share of one processor each process takes while the test waits.
+IdleShares idleProcessorShares(pid_t quorvin, pid_t reference)
+{
+    const double quorvinBefore = processorSeconds(quorvin);
+    const double referenceBefore = processorSeconds(reference);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(idleSpan);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return (processorSeconds(process) - before) / wall;
+    return {(processorSeconds(quorvin) - quorvinBefore) / wall, (processorSeconds(reference) - referenceBefore) / wall};
+}
+
+// Idle is under 5 % of a processor; on a machine so loaded that the bare window's idling costs more than a
+// quarter of that, under four times what the bare window took meanwhile. A process that keeps a processor busy
+// fails either way.
+void expectIdle(pid_t quorvin, const IdleReference& reference, const char* when)
+{
+    const auto shares = idleProcessorShares(quorvin, reference.pid());
+    EXPECT_LT(shares.quorvin, std::max(idleLimit, loadedIdleFactor * shares.reference))
+        << when << "; the bare JUCE window took " << shares.reference << " meanwhile";
 }
 
 struct ScreenPoint
@@ -140,8 +205,11 @@ private:
 TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClosedAndShowsHelpAfterwards)
 {
     const CloseRequests closeRequests;
+    const IdleReference reference(m_folder / "reference.txt");
+    ASSERT_GT(reference.pid(), 0);
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    ASSERT_TRUE(pollUntil([&] { return reference.isUp(); }, appStartTimeout));
     std::string window;
     ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout))
         << logText();
@@ -150,7 +218,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     ASSERT_TRUE(pollUntil([&] { return !(whatsNew = visibleWindowOf(quorvin.pid, "^What's New$")).empty(); },
                           appStartTimeout)) << logText();
     ASSERT_TRUE(pollUntil([&] { return showsItsPage(whatsNew); }, appStartTimeout, pageRetryPause)) << logText();
-    EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New shown";
+    expectIdle(quorvin.pid, reference, "with What's New shown");
 
     const auto wherePageWas = pagePoint(whatsNew);
     ASSERT_TRUE(wherePageWas.has_value());
@@ -162,7 +230,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     // window has repainted where the page was: the measurement starts once that repaint is over. Now and then no
     // repaint comes at all and the closed page's picture stays; then there is no repaint to wait for.
     pollUntil([&] { return !showsPageWhite(*wherePageWas); }, repaintTimeout);
-    EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with What's New closed";
+    expectIdle(quorvin.pid, reference, "with What's New closed");
 
     std::string help;
     ASSERT_TRUE(pollUntil([&] {
@@ -173,7 +241,7 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
         return !(help = visibleWindowOf(quorvin.pid, "^Quorvin Help$")).empty();
     }, appStartTimeout, pageRetryPause)) << logText();
     EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause)) << logText();
-    EXPECT_LT(idleProcessorShare(quorvin.pid), 0.05) << "with Help shown";
+    expectIdle(quorvin.pid, reference, "with Help shown");
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
