@@ -51,7 +51,9 @@ TEST_F(QuorvinApplicationTest, WithDeveloperAccessCtrlAltTOpensTheTestDialogWhic
     auto dialog = openTestDialog();
     ASSERT_FALSE(dialog.empty()) << logText();
     EXPECT_TRUE(pollUntil([&] {
-        pressIn(dialog, "Escape");
+        // Taps of Ctrl and Alt first: the dialog opened on Ctrl+Alt+T, and a release of those that reached another
+        // window leaves JUCE taking them for held, so that Escape would arrive as Ctrl+Alt+Escape and close nothing.
+        pressKeysIn(dialog, {"ctrl", "alt", "Escape"});
         return visibleWindowOf(quorvin.pid, "^Test Dialog$").empty();
     }, appStartTimeout, testDialogRetryPause));
 
