@@ -4,6 +4,8 @@
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 
+#include <chrono>
+
 namespace Quorvin::Test
 {
 void TracksSectionFixture::SetUp()
@@ -87,9 +89,11 @@ void TracksSectionFixture::settle()
 {
     bool reached = false;
     juce::MessageManager::callAsync([&reached] { reached = true; });
+    // The bound only ends a wait that never ends: in whole runs a move between sides has now and then taken
+    // longer than ten seconds to come back to DiscLayout.
     EXPECT_TRUE(pumpMessagesUntil([&] {
         return reached && VxMessageHandler::isLastSentMessageDelivered() && !machine().compareEventCounter(true) &&
                machine().getCurrentState() == StateMachineClient::StateId::DiscLayout;
-    }));
+    }, std::chrono::seconds(60)));
 }
 } // namespace Quorvin::Test
