@@ -1,6 +1,7 @@
 #include "SignalProcessing/Layout/VxGrooveLayout.h"
 
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "SignalProcessing/Common/VxJobStopRequest.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIIRFilter.h"
@@ -208,7 +209,10 @@ void VxGrooveLayout::processGrooveChannels(std::array<VxAudioProcessorChain, 2>&
         juce::AudioBuffer<float> samples(&channels[channel], 1, numSamples);
         chains[channel].processBlock(samples);
     };
-    auto right = std::async(std::launch::async, processChannel, std::size_t{1});
+    auto right = std::async(std::launch::async, [&processChannel] {
+        ErrorHandling::registerThreadExceptionHandler("Groove layout right channel");
+        processChannel(1);
+    });
     processChannel(0);
     right.get();
 }

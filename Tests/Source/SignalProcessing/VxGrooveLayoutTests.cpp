@@ -1,5 +1,6 @@
 #include "SignalProcessing/Layout/VxGrooveLayout.h"
 
+#include "ExceptionHandling/IExceptionHandlerOS.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
@@ -13,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -338,6 +343,69 @@ TEST(VxGrooveLayout, SideAndTrackEffectsRunBeforeTheGrooveChainAndBypassCopiesTh
     VxGrooveLayoutVMS80(settings, fixture.side, buffer).processAudioGroove(0);
     for (int i = 0; i < 1000; ++i)
         ASSERT_NEAR(buffer.getReadPointer(VxGrooveBuffer::LeftExcursion)[i], 0.0f, 1e-9f) << i;
+}
+
+namespace
+{
+// Stands in for the process's crash handler and notes the threads that asked for their crash handling.
+class ThreadRecordingCrashHandler final : public Ostrel::Lib::ExceptionHandling::IExceptionHandlerOS
+{
+public:
+    ThreadRecordingCrashHandler() : m_previous(Ostrel::Lib::ExceptionHandling::setExceptionHandlerOS(this)) {}
+    ~ThreadRecordingCrashHandler() override { Ostrel::Lib::ExceptionHandling::setExceptionHandlerOS(m_previous); }
+    ThreadRecordingCrashHandler(const ThreadRecordingCrashHandler&) = delete;
+    ThreadRecordingCrashHandler& operator=(const ThreadRecordingCrashHandler&) = delete;
+
+    void setProcessExceptionHandlers(const Ostrel::Lib::ExceptionHandling::CrashCallback&) override {}
+    void setThreadExceptionHandlers(const Ostrel::Lib::ExceptionHandling::CrashCallback&) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.push_back(std::this_thread::get_id());
+    }
+    std::string getCrashDumpFilePath() override { return {}; }
+
+    bool hasInstalledFor(std::thread::id thread)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return std::find(m_threads.begin(), m_threads.end(), thread) != m_threads.end();
+    }
+
+private:
+    Ostrel::Lib::ExceptionHandling::IExceptionHandlerOS* m_previous;
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_threads;
+};
+
+// Notes the thread it processes on.
+class ThreadNotingProcessor final : public VX::SignalProcessing::VxAudioProcessor
+{
+public:
+    explicit ThreadNotingProcessor(std::thread::id& thread) : m_thread(thread) {}
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override { m_thread = std::this_thread::get_id(); }
+
+private:
+    std::thread::id& m_thread;
+};
+} // namespace
+
+// A crash while the right channel is filtered is reported as on every other thread of the application.
+TEST(VxGrooveLayout, TheRightChannelsThreadHasTheCrashHandlingOfTheApplicationsThreads)
+{
+    ThreadRecordingCrashHandler crashHandler;
+    std::thread::id left;
+    std::thread::id right;
+    std::array<VX::SignalProcessing::VxAudioProcessorChain, 2> chains;
+    chains[0].add(std::make_unique<ThreadNotingProcessor>(left));
+    chains[1].add(std::make_unique<ThreadNotingProcessor>(right));
+    std::vector<float> samples(64, 0.5f);
+    float* channels[2] = {samples.data(), samples.data() + 32};
+    VxGrooveLayout::processGrooveChannels(chains, channels, 32);
+
+    ASSERT_NE(right, std::thread::id());
+    EXPECT_NE(right, left) << "the right channel runs on a thread of its own";
+    EXPECT_TRUE(crashHandler.hasInstalledFor(right));
 }
 
 TEST(VxGrooveLayout, AutomatedLayoutsAgreeAcrossPitchComputersWithNeutralOffsets)
