@@ -545,6 +545,32 @@ TEST_F(VxGrooveProcessingHandlerTest, GroupReportsOfOtherGroupsOrAfterTheEndChan
     EXPECT_EQ(countLines("Groove processing finished"), 1);
 }
 
+// A group report of the last pass may still be on its way when the next pass starts on the state machine's
+// thread: the report reads the finish state on the message thread while the start resets it.
+TEST_F(VxGrooveProcessingHandlerTest, LateReportsOfTheLastPassMeetTheStartOfTheNext)
+{
+    ASSERT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    for (int report = 0; report < 50; ++report)
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAllThreadPoolGroupJobsFinished>(
+            VX::ThreadPool::GrooveProcessing, false, std::vector<VX::Util::VxUuid>{}));
+
+    std::atomic<int> calls{0};
+    std::atomic<VxGrooveProcessingHandler::FinishState> state{VxGrooveProcessingHandler::Unknown};
+    std::thread starter([&] {
+        m_handler->startGrooveProcessing([&](VxGrooveProcessingHandler::FinishState finished) {
+            state = finished;
+            ++calls;
+        });
+    });
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return calls > 0; }));
+    starter.join();
+    deliverPostedMessages();
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state, VxGrooveProcessingHandler::SuccessfulFinished);
+    EXPECT_EQ(countLines("Groove processing finished"), 2);
+}
+
 // The record view's summary of a side as the real layout and analysis leave it: one point per millisecond of
 // the whole groove, spiralling inwards, with the lead-in and lead-out marked and no land after the last turn.
 TEST_F(VxGrooveProcessingHandlerTest, TheAnalysisLeavesOneSummaryPointPerMillisecondOfTheGroove)
