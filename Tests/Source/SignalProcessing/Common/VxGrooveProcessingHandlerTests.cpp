@@ -308,6 +308,7 @@ TEST_F(VxGrooveProcessingHandlerTest, ASideIsLaidOutAnalysedAndPreviewedWithIssu
     EXPECT_EQ(countLines("skipped."), 0);
     EXPECT_FALSE(m_log.contains("Error occurred."));
     EXPECT_FALSE(m_log.contains("Precondition"));
+    EXPECT_FALSE(m_log.contains("Job reported higher value than configured max values"));
     for (const auto& message : m_log.messages())
         if (message.find("ssert") != std::string::npos || message.find("no registered") != std::string::npos)
             ADD_FAILURE() << message;
