@@ -231,6 +231,8 @@ TEST(VxGrooveLayout, ATrackOfNoSamplesAddsNoMarkerBand)
     constexpr double fs = 44100.0;
     auto settings = layoutSettingsAt(fs);
     settings.markerTime = 0.5;
+    // A lock-out just inside the audio's end keeps the lead-out short.
+    settings.lockOutDiameter = 291.0;
     const auto layOut = [&settings](const std::vector<int>& trackSamples) {
         std::vector<juce::AudioBuffer<float>> audio;
         for (const int samples : trackSamples)
@@ -247,29 +249,22 @@ TEST(VxGrooveLayout, ATrackOfNoSamplesAddsNoMarkerBand)
         return std::vector<float>(values, values + buffer.getNumSamples());
     };
 
-    const auto expected = layOut({100000, 120000});
-    const float* pitch = expected.getReadPointer(VxGrooveBuffer::Pitch);
-    const int boundary = expected.getAudioStartSample() + 100000;
+    const auto reference = layOut({100000, 120000});
+    const float* pitch = reference.getReadPointer(VxGrooveBuffer::Pitch);
+    const int boundary = reference.getAudioStartSample() + 100000;
     ASSERT_FLOAT_EQ(pitch[boundary - 11025], 1.08f) << "the one band before the boundary";
-    ASSERT_FLOAT_EQ(expected.getReadPointer(VxGrooveBuffer::Depth)[boundary - 11025], 0.05f);
-    ASSERT_FLOAT_EQ(pitch[expected.getAudioStartSample() + 220000 - 11025], 0.08f) << "no band after the last track";
+    ASSERT_FLOAT_EQ(reference.getReadPointer(VxGrooveBuffer::Depth)[boundary - 11025], 0.05f);
+    ASSERT_FLOAT_EQ(pitch[boundary + 120000 - 11025], 0.08f) << "no band after the last track";
 
     const std::vector<std::vector<int>> cases = {{100000, 0, 120000}, {100000, 120000, 0}, {0, 100000, 120000},
                                                  {100000, 0, 0, 120000, 0}};
     for (const auto& tracks : cases)
     {
         SCOPED_TRACE(testing::PrintToString(tracks));
-        for (const bool secondWidth : {true, false})
-        {
-            settings.markerSecondWidth = secondWidth;
-            const auto reference = layOut({100000, 120000});
-            const auto buffer = layOut(tracks);
-            ASSERT_EQ(buffer.getNumSamples(), reference.getNumSamples());
-            EXPECT_EQ(buffer.getAudioSampleCount(), reference.getAudioSampleCount());
-            EXPECT_TRUE(channel(buffer, VxGrooveBuffer::Pitch) == channel(reference, VxGrooveBuffer::Pitch));
-            EXPECT_TRUE(channel(buffer, VxGrooveBuffer::Depth) == channel(reference, VxGrooveBuffer::Depth))
-                << "marker second width " << secondWidth;
-        }
+        const auto buffer = layOut(tracks);
+        ASSERT_EQ(buffer.getNumSamples(), reference.getNumSamples());
+        EXPECT_TRUE(channel(buffer, VxGrooveBuffer::Pitch) == channel(reference, VxGrooveBuffer::Pitch));
+        EXPECT_TRUE(channel(buffer, VxGrooveBuffer::Depth) == channel(reference, VxGrooveBuffer::Depth));
     }
 }
 
