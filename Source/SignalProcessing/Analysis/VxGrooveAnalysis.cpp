@@ -59,6 +59,13 @@ std::size_t analysisIndexOf(VxAnalysisParameter parameter)
 {
     return static_cast<std::size_t>(parameter);
 }
+
+// An analysis job walks its windows twice, once to build them and once for the issues, raising its progress by
+// 1 every interval: rounded up, the interval keeps each walk within 50 steps and the job within its maximum.
+int analysisProgressInterval(int windowCount)
+{
+    return std::max(1, (windowCount + 49) / 50);
+}
 } // namespace
 
 VxGrooveAnalysis::VxGrooveAnalysis(Data::VxSide& side, const Data::VxProjectSettings& settings,
@@ -120,7 +127,7 @@ void VxGrooveAnalysis::buildAnalysisWindows(ThreadPool::VxJobControlObject& cont
     const auto radiusAt = [&](int sample) { return static_cast<float>(radius[static_cast<std::size_t>(sample - first)]); };
 
     stopwatch.addPoint("After init");
-    const int progressInterval = std::max(1, windowCount / 50);
+    const int progressInterval = analysisProgressInterval(windowCount);
     for (int index = 0; index < windowCount; ++index)
     {
         if (isJobStopRequested(control))
@@ -216,7 +223,7 @@ void VxGrooveAnalysis::generateIssues(ThreadPool::VxJobControlObject& control)
 
     stopwatch.addPoint("After init");
     const auto& windows = m_side.getGrooveStatistics();
-    const int progressInterval = std::max(1, windows.size() / 50);
+    const int progressInterval = analysisProgressInterval(windows.size());
     int count = 0;
     for (const auto& window : windows)
     {

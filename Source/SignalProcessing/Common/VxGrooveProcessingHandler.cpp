@@ -460,13 +460,14 @@ void VxGrooveProcessingHandler::onAllThreadPoolGroupJobsFinished(const VxMessage
     const FinishState reported =
         m_error_occurred ? ErrorOccurred : (payload.wasCancelled() ? Cancelled : SuccessfulFinished);
     logGrooveProcessingLine(LogLevelWarning, "Groove processing already finished with state "
-                                                 + std::string(getFinishStateName(m_finish_state))
+                                                 + std::string(getFinishStateName(m_finish_state.load()))
                                                  + ". Ignoring reported finish state: "
                                                  + std::string(getFinishStateName(reported)));
 }
 
 void VxGrooveProcessingHandler::grooveProcessingEndHandling()
 {
+    const FinishState state = m_finish_state;
     m_data_lock.unlock();
     {
         const std::lock_guard<std::mutex> lock(m_pass_mutex);
@@ -477,7 +478,7 @@ void VxGrooveProcessingHandler::grooveProcessingEndHandling()
     }
     {
         VxLogBlockGuard block;
-        switch (m_finish_state)
+        switch (state)
         {
         case ErrorOccurred:
             m_log_writer.writeBanner("Groove processing stopped due to error");
@@ -498,6 +499,6 @@ void VxGrooveProcessingHandler::grooveProcessingEndHandling()
     VxMessageHandler::postMessageAsync(
         VxMessageHandler::createMessage<VxMessageProgressBarSetCancelFunctor>(std::function<void()>(), false));
     if (m_finished_callback)
-        m_finished_callback(m_finish_state);
+        m_finished_callback(state);
 }
 } // namespace VX::SignalProcessing

@@ -115,7 +115,9 @@ private:
     // Set by the failure handlers on pool workers, read on the message thread.
     std::atomic<bool> m_error_occurred{false};
     VxLogWriter m_log_writer;
-    FinishState m_finish_state = Unknown;
+    // Set on the message thread, or on the starting thread when the message loop no longer takes the pass's end;
+    // reset by the start and read by late reports on the message thread.
+    std::atomic<FinishState> m_finish_state{Unknown};
     ProjectHandling::VxProjectDataLock m_data_lock;
     // The start runs on the state machine's thread; the cancel and the thread pool's reports come on the
     // message thread, and may come while the start still adds jobs.

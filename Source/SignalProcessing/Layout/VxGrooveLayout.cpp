@@ -1,6 +1,7 @@
 #include "SignalProcessing/Layout/VxGrooveLayout.h"
 
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "SignalProcessing/Common/VxJobStopRequest.h"
 #include "SignalProcessing/Processors/VxAudioProcessorIIRFilter.h"
@@ -208,7 +209,10 @@ void VxGrooveLayout::processGrooveChannels(std::array<VxAudioProcessorChain, 2>&
         juce::AudioBuffer<float> samples(&channels[channel], 1, numSamples);
         chains[channel].processBlock(samples);
     };
-    auto right = std::async(std::launch::async, processChannel, std::size_t{1});
+    auto right = std::async(std::launch::async, [&processChannel] {
+        ErrorHandling::registerThreadExceptionHandler("Groove layout right channel");
+        processChannel(1);
+    });
     processChannel(0);
     right.get();
 }
@@ -272,14 +276,8 @@ void VxGrooveLayout::processGrooveDepth(int safety, int leadIn, int audio, int m
     if (m_settings.leadInSecondWidth && leadIn > 0)
         addDepth(safety, leadIn, secondDelta, false, true);
     if (m_settings.markerSecondWidth)
-    {
-        int p = safety + leadIn;
-        for (std::size_t t = 0; t + 1 < m_side.tracks.size(); ++t)
-        {
-            p += m_side.tracks[t].sampleCount;
-            addDepth(p - marker, marker, secondDelta, true, true);
-        }
-    }
+        for (const int end : getMarkerBandEnds(safety + leadIn))
+            addDepth(end - marker, marker, secondDelta, true, true);
 }
 
 void VxGrooveLayout::processGrooveLayout(int safety, int leadIn, int audio, int marker)
@@ -302,15 +300,30 @@ void VxGrooveLayout::processGrooveLayout(int safety, int leadIn, int audio, int 
     else
         setPitch(a, audio, m_settings.minLand + m_settings.basicWidth, true, false);
 
-    int p = a;
-    for (std::size_t t = 0; t + 1 < m_side.tracks.size(); ++t)
+    for (const int end : getMarkerBandEnds(a))
     {
-        p += m_side.tracks[t].sampleCount;
-        const int first = p - marker;
+        const int first = end - marker;
         if (first >= m_buffer.getNumSamples())
             continue;
         addMarkerPitch(first, std::min(marker, m_buffer.getNumSamples() - first), m_settings.markerPitch);
     }
+}
+
+// A band ends where a track with samples follows another: a track of no samples (older projects hold them)
+// is no boundary, neither between two tracks nor after the last.
+std::vector<int> VxGrooveLayout::getMarkerBandEnds(int firstAudioSample) const
+{
+    std::vector<int> ends;
+    int position = firstAudioSample;
+    for (const auto& track : m_side.tracks)
+    {
+        if (track.sampleCount == 0)
+            continue;
+        if (position != firstAudioSample)
+            ends.push_back(position);
+        position += track.sampleCount;
+    }
+    return ends;
 }
 
 void VxGrooveLayout::processLeadOut()

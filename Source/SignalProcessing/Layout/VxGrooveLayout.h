@@ -128,6 +128,7 @@ private:
     bool isFragmentMode() const;
     int getLeadOutReserve() const;
     int getRampLength(int count) const;
+    std::vector<int> getMarkerBandEnds(int firstAudioSample) const;
     bool isRangeValid(int firstSample, int count) const;
     VxLookAheadGains getLookAheadGains() const;
     void processFragmentLeadOut();

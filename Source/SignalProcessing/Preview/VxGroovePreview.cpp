@@ -78,7 +78,9 @@ void VxGroovePreview::traceGroove(ThreadPool::VxJobControlObject& control)
     const float* inRight = groove.getReadPointer(Data::VxGrooveBuffer::RightExcursion) + start;
     float* outLeft = preview.getWritePointer(0);
     float* outRight = preview.getWritePointer(1);
-    const int progressStep = count / 80;
+    // Fewer than 70 steps (the step rounded up): with the 10 before and the 20 of the filter chain the job stays
+    // within its maximum of 100.
+    const int progressStep = count / 70 + (count % 70 != 0 ? 1 : 0);
     for (int index = 1; index < count; ++index)
     {
         if (isJobStopRequested(control))

@@ -1,5 +1,6 @@
 #include "SignalProcessing/Layout/VxGrooveLayout.h"
 
+#include "ExceptionHandling/IExceptionHandlerOS.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
@@ -13,10 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -219,6 +224,50 @@ TEST(VxGrooveLayout, FixedPitchLayoutHasRampsSecondWidthZonesMarkersAndAConcentr
     EXPECT_DOUBLE_EQ(layout.getUsedCapacity(), (146.0 - radius[n - 1]) / (146.0 - 60.0));
 }
 
+// Older projects hold tracks of no samples. Such a track is no boundary: the groove is the one its side would have
+// without it, with one marker band per boundary between tracks that hold audio.
+TEST(VxGrooveLayout, ATrackOfNoSamplesAddsNoMarkerBand)
+{
+    constexpr double fs = 44100.0;
+    auto settings = layoutSettingsAt(fs);
+    settings.markerTime = 0.5;
+    // A lock-out just inside the audio's end keeps the lead-out short.
+    settings.lockOutDiameter = 291.0;
+    const auto layOut = [&settings](const std::vector<int>& trackSamples) {
+        std::vector<juce::AudioBuffer<float>> audio;
+        for (const int samples : trackSamples)
+            audio.push_back(makeLayoutSine(fs, samples));
+        LayoutSideFixture fixture(std::move(audio));
+        VxGrooveBuffer buffer;
+        VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        layout.createLayout(control);
+        return buffer;
+    };
+    const auto channel = [](const VxGrooveBuffer& buffer, VxGrooveBuffer::Channel index) {
+        const float* values = buffer.getReadPointer(index);
+        return std::vector<float>(values, values + buffer.getNumSamples());
+    };
+
+    const auto reference = layOut({100000, 120000});
+    const float* pitch = reference.getReadPointer(VxGrooveBuffer::Pitch);
+    const int boundary = reference.getAudioStartSample() + 100000;
+    ASSERT_FLOAT_EQ(pitch[boundary - 11025], 1.08f) << "the one band before the boundary";
+    ASSERT_FLOAT_EQ(reference.getReadPointer(VxGrooveBuffer::Depth)[boundary - 11025], 0.05f);
+    ASSERT_FLOAT_EQ(pitch[boundary + 120000 - 11025], 0.08f) << "no band after the last track";
+
+    const std::vector<std::vector<int>> cases = {{100000, 0, 120000}, {100000, 120000, 0}, {0, 100000, 120000},
+                                                 {100000, 0, 0, 120000, 0}};
+    for (const auto& tracks : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(tracks));
+        const auto buffer = layOut(tracks);
+        ASSERT_EQ(buffer.getNumSamples(), reference.getNumSamples());
+        EXPECT_TRUE(channel(buffer, VxGrooveBuffer::Pitch) == channel(reference, VxGrooveBuffer::Pitch));
+        EXPECT_TRUE(channel(buffer, VxGrooveBuffer::Depth) == channel(reference, VxGrooveBuffer::Depth));
+    }
+}
+
 TEST(VxGrooveLayout, WithoutSafetyGrooveTheLeadInRampsFromZeroAtTheSameStartRadius)
 {
     constexpr double fs = 48000.0;
@@ -289,6 +338,69 @@ TEST(VxGrooveLayout, SideAndTrackEffectsRunBeforeTheGrooveChainAndBypassCopiesTh
     VxGrooveLayoutVMS80(settings, fixture.side, buffer).processAudioGroove(0);
     for (int i = 0; i < 1000; ++i)
         ASSERT_NEAR(buffer.getReadPointer(VxGrooveBuffer::LeftExcursion)[i], 0.0f, 1e-9f) << i;
+}
+
+namespace
+{
+// Stands in for the process's crash handler and notes the threads that asked for their crash handling.
+class ThreadRecordingCrashHandler final : public Ostrel::Lib::ExceptionHandling::IExceptionHandlerOS
+{
+public:
+    ThreadRecordingCrashHandler() : m_previous(Ostrel::Lib::ExceptionHandling::setExceptionHandlerOS(this)) {}
+    ~ThreadRecordingCrashHandler() override { Ostrel::Lib::ExceptionHandling::setExceptionHandlerOS(m_previous); }
+    ThreadRecordingCrashHandler(const ThreadRecordingCrashHandler&) = delete;
+    ThreadRecordingCrashHandler& operator=(const ThreadRecordingCrashHandler&) = delete;
+
+    void setProcessExceptionHandlers(const Ostrel::Lib::ExceptionHandling::CrashCallback&) override {}
+    void setThreadExceptionHandlers(const Ostrel::Lib::ExceptionHandling::CrashCallback&) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_threads.push_back(std::this_thread::get_id());
+    }
+    std::string getCrashDumpFilePath() override { return {}; }
+
+    bool hasInstalledFor(std::thread::id thread)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return std::find(m_threads.begin(), m_threads.end(), thread) != m_threads.end();
+    }
+
+private:
+    Ostrel::Lib::ExceptionHandling::IExceptionHandlerOS* m_previous;
+    std::mutex m_mutex;
+    std::vector<std::thread::id> m_threads;
+};
+
+// Notes the thread it processes on.
+class ThreadNotingProcessor final : public VX::SignalProcessing::VxAudioProcessor
+{
+public:
+    explicit ThreadNotingProcessor(std::thread::id& thread) : m_thread(thread) {}
+    void prepareToPlay(double, int) override {}
+    void releaseResources() override {}
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override { m_thread = std::this_thread::get_id(); }
+
+private:
+    std::thread::id& m_thread;
+};
+} // namespace
+
+// A crash while the right channel is filtered is reported as on every other thread of the application.
+TEST(VxGrooveLayout, TheRightChannelsThreadHasTheCrashHandlingOfTheApplicationsThreads)
+{
+    ThreadRecordingCrashHandler crashHandler;
+    std::thread::id left;
+    std::thread::id right;
+    std::array<VX::SignalProcessing::VxAudioProcessorChain, 2> chains;
+    chains[0].add(std::make_unique<ThreadNotingProcessor>(left));
+    chains[1].add(std::make_unique<ThreadNotingProcessor>(right));
+    std::vector<float> samples(64, 0.5f);
+    float* channels[2] = {samples.data(), samples.data() + 32};
+    VxGrooveLayout::processGrooveChannels(chains, channels, 32);
+
+    ASSERT_NE(right, std::thread::id());
+    EXPECT_NE(right, left) << "the right channel runs on a thread of its own";
+    EXPECT_TRUE(crashHandler.hasInstalledFor(right));
 }
 
 TEST(VxGrooveLayout, AutomatedLayoutsAgreeAcrossPitchComputersWithNeutralOffsets)

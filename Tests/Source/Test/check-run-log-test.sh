@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Feeds check-run-log.sh small logs and checks its verdicts: an assertion or an error fails a log, the allowed
-# records, an added pattern and, with --injected, the records at a tested location do not.
+# Feeds check-run-log.sh small logs and checks its verdicts: an assertion, an error or a job's progress above its
+# maximum fails a log, the allowed records, an added pattern and, with --injected, the records at a tested location
+# do not.
 #   check-run-log-test.sh <check-run-log.sh>
 set -uo pipefail
 
@@ -48,6 +49,15 @@ Location        : VxPresetControlSection.cpp:170 --- VX::UI::VxPresetControlSect
 LOG
 expect fail error
 expect fail error --injected
+
+# A job whose progress went past its maximum counts the pieces of its work wrongly.
+cat >"$folder/progress.log" <<'LOG'
+121526 18:02:11,204 I 40211 [GroovePro] Preview Processed for Side A
+121526 18:02:11,204 W 40211 [ThreadPool] Job reported higher value than configured max values. VxJobControlObject(JobId:4f2a9c1e, GroupId:GrooveProcessing, R/F/C1/0/0
+121526 18:02:11,210 I 40198 [GroovePro] Groove processing finished
+LOG
+expect fail progress
+expect pass progress --allow 'Job reported higher value than configured max values'
 
 cat >"$folder/injected.log" <<'LOG'
 121426 20:01:45,880 D 16019 [ErrorHandl] ErrorHandling. Testing error at location:VxProjectFileHandler.cpp:155 --- VxProjectFileHandler::deleteWorkingDirectory(), Hash: 6f6eb138c3f256c867b68a48834e377e

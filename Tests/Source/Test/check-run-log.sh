@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the log of a headless automated test run for faults the application reported on its own: every
-# assertion ("Assertion occurred in") and every error ("Error occurred") fails the run unless the allow-list below
-# expects it. Prints each unexpected record with its location.
+# assertion ("Assertion occurred in"), every error ("Error occurred") and every job that reported more progress
+# than its maximum ("Job reported higher value than configured max values") fails the run unless the allow-list
+# below expects it. Prints each unexpected record with its location.
 #   check-run-log.sh [--injected] [--allow <pattern>]... <log file>...
 # With --injected the errors and assertions raised at a check location that the error-handling tests made fail
 # ("Testing error at location:") are expected too; --allow adds an expected record of a run that is meant to fail.
@@ -39,7 +40,7 @@ function location_of(text,    found) {
     return found
 }
 function check(text,    i, where) {
-    if (text !~ /Assertion occurred in|Error occurred/)
+    if (text !~ /Assertion occurred in|Error occurred|Job reported higher value than configured max values/)
         return
     for (i = 1; i <= count; ++i)
         if (patterns[i] != "" && text ~ patterns[i])

@@ -121,6 +121,35 @@ TEST_F(VxGrooveAnalysisTest, WindowsOfOneMillisecondHoldTheExtremesOfTheirSample
     EXPECT_GT(control.getValue(), 49) << "one progress step every 20 windows";
 }
 
+// An analysis job builds the windows and then the issues; the steps of both together reach at most its maximum
+// of 100, also where the window count is no multiple of 50.
+TEST_F(VxGrooveAnalysisTest, TheProgressOfBothStepsStaysWithinTheJobsMaximum)
+{
+    struct Case
+    {
+        int windows;
+        int progress;
+    };
+    // Each step raises the progress by 1 every windows / 50 windows, rounded up.
+    for (const auto& entry : {Case{30, 60}, Case{50, 100}, Case{51, 51}, Case{99, 99}, Case{149, 99}, Case{1000, 100}})
+    {
+        SCOPED_TRACE(entry.windows);
+        VxGrooveBuffer groove(entry.windows * AnalysisStep);
+        groove.setSampleRate(48000.0);
+        groove.setSamplesPerRevolution(4800);
+        groove.setStartRadius(100.0f);
+        groove.setAudioSampleCount(groove.getNumSamples());
+        side().getGrooveBuffer() = std::move(groove);
+        auto control = jobControl();
+        auto subject = analysis();
+        subject.buildAnalysisWindows(control);
+        ASSERT_EQ(side().getGrooveStatistics().size(), entry.windows);
+        subject.generateIssues(control);
+        EXPECT_EQ(control.getValue(), entry.progress);
+    }
+    EXPECT_FALSE(m_log.contains("Job reported higher value than configured max values"));
+}
+
 TEST_F(VxGrooveAnalysisTest, ViolationsCloseInTimeMergeIntoOneIssue)
 {
     struct Case

@@ -308,6 +308,7 @@ TEST_F(VxGrooveProcessingHandlerTest, ASideIsLaidOutAnalysedAndPreviewedWithIssu
     EXPECT_EQ(countLines("skipped."), 0);
     EXPECT_FALSE(m_log.contains("Error occurred."));
     EXPECT_FALSE(m_log.contains("Precondition"));
+    EXPECT_FALSE(m_log.contains("Job reported higher value than configured max values"));
     for (const auto& message : m_log.messages())
         if (message.find("ssert") != std::string::npos || message.find("no registered") != std::string::npos)
             ADD_FAILURE() << message;
@@ -543,6 +544,32 @@ TEST_F(VxGrooveProcessingHandlerTest, GroupReportsOfOtherGroupsOrAfterTheEndChan
                                "finish state: Cancelled"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(countLines("Groove processing finished"), 1);
+}
+
+// A group report of the last pass may still be on its way when the next pass starts on the state machine's
+// thread: the report reads the finish state on the message thread while the start resets it.
+TEST_F(VxGrooveProcessingHandlerTest, LateReportsOfTheLastPassMeetTheStartOfTheNext)
+{
+    ASSERT_EQ(runPass(), VxGrooveProcessingHandler::SuccessfulFinished);
+    for (int report = 0; report < 50; ++report)
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageAllThreadPoolGroupJobsFinished>(
+            VX::ThreadPool::GrooveProcessing, false, std::vector<VX::Util::VxUuid>{}));
+
+    std::atomic<int> calls{0};
+    std::atomic<VxGrooveProcessingHandler::FinishState> state{VxGrooveProcessingHandler::Unknown};
+    std::thread starter([&] {
+        m_handler->startGrooveProcessing([&](VxGrooveProcessingHandler::FinishState finished) {
+            state = finished;
+            ++calls;
+        });
+    });
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return calls > 0; }));
+    starter.join();
+    deliverPostedMessages();
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state, VxGrooveProcessingHandler::SuccessfulFinished);
+    EXPECT_EQ(countLines("Groove processing finished"), 2);
 }
 
 // The record view's summary of a side as the real layout and analysis leave it: one point per millisecond of

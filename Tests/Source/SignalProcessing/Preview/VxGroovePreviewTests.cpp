@@ -68,26 +68,27 @@ TEST_F(VxGroovePreviewTest, AWallMovingEvenlyTracesAConstantVelocityOnItsOwnChan
     EXPECT_TRUE(m_log.contains("Preview Processed for Side A"));
 }
 
-TEST_F(VxGroovePreviewTest, ProgressStepsFollowTheLengthOfTheAudio)
+TEST_F(VxGroovePreviewTest, ProgressStepsFollowTheLengthOfTheAudioAndStayWithinTheMaximum)
 {
-    bypassFilters(true);
     struct Case
     {
         int samples;
-        int progress;
+        int traced;
     };
-    // 10 at the start of the trace, then one step every samples / 80.
-    for (const auto& entry : {Case{1, 10}, Case{79, 10}, Case{80, 89}, Case{160, 89}, Case{161, 90}})
+    // 10 at the start of the trace, then one step every samples / 70 rounded up; the filter chain adds 20.
+    for (const auto& entry :
+         {Case{1, 10}, Case{70, 79}, Case{71, 45}, Case{79, 49}, Case{140, 79}, Case{141, 56}, Case{48000, 79}})
     {
         SCOPED_TRACE(entry.samples);
         setGroove(3, entry.samples, 1e-4f);
-        EXPECT_EQ(render(), entry.progress);
+        bypassFilters(true);
+        EXPECT_EQ(render(), entry.traced);
         EXPECT_EQ(side().getPreviewAudio().getNumSamples(), entry.samples);
         EXPECT_EQ(side().getPreviewAudio().getSample(0, 0), 0.0f);
+        bypassFilters(false);
+        EXPECT_EQ(render(), entry.traced + 20);
     }
-    bypassFilters(false);
-    setGroove(3, 160, 1e-4f);
-    EXPECT_EQ(render(), 100) << "the filter steps add 20, clamped at the maximum";
+    EXPECT_FALSE(m_log.contains("Job reported higher value than configured max values"));
 }
 
 TEST_F(VxGroovePreviewTest, TheFilterChainDeEmphasisesBlocksDcAndLimits)
@@ -143,8 +144,8 @@ TEST_F(VxGroovePreviewTest, ACancelStopsTheTraceAndLeavesTheRestSilent)
     });
     VxGroovePreview(side(), settings()).process(control);
     const auto& preview = side().getPreviewAudio();
-    EXPECT_GT(preview.getSample(0, 99), 0.0f);
-    EXPECT_EQ(preview.getSample(0, 101), 0.0f) << "stopped at the first progress step (sample 100)";
+    EXPECT_GT(preview.getSample(0, 114), 0.0f);
+    EXPECT_EQ(preview.getSample(0, 116), 0.0f) << "stopped at the first progress step (sample 115)";
     EXPECT_TRUE(m_log.contains("Preview Processed for Side A"));
 }
 
