@@ -5,6 +5,7 @@
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
