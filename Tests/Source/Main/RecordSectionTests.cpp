@@ -5,6 +5,7 @@
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/Sides/VxSide.h"
+#include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -168,6 +170,36 @@ protected:
         m_host->render.setRenderTarget(&target, size, size);
         EXPECT_TRUE(pumpUntil([&] { return m_finished->count > before; }));
         return target;
+    }
+
+    // A frame the context renders of its own accord, as when the window shows again after a message box: waits
+    // until the render thread has run it and what it posted has arrived.
+    void renderAFrameOfItsOwn()
+    {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        m_host->render.getContext().executeOnGLThread([ran](juce::OpenGLContext&) { *ran = true; }, false);
+        EXPECT_TRUE(pumpUntil([&] { return ran->load(); }));
+        pump(200);
+    }
+
+    // The pixels of the section in the colour of a groove of the given width: what shows a groove on the disc.
+    int pixelsInGrooveColour(float width)
+    {
+        const auto rgb = m_host->render.getColourMap().getWidthColour(width);
+        const auto groove = juce::Colour::fromFloatRGBA(rgb.red, rgb.green, rgb.blue, 1.0f);
+        auto& section = m_host->section;
+        const auto snapshot = section.createComponentSnapshot(section.getLocalBounds(), true, 1.0f);
+        int count = 0;
+        for (int y = 0; y < snapshot.getHeight(); ++y)
+            for (int x = 0; x < snapshot.getWidth(); ++x)
+            {
+                const auto pixel = snapshot.getPixelAt(x, y);
+                if (std::abs(pixel.getRed() - groove.getRed()) + std::abs(pixel.getGreen() - groove.getGreen())
+                        + std::abs(pixel.getBlue() - groove.getBlue())
+                    < 12)
+                    ++count;
+            }
+        return count;
     }
 
     std::optional<std::string> m_previous_audio_device;
@@ -507,7 +539,10 @@ TEST_F(RecordSectionTest, ProcessingStatesChangeNothingAndTheWarningFollowsTheFl
     ASSERT_TRUE(pumpUntil([&] { return !section.getGrooveWarning().isVisible(); }));
 
     // A new analysis parameter renders the groove again and makes it ready.
-    setSummary({}, VxPlaybackSpeed::ThirtyThree);
+    std::vector<VxGrooveSummaryPoint> points(10);
+    for (auto& point : points)
+        point.m_mean_radius = 120.0f;
+    setSummary(points, VxPlaybackSpeed::ThirtyThree);
     m_state->setAnalysisParameter(m_state->getAnalysisParameter() == VxAnalysisParameter::Width
                                       ? VxAnalysisParameter::Depth
                                       : VxAnalysisParameter::Width);
@@ -568,29 +603,132 @@ TEST_F(RecordSectionTest, EnteringDiscLayoutCatchesUpWithTheProjectsSettings)
     EXPECT_EQ(colourAtHalfTheLimit(), middle);
 }
 
-// A picture that finished while the project data was busy is shown, and the record turned to the playhead,
-// as soon as the data can be read, without waiting for playback or a resize.
-TEST_F(RecordSectionTest, AnUpdateThatFindsTheDataBusyCatchesUpOnceItIsFree)
+// An update that finds the data busy (a groove pass holds it from start to end) does not poll the lock: the
+// record turns to the playhead at the return to DiscLayout that ends the pass.
+TEST_F(RecordSectionTest, AnUpdateThatFindsTheDataBusyCatchesUpAtTheReturnToDiscLayout)
 {
     ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
     std::vector<VxGrooveSummaryPoint> points(10);
     for (auto& point : points)
         point.m_mean_radius = 120.0f;
     setSummary(points, VxPlaybackSpeed::ThirtyThree);
+    const int previousFlags = m_state->getFlags();
+    m_state->removeFlag(Flag::HasAnalysisData);
     auto& section = m_host->section;
     const float before = section.getToneArmAngle();
     const float expected = 1.0210176f - 2.0f * std::asin(120.0f / 414.0f);
     ASSERT_NE(before, expected);
 
     Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
-        {
-            RecordAssertionRecorder recorder;
-            section.update();
-            section.updateGrooveLayout();
-            pump(150);
-            EXPECT_TRUE(recorder.expressions.empty()) << "a busy lock is no fault";
-        }
-        EXPECT_EQ(section.getToneArmAngle(), before);
+        RecordAssertionRecorder recorder;
+        section.update();
+        section.updateGrooveLayout();
+        pump(150);
+        EXPECT_TRUE(recorder.expressions.empty()) << "a busy lock is no fault";
     });
-    ASSERT_TRUE(pumpUntil([&] { return section.getToneArmAngle() == expected; }));
+    pump(400);
+    EXPECT_EQ(section.getToneArmAngle(), before) << "nothing polls the lock until the pass has ended";
+
+    section.StateEntry(StateId::DiscLayout, nullptr);
+    EXPECT_EQ(section.getToneArmAngle(), expected);
+    m_state->removeFlag(~0);
+    m_state->addFlag(previousFlags);
+}
+
+// The record shows only the current side's current groove: after a failed open (a new, empty project), a failed
+// groove run (cleared, with a 7" record chosen before it) or a switch to a side without groove data (also when
+// the data is busy at the switch), it shows the empty disc, also after a frame the context renders of its own.
+TEST_F(RecordSectionTest, AGrooveThatIsGoneLeavesTheEmptyDisc)
+{
+    using VX::Util::Units::millimeter_t;
+    const auto quietly = Ostrel::Typewrapper::NotificationOptions::None;
+    const auto origin = Ostrel::Typewrapper::ChangeOrigin::Setter;
+    const float grooveWidth = 10.0f;
+    auto& section = m_host->section;
+    const int previousFlags = m_state->getFlags();
+    const auto clearGrooves = [](const auto& access) {
+        for (auto& side : access.getProjectData().getSides())
+            VX::Data::VxGrooveSummary().swap(side.getGrooveSummary());
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leaveTheGroove;
+        float leadInDiameter;
+    };
+    const std::vector<Case> cases{
+        {"a failed open",
+         [&] {
+             section.StateEntry(StateId::ProjectProcessing, nullptr);
+             writeProject(clearGrooves);
+             m_state->removeFlag(~0);
+             section.StateEntry(StateId::DiscLayout, nullptr);
+         },
+         301.0f},
+        {"a failed run",
+         [&] {
+             writeProject([&](const auto& access) {
+                 access.getProjectSettings().m_layout.m_record.m_lead_in_start_diameter.set(millimeter_t(170.0),
+                                                                                           quietly, origin);
+             });
+             m_state->addFlag(Flag::HasGrooveData);
+             VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageLayoutSettingsChanged>(
+                 VX::Data::SettingsChangeOrigin::Unknown));
+             pump(50);
+             section.StateEntry(StateId::GrooveProcessing, nullptr);
+             writeProject(clearGrooves);
+             m_state->removeFlag(Flag::HasGrooveData | Flag::HasAnalysisData);
+             section.StateEntry(StateId::DiscLayout, nullptr);
+         },
+         170.0f},
+        {"a switch to a side without groove data",
+         [&] {
+             writeProject([](const auto& access) { access.setCurrentSideIndex(1); });
+             section.StateEntry(StateId::DiscLayout, nullptr);
+         },
+         301.0f},
+        {"a switch found busy",
+         [&] {
+             writeProject([](const auto& access) { access.setCurrentSideIndex(1); });
+             Quorvin::Test::whileAnotherThreadWritesTheProject(
+                 [&] { section.StateEntry(StateId::DiscLayout, nullptr); });
+             EXPECT_FALSE(section.isGrooveReady()) << "nothing drawn from data that could not be read";
+         },
+         301.0f},
+    };
+    for (const auto& testCase : cases)
+    {
+        writeProject([&](const auto& access) {
+            while (access.getProjectData().getSideCount() < 2)
+                access.getProjectData().addSide();
+            access.setCurrentSideIndex(0);
+            access.getProjectSettings().m_layout.m_record.m_lead_in_start_diameter.set(millimeter_t(301.0), quietly,
+                                                                                      origin);
+        });
+        std::vector<VxGrooveSummaryPoint> points(1800);
+        for (auto& point : points)
+        {
+            point.m_mean_radius = 140.0f;
+            point.m_min_width = grooveWidth;
+        }
+        setSummary(points, VxPlaybackSpeed::ThirtyThree);
+        m_state->addFlag(Flag::HasAnalysisData);
+        section.StateEntry(StateId::DiscLayout, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return section.isGrooveReady() && pixelsInGrooveColour(grooveWidth) > 100; }))
+            << testCase.name << ": the groove is shown first";
+
+        testCase.leaveTheGroove();
+        renderAFrameOfItsOwn();
+        EXPECT_FALSE(section.isGrooveReady()) << testCase.name;
+        EXPECT_EQ(pixelsInGrooveColour(grooveWidth), 0) << testCase.name;
+        EXPECT_EQ(section.getLeadInDiameter(), testCase.leadInDiameter) << testCase.name;
+
+        section.StateEntry(StateId::DiscLayout, nullptr);
+        renderAFrameOfItsOwn();
+        EXPECT_FALSE(section.isGrooveReady()) << testCase.name << ", at the next return to DiscLayout";
+        EXPECT_EQ(pixelsInGrooveColour(grooveWidth), 0) << testCase.name << ", at the next return to DiscLayout";
+        m_state->removeFlag(~0);
+    }
+    writeProject([](const auto& access) { access.setCurrentSideIndex(0); });
+    m_state->addFlag(previousFlags);
 }

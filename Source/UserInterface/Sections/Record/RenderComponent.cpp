@@ -93,12 +93,15 @@ RenderComponent::~RenderComponent()
     m_context.detach();
 }
 
-void RenderComponent::loadData(Data::VxAnalysisParameter parameter)
+bool RenderComponent::loadData(Data::VxAnalysisParameter parameter)
 {
     using namespace ProjectHandling;
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
-        return;
+    {
+        dropVertices();
+        return false;
+    }
     // Built before the project settings could be reached (as a member of the main window): build the maps now.
     if (m_colour_map.getWidthMap().empty())
         m_colour_map.generateMaps();
@@ -123,6 +126,20 @@ void RenderComponent::loadData(Data::VxAnalysisParameter parameter)
                                       {colour.red, colour.green, colour.blue}};
         m_severities[static_cast<std::size_t>(i)] = grooveSeverity(point, parameter);
     }
+    return true;
+}
+
+void RenderComponent::clear()
+{
+    dropVertices();
+    m_render_target = nullptr;
+}
+
+void RenderComponent::dropVertices()
+{
+    m_vertices.clearQuick();
+    m_severities.clear();
+    m_vertices_changed = true;
 }
 
 void RenderComponent::reduceToPixels(const juce::Array<Vertex>& vertices, const std::vector<float>& severities,

@@ -31,10 +31,14 @@ public:
     ~RenderComponent() override;
 
     // Message thread. Rebuilds the vertices from the current side's groove summary, coloured by the
-    // parameter; keeps the previous ones when the project data is busy. Renders nothing by itself.
-    void loadData(Data::VxAnalysisParameter parameter);
+    // parameter. False when the project data is busy: the vertices are dropped then, as they may belong to a
+    // groove or side that is gone. Renders nothing by itself.
+    bool loadData(Data::VxAnalysisParameter parameter);
     // Message thread. The next frame draws into the target at width x height component pixels.
     void setRenderTarget(juce::Image* target, int width, int height);
+    // Message thread. Drops the vertices and the target: a frame the context renders of its own accord (the
+    // window shown again, moved or its context recreated) then draws nothing and reports nothing.
+    void clear();
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -58,6 +62,7 @@ private:
     void prepareVertexBuffer(int width, int height);
     void drawVertices(int width, int height);
     void handOver(const juce::Image& picture, int width, int height);
+    void dropVertices();
 
     VxColourMap m_colour_map;
     juce::OpenGLContext m_context;

@@ -5,7 +5,6 @@
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
-#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
@@ -26,7 +25,7 @@ namespace
 constexpr auto recordParameterChangeInfo = static_cast<Data::NotificationAction>(0x8000);
 constexpr int recordWarningSize = 80;
 constexpr float recordNotReadyArmAngle = 0.03141593f;
-constexpr int recordUpdateRetryMilliseconds = 100;
+constexpr int recordInitialImageSize = 200;
 
 double recordSecondsPerRevolution(Data::VxPlaybackSpeed speed)
 {
@@ -40,7 +39,8 @@ int recordEvenSize(int height)
 } // namespace
 
 VxRecordSection::VxRecordSection(RenderComponent& renderComponent)
-    : m_render_component(renderComponent), m_groove_image(juce::Image::ARGB, 200, 200, true, juce::NativeImageType())
+    : m_render_component(renderComponent)
+    , m_groove_image(juce::Image::ARGB, recordInitialImageSize, recordInitialImageSize, true, juce::NativeImageType())
 {
     setName("VxRecordSection");
     registerWithDispatcher();
@@ -106,7 +106,9 @@ void VxRecordSection::update()
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
     {
-        retryUpdateLater();
+        // A picture that has just finished is shown at once; the angles follow at the return to DiscLayout
+        // that ends the pass holding the data, which updates the section again.
+        queueRepaint();
         return;
     }
     const auto access = lock.getAccess();
@@ -125,23 +127,6 @@ void VxRecordSection::update()
     queueRepaint();
 }
 
-// Without playback no timer tick comes to turn the record: a picture rendered while the project data was busy
-// would stay unseen until the next resize. The angles follow as soon as the data can be read.
-void VxRecordSection::retryUpdateLater()
-{
-    queueRepaint();
-    if (m_update_retry_queued)
-        return;
-    m_update_retry_queued = true;
-    juce::Component::SafePointer<VxRecordSection> section(this);
-    juce::Timer::callAfterDelay(recordUpdateRetryMilliseconds, ErrorHandling::VxTryCatchWrappedCallable([section] {
-                                    if (section == nullptr)
-                                        return;
-                                    section->m_update_retry_queued = false;
-                                    section->update();
-                                }));
-}
-
 void VxRecordSection::queueRepaint()
 {
     // A tick that arrives while the application quits has nothing left to show; the message loop refuses posts.
@@ -155,11 +140,28 @@ void VxRecordSection::queueRepaint()
                                             }});
 }
 
+// Data that cannot be read now, or a side without a groove, shows the empty disc: the vertices at hand may
+// belong to another side or to a groove that is gone. A busy load is caught up at the return to DiscLayout.
 void VxRecordSection::renderGroove(bool reload)
 {
-    if (reload)
-        m_render_component.loadData(m_project_state->getAnalysisParameter());
+    const bool loaded = !reload || m_render_component.loadData(m_project_state->getAnalysisParameter());
+    if (!loaded || m_render_component.getVertices().isEmpty())
+    {
+        showEmptyDisc();
+        return;
+    }
+    m_render_requested = true;
     m_render_component.setRenderTarget(&m_groove_image, getHeight(), getHeight());
+}
+
+void VxRecordSection::showEmptyDisc()
+{
+    m_render_requested = false;
+    m_groove_ready = false;
+    m_render_component.clear();
+    m_groove_image = juce::Image(juce::Image::ARGB, recordInitialImageSize, recordInitialImageSize, true,
+                                 juce::NativeImageType());
+    queueRepaint();
 }
 
 void VxRecordSection::StateEntry(StateId state, EventPtr /*event*/)
@@ -179,7 +181,7 @@ void VxRecordSection::StateEntry(StateId state, EventPtr /*event*/)
         }
         else
         {
-            m_groove_ready = false;
+            showEmptyDisc();
             update();
         }
         m_groove_warning.setVisible(m_project_state->isFlagSet(HasAnalysisData | AnalysisNeedsUpdate));
@@ -212,8 +214,11 @@ Data::VxNotificationProfile VxRecordSection::getNotificationProfile()
     return profile;
 }
 
+// Frames also come when the context renders of its own accord; only one the section asked for shows a groove.
 void VxRecordSection::onGrooveRenderingFinished(const VxMessageGrooveRenderingFinished& /*message*/)
 {
+    if (!m_render_requested)
+        return;
     m_groove_ready = true;
     update();
 }

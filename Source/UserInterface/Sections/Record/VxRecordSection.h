@@ -75,7 +75,7 @@ private:
     void onLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& message);
     void onProjectStateFlagsChanged(const VxMessageProjectStateFlagsChanged& message);
     void queueRepaint();
-    void retryUpdateLater();
+    void showEmptyDisc();
     void drawToneArm(juce::Graphics& g, int size, float angle) const;
 
     VxIAudioController* m_audio_controller = nullptr;
@@ -83,7 +83,8 @@ private:
     VxICommandHandler* m_command_handler = nullptr;
     ProjectHandling::VxIProjectState* m_project_state = nullptr;
     bool m_groove_ready = false;
-    bool m_update_retry_queued = false;
+    // A render of the current data was asked for and not dropped since.
+    bool m_render_requested = false;
     RenderComponent& m_render_component;
     juce::Image m_groove_image;
     float m_angle_step = 0.0f;

@@ -71,7 +71,10 @@ void VxScopeGLComponent::update(Data::VxAnalysisParameter parameter)
     const auto& groove = lock.getAccess().getCurrentSide().getGrooveBuffer();
     // A groove with no whole revolution or no positive radius has nothing to magnify.
     if (groove.getNumSamples() <= 0 || groove.getSamplesPerRevolution() < 1)
+    {
+        dropGeometry();
         return;
+    }
     const GeometryInputs inputs{ProjectHandling::VxReaderWriterData::instance().getWriteGeneration(),
                                 &groove,
                                 position,
@@ -89,6 +92,20 @@ void VxScopeGLComponent::update(Data::VxAnalysisParameter parameter)
         m_built_from = inputs;
         ++m_geometry_builds;
     }
+    else
+    {
+        dropGeometry();
+    }
+}
+
+void VxScopeGLComponent::dropGeometry()
+{
+    m_built_from.reset();
+    if (m_vertices.empty())
+        return;
+    m_vertices.clear();
+    m_vertices_changed = true;
+    repaint();
 }
 
 bool VxScopeGLComponent::GeometryInputs::operator==(const GeometryInputs& other) const

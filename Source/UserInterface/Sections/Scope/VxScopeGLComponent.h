@@ -54,7 +54,8 @@ public:
     void openGLContextClosing() override;
 
     // Rebuilds the geometry for the current playback position and repaints; keeps the last picture when the
-    // component is disabled, the project data is busy or the side has no usable groove. When nothing the
+    // component is disabled or the project data is busy, and shows no groove when the side has no usable
+    // one (a side without groove data, a cleared groove or a failed run). When nothing the
     // geometry is made from changed since the last build (project data, position, parameter, zoom, size), the
     // vertices stay and the repaint only draws them again.
     void update(Data::VxAnalysisParameter parameter);
@@ -119,6 +120,8 @@ private:
         bool operator==(const GeometryInputs& other) const;
     };
 
+    // No groove is drawn until the next build.
+    void dropGeometry();
     // False when the groove under the playhead has no positive radius: nothing was built.
     bool buildGeometry(const Data::VxGrooveBuffer& groove, std::int64_t playbackPosition,
                        Data::VxAnalysisParameter parameter);

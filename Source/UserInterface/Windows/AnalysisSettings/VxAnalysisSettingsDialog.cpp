@@ -12,6 +12,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "Utilities/VxAssertUtils.h"
@@ -62,7 +63,7 @@ VxAnalysisSettingsDialog::VxAnalysisSettingsDialog()
 
     setUpAnalysisDialogButton(*this, m_apply_button, "TextIdDialogButtonsApply", [this] { applySettings(); });
     setUpAnalysisDialogButton(*this, m_ok_button, "TextIdDialogButtonsOk", [this] { onOkClicked(); });
-    m_ok_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(m_ok_button);
     setUpAnalysisDialogButton(*this, m_close_button, "TextIdDialogButtonsClose", [this] { onCloseClicked(); });
     m_close_button.addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
     setEdited(false);

@@ -14,6 +14,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 
 namespace VX::UI
 {
@@ -72,7 +73,7 @@ VxApplicationSettingsDialog::VxApplicationSettingsDialog()
 
     addAndMakeVisible(m_ok_button);
     m_ok_button.setButtonText(Resources::translateText("TextIdDialogButtonsOk"));
-    m_ok_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(m_ok_button);
     m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
         applySettings();
         closeDialog(applicationSettingsApplied);

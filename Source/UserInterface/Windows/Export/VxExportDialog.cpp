@@ -8,6 +8,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Windows/Export/VxExportDialogAnalogPreview.h"
 #include "UserInterface/Windows/Export/VxExportDialogIssues.h"
 #include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
@@ -80,7 +81,7 @@ VxExportDialog::VxExportDialog()
     addChildComponent(m_kestrane_master_description);
 
     m_next_button.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsNext));
-    m_next_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(m_next_button);
     m_next_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { onClickNextButton(); });
     addAndMakeVisible(m_next_button);
     m_cancel_button.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsCancel));

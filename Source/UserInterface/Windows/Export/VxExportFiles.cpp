@@ -9,6 +9,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <vector>
@@ -115,7 +116,7 @@ void VxExportFiles::setUpPageButtons(juce::TextButton& exportButton, std::functi
                                      juce::TextButton& backButton, std::function<void()> backAction)
 {
     exportButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsExport));
-    exportButton.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(exportButton);
     exportButton.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(exportAction));
     backButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsBack));
     backButton.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(backAction));

@@ -12,6 +12,7 @@
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
@@ -57,7 +58,7 @@ VxAdvancedRecordControls::VxAdvancedRecordControls(Data::VxRecordSettings& recor
     }
     addAndMakeVisible(m_ok_button);
     m_ok_button.setButtonText(Resources::translateText(recordDiameterOkTextId));
-    m_ok_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(m_ok_button);
     m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
         if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
             window->exitModalState(1);

@@ -15,6 +15,7 @@
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
@@ -165,7 +166,7 @@ VxLayoutSettingsDialog::VxLayoutSettingsDialog()
     m_apply_button.setEnabled(false);
     setUpLayoutDialogButton(*this, m_ok_button, "TextIdDialogButtonsOk", [this] { onOkClicked(); });
     m_ok_button.setEnabled(false);
-    m_ok_button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(m_ok_button);
     setUpLayoutDialogButton(*this, m_close_button, "TextIdDialogButtonsClose", [this] { onCloseClicked(); });
     m_close_button.addShortcut(juce::KeyPress(juce::KeyPress::escapeKey));
     setUpLayoutDialogButton(*this, m_debug_settings_button, "TextIdDialogLayoutSettingsDebugSettings",

@@ -11,6 +11,7 @@
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Util/StringConcatCustom.h"
 
@@ -196,7 +197,7 @@ void VxTestDialog::buildFields(int logicalProcessors)
     prepareTestDialogField(m_file_field, {});
     addAndMakeVisible(m_busy_threads_field);
     addAndMakeVisible(m_file_field);
-    m_start_button->addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
+    VxDefaultButtonKey::makeDefault(*m_start_button);
     addAndMakeVisible(*m_start_button);
 }
 

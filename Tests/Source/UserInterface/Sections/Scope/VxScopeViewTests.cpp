@@ -388,7 +388,9 @@ TEST_F(ScopeViewFixture, LongWindowsAreReducedToThePixelHeightKeepingSingleSampl
     }));
 }
 
-TEST_F(ScopeViewFixture, UnusableStatesKeepThePicture)
+// Busy data and a disabled view keep the picture; a groove that is gone (a side without groove data, a cleared
+// groove, a failed run) leaves no groove drawn.
+TEST_F(ScopeViewFixture, BusyOrDisabledKeepThePictureAndAGrooveThatIsGoneShowsNone)
 {
     VxScopeGLComponent view;
     view.setSize(400, 300);
@@ -420,10 +422,14 @@ TEST_F(ScopeViewFixture, UnusableStatesKeepThePicture)
 
     groove().setSamplesPerRevolution(0);
     view.update(VxAnalysisParameter::Width);
-    EXPECT_TRUE(unchanged()) << "no revolution";
+    EXPECT_TRUE(view.getVertices().empty()) << "no revolution";
+
+    setGrooveAt120(2);
+    view.update(VxAnalysisParameter::Width);
+    ASSERT_FALSE(view.getVertices().empty());
     groove() = VX::Data::VxGrooveBuffer(0);
     view.update(VxAnalysisParameter::Width);
-    EXPECT_TRUE(unchanged()) << "empty";
+    EXPECT_TRUE(view.getVertices().empty()) << "cleared";
 }
 
 TEST_F(ScopeViewFixture, TicksRebuildTheGeometryOnlyWhenItsInputsChanged)

@@ -3,13 +3,17 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Infrastructure/Messaging/Payloads/VxDialogId.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
+#include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Dialogs/VxDialogs.h"
 #include "UserInterface/Windows/Export/VxExportDialog.h"
+#include "UserInterface/Windows/Export/VxExportDialogIssues.h"
 #include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
+#include <string>
 
 using testing::ElementsAre;
 using VX::UI::VxExportDialog;
@@ -146,6 +150,75 @@ TEST_F(VxExportDialogTest, ReturnOnTheLathePageExportsOnceAndClosesTheWindow)
     EXPECT_THAT(childNames(m_out), ElementsAre("Album"));
     EXPECT_THAT(childNames(m_out.getChildFile("Album")),
                 ElementsAre("Calibration.wav", "Cut Sheet.html", "Master - Side A.wav"));
+    EXPECT_TRUE(errorCodes().empty());
+}
+
+// Return belongs to the page's Export button: a switch clicked just before, which has the keyboard focus then,
+// keeps its new value, and the file is exported once with it.
+TEST_F(VxExportDialogTest, ReturnAfterAClickOnASwitchExportsWithTheSwitchsNewValue)
+{
+    addTrack(0, "Intro", 4800);
+    addIssue(data().getSideRef(0), VX::Data::VxAnalysisParameter::Land, VX::Data::VxIssueLevel::Error, 100, 199, 0.02);
+    auto& issueSettings = settings().m_export.m_issues;
+    issueSettings.m_export_issue_format.assign(VX::Data::VxExportIssueFormat::Csv);
+    for (auto* item : {&issueSettings.m_export_issue_velocity, &issueSettings.m_export_issue_width,
+                       &issueSettings.m_export_issue_depth})
+        item->assign(true);
+    issueSettings.m_export_issue_land.assign(false);
+
+    VX::UI::VxDialogs dialogs(m_root);
+    dialogs.showExportDialog(nullptr);
+    juce::Component::SafePointer<juce::DialogWindow> window;
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* found = dynamic_cast<juce::DialogWindow*>(juce::TopLevelWindow::getTopLevelWindow(i)))
+                if (dynamic_cast<VxExportDialog*>(found->getContentComponent()) != nullptr)
+                    window = found;
+        return window != nullptr;
+    }));
+    auto* dialog = dynamic_cast<VxExportDialog*>(window->getContentComponent());
+    click(dialog->getIssuesChoice());
+    click(dialog->getNextButton());
+    auto* page = dynamic_cast<VX::UI::VxExportDialogIssues*>(dialog->getCurrentPage());
+    ASSERT_NE(page, nullptr);
+    auto* land = dynamic_cast<VX::UI::VxSwitchControl*>(page->getParameterGroup().getControl(3));
+    ASSERT_NE(land, nullptr);
+    ASSERT_FALSE(land->getSwitchButton().getToggleState());
+    std::string xWindow;
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
+        xWindow = Quorvin::Test::findWindow(::getpid(), "Issue List");
+        return !xWindow.empty() && land->getSwitchButton().isShowing();
+    }));
+
+    // The click as a user makes it, through the X server, so that the switch takes the keyboard focus.
+    ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil(
+        [&] {
+            if (!land->getSwitchButton().getToggleState())
+            {
+                const auto centre = land->getSwitchButton().getScreenBounds().getCentre();
+                run({"xdotool", "mousemove", "--sync", juce::String(centre.x), juce::String(centre.y), "click", "1"});
+            }
+            return land->getSwitchButton().getToggleState() && land->getSwitchButton().hasKeyboardFocus(false);
+        },
+        std::chrono::seconds(30)));
+
+    auto nextPress = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
+        [&] {
+            if (window != nullptr && window->isVisible() && std::chrono::steady_clock::now() >= nextPress)
+            {
+                run({"xdotool", "windowfocus", juce::String(xWindow), "key", "Return"});
+                nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            }
+            return window == nullptr && alertWindowCount() == 1;
+        },
+        std::chrono::seconds(30)));
+    settle();
+    EXPECT_THAT(childNames(m_out), ElementsAre("Album"));
+    const auto csv = m_out.getChildFile("Album").getChildFile("Issues.csv").loadFileAsString();
+    EXPECT_FALSE(csv.contains("Not selected")) << csv;
+    EXPECT_TRUE(csv.contains("Error;")) << "the land issue is listed\n" << csv;
+    EXPECT_TRUE(issueSettings.m_export_issue_land.get());
     EXPECT_TRUE(errorCodes().empty());
 }
 

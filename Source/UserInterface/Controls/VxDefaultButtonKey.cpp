@@ -1,0 +1,50 @@
+#include "UserInterface/Controls/VxDefaultButtonKey.h"
+
+namespace VX::UI
+{
+namespace
+{
+const juce::Identifier defaultButtonKeyProperty("VxDefaultButtonKey");
+} // namespace
+
+void VxDefaultButtonKey::makeDefault(juce::Button& button)
+{
+    VxDefaultButtonKey::makeDefault(button);
+    if (!button.getProperties().contains(defaultButtonKeyProperty))
+        button.getProperties().set(defaultButtonKeyProperty, juce::var(new VxDefaultButtonKey(button)));
+}
+
+VxDefaultButtonKey::VxDefaultButtonKey(juce::Button& button) : m_button(&button)
+{
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+VxDefaultButtonKey::~VxDefaultButtonKey()
+{
+    releaseGuarded();
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+}
+
+void VxDefaultButtonKey::globalFocusChanged(juce::Component* focused)
+{
+    releaseGuarded();
+    if (m_button == nullptr || dynamic_cast<juce::Button*>(focused) == nullptr
+        || focused->getTopLevelComponent() != m_button->getTopLevelComponent())
+        return;
+    m_guarded = focused;
+    focused->addKeyListener(this);
+}
+
+void VxDefaultButtonKey::releaseGuarded()
+{
+    if (m_guarded != nullptr)
+        m_guarded->removeKeyListener(this);
+    m_guarded = nullptr;
+}
+
+// Taking the key here keeps it from the focused button; the default button clicks when the key is released.
+bool VxDefaultButtonKey::keyPressed(const juce::KeyPress& key, juce::Component* /*origin*/)
+{
+    return m_button != nullptr && m_button->isShowing() && m_button->isRegisteredForShortcut(key);
+}
+} // namespace VX::UI

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace VX::UI
+{
+// Return as the key of a window's default button (OK, Next, Export). A JUCE button that has the keyboard focus
+// takes Return as a click of its own before the default button's shortcut sees the key: a switch clicked just
+// before would flip back, and a focused default button would be clicked twice. While a button of the default
+// button's window has the focus, Return is left to the shortcut alone.
+class VxDefaultButtonKey : public juce::ReferenceCountedObject,
+                           private juce::FocusChangeListener,
+                           private juce::KeyListener
+{
+public:
+    // Adds Return as the button's shortcut; the guard lives as long as the button.
+    static void makeDefault(juce::Button& button);
+
+    ~VxDefaultButtonKey() override;
+
+private:
+    explicit VxDefaultButtonKey(juce::Button& button);
+
+    void globalFocusChanged(juce::Component* focused) override;
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    void releaseGuarded();
+
+    juce::Component::SafePointer<juce::Button> m_button;
+    juce::Component::SafePointer<juce::Component> m_guarded;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxDefaultButtonKey)
+};
+} // namespace VX::UI
