@@ -19,7 +19,6 @@ namespace
 {
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
-using Quorvin::Test::runToolUntilItSucceeds;
 using Quorvin::Test::windowGeometry;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
@@ -153,13 +152,10 @@ protected:
         }, appStartTimeout);
     }
 
-    // The box centres its buttons "Save", "Don't Save" and "Cancel" near its bottom: the middle one lies on its
-    // centre line. One click, with no motion after it.
-    void clickDontSave(const std::string& question)
+    // "Don't Save" by its key, typed on the server's keyboard while the box has the focus.
+    bool answerDontSave(const std::string& question)
     {
-        auto geometry = windowGeometry(question);
-        runToolUntilItSucceeds({"xdotool", "mousemove", "--sync", "--window", question,
-            std::to_string(geometry["WIDTH"] / 2), std::to_string(geometry["HEIGHT"] * 95 / 100 - 10), "click", "1"});
+        return pressKeysIn(question, {"d"});
     }
 
     // The process's end with no further input, waited for up to the bound.
@@ -188,7 +184,7 @@ protected:
         const auto question = askToQuit(window);
         ASSERT_FALSE(question.empty());
 
-        clickDontSave(question);
+        ASSERT_TRUE(answerDontSave(question));
         ASSERT_TRUE(answerWasLogged("No")) << logText();
 
         const auto status = unattendedEnd();
