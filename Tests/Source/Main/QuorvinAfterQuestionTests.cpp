@@ -178,8 +178,10 @@ protected:
         const auto window = startWithProject(firstStart);
         ASSERT_FALSE(window.empty());
         if (firstStart)
+        {
             ASSERT_TRUE(pollUntil([&] { return !visibleWindowOf(m_quorvin->pid, "^What's New$").empty(); },
                 appStartTimeout)) << "What's New did not show at the first start";
+        }
         ASSERT_TRUE(generateGroove(window)) << logText();
         const auto question = askToQuit(window);
         ASSERT_FALSE(question.empty());
