@@ -245,6 +245,11 @@ void MainComponent::quitViaFramework()
     initiateShutdown(Lifecycle::ApplicationExitCode::Success, "QuitViaFramework", false);
 }
 
+void MainComponent::quitOnStopRequest()
+{
+    initiateShutdown(Lifecycle::ApplicationExitCode::Success, "QuitViaFramework", true);
+}
+
 void MainComponent::initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& reason, bool force)
 {
     m_shutdown_handler.shutdownInitiated(exitCode, reason, force);

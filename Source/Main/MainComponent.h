@@ -129,6 +129,9 @@ public:
 
     // The quit the framework asks for (the window's close button): starts the shutdown directly.
     void quitViaFramework();
+    // The quit the system asks for (a stop signal): starts the shutdown without asking about unsaved work,
+    // which nobody may be there to answer. Refused while processing runs, it comes again when processing ends.
+    void quitOnStopRequest();
 
     // Asks whether the open project should be saved.
     UI::VxUserResponse askUserToSaveProject();

@@ -18,12 +18,14 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/MainWindow.h"
+#include "Main/VxDispatchLoopWake.h"
 #include "Main/VxOpenGLDriverWarmUp.h"
 #include "Main/VxSingleInstance.h"
 #include "Main/VxStopSignalWatcher.h"
 #include "Test/AutomatedTest/VxCommandLineTestRun.h"
 #include "Typewrapper/TypewrapperTypes.h"
 #include "UserInterface/Common/VxOpenGLAttachGate.h"
+#include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "Utilities/VxFile.h"
 
@@ -58,7 +60,7 @@ void requestApplicationQuit(ApplicationExitCode exitCode)
     markQuitInProgress();
     auto* application = juce::JUCEApplicationBase::getInstance();
     application->setApplicationReturnValue(static_cast<int>(exitCode));
-    application->quit();
+    VxDispatchLoopWake::endDispatchLoop();
 }
 } // namespace
 
@@ -121,6 +123,7 @@ void QuorvinApplication::startupSequence()
     UI::VxOpenGLAttachGate::hold();
     stepCreateComponents(startup);
     stepCreateMainWindow(startup);
+    m_dispatch_loop_wake = std::make_unique<VxDispatchLoopWake>();
     stepRunLevelRunning(startup);
     stepPostInitialisation(startup);
     m_initialised = true;
@@ -165,7 +168,7 @@ void QuorvinApplication::stepRegisterCrashHandlers(Lifecycle::VxStartupHandlerPr
     ErrorHandling::prepareCrashReport();
     setProcessExceptionHandlers(&ErrorHandling::crashReportCallback);
     // SIGTERM and SIGINT are requests to stop, not crashes.
-    m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { systemRequestedQuit(); });
+    m_stop_signal_watcher = std::make_unique<VxStopSignalWatcher>([this] { stopRequested(); });
     startup.setStartupState(VxStartupState::ExceptionHandlerRegistered);
 }
 
@@ -242,6 +245,7 @@ void QuorvinApplication::shutdownInitialisedApplication()
     // The background threads end first; the window and the services go after them.
     InterfaceManager::getTypedInterface<Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
     m_main_window.reset();
+    m_dispatch_loop_wake.reset();
     Lifecycle::shutdownComponents();
 }
 
@@ -260,6 +264,23 @@ void QuorvinApplication::systemRequestedQuit()
         mainComponent->quitViaFramework();
     else
         requestApplicationQuit(ApplicationExitCode::Success);
+}
+
+void QuorvinApplication::stopRequested()
+{
+    auto* mainComponent = MainComponent::getInstance();
+    if (mainComponent == nullptr)
+    {
+        requestApplicationQuit(ApplicationExitCode::Success);
+        return;
+    }
+    // Nobody may be there to answer: an open question takes its fallback answer, and its asker finishes before
+    // the shutdown begins, which asks nothing.
+    markQuitInProgress();
+    UI::VxUserInteraction::closeOpenQuestions([] {
+        if (auto* mainComponent = MainComponent::getInstance())
+            mainComponent->quitOnStopRequest();
+    });
 }
 
 void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)

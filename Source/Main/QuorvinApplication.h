@@ -15,6 +15,7 @@ class MainWindow;
 class VxSingleInstance;
 class VxStopSignalWatcher;
 class VxOpenGLDriverWarmUp;
+class VxDispatchLoopWake;
 
 // The application object: JUCE creates it, runs its message loop and returns its exit code. It brings the
 // process up in seven steps and tears it down again; a process started while another one of the same
@@ -53,12 +54,15 @@ private:
     // The later process: hands its command line to the running one, tells the user and quits.
     void runAsSecondInstance();
     void shutdownInitialisedApplication();
+    // SIGTERM or SIGINT: ends the run without asking anything.
+    void stopRequested();
     void logExitCode();
 
     std::unique_ptr<VxSingleInstance> m_single_instance;
     std::unique_ptr<VxStopSignalWatcher> m_stop_signal_watcher;
     std::unique_ptr<VxOpenGLDriverWarmUp> m_opengl_driver_warm_up;
     std::unique_ptr<MainWindow> m_main_window;
+    std::unique_ptr<VxDispatchLoopWake> m_dispatch_loop_wake;
     bool m_initialised = false;
 };
 } // namespace VX::Main

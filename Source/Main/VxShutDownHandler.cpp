@@ -11,6 +11,7 @@
 #include "Infrastructure/ThreadPool/VxJobGroupId.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "Main/VxDispatchLoopWake.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -38,7 +39,7 @@ void quitFrameworkLoop(ApplicationExitCode exitCode)
 {
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         application->setApplicationReturnValue(static_cast<int>(exitCode));
-    juce::JUCEApplicationBase::quit();
+    Main::VxDispatchLoopWake::endDispatchLoop();
 }
 
 VxShutDownHandler::LoopQuit& installedLoopQuit()

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace VX::UI
 {
@@ -64,6 +65,46 @@ bool userInteractionQuitHasBegun()
     return quitting != nullptr && quitting->get();
 }
 
+// The questions whose boxes are open on the message thread, and what waits for all of them to have returned
+// once they were closed. Message thread only.
+struct OpenQuestionBoxes
+{
+    int count = 0;
+    std::vector<std::function<void()>> whenAnswered;
+};
+
+OpenQuestionBoxes& openQuestionBoxes()
+{
+    static OpenQuestionBoxes questions;
+    return questions;
+}
+
+void postWhenQuestionsAnswered(std::vector<std::function<void()>> functions)
+{
+    for (auto& function : functions)
+        juce::MessageManager::callAsync(std::move(function));
+}
+
+// Asks on the message thread. Once quitting has begun no box is shown, and a box that was open meanwhile
+// gives the fallback whatever closed it: nobody may be there to answer.
+int askOnThisMessageThread(const std::function<int()>& ask, int fallback)
+{
+    if (userInteractionQuitHasBegun())
+        return fallback;
+    struct OpenScope
+    {
+        OpenScope() { ++openQuestionBoxes().count; }
+        ~OpenScope()
+        {
+            auto& questions = openQuestionBoxes();
+            if (--questions.count == 0 && !questions.whenAnswered.empty())
+                postWhenQuestionsAnswered(std::exchange(questions.whenAnswered, {}));
+        }
+    } open;
+    const int answer = ask();
+    return userInteractionQuitHasBegun() ? fallback : answer;
+}
+
 // Runs a question on the message thread and answers its result. A caller on another thread waits for the
 // answer; once quitting has begun it gets the fallback instead of a box that may never be shown, because
 // the message thread may itself be waiting for that caller.
@@ -73,7 +114,7 @@ int askOnMessageThread(std::function<int()> ask, int fallback)
     if (messageManager == nullptr)
         return fallback;
     if (messageManager->isThisTheMessageThread())
-        return ask();
+        return askOnThisMessageThread(ask, fallback);
     if (userInteractionQuitHasBegun())
         return fallback;
 
@@ -91,11 +132,11 @@ int askOnMessageThread(std::function<int()> ask, int fallback)
     };
     auto question = std::make_shared<Question>();
     question->answer = fallback;
-    const bool posted = juce::MessageManager::callAsync([question, ask = std::move(ask)] {
+    const bool posted = juce::MessageManager::callAsync([question, ask = std::move(ask), fallback] {
         int queued = Queued;
         if (!question->phase.compare_exchange_strong(queued, Asking))
             return;
-        question->answer = ask();
+        question->answer = askOnThisMessageThread(ask, fallback);
         question->answered.signal();
     });
     if (!posted)
@@ -249,6 +290,22 @@ std::shared_ptr<VxIUserInteraction> VxUserInteraction::getUserInteractionPtr()
 std::function<std::shared_ptr<VxIUserInteraction>()> VxUserInteraction::installSharedInstance()
 {
     return VxUserInteractionRegistry::installSharedInstanceSource([] { return getUserInteractionPtr(); });
+}
+
+void VxUserInteraction::closeOpenQuestions(std::function<void()> whenAnswered)
+{
+    auto& questions = openQuestionBoxes();
+    if (questions.count == 0)
+    {
+        juce::MessageManager::callAsync(std::move(whenAnswered));
+        return;
+    }
+    questions.whenAnswered.push_back(std::move(whenAnswered));
+    // The boxes are JUCE's alert windows; what they answer on closing is replaced by the fallbacks.
+    auto& modalComponents = *juce::ModalComponentManager::getInstance();
+    for (int index = modalComponents.getNumModalComponents(); --index >= 0;)
+        if (auto* box = dynamic_cast<juce::AlertWindow*>(modalComponents.getModalComponent(index)))
+            box->exitModalState(0);
 }
 
 VxUserResponse VxUserInteraction::showAlertSaveProject(juce::Component* parent)

@@ -35,6 +35,12 @@ public:
     // replaces.
     static std::function<std::shared_ptr<VxIUserInteraction>()> installSharedInstance();
 
+    // For a quit that nobody may be there to answer, once quitting has begun: the question boxes open on the
+    // message thread close and their questions take their fallback answers. whenAnswered is posted to the
+    // message thread once the last of them has returned to its asker, at once when none is open. Message
+    // thread only.
+    static void closeOpenQuestions(std::function<void()> whenAnswered);
+
     VxUserResponse showAlertSaveProject(juce::Component* parent) override;
     VxUserResponse showAlertApplySettings() override;
     bool showAlertUseMarkers(const juce::String& fileName) override;

@@ -229,6 +229,49 @@ TEST_F(VxUserInteractionTest, OnceQuittingHasBegunAQuestionFromAnotherThreadAnsw
     EXPECT_FALSE(markersAnswer);
 }
 
+// A stop request: nobody may be there to answer the box that is open, nor any box after it.
+TEST_F(VxUserInteractionTest, ClosedOpenQuestionsTakeTheirFallbackAndWhatWaitsRunsAfterTheirAskers)
+{
+    auto* quitting = VX::Config::getConfigItem<VX::Config::VxConfigItemId::QuitInProgress>();
+    ASSERT_NE(quitting, nullptr);
+    struct QuittingReset
+    {
+        decltype(quitting) item;
+        ~QuittingReset()
+        {
+            item->set(false, Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+        }
+    } reset{quitting};
+    VxUserInteraction interaction;
+    bool boxShown = false;
+    bool askerReturned = false;
+    bool ranAfterAskers = false;
+    // Runs in the question's modal loop once its box is up, in place of a user.
+    std::function<void()> closeOnceShown = [&] {
+        if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+        {
+            juce::Timer::callAfterDelay(10, closeOnceShown);
+            return;
+        }
+        boxShown = true;
+        quitting->set(true, Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
+        VxUserInteraction::closeOpenQuestions([&] { ranAfterAskers = askerReturned; });
+    };
+    juce::Timer::callAfterDelay(10, closeOnceShown);
+    const auto answer = interaction.showAlertSaveProject(nullptr);
+    askerReturned = true;
+    EXPECT_TRUE(boxShown);
+    EXPECT_EQ(answer, VxUserResponse::Cancel);
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return ranAfterAskers; }));
+
+    // A box shown now would take the key and answer yes.
+    WindowAnswerer answerer("^Cue Points Found$", "Return");
+    EXPECT_FALSE(interaction.showAlertUseMarkers("a.wav"));
+    bool ranAtOnce = false;
+    VxUserInteraction::closeOpenQuestions([&] { ranAtOnce = true; });
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return ranAtOnce; }));
+}
+
 TEST_F(VxUserInteractionTest, TheOpenChooserStartsInTheProjectFolderAndStoresTheChosenFolder)
 {
     const auto chosen = m_folder.getChildFile("Live").getChildFile("set.quorvin");
