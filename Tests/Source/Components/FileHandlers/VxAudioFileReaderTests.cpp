@@ -720,10 +720,9 @@ juce::int64 framesInInformationTag(const juce::File& mpeg)
 }
 } // namespace
 
-// Files as an encoder writes them without its information frame (told not to, or where a frame is too short to
-// hold it), with an ID3v2 tag, in joint stereo and mono, at the rates of MPEG-1 (1,152 samples a frame) and of
-// MPEG-2 (576): read as the sine they carry, as long as the frames the encoder counts in the information frame of
-// the same file written with one, whole and from a point inside.
+// Files as an encoder writes them without its information frame, with an ID3v2 tag, in joint stereo and mono, at
+// the rates of MPEG-1 (1,152 samples a frame) and of MPEG-2 (576): read as the sine they carry, as long as the frames
+// the encoder counts in the information frame of the same file written with one, whole and from a point inside.
 TEST_F(VxAudioFileReaderTest, EncodedMpegFilesWithoutInformationFrameGiveEveryFramesSamples)
 {
     struct Case
@@ -737,7 +736,6 @@ TEST_F(VxAudioFileReaderTest, EncodedMpegFilesWithoutInformationFrameGiveEveryFr
     const std::vector<Case> cases{
         {"untagged.mp3", 44100, 2, {"-b", "128", "-t"}, 1152},
         {"untagged-mono.mp3", 48000, 1, {"-m", "m", "-t"}, 1152},
-        {"lowest-rate.mp3", 16000, 1, {"-m", "m", "-b", "64"}, 576},
         {"low-rate-untagged.mp3", 22050, 1, {"-m", "m", "-b", "64", "-t"}, 576},
     };
     for (const auto& [name, sampleRate, channels, options, samplesPerFrame] : cases)

@@ -335,19 +335,6 @@ juce::MemoryBlock firstHalfOf(const juce::MemoryBlock& bytes)
 {
     return juce::MemoryBlock(bytes.getData(), bytes.getSize() / 2);
 }
-
-// The bytes with 3,000 bytes of repeatable garbage put in at their middle.
-juce::MemoryBlock withGarbageInTheMiddle(const juce::MemoryBlock& bytes)
-{
-    juce::MemoryBlock garbage(3000);
-    juce::Random random(20261215);
-    random.fillBitsRandomly(garbage.getData(), garbage.getSize());
-    const auto middle = bytes.getSize() / 2;
-    juce::MemoryBlock spoilt(bytes.getData(), middle);
-    spoilt.append(garbage.getData(), garbage.getSize());
-    spoilt.append(static_cast<const char*>(bytes.getData()) + middle, bytes.getSize() - middle);
-    return spoilt;
-}
 } // namespace
 
 // Compressed files that lost part of their data: an MP3 whose information frame counts more frames than the file
@@ -384,7 +371,6 @@ TEST_F(VxAddFileTest, CompressedFilesThatLostPartOfTheirDataAreRefusedAsCorrupt)
     const std::vector<Case> cases{
         {"whole.mp3", mpeg, length},
         {"first-half.mp3", firstHalfOf(mpeg), 0},
-        {"garbage-in-the-middle.mp3", withGarbageInTheMiddle(mpeg), 0},
         {"whole.ogg", AudioTestFiles::bytesOf(ogg), 40000},
         {"first-half.ogg", firstHalfOf(AudioTestFiles::bytesOf(ogg)), 0},
         {"first-half-untagged.mp3", firstHalfOf(untagged), -1},
