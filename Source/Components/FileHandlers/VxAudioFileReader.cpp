@@ -1,6 +1,7 @@
 #include "Components/FileHandlers/VxAudioFileReader.h"
 
 #include "Components/FileHandlers/VxCountedMpegReader.h"
+#include "Components/FileHandlers/VxMpegInformationFrame.h"
 #include "Components/FileHandlers/VxReadShortfallRecorder.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Utilities/VxSourceLocationInfo.h"
@@ -11,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -99,7 +101,8 @@ juce::int64 vorbisPacketSamples(juce::InputStream& stream, juce::int64 firstPack
 
 // The samples an Ogg Vorbis file can give at most: each packet its pages complete gives at most half the long block
 // size of its stream. The format library takes the length from the last page's granule position, which may declare
-// any number.
+// any number. A file whose last page is not a whole page that ends the stream has lost its end, and the format
+// library reads what is left as if it were all: such a file holds nothing that can be read.
 juce::int64 oggSamplesTheFileCanHold(const juce::File& file)
 {
     juce::FileInputStream stream(file);
@@ -107,10 +110,12 @@ juce::int64 oggSamplesTheFileCanHold(const juce::File& file)
         return 0;
     juce::int64 packets = 1;
     juce::int64 packetSamples = 0;
+    bool endsTheStream = false;
     for (auto page = nextOggPage(stream, 0); page >= 0;)
     {
         unsigned char header[oggPageHeaderSize];
         unsigned char lacing[255];
+        endsTheStream = false;
         if (!stream.setPosition(page) || stream.read(header, oggPageHeaderSize) != oggPageHeaderSize)
             break;
         const int segments = header[oggPageHeaderSize - 1];
@@ -125,10 +130,14 @@ juce::int64 oggSamplesTheFileCanHold(const juce::File& file)
         }
         const auto body = page + oggPageHeaderSize + segments;
         constexpr unsigned char beginningOfStream = 0x02;
+        constexpr unsigned char endOfStream = 0x04;
         if ((header[5] & beginningOfStream) != 0)
             packetSamples = std::max(packetSamples, vorbisPacketSamples(stream, body));
+        endsTheStream = (header[5] & endOfStream) != 0 && body + bodySize <= stream.getTotalLength();
         page = nextOggPage(stream, body + bodySize);
     }
+    if (!endsTheStream)
+        return 0;
     return packets * (packetSamples > 0 ? packetSamples : largestVorbisPacketSamples);
 }
 
@@ -605,12 +614,13 @@ juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, 
     return samples;
 }
 
-// What the decoder meets in an MPEG audio file: whether it would meet a frame in intensity stereo, and the samples
-// it gives from the start.
+// What the decoder meets in an MPEG audio file: whether it would meet a frame in intensity stereo, the samples it
+// gives from the start, and the encoder's information frame that it jumps at the start.
 struct MpegScan
 {
     bool intensityStereo = false;
     juce::int64 samples = 0;
+    std::optional<VxMpegInformationFrame> information;
 };
 
 MpegScan scanMpegFile(const juce::File& file)
@@ -628,18 +638,48 @@ MpegScan scanMpegFile(const juce::File& file)
             walks.takenAfter[mpegLayerOf(word)].push_back(at);
         }
     const auto samples = mpegSamplesFromTheStart(bytes, size, walks);
-    std::vector<MpegWalkStart> pending{{mpegStreamStart(bytes, size), 0, true, true}};
+    const auto start = mpegStreamStart(bytes, size);
+    const auto information = mpegTagJump(bytes, size, start) > 0
+                                 ? VxMpegInformationFrame::readAt(bytes, size, start)
+                                 : std::nullopt;
+    std::vector<MpegWalkStart> pending{{start, 0, true, true}};
     while (!pending.empty())
     {
         for (; !pending.empty(); pending.pop_back())
             if (mpegWalkMeetsIntensityStereo(bytes, size, pending.back(), walks))
-                return {true, samples};
+                return {true, samples, information};
         for (const auto header : walks.headers)
             for (const auto layer : walks.layers)
                 if (walks.seen.count({header, layer, true, true}) == 0)
                     pending.push_back({header, layer, true, true});
     }
-    return {false, samples};
+    return {false, samples, information};
+}
+
+// The stretch of the decoder's samples that holds the source: where it begins, how long the file declares it, and
+// how much of it the file's frames give.
+struct MpegSpan
+{
+    juce::int64 firstSample = 0;
+    juce::int64 length = 0;
+    juce::int64 held = 0;
+};
+
+// Without the encoder's delays the source is all the decoder gives; an information frame that counts more frames
+// than the file holds makes it longer than what can be read. With the delays, the source begins after the
+// encoder's delay and the decoder's, and ends where the padding, less the decoder's delay, begins.
+MpegSpan mpegSpanOf(const MpegScan& scan)
+{
+    const auto& information = scan.information;
+    const auto declared = information && information->frames >= 0
+                              ? information->frames * information->samplesPerFrame
+                              : scan.samples;
+    if (!information || !information->hasEncoderDelays)
+        return {0, std::max(declared, scan.samples), scan.samples};
+    const juce::int64 firstSample = information->encoderDelay + VxMpegInformationFrame::decoderDelay;
+    const auto lastDropped = std::max(0, information->padding - VxMpegInformationFrame::decoderDelay);
+    const auto length = std::max<juce::int64>(0, declared - firstSample - lastDropped);
+    return {firstSample, length, std::clamp<juce::int64>(scan.samples - firstSample, 0, length)};
 }
 
 // A decoder of the file from its start, or none when the format does not open it.
@@ -690,9 +730,14 @@ void VxAudioFileReader::openReader(const juce::File& file)
             m_shortfall = stream.release();
             m_reader.reset(reader);
             if (mpeg)
-                m_reader = std::make_unique<VxCountedMpegReader>(std::move(m_reader), scan.samples,
+            {
+                const auto span = mpegSpanOf(scan);
+                m_reader = std::make_unique<VxCountedMpegReader>(std::move(m_reader), span.firstSample, span.length,
                                                                  [format, file] { return openDecoder(*format, file); });
-            m_readable_length = samplesTheFileCanHold(*m_reader, file);
+                m_readable_length = std::min(samplesTheFileCanHold(*m_reader, file), span.held);
+            }
+            else
+                m_readable_length = samplesTheFileCanHold(*m_reader, file);
             if (reader->getFormatName() == "FLAC file")
                 m_flac_frames_end = flacFramesEnd(file);
             return;

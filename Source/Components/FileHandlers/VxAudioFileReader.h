@@ -30,7 +30,8 @@ public:
     // 0 when no format could open the file or when it holds 2^31 samples or more.
     juce::int64 getLengthInSamples() const;
     // The length, or less for a file whose header declares more samples than its bytes (or, in an Ogg file, its
-    // packets) can hold: the most a read can ask for before a buffer is allocated.
+    // packets) can hold, or an MPEG file whose information frame counts more frames than it holds: the most a read
+    // can ask for before a buffer is allocated. 0 for an Ogg file whose stream lost its end.
     juce::int64 getReadableLengthInSamples() const;
     // The length the file declares, however long; 0 when no format could open it.
     juce::int64 getDeclaredLengthInSamples() const;

@@ -5,12 +5,13 @@
 
 namespace VX::FileHandling
 {
-VxCountedMpegReader::VxCountedMpegReader(std::unique_ptr<juce::AudioFormatReader> decoder, juce::int64 samples,
-                                         DecoderOpener openDecoder)
+VxCountedMpegReader::VxCountedMpegReader(std::unique_ptr<juce::AudioFormatReader> decoder, juce::int64 firstSample,
+                                         juce::int64 samples, DecoderOpener openDecoder)
     : juce::AudioFormatReader(nullptr, decoder->getFormatName()),
       m_first_decoder(std::move(decoder)),
       m_decoder(m_first_decoder.get()),
-      m_open_decoder(std::move(openDecoder))
+      m_open_decoder(std::move(openDecoder)),
+      m_first_sample(firstSample)
 {
     sampleRate = m_decoder->sampleRate;
     bitsPerSample = m_decoder->bitsPerSample;
@@ -25,10 +26,11 @@ VxCountedMpegReader::~VxCountedMpegReader() = default;
 bool VxCountedMpegReader::readSamples(int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
                                       juce::int64 startSampleInFile, int numSamples)
 {
-    if (startSampleInFile < m_position || m_position < 0)
+    const auto start = startSampleInFile + m_first_sample;
+    if (start < m_position || m_position < 0)
         if (!startFromTheBeginning())
             return false;
-    if (!decodeUpTo(startSampleInFile))
+    if (!decodeUpTo(start))
         return false;
     // The decoder is asked for the sample it gives next, so that it never seeks.
     const bool read = m_decoder->readSamples(destSamples, numDestChannels, startOffsetInDestBuffer, m_position,

@@ -11,14 +11,16 @@ namespace VX::FileHandling
 // takes every frame for 1,152 samples, where a Layer I frame gives 384 and a Layer III frame of the lower sampling
 // rates 576: it declares up to three times the real length, and its seeks land wherever that count puts them. So
 // the decoder is only ever read onwards: a read ahead of it decodes up to its start, a read behind it starts again
-// with a decoder that opens the file afresh.
+// with a decoder that opens the file afresh. Its first sample may lie further on in the decoder's samples, behind the
+// delays of the encoder and of the decoder.
 class VxCountedMpegReader : public juce::AudioFormatReader
 {
 public:
     using DecoderOpener = std::function<std::unique_ptr<juce::AudioFormatReader>()>;
 
-    // decoder has just been opened and read nothing; samples is the count its frames give.
-    VxCountedMpegReader(std::unique_ptr<juce::AudioFormatReader> decoder, juce::int64 samples,
+    // decoder has just been opened and read nothing; samples is the length of this reader, whose first sample is the
+    // decoder's sample firstSample.
+    VxCountedMpegReader(std::unique_ptr<juce::AudioFormatReader> decoder, juce::int64 firstSample, juce::int64 samples,
                         DecoderOpener openDecoder);
     ~VxCountedMpegReader() override;
 
@@ -33,6 +35,7 @@ private:
     std::unique_ptr<juce::AudioFormatReader> m_later_decoder;
     juce::AudioFormatReader* m_decoder = nullptr;
     DecoderOpener m_open_decoder;
+    juce::int64 m_first_sample = 0;
     juce::int64 m_position = 0; // the sample the decoder gives next, -1 after a failed read
 };
 } // namespace VX::FileHandling

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -719,10 +720,10 @@ juce::int64 framesInInformationTag(const juce::File& mpeg)
 }
 } // namespace
 
-// Files as an encoder writes them, with an ID3v2 tag and with or without its information frame, in joint stereo and
-// mono, at the rates of MPEG-1 (1,152 samples a frame) and of MPEG-2 (576), read as the sine they carry, as long as
-// the frames the encoder counts, whole and from a point inside.
-TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
+// Files as an encoder writes them without its information frame, with an ID3v2 tag, in joint stereo and mono, at
+// the rates of MPEG-1 (1,152 samples a frame) and of MPEG-2 (576): read as the sine they carry, as long as the frames
+// the encoder counts in the information frame of the same file written with one, whole and from a point inside.
+TEST_F(VxAudioFileReaderTest, EncodedMpegFilesWithoutInformationFrameGiveEveryFramesSamples)
 {
     struct Case
     {
@@ -733,13 +734,8 @@ TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
         int samplesPerFrame;
     };
     const std::vector<Case> cases{
-        {"joint.mp3", 44100, 2, {"-m", "j"}, 1152},
-        {"variable-rate.mp3", 44100, 2, {"-V", "2"}, 1152},
         {"untagged.mp3", 44100, 2, {"-b", "128", "-t"}, 1152},
-        {"mono.mp3", 48000, 1, {"-m", "m"}, 1152},
-        {"low-rate.mp3", 22050, 2, {"-m", "j"}, 576},
-        // The encoder leaves its information frame out where a frame is too short to hold it.
-        {"lowest-rate.mp3", 16000, 1, {"-m", "m", "-b", "64"}, 576},
+        {"untagged-mono.mp3", 48000, 1, {"-m", "m", "-t"}, 1152},
         {"low-rate-untagged.mp3", 22050, 1, {"-m", "m", "-b", "64", "-t"}, 576},
     };
     for (const auto& [name, sampleRate, channels, options, samplesPerFrame] : cases)
@@ -782,6 +778,94 @@ TEST_F(VxAudioFileReaderTest, EncodedMpegFilesReadAsTheirSine)
 
         // Behind the position the whole read left, then ahead of it.
         for (const int rangeStart : {start + 123, start + 5 * samplesPerFrame + 7})
+        {
+            juce::AudioBuffer<float> range;
+            ASSERT_EQ(readError(reader, range, rangeStart, 1000), nullptr);
+            expectSamplesOf(range, whole, rangeStart, 1000);
+        }
+    }
+}
+
+namespace
+{
+// The largest root-mean-square difference, over blocks of 1,024 samples, between a channel and the sine of 1 kHz
+// and amplitude 0.5 that starts at sample 0. The coding of the files below stays under 0.02; the same sine one
+// sample late differs by 0.045 or more at these rates.
+float largestBlockErrorAgainstSine(const juce::AudioBuffer<float>& buffer, int channel, int length, double sampleRate)
+{
+    constexpr int blockSize = 1024;
+    double largest = 0.0;
+    for (int block = 0; block < length; block += blockSize)
+    {
+        const int end = std::min(length, block + blockSize);
+        double sum = 0.0;
+        for (int index = block; index < end; ++index)
+        {
+            const double expected = 0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * index / sampleRate);
+            const double difference = buffer.getSample(channel, index) - expected;
+            sum += difference * difference;
+        }
+        largest = std::max(largest, std::sqrt(sum / (end - block)));
+    }
+    return static_cast<float>(largest);
+}
+} // namespace
+
+// Files whose information frame carries the encoder's delay and padding, as LAME and FFmpeg write them: at 44.1 and
+// 48 kHz and at an MPEG-2 rate, at a constant and a variable bit rate, with and without an ID3v2 tag. The track is
+// the source: as long as the sine that went in, and in phase with it from its first sample to its last, whole and
+// from points inside.
+TEST_F(VxAudioFileReaderTest, EncodedMpegFilesWithTheEncodersDelaysReadAsTheSourceInLengthAndPhase)
+{
+    struct Case
+    {
+        const char* name;
+        int sampleRate;
+        int channels;
+        int length;
+        juce::StringArray encoder; // "in" and "out" stand for the source and the file
+    };
+    const std::vector<Case> cases{
+        {"constant.mp3", 44100, 2, 132301, {"lame", "--quiet", "-b", "192", "in", "out"}},
+        {"constant-id3.mp3", 44100, 2, 132301,
+         {"lame", "--quiet", "-b", "192", "--add-id3v2", "--tt", "Sine", "in", "out"}},
+        {"variable.mp3", 44100, 2, 132301, {"lame", "--quiet", "-V", "2", "in", "out"}},
+        {"constant-48k-id3.mp3", 48000, 2, 144007,
+         {"lame", "--quiet", "-b", "256", "--add-id3v2", "--tt", "Sine", "in", "out"}},
+        {"variable-48k-id3.mp3", 48000, 2, 144007,
+         {"lame", "--quiet", "-V", "2", "--add-id3v2", "--tt", "Sine", "in", "out"}},
+        {"mono-48k.mp3", 48000, 1, 144007, {"lame", "--quiet", "-m", "m", "-b", "128", "in", "out"}},
+        {"low-rate.mp3", 22050, 2, 66151, {"lame", "--quiet", "-m", "j", "-b", "96", "in", "out"}},
+        {"ffmpeg.mp3", 44100, 2, 132301,
+         {"ffmpeg", "-nostdin", "-v", "quiet", "-i", "in", "-c:a", "libmp3lame", "-b:a", "192k", "out"}},
+    };
+    for (const auto& [name, sampleRate, channels, length, encoder] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto sine = file(juce::String(name) + ".wav");
+        ASSERT_EQ(runTool({"sox", "-D", "-r", juce::String(sampleRate), "-n", "-c", juce::String(channels), "-b", "16",
+                           sine.getFullPathName(), "synth", juce::String(length) + "s", "sine", "1000", "vol", "0.5"})
+                      .exitCode,
+                  0);
+        const auto mpeg = file(name);
+        auto arguments = encoder;
+        arguments.set(arguments.indexOf("in"), sine.getFullPathName());
+        arguments.set(arguments.indexOf("out"), mpeg.getFullPathName());
+        ASSERT_EQ(runTool(arguments).exitCode, 0);
+
+        VxAudioFileReader reader(mpeg);
+        EXPECT_EQ(reader.getSampleRate(), sampleRate);
+        EXPECT_EQ(reader.getLengthInSamples(), length);
+        EXPECT_EQ(reader.getReadableLengthInSamples(), length);
+
+        juce::AudioBuffer<float> whole;
+        ASSERT_EQ(readError(reader, whole, 0, 0), nullptr);
+        ASSERT_EQ(whole.getNumSamples(), length);
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_LT(largestBlockErrorAgainstSine(whole, channel, length, sampleRate), 0.025f) << channel;
+
+        // Behind the position the whole read left, then ahead of it, and up to the last sample.
+        for (const int rangeStart : {0, 4321, length - 1000})
         {
             juce::AudioBuffer<float> range;
             ASSERT_EQ(readError(reader, range, rangeStart, 1000), nullptr);

@@ -328,3 +328,74 @@ TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
     EXPECT_EQ(tracksOf(0).size(), 1u) << "no marker track of the failed file stays";
     EXPECT_EQ(copiesInWorkingFolder(), 1) << "the failed file's copy is gone";
 }
+
+namespace
+{
+juce::MemoryBlock firstHalfOf(const juce::MemoryBlock& bytes)
+{
+    return juce::MemoryBlock(bytes.getData(), bytes.getSize() / 2);
+}
+} // namespace
+
+// Compressed files that lost part of their data: an MP3 whose information frame counts more frames than the file
+// holds, and an Ogg stream that ends without the page that ends it, are refused as corrupt as a truncated WAV file
+// is, and leave neither track nor copy. The whole files become tracks of the source's length; an MP3 without the
+// information frame has nothing to tell that it lost its end and is read as it is.
+TEST_F(VxAddFileTest, CompressedFilesThatLostPartOfTheirDataAreRefusedAsCorrupt)
+{
+    constexpr int length = 132301;
+    const auto sine = m_root.getChildFile("sine.wav");
+    ASSERT_EQ(AudioTestFiles::runTool({"sox", "-D", "-r", "44100", "-n", "-c", "2", "-b", "16", sine.getFullPathName(),
+                                       "synth", juce::String(length) + "s", "sine", "1000", "vol", "0.5"})
+                  .exitCode,
+              0);
+    const auto encode = [&](const char* name, const juce::StringArray& options) {
+        const auto mpeg = m_root.getChildFile(name);
+        juce::StringArray arguments{"lame", "--quiet", "-b", "192"};
+        arguments.addArray(options);
+        arguments.addArray({sine.getFullPathName(), mpeg.getFullPathName()});
+        EXPECT_EQ(AudioTestFiles::runTool(arguments).exitCode, 0);
+        return AudioTestFiles::bytesOf(mpeg);
+    };
+    const auto mpeg = encode("whole.mp3", {"--add-id3v2", "--tt", "Sine"});
+    const auto untagged = encode("untagged.mp3", {"-t"});
+    const auto ogg = m_root.getChildFile("whole.ogg");
+    AudioTestFiles::makeNoise(ogg, 44100, 2, 16, 40000, {}, "0.3");
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        int samples; // 0: refused as corrupt
+    };
+    const std::vector<Case> cases{
+        {"whole.mp3", mpeg, length},
+        {"first-half.mp3", firstHalfOf(mpeg), 0},
+        {"whole.ogg", AudioTestFiles::bytesOf(ogg), 40000},
+        {"first-half.ogg", firstHalfOf(AudioTestFiles::bytesOf(ogg)), 0},
+        {"first-half-untagged.mp3", firstHalfOf(untagged), -1},
+    };
+    for (const auto& [name, bytes, samples] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto audio = m_root.getChildFile(juce::String("added-") + name);
+        AudioTestFiles::writeBytes(audio, bytes);
+        const auto tracksBefore = tracksOf(0).size();
+        const auto copiesBefore = copiesInWorkingFolder();
+        const auto record = add({audio});
+        if (samples == 0)
+        {
+            EXPECT_EQ(codeOf(record), 51);
+            EXPECT_EQ(tracksOf(0).size(), tracksBefore);
+            EXPECT_EQ(copiesInWorkingFolder(), copiesBefore);
+            continue;
+        }
+        ASSERT_EQ(record, nullptr);
+        ASSERT_EQ(tracksOf(0).size(), tracksBefore + 1);
+        const auto track = tracksOf(0).back();
+        if (samples > 0)
+            EXPECT_EQ(track.count, samples);
+        EXPECT_GT(track.count, 0);
+        EXPECT_EQ(track.samplesRead, track.count);
+    }
+}
