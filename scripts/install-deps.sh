@@ -13,8 +13,10 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     libavcodec-dev libavutil-dev
     mesa-utils libgl1-mesa-dri sox flac xdotool zip unzip
-    # MP3 files as encoders write them, for the audio import tests
-    lame ffmpeg
+    # ffprobe: a second, independent reader of the WAV files the exports write
+    ffmpeg
+    # MP3 files as an encoder writes them, for the audio import tests
+    lame
     # grabs of the application's window (import)
     imagemagick
     # GNU time: the peak memory of the benchmark scripts

@@ -1,5 +1,6 @@
 #include "Util/SignalSafeWrite.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace Ostrel::Lib::Util
@@ -10,6 +11,8 @@ void writeAll(int fd, const char* data, std::size_t size) noexcept
     while (written < size)
     {
         const auto result = ::write(fd, data + written, size - written);
+        if (result < 0 && errno == EINTR)
+            continue;
         if (result <= 0)
             return;
         written += static_cast<std::size_t>(result);

@@ -1,5 +1,6 @@
 #include "Components/FileHandlers/VxAudioFileWriter.h"
 
+#include "Components/FileHandlers/VxFloatWavHeader.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Utilities/VxAssertUtils.h"
@@ -36,7 +37,7 @@ double blackman(int index, int length)
 VxAudioFileWriter::VxAudioFileWriter(const juce::File& file, double sampleRate, VxExportAudioFormat format,
                                      const juce::StringPairArray& metadata)
     : m_file_name(file.getFullPathName()), m_target(file), m_sample_rate(sampleRate),
-      m_temporary(file, juce::TemporaryFile::useHiddenFile)
+      m_float_wav(format == VxExportAudioFormat::WAV32), m_temporary(file, juce::TemporaryFile::useHiddenFile)
 {
     m_format_manager.registerBasicFormats();
     const auto location = VX_SOURCE_LOCATION();
@@ -147,8 +148,9 @@ void VxAudioFileWriter::close()
     verifyWritable(VX_SOURCE_LOCATION(), completed, m_file_name);
 }
 
-// Deleting the format writer writes the final header; the data counts as written only when every
-// byte reached the disk and the temporary file could take the target's place.
+// Deleting the format writer writes the final header, which floating-point WAV files still need completed;
+// the data counts as written only when every byte reached the disk and the temporary file could take the
+// target's place.
 bool VxAudioFileWriter::completeFile()
 {
     m_closed = true;
@@ -158,6 +160,7 @@ bool VxAudioFileWriter::completeFile()
     m_file_stream.reset();
     const auto temporary = m_temporary.getFile();
     completed = completed && temporary.getSize() == m_stream_record.end;
+    completed = completed && (!m_float_wav || VxFloatWavHeader::complete(temporary));
     return completed
            && std::rename(temporary.getFullPathName().toRawUTF8(), m_target.getFullPathName().toRawUTF8()) == 0;
 }

@@ -47,6 +47,7 @@ private:
     juce::String m_file_name;
     juce::File m_target;
     double m_sample_rate;
+    bool m_float_wav;
     juce::TemporaryFile m_temporary;
     VxOutputStreamMonitor::Record m_stream_record;
     std::unique_ptr<juce::FileOutputStream> m_file_stream;

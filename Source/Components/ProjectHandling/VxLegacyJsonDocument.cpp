@@ -21,12 +21,24 @@ std::string significantDigitsAt(TextPointer& character)
     return digits;
 }
 
+// Whether JUCE's reader collects the run of digits at character into the 64-bit integer it starts with value,
+// ten times over per digit, without overflowing; character is left after the run.
+bool collectsDigitsAt(TextPointer& character, juce::int64 value)
+{
+    for (; character.isDigit(); ++character)
+        if (__builtin_mul_overflow(value, 10, &value)
+            || __builtin_add_overflow(value, static_cast<juce::int64>(*character - '0'), &value))
+            return false;
+    return true;
+}
+
 // Whether the number at character is one JUCE's reader counts; character is left after it. The reader collects
 // the digits before a point or an exponent as an integer even then; after a minus and any white space it takes
-// whatever character comes first for a digit, which may add six digits of its own.
+// whatever character comes first for a digit, whose code may start the integer far from zero, so that even
+// leading zeros after it count.
 bool isCountedNumberAt(TextPointer& character)
 {
-    auto mostIntegerDigits = largestInteger.size();
+    juce::int64 start = 0;
     if (*character == '-')
     {
         ++character;
@@ -35,12 +47,11 @@ bool isCountedNumberAt(TextPointer& character)
             return true;
         if (!character.isDigit())
         {
+            start = static_cast<juce::int64>(*character) - '0';
             ++character;
-            mostIntegerDigits = largestInteger.size() - 7;
         }
     }
-    const auto integer = significantDigitsAt(character);
-    if (integer.size() > mostIntegerDigits || (integer.size() == largestInteger.size() && integer > largestInteger))
+    if (!collectsDigitsAt(character, start))
         return false;
     if (*character == '.')
     {

@@ -150,15 +150,20 @@ int VxPageViewReaderCalls::poll(pollfd* descriptors, nfds_t count, int timeoutMs
 {
     if (timeoutMs != 0 || !isReaderThread())
         return __real_poll(descriptors, count, timeoutMs);
-    // A negative descriptor is left out of a poll; the caller gets its own descriptors back.
-    for (nfds_t index = 0; index < count; ++index)
+    // A negative descriptor is left out of a poll. Only the descriptors hidden here are turned back, so the
+    // caller's own negative ones stay as they were; the reader polls two, far fewer than can be hidden.
+    nfds_t hidden[maxEndedDescriptors];
+    int hiddenCount = 0;
+    for (nfds_t index = 0; index < count && hiddenCount < maxEndedDescriptors; ++index)
         if (hasEnded(descriptors[index].fd))
+        {
             descriptors[index].fd = ~descriptors[index].fd;
+            hidden[hiddenCount++] = index;
+        }
     const int result = __real_poll(descriptors, count, -1);
     const int error = errno;
-    for (nfds_t index = 0; index < count; ++index)
-        if (descriptors[index].fd < 0)
-            descriptors[index].fd = ~descriptors[index].fd;
+    for (int entry = 0; entry < hiddenCount; ++entry)
+        descriptors[hidden[entry]].fd = ~descriptors[hidden[entry]].fd;
     errno = error;
     return result;
 }

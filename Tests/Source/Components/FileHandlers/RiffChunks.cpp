@@ -2,6 +2,8 @@
 
 #include "AudioTestFiles.h"
 
+#include <algorithm>
+
 namespace RiffChunks
 {
 namespace
@@ -94,6 +96,20 @@ WaveChunks read(const juce::MemoryBlock& file)
         position += 8 + length + (length & 1);
     }
     return chunks;
+}
+
+juce::MemoryBlock body(const juce::MemoryBlock& file, const std::string& id)
+{
+    const auto* bytes = static_cast<const std::uint8_t*>(file.getData());
+    const size_t size = file.getSize();
+    for (size_t position = 12; position + 8 <= size;)
+    {
+        const size_t length = word(bytes + position + 4);
+        if (fourCharacters(bytes + position) == id)
+            return juce::MemoryBlock(bytes + position + 8, std::min(length, size - position - 8));
+        position += 8 + length + (length & 1);
+    }
+    return {};
 }
 
 juce::MemoryBlock cueChunk(const std::vector<CuePoint>& points)

@@ -39,6 +39,8 @@ struct WaveChunks
 };
 
 WaveChunks read(const juce::MemoryBlock& file);
+// The body of the first top-level chunk of that id; empty when there is none.
+juce::MemoryBlock body(const juce::MemoryBlock& file, const std::string& id);
 
 // Chunk bodies for building files by hand.
 juce::MemoryBlock cueChunk(const std::vector<CuePoint>& points);

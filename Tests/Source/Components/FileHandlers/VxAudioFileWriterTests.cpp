@@ -1,6 +1,7 @@
 #include "AudioTestFiles.h"
 #include "RiffChunks.h"
 
+#include "Components/FileHandlers/VxAudioFileReader.h"
 #include "Components/FileHandlers/VxAudioFileWriter.h"
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -18,6 +20,7 @@
 using namespace AudioTestFiles;
 using VX::Data::VxExportAudioFormat;
 using VX::ErrorHandling::ErrorCode;
+using VX::FileHandling::VxAudioFileReader;
 using VX::FileHandling::VxAudioFileWriter;
 
 namespace
@@ -56,6 +59,67 @@ juce::AudioBuffer<float> noiseBuffer(int samples)
         for (int i = 0; i < samples; ++i)
             buffer.setSample(channel, i, random.nextFloat() * 1.6f - 0.8f);
     return buffer;
+}
+
+// Two tracks and an issue region: cue points, their labels and a labelled text, as a merged side carries them.
+juce::StringPairArray sideMarkers()
+{
+    juce::StringPairArray metadata(true);
+    metadata.set("NumCuePoints", "3");
+    metadata.set("NumCueLabels", "3");
+    metadata.set("NumCueRegions", "1");
+    const char* titles[] = {"Intro", "Song", "Warning: Depth > 2.0 mil"};
+    const int offsets[] = {0, 400, 700};
+    for (int index = 0; index < 3; ++index)
+    {
+        const auto cue = "Cue" + juce::String(index);
+        const auto label = "CueLabel" + juce::String(index);
+        metadata.set(cue + "Identifier", juce::String(index + 1));
+        metadata.set(cue + "Offset", juce::String(offsets[index]));
+        metadata.set(label + "Identifier", juce::String(index + 1));
+        metadata.set(label + "Text", titles[index]);
+    }
+    metadata.set("CueRegion0Identifier", "3");
+    metadata.set("CueRegion0SampleLength", "50");
+    metadata.set("CueRegion0Purpose", "544106354");
+    metadata.set("CueRegion0Text", titles[2]);
+    return metadata;
+}
+
+// The file as the audio-format library's WAV writer leaves it, which is what earlier exports were.
+void writeByTheFormatLibrary(const juce::File& target, int bits, const juce::StringPairArray& metadata,
+                             const juce::AudioBuffer<float>& buffer)
+{
+    juce::WavAudioFormat wav;
+    auto stream = std::make_unique<juce::FileOutputStream>(target);
+    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 48000, 2, bits, metadata, 0));
+    ASSERT_NE(writer, nullptr);
+    stream.release();
+    EXPECT_TRUE(writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples()));
+}
+
+// The samples of a file as ffmpeg decodes them, interleaved, as 32-bit floats.
+std::vector<float> samplesByFfmpeg(const juce::File& file)
+{
+    const auto raw = file.getSiblingFile(file.getFileName() + ".ffmpeg.f32");
+    const auto result = runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", file.getFullPathName(), "-f", "f32le",
+                                 "-acodec", "pcm_f32le", "-y", raw.getFullPathName()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    const auto bytes = bytesOf(raw);
+    raw.deleteFile();
+    std::vector<float> samples(bytes.getSize() / sizeof(float));
+    std::memcpy(samples.data(), bytes.getData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+std::vector<float> interleaved(const juce::AudioBuffer<float>& buffer)
+{
+    std::vector<float> samples;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            samples.push_back(buffer.getSample(channel, i));
+    return samples;
 }
 
 class VxAudioFileWriterTest : public FileHandlerFixture
@@ -310,4 +374,140 @@ TEST_F(VxAudioFileWriterTest, CalibrationToneIsA1kHzSineWithHalfSecondBlackmanFa
             EXPECT_NEAR(peak, amplitude, 1e-6);
         }
     }
+}
+
+// Float samples are no PCM: a file of them without the extended format chunk and the fact chunk made soxi warn.
+// Every float file the exports write (a side with markers, a track, the calibration tone) reads without a word
+// on the error output, and sox and ffmpeg read the same length and samples from it.
+TEST_F(VxAudioFileWriterTest, FloatWavFilesReadWithoutWarningsAndAlikeBySoxAndFfmpeg)
+{
+    struct FloatCase
+    {
+        const char* name;
+        bool markers;
+        bool tone;
+        int frames;
+    };
+    const FloatCase cases[] = {{"side.wav", true, false, 1001}, {"track.wav", false, false, 1000},
+                               {"Calibration.wav", false, true, 36000}};
+    const auto source = noiseBuffer(1001);
+    for (const auto& floatCase : cases)
+    {
+        SCOPED_TRACE(floatCase.name);
+        const auto target = file(floatCase.name);
+        {
+            VxAudioFileWriter writer(target, 48000, VxExportAudioFormat::WAV32,
+                                     floatCase.markers ? sideMarkers() : juce::StringPairArray(true));
+            if (floatCase.tone)
+                writer.writeCalibrationTone(-6.0, 0.75);
+            else
+                writer.write(source, 0, floatCase.frames);
+            writer.close();
+        }
+        const auto path = target.getFullPathName();
+        const auto soxiWithErrors = runTool({"soxi", path});
+        EXPECT_EQ(soxiWithErrors.exitCode, 0);
+        EXPECT_EQ(soxiWithErrors.output, runTool({"soxi", path}, false).output);
+        EXPECT_THAT(soxiWithErrors.output, testing::HasSubstr("32-bit Floating Point PCM"));
+        EXPECT_EQ(soxInfo(target, "-s"), std::to_string(floatCase.frames));
+
+        const auto probe = runTool({"ffprobe", "-v", "warning", "-show_entries",
+                                    "stream=codec_name,sample_rate,channels,duration_ts", "-of",
+                                    "default=noprint_wrappers=1", path});
+        EXPECT_EQ(probe.exitCode, 0);
+        EXPECT_EQ(probe.output, "codec_name=pcm_f32le\nsample_rate=48000\nchannels=2\nduration_ts="
+                                    + std::to_string(floatCase.frames) + "\n");
+
+        // sox carries samples in 32-bit integers, which may cost a float its last bit.
+        const auto bySox = samplesBySox(target);
+        const auto byFfmpeg = samplesByFfmpeg(target);
+        ASSERT_EQ(bySox.size(), 2u * static_cast<size_t>(floatCase.frames));
+        ASSERT_EQ(byFfmpeg.size(), bySox.size());
+        int mismatches = 0;
+        for (size_t i = 0; i < bySox.size(); ++i)
+            if (std::abs(bySox[i] - byFfmpeg[i]) > 1.0f / (1 << 23) && ++mismatches < 5)
+                ADD_FAILURE() << "sample " << i / 2 << " channel " << i % 2;
+        EXPECT_EQ(mismatches, 0);
+        if (!floatCase.tone)
+        {
+            juce::AudioBuffer<float> written(2, floatCase.frames);
+            written.copyFrom(0, 0, source, 0, 0, floatCase.frames);
+            written.copyFrom(1, 0, source, 1, 0, floatCase.frames);
+            EXPECT_TRUE(byFfmpeg == interleaved(written));
+        }
+    }
+}
+
+// Only the start of a float file's header differs from what the audio-format library writes: its JUNK chunk
+// gives 14 bytes of its room to the two bytes of the format extension and the fact chunk, and everything
+// after the format chunk (the cue, smpl and LIST chunks and the data) stays in its place. PCM files stay as
+// the library writes them. The reader reads files of the earlier plain layout and of this one alike.
+TEST_F(VxAudioFileWriterTest, FloatFilesDifferFromTheFormatLibrarysOnlyInTheFormatAndFactChunks)
+{
+    constexpr size_t plainHeaderEnd = 96; // RIFF, JUNK and a 16-byte format chunk
+    const auto source = noiseBuffer(1001);
+    for (const auto format : {VxExportAudioFormat::WAV32, VxExportAudioFormat::WAV24})
+        for (const bool markers : {true, false})
+        {
+            const bool isFloat = format == VxExportAudioFormat::WAV32;
+            const auto name = juce::String(isFloat ? "float" : "pcm") + (markers ? "-markers" : "");
+            SCOPED_TRACE(name);
+            const auto metadata = markers ? sideMarkers() : juce::StringPairArray(true);
+            const auto ours = file(name + ".wav");
+            const auto plain = file(name + "-plain.wav");
+            VxAudioFileWriter(ours, 48000, format, metadata).write(source, 0, 0);
+            writeByTheFormatLibrary(plain, isFloat ? 32 : 24, metadata, source);
+            const auto oursBytes = bytesOf(ours);
+            const auto plainBytes = bytesOf(plain);
+
+            auto expectedIds = RiffChunks::read(plainBytes).chunkIds;
+            EXPECT_EQ(expectedIds.front(), "JUNK");
+            if (markers)
+            {
+                EXPECT_THAT(expectedIds, testing::IsSupersetOf({"smpl", "cue ", "LIST"}));
+            }
+            if (!isFloat)
+            {
+                EXPECT_TRUE(oursBytes == plainBytes);
+            }
+            else
+            {
+                ASSERT_EQ(oursBytes.getSize(), plainBytes.getSize());
+                EXPECT_EQ(std::memcmp(oursBytes.getData(), plainBytes.getData(), 12), 0);
+                EXPECT_EQ(std::memcmp(static_cast<const char*>(oursBytes.getData()) + plainHeaderEnd,
+                                      static_cast<const char*>(plainBytes.getData()) + plainHeaderEnd,
+                                      oursBytes.getSize() - plainHeaderEnd),
+                          0);
+                expectedIds.insert(expectedIds.begin() + 2, "fact");
+                const auto formatBody = RiffChunks::body(oursBytes, "fmt ");
+                const auto plainFormat = RiffChunks::body(plainBytes, "fmt ");
+                ASSERT_EQ(formatBody.getSize(), 18u);
+                ASSERT_EQ(plainFormat.getSize(), 16u);
+                EXPECT_EQ(std::memcmp(formatBody.getData(), plainFormat.getData(), 16), 0);
+                EXPECT_EQ(juce::ByteOrder::littleEndianShort(static_cast<const char*>(formatBody.getData())), 3);
+                EXPECT_EQ(juce::ByteOrder::littleEndianShort(static_cast<const char*>(formatBody.getData()) + 16), 0);
+                const auto fact = RiffChunks::body(oursBytes, "fact");
+                ASSERT_EQ(fact.getSize(), 4u);
+                EXPECT_EQ(juce::ByteOrder::littleEndianInt(fact.getData()), 1001u);
+                const auto junk = RiffChunks::body(oursBytes, "JUNK");
+                EXPECT_EQ(junk.getSize(), 38u);
+                EXPECT_TRUE(junk.matches(juce::MemoryBlock(38, true).getData(), 38));
+            }
+            EXPECT_EQ(RiffChunks::read(oursBytes).chunkIds, expectedIds);
+
+            for (const auto& written : {ours, plain})
+            {
+                SCOPED_TRACE(written.getFileName());
+                VxAudioFileReader reader(written);
+                ASSERT_EQ(reader.getLengthInSamples(), 1001);
+                juce::AudioBuffer<float> read(2, 1001);
+                reader.read(read, 0, 0);
+                const float step = isFloat ? 0.0f : 1.0f / (1 << 23);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < 1001; ++i)
+                        ASSERT_NEAR(read.getSample(channel, i), source.getSample(channel, i), step) << i;
+                EXPECT_EQ(reader.getMetadata().getValue("NumCuePoints", "0"), markers ? "3" : "0");
+                EXPECT_EQ(reader.getMetadata().getValue("CueRegion0SampleLength", ""), markers ? "50" : "");
+            }
+        }
 }

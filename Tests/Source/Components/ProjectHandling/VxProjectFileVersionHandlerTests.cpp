@@ -2,6 +2,7 @@
 #include "Source/Components/ProjectHandling/LegacyAssertionRecorder.h"
 #include "Source/Components/ProjectHandling/LegacyTestDocuments.h"
 
+#include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
 #include "Components/ProjectHandling/VxVersionInfo.h"
 
@@ -13,6 +14,7 @@
 
 using Quorvin::Test::LegacyAssertionRecorder;
 using Quorvin::Test::writeJsonByPython;
+using VX::ProjectHandling::VxLegacyJsonDocument;
 using VX::ProjectHandling::VxProjectFileVersionHandler;
 
 namespace
@@ -203,6 +205,12 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersTheReaderCannotCount
         {"18446744073709551617", true},
         {"9223372036854775808", true},
         {"-  123456789012345678901.5", true},
+        // After a minus the reader starts from the code of whatever character comes first ('x' counts 72, '!' -15),
+        // so leading zeros after it count too.
+        {"-x000000000000000001", true},
+        {"-!000000000000000000", true},
+        {"-x00000000000000001", false},
+        {"-!00000000000000000", false},
         {"1e999999999", false},
         {"-9223372036854775807", false},
         {"00000000000000000000000000001", false},
@@ -220,6 +228,15 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersTheReaderCannotCount
         if (!refused)
             EXPECT_EQ(outcome.version, 110) << value;
     }
+}
+
+// An input a fuzzer found: after "-[" the reader counted 43 and then every zero, and overflowed.
+TEST(VxLegacyJsonDocument, ANumberAfterAMinusAndABracketCountsItsLeadingZeros)
+{
+    const juce::String found = "{\"Pro13Inte3456789012345678901umber\": -[000000000001194493417.5]}";
+    EXPECT_FALSE(VxLegacyJsonDocument::countsEveryNumber(found));
+    EXPECT_TRUE(VxLegacyJsonDocument::parse(found).isVoid());
+    EXPECT_TRUE(VxLegacyJsonDocument::countsEveryNumber("[-[00000000000000001]]"));
 }
 
 TEST_F(VxProjectFileVersionHandlerTest, NoPathAndFoldersHaveNoVersionAndNoError)

@@ -119,20 +119,23 @@ TEST(VxPageViewReaderCallsTest, TheEndOfTheViewsPipeIsReadOnceAndThenLeftOutOfTh
     ssize_t readResult = 0;
     int readError = 0;
     int pollResult = -2;
-    pollfd descriptors[2] = {{control.readEnd, POLLIN, 0}, {view.readEnd, POLLIN, 0}};
+    // The caller leaves a place of its own out of the poll, as poll lets it, with a negative descriptor.
+    pollfd descriptors[3] = {{control.readEnd, POLLIN, 0}, {-1, POLLIN, 0}, {view.readEnd, POLLIN, 0}};
     runAsReaderUntilReleased(control, [&] {
         readResult = ::read(view.readEnd, &byte, 1);
         readError = errno;
-        pollResult = ::poll(descriptors, 2, 0);
+        pollResult = ::poll(descriptors, 3, 0);
     });
     EXPECT_EQ(readResult, -1);
     EXPECT_EQ(readError, EAGAIN);
     EXPECT_EQ(pollResult, 1);
     // The caller's descriptors come back as they were given.
     EXPECT_EQ(descriptors[0].fd, control.readEnd);
-    EXPECT_EQ(descriptors[1].fd, view.readEnd);
+    EXPECT_EQ(descriptors[1].fd, -1);
+    EXPECT_EQ(descriptors[2].fd, view.readEnd);
     EXPECT_EQ(descriptors[0].revents & POLLIN, POLLIN);
     EXPECT_EQ(descriptors[1].revents, 0);
+    EXPECT_EQ(descriptors[2].revents, 0);
     // A poll with a time-out of its own is the system's, also on the reader's thread.
     std::thread([&view] {
         ::prctl(PR_SET_NAME, VxPageViewReaderCalls::readerThreadName);

@@ -95,6 +95,23 @@ protected:
         return file;
     }
 
+    // A WAV file of 32-bit float samples that soxi reads without a word on its error output and whose length
+    // ffprobe reads as sox does.
+    static void expectFloatWavReadWithoutWarnings(const juce::File& file)
+    {
+        SCOPED_TRACE(file.getFileName());
+        const auto path = file.getFullPathName();
+        const auto info = run({"soxi", path}, true);
+        EXPECT_NE(info.find("32-bit Floating Point PCM"), std::string::npos) << info;
+        EXPECT_EQ(info, run({"soxi", path}));
+        const auto length = run({"soxi", "-s", path});
+        EXPECT_FALSE(length.empty());
+        EXPECT_EQ(run({"ffprobe", "-v", "warning", "-show_entries", "stream=codec_name,duration_ts", "-of", "csv=p=0",
+                       path},
+                      true),
+                  "pcm_f32le," + length);
+    }
+
     // The samples of an audio file as 24-bit signed raw bytes, decoded by sox.
     std::string rawSamples(const juce::File& file) const
     {

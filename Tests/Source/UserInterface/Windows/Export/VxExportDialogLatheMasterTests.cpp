@@ -102,6 +102,8 @@ TEST_F(VxExportDialogLatheMasterTest, AMergedSideIsTheConcatenationOfItsTracksWi
     EXPECT_THAT(cues(floatSide), ElementsAre("0:Intro", "4800:Song"));
     EXPECT_THAT(run({"soxi", floatSide.getFullPathName()}), testing::HasSubstr("32-bit Floating Point PCM"));
     EXPECT_TRUE(rawSamples(floatSide) == expected);
+    expectFloatWavReadWithoutWarnings(floatSide);
+    expectFloatWavReadWithoutWarnings(m_out.getChildFile("Album 2").getChildFile("Calibration.wav"));
     closeAlertWindows();
 
     exportWith(VxExportAudioFormat::FLAC, true);

@@ -92,6 +92,13 @@ TEST_F(VxExportPreviewAndIssuesTest, ThePreviewIsCopiedPerSideWithMarkersOrSplit
     EXPECT_EQ(run({"soxi", "-s", song.getFullPathName()}), "7200\n");
     EXPECT_TRUE(rawSamples(intro) + rawSamples(song) == expected);
     EXPECT_TRUE(cues(intro).empty());
+    closeAlertWindows();
+
+    exportPreview(VxExportAudioFormat::WAV32, true, true);
+    const auto floatWav = m_out.getChildFile("Album 4").getChildFile("Preview - Side A.wav");
+    EXPECT_TRUE(rawSamples(floatWav) == expected);
+    EXPECT_THAT(cues(floatWav), ElementsAre("0:Intro", "4800:Song", "300+50:Warning: Depth > 2.0 mil"));
+    expectFloatWavReadWithoutWarnings(floatWav);
     EXPECT_TRUE(errorCodes().empty());
 }
 
