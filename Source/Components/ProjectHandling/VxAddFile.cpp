@@ -167,6 +167,7 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
                 side.addTrack(std::move(track));
             else
                 side.insertTrack(target.position++, std::move(track));
+            ++m_added_tracks;
         }
     }
 }

@@ -237,8 +237,9 @@ void VxProjectHandler::onSwitchCurrentSide(std::shared_ptr<VxEventSwitchCurrentS
 void VxProjectHandler::onAddTracks(std::shared_ptr<VxEventAddTracks> event)
 {
     const auto pause = pausePlaybackForDataChange();
-    m_track_processing.handleEventAddFiles(std::move(event));
-    updateFlagsAfterTrackChange(true);
+    // A project to which nothing was added has not changed.
+    if (m_track_processing.handleEventAddFiles(std::move(event)))
+        updateFlagsAfterTrackChange(true);
 }
 
 void VxProjectHandler::onAddSide(std::shared_ptr<VxEvent<3>> event)
