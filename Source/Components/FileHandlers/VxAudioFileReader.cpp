@@ -652,7 +652,8 @@ std::unique_ptr<juce::AudioFormatReader> openDecoder(juce::AudioFormat& format, 
 }
 } // namespace
 
-VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
+VxAudioFileReader::VxAudioFileReader(const juce::File& file, const juce::String& nameInErrors)
+    : m_file_name(nameInErrors.isNotEmpty() ? nameInErrors : file.getFullPathName())
 {
     m_format_manager.registerBasicFormats();
     openReader(file);

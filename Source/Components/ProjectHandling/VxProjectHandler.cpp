@@ -77,6 +77,11 @@ juce::File VxProjectHandler::getFile(const juce::String& fileName)
     return m_project_file_handler.getFile(fileName);
 }
 
+bool VxProjectHandler::hasFile(const juce::String& fileName)
+{
+    return m_project_file_handler.hasFile(fileName);
+}
+
 std::int64_t VxProjectHandler::getWorkingDirectorySize() const
 {
     return m_project_file_handler.getWorkingDirectorySize();
