@@ -566,8 +566,10 @@ bool mpegDataBeginsEarlier(const juce::uint8* bytes, juce::int64 size, juce::int
 
 // The samples the decoder gives reading the file from its start, found on its walk as the intensity-stereo check
 // finds them: the decoder stops at a frame of free format or where it finds no further frame. Its first frame gives
-// nothing when its data begins before it, unless damaged data came before that frame.
-juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, const MpegWalks& walks)
+// nothing when its data begins before it, unless damaged data came before that frame. Also counts the frames that
+// begin right where the frame before them ended.
+juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, const MpegWalks& walks,
+                                    int& chainedFrames)
 {
     constexpr juce::int64 searchLimit = 32768;
     juce::int64 position = mpegStreamStart(bytes, size);
@@ -598,6 +600,8 @@ juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, 
             break;
         if (!(firstFrame && found == position && mpegDataBeginsEarlier(bytes, size, found)))
             samples += mpegFrameSamples(header);
+        if (!firstFrame && found == position)
+            ++chainedFrames;
         firstFrame = false;
         previousLayer = mpegLayerOf(header);
         position = found + 4 + frameBytes;
@@ -605,13 +609,19 @@ juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, 
     return samples;
 }
 
-// What the decoder meets in an MPEG audio file: whether it would meet a frame in intensity stereo, and the samples
-// it gives from the start.
+// What the decoder meets in an MPEG audio file: whether it would meet a frame in intensity stereo, the samples it
+// gives from the start, and how many of its frames follow the frame before them directly.
 struct MpegScan
 {
     bool intensityStereo = false;
     juce::int64 samples = 0;
+    int chainedFrames = 0;
 };
+
+// The decoder takes any bytes that pass for a frame header somewhere in the first 32 KiB, so it opens a file of
+// random bytes too; in MPEG audio frames follow one another, in random bytes a header where the frame before
+// ended is rare and a run of them rarer.
+constexpr int leastChainedMpegFrames = 2;
 
 MpegScan scanMpegFile(const juce::File& file)
 {
@@ -627,19 +637,20 @@ MpegScan scanMpegFile(const juce::File& file)
             walks.takenAfter[0].push_back(at);
             walks.takenAfter[mpegLayerOf(word)].push_back(at);
         }
-    const auto samples = mpegSamplesFromTheStart(bytes, size, walks);
+    int chainedFrames = 0;
+    const auto samples = mpegSamplesFromTheStart(bytes, size, walks, chainedFrames);
     std::vector<MpegWalkStart> pending{{mpegStreamStart(bytes, size), 0, true, true}};
     while (!pending.empty())
     {
         for (; !pending.empty(); pending.pop_back())
             if (mpegWalkMeetsIntensityStereo(bytes, size, pending.back(), walks))
-                return {true, samples};
+                return {true, samples, chainedFrames};
         for (const auto header : walks.headers)
             for (const auto layer : walks.layers)
                 if (walks.seen.count({header, layer, true, true}) == 0)
                     pending.push_back({header, layer, true, true});
     }
-    return {false, samples};
+    return {false, samples, chainedFrames};
 }
 
 // A decoder of the file from its start, or none when the format does not open it.
@@ -680,7 +691,7 @@ void VxAudioFileReader::openReader(const juce::File& file)
         // The MPEG decoder decodes the first frames as it opens a file.
         const bool mpeg = format->getFormatName() == "MP3 file";
         const auto scan = mpeg ? scanMpegFile(file) : MpegScan{};
-        if (scan.intensityStereo)
+        if (scan.intensityStereo || (mpeg && scan.chainedFrames < leastChainedMpegFrames))
             continue;
         auto fileStream = file.createInputStream();
         if (fileStream == nullptr)
