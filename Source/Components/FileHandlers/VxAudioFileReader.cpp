@@ -575,8 +575,10 @@ bool mpegDataBeginsEarlier(const juce::uint8* bytes, juce::int64 size, juce::int
 
 // The samples the decoder gives reading the file from its start, found on its walk as the intensity-stereo check
 // finds them: the decoder stops at a frame of free format or where it finds no further frame. Its first frame gives
-// nothing when its data begins before it, unless damaged data came before that frame.
-juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, const MpegWalks& walks)
+// nothing when its data begins before it, unless damaged data came before that frame. Also counts the frames that
+// begin right where the frame before them ended.
+juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, const MpegWalks& walks,
+                                    int& chainedFrames)
 {
     constexpr juce::int64 searchLimit = 32768;
     juce::int64 position = mpegStreamStart(bytes, size);
@@ -607,6 +609,8 @@ juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, 
             break;
         if (!(firstFrame && found == position && mpegDataBeginsEarlier(bytes, size, found)))
             samples += mpegFrameSamples(header);
+        if (!firstFrame && found == position)
+            ++chainedFrames;
         firstFrame = false;
         previousLayer = mpegLayerOf(header);
         position = found + 4 + frameBytes;
@@ -615,13 +619,20 @@ juce::int64 mpegSamplesFromTheStart(const juce::uint8* bytes, juce::int64 size, 
 }
 
 // What the decoder meets in an MPEG audio file: whether it would meet a frame in intensity stereo, the samples it
-// gives from the start, and the encoder's information frame that it jumps at the start.
+// gives from the start, the encoder's information frame that it jumps at the start, and how many of its frames
+// follow the frame before them directly.
 struct MpegScan
 {
     bool intensityStereo = false;
     juce::int64 samples = 0;
     std::optional<VxMpegInformationFrame> information;
+    int chainedFrames = 0;
 };
+
+// The decoder takes any bytes that pass for a frame header somewhere in the first 32 KiB, so it opens a file of
+// random bytes too; in MPEG audio frames follow one another, in random bytes a header where the frame before
+// ended is rare and a run of them rarer.
+constexpr int leastChainedMpegFrames = 2;
 
 MpegScan scanMpegFile(const juce::File& file)
 {
@@ -637,7 +648,8 @@ MpegScan scanMpegFile(const juce::File& file)
             walks.takenAfter[0].push_back(at);
             walks.takenAfter[mpegLayerOf(word)].push_back(at);
         }
-    const auto samples = mpegSamplesFromTheStart(bytes, size, walks);
+    int chainedFrames = 0;
+    const auto samples = mpegSamplesFromTheStart(bytes, size, walks, chainedFrames);
     const auto start = mpegStreamStart(bytes, size);
     const auto information = mpegTagJump(bytes, size, start) > 0
                                  ? VxMpegInformationFrame::readAt(bytes, size, start)
@@ -647,13 +659,13 @@ MpegScan scanMpegFile(const juce::File& file)
     {
         for (; !pending.empty(); pending.pop_back())
             if (mpegWalkMeetsIntensityStereo(bytes, size, pending.back(), walks))
-                return {true, samples, information};
+                return {true, samples, information, chainedFrames};
         for (const auto header : walks.headers)
             for (const auto layer : walks.layers)
                 if (walks.seen.count({header, layer, true, true}) == 0)
                     pending.push_back({header, layer, true, true});
     }
-    return {false, samples, information};
+    return {false, samples, information, chainedFrames};
 }
 
 // The stretch of the decoder's samples that holds the source: where it begins, how long the file declares it, and
@@ -692,7 +704,8 @@ std::unique_ptr<juce::AudioFormatReader> openDecoder(juce::AudioFormat& format, 
 }
 } // namespace
 
-VxAudioFileReader::VxAudioFileReader(const juce::File& file) : m_file_name(file.getFullPathName())
+VxAudioFileReader::VxAudioFileReader(const juce::File& file, const juce::String& nameInErrors)
+    : m_file_name(nameInErrors.isNotEmpty() ? nameInErrors : file.getFullPathName())
 {
     m_format_manager.registerBasicFormats();
     openReader(file);
@@ -719,7 +732,7 @@ void VxAudioFileReader::openReader(const juce::File& file)
         // The MPEG decoder decodes the first frames as it opens a file.
         const bool mpeg = format->getFormatName() == "MP3 file";
         const auto scan = mpeg ? scanMpegFile(file) : MpegScan{};
-        if (scan.intensityStereo)
+        if (scan.intensityStereo || (mpeg && scan.chainedFrames < leastChainedMpegFrames))
             continue;
         auto fileStream = file.createInputStream();
         if (fileStream == nullptr)

@@ -13,7 +13,8 @@ class VxReadShortfallRecorder;
 class VxAudioFileReader
 {
 public:
-    explicit VxAudioFileReader(const juce::File& file);
+    // The errors of read name the file by nameInErrors when one is given, else by its path.
+    explicit VxAudioFileReader(const juce::File& file, const juce::String& nameInErrors = {});
     ~VxAudioFileReader();
 
     VxAudioFileReader(const VxAudioFileReader&) = delete;

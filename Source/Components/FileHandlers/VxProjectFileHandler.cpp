@@ -2,8 +2,10 @@
 
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
 #include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
+#include "Components/FileHandlers/VxBundlePartName.h"
 #include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
+#include "Components/FileHandlers/VxZipEntryChecksums.h"
 #include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
@@ -29,6 +31,7 @@
 #include <sys/stat.h>
 #include <set>
 #include <string>
+#include <zlib.h>
 
 namespace
 {
@@ -37,6 +40,7 @@ using VX::ErrorHandling::VxConditionVerifier;
 using VxErrorCode = VX::ErrorHandling::ErrorCode;
 
 constexpr int bundleWriteBufferSize = 16384;
+constexpr int bundleUnpackBufferSize = 65536;
 // What a stored entry adds to the archive besides its data and twice its name: the local header (30
 // bytes) and the central directory record (46 bytes). The end record adds 22 bytes once.
 constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
@@ -169,9 +173,29 @@ bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const 
     return true;
 }
 
+// Copies up to limit bytes of the data and answers how many it copied, adding them to the checksum.
+std::int64_t copyEntryData(juce::InputStream& data, juce::OutputStream& out, std::int64_t limit, std::uint32_t& checksum)
+{
+    juce::HeapBlock<char> buffer(bundleUnpackBufferSize);
+    std::int64_t copied = 0;
+    while (copied < limit)
+    {
+        const auto wanted = static_cast<int>(std::min<std::int64_t>(bundleUnpackBufferSize, limit - copied));
+        const int read = data.read(buffer, wanted);
+        if (read <= 0)
+            break;
+        checksum = static_cast<std::uint32_t>(::crc32_z(checksum, reinterpret_cast<const Bytef*>(buffer.get()),
+                                                        static_cast<std::size_t>(read)));
+        if (!out.write(buffer, static_cast<std::size_t>(read)))
+            break;
+        copied += read;
+    }
+    return copied;
+}
+
 // Unpacks one checked entry into the folder: no more than the bytes it declares are written, and data that is
-// shorter or longer than declared fails it.
-bool unpackBundleEntry(juce::ZipFile& zip, int index, const juce::File& folder)
+// shorter or longer than declared, or whose checksum is not the one the archive records, fails it.
+bool unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChecksum, const juce::File& folder)
 {
     const auto* entry = zip.getEntry(index);
     const auto target = folder.getChildFile(entry->filename);
@@ -188,10 +212,12 @@ bool unpackBundleEntry(juce::ZipFile& zip, int index, const juce::File& folder)
     juce::FileOutputStream out(target);
     if (out.failedToOpen())
         return false;
-    const auto written = out.writeFromInputStream(*data, entry->uncompressedSize);
+    std::uint32_t checksum = 0;
+    const auto written = copyEntryData(*data, out, entry->uncompressedSize, checksum);
     out.flush();
     char beyondDeclared = 0;
-    return written == entry->uncompressedSize && data->read(&beyondDeclared, 1) <= 0 && out.getStatus().wasOk();
+    return written == entry->uncompressedSize && data->read(&beyondDeclared, 1) <= 0 && out.getStatus().wasOk()
+           && checksum == recordedChecksum;
 }
 } // namespace
 
@@ -305,6 +331,13 @@ juce::File VxProjectFileHandler::getFile(const juce::String& name) const
     return file;
 }
 
+bool VxProjectFileHandler::hasFile(const juce::String& name) const
+{
+    if (m_working_directory == juce::File() || !VX::FileHandling::VxWorkingFolderFileName::isPlainFileName(name))
+        return false;
+    return m_working_directory.getChildFile(name).existsAsFile();
+}
+
 void VxProjectFileHandler::deleteFile(const juce::String& name)
 {
     logProjectFileLine(LogLevelInfo, "Deleting file : ", name);
@@ -350,6 +383,9 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
     }
 
     const auto file = [this](const char* name) { return m_working_directory.getChildFile(name); };
+    const auto document = [&](const char* name) {
+        return VxProjectDataJsonFile(file(name).getFullPathName(), m_project_bundle_file);
+    };
     const bool complete = file(VxProjectDataJsonFile::SettingsFileName).existsAsFile()
                           && file(VxProjectDataJsonFile::DataFileName).existsAsFile()
                           && file(VxProjectDataJsonFile::MetadataFileName).existsAsFile();
@@ -357,17 +393,15 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
                                                            projectFilePathText(file(VxProjectDataJsonFile::SettingsFileName)));
 
     VX::Data::VxProjectMetadata metadata;
-    VxProjectDataJsonFile(file(VxProjectDataJsonFile::MetadataFileName).getFullPathName()).readMetadataJson(metadata);
+    document(VxProjectDataJsonFile::MetadataFileName).readMetadataJson(metadata);
     projectAccess.getProjectData().getMetadata().assign(metadata, true);
 
     VX::Data::VxProjectSettings settings;
-    VxProjectDataJsonFile(file(VxProjectDataJsonFile::SettingsFileName).getFullPathName())
-        .readProjectSettingsJson(settings);
+    document(VxProjectDataJsonFile::SettingsFileName).readProjectSettingsJson(settings);
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
     settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
-    VxProjectDataJsonFile(file(VxProjectDataJsonFile::DataFileName).getFullPathName())
-        .readSidesJson(projectAccess.getProjectData().getSides());
+    document(VxProjectDataJsonFile::DataFileName).readSidesJson(projectAccess.getProjectData().getSides());
 }
 
 // The older single-document format. Its document is removed once read: the folder then holds the project in
@@ -479,14 +513,23 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& bundle)
 void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
 {
     juce::ZipFile zip(bundle);
-    bool unpacked = zip.getNumEntries() > 0 && bundleHasOnlySafeEntries(zip)
+    const VX::FileHandling::VxZipEntryChecksums checksums(bundle);
+    bool unpacked = zip.getNumEntries() > 0 && checksums.matches(zip) && bundleHasOnlySafeEntries(zip)
                     && declaredSizesFit(zip, bundle, m_working_directory);
+    juce::String damagedEntry;
     for (int index = 0; unpacked && index < zip.getNumEntries(); ++index)
-        unpacked = unpackBundleEntry(zip, index, m_working_directory);
+    {
+        unpacked = unpackBundleEntry(zip, index, checksums.getChecksum(index), m_working_directory);
+        if (!unpacked)
+            damagedEntry = zip.getEntry(index)->filename;
+    }
     if (!unpacked)
     {
+        // Nothing of a damaged bundle is kept, not even the entries that were whole.
         deleteWorkingDirectory();
-        verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, projectFilePathText(bundle));
+        const auto name = damagedEntry.isEmpty() ? bundle.getFullPathName()
+                                                 : VX::FileHandling::VxBundlePartName::of(bundle, damagedEntry);
+        verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, name.toStdString());
     }
 }
 

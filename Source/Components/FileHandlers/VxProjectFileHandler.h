@@ -50,6 +50,8 @@ public:
     // Copies the source into the working folder under the name.
     void addFile(const juce::File& source, const juce::String& name);
     juce::File getFile(const juce::String& name) const;
+    // Whether the working folder holds a file of that plain name; raises nothing.
+    bool hasFile(const juce::String& name) const;
     void deleteFile(const juce::String& name);
 
     // Writes "settings.json", "metadata.json" and "data.json"; the lock of the access's kind must be held.

@@ -152,7 +152,7 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
                 tracks.emplace_back(masterFile, titleOf(file), 0, sampleCount);
             // Every track of the file is read before any is inserted, so a failure leaves nothing of the file.
             for (auto& track : tracks)
-                track.readMasterFile();
+                track.readMasterFile(file.getFullPathName());
         }
         catch (...)
         {
@@ -167,6 +167,7 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
                 side.addTrack(std::move(track));
             else
                 side.insertTrack(target.position++, std::move(track));
+            ++m_added_tracks;
         }
     }
 }

@@ -21,11 +21,14 @@ public:
     // Stops at the first file that fails, raising its error; the files before it stay added. A failed file
     // leaves neither a track nor its copy behind.
     void addFiles(const std::shared_ptr<VxEventAddTracks>& event);
+    // The tracks inserted so far, also when addFiles stopped at a file that failed.
+    int getAddedTrackCount() const { return m_added_tracks; }
 
     // The title of a whole-file track: the name up to its last dot, unless that dot begins the name.
     static juce::String titleOf(const juce::File& file);
 
 private:
     VxProjectFileHandler* m_files;
+    int m_added_tracks = 0;
 };
 } // namespace VX::ProjectHandling

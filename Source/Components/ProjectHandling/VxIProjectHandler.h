@@ -26,6 +26,9 @@ public:
     virtual juce::String getProjectName() const = 0;
     // The named file of the working folder; raises File::NotFound when it is not there.
     virtual juce::File getFile(const juce::String& fileName) = 0;
+    // Whether the working folder holds a file of that name, answered without raising an error. A handler
+    // that does not answer it itself lets getFile decide, raising where getFile raises.
+    virtual bool hasFile(const juce::String& fileName) { return getFile(fileName).existsAsFile(); }
     virtual std::int64_t getWorkingDirectorySize() const = 0;
     // Deletes the named file from the working folder; raises File::NotFound when it is not there.
     virtual void deleteFile(const juce::String& fileName) = 0;

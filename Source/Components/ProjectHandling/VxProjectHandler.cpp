@@ -77,6 +77,11 @@ juce::File VxProjectHandler::getFile(const juce::String& fileName)
     return m_project_file_handler.getFile(fileName);
 }
 
+bool VxProjectHandler::hasFile(const juce::String& fileName)
+{
+    return m_project_file_handler.hasFile(fileName);
+}
+
 std::int64_t VxProjectHandler::getWorkingDirectorySize() const
 {
     return m_project_file_handler.getWorkingDirectorySize();
@@ -237,8 +242,9 @@ void VxProjectHandler::onSwitchCurrentSide(std::shared_ptr<VxEventSwitchCurrentS
 void VxProjectHandler::onAddTracks(std::shared_ptr<VxEventAddTracks> event)
 {
     const auto pause = pausePlaybackForDataChange();
-    m_track_processing.handleEventAddFiles(std::move(event));
-    updateFlagsAfterTrackChange(true);
+    // A project to which nothing was added has not changed.
+    if (m_track_processing.handleEventAddFiles(std::move(event)))
+        updateFlagsAfterTrackChange(true);
 }
 
 void VxProjectHandler::onAddSide(std::shared_ptr<VxEvent<3>> event)

@@ -39,6 +39,7 @@ public:
 
     juce::String getProjectName() const override;
     juce::File getFile(const juce::String& fileName) override;
+    bool hasFile(const juce::String& fileName) override;
     std::int64_t getWorkingDirectorySize() const override;
     void deleteFile(const juce::String& fileName) override;
     void purgeTemporaryProjectFolder() override;

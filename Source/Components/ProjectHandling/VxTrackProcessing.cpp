@@ -112,22 +112,27 @@ void VxTrackProcessing::runTrackChange(const VxSourceLocationInfo& location, con
         postTracksProcessingFinished();
 }
 
-void VxTrackProcessing::handleEventAddFiles(std::shared_ptr<VxEventAddTracks> event)
+bool VxTrackProcessing::handleEventAddFiles(std::shared_ptr<VxEventAddTracks> event)
 {
     const auto& files = event->getFiles();
     if (files.isEmpty())
-        return postTracksProcessingFinished();
+    {
+        postTracksProcessingFinished();
+        return false;
+    }
+    VxAddFile adder(m_files);
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
         [&] {
             VxProjectDataLock lock(LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-            VxAddFile(m_files).addFiles(event);
+            adder.addFiles(event);
             m_files->writeProjectFile(lock.getAccess());
             files.getFirst().getParentDirectory().setAsCurrentWorkingDirectory();
             postTracksProcessingFinished();
         },
         [](ErrorHandling::CatchData&) { postTracksProcessingCancelledNow(); },
         ErrorHandling::defaultFinallyInvocationData);
+    return adder.getAddedTrackCount() > 0;
 }
 
 void VxTrackProcessing::handleEventAddSide(std::shared_ptr<VxEvent<3>>)

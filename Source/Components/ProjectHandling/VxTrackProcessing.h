@@ -31,7 +31,8 @@ class VxTrackProcessing
 public:
     explicit VxTrackProcessing(VxProjectFileHandler* files);
 
-    void handleEventAddFiles(std::shared_ptr<VxEventAddTracks> event);
+    // Whether at least one track was added, also when a later file stopped the adding.
+    bool handleEventAddFiles(std::shared_ptr<VxEventAddTracks> event);
     void handleEventAddSide(std::shared_ptr<Ostrel::Lib::StateMachine::VxEvent<3>> event);
     void handleEventRemoveSides(std::shared_ptr<VxEventRemoveSides> event);
     void handleEventRemoveTracks(std::shared_ptr<VxEventRemoveTracks> event);

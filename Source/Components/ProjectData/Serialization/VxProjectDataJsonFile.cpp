@@ -1,5 +1,6 @@
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 
+#include "Components/FileHandlers/VxBundlePartName.h"
 #include "Components/ProjectData/Serialization/VxApplicationSettingsSerialization.h"
 #include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace VX::Data
 {
@@ -81,7 +83,6 @@ void load(cereal::JSONInputArchive& archive, VxTrack& track, std::uint32_t)
     loadItem(archive, track.m_start_sample);
     loadItem(archive, track.m_sample_count);
     archive(cereal::make_nvp("effects", track.getEffects()));
-    track.readMasterFile();
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxSide& side, std::uint32_t)
@@ -96,8 +97,9 @@ void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
             cereal::make_nvp("tracks", side.getTracks()));
 }
 
-VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path)
+VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::File bundle)
     : m_file(path)
+    , m_bundle(std::move(bundle))
 {
 }
 
@@ -110,7 +112,9 @@ void VxProjectDataJsonFile::raiseWriteError() const
 
 void VxProjectDataJsonFile::raiseCorruptError(const std::string& reason) const
 {
-    const auto path = m_file.getFullPathName().toStdString();
+    const auto path = (m_bundle == juce::File() ? m_file.getFullPathName()
+                                                : FileHandling::VxBundlePartName::of(m_bundle, m_file.getFileName()))
+                          .toStdString();
     ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
                                                                                              path);
     throw std::runtime_error("The file " + path + " is corrupt: " + reason);
@@ -145,16 +149,23 @@ template <typename Read>
 void VxProjectDataJsonFile::readDocument(Read&& read) const
 {
     const auto text = documentText();
-    VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
     std::istringstream stream(text);
     try
     {
+        VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
         cereal::JSONInputArchive archive(stream);
         read(archive);
     }
     catch (const VxRefusedDocumentContent& refused)
     {
         raiseCorruptError(refused.what());
+    }
+    catch (const cereal::Exception& failure)
+    {
+        // A damaged document of a bundle is reported as the bundle's damage, not as a failure of the program.
+        if (m_bundle == juce::File())
+            throw;
+        raiseCorruptError(failure.what());
     }
 }
 
@@ -204,7 +215,21 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides) const
         if (read.empty())
             throw VxRefusedDocumentContent("a project has at least one side");
     });
+    readMasterFiles(read);
     sides = std::move(read);
+}
+
+void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const
+{
+    for (auto& side : sides)
+        for (auto& track : side.getTracks())
+        {
+            if (m_bundle == juce::File())
+                track.readMasterFile();
+            else
+                track.readMasterFile(FileHandling::VxBundlePartName::of(
+                    m_bundle, FileHandling::VxBundlePartName::ofTrack(side.getLabel(), track.getTitle())));
+        }
 }
 
 void VxProjectDataJsonFile::writeApplicationSettingsJson(const VxApplicationSettings& settings) const

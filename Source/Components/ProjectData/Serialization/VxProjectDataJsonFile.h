@@ -14,7 +14,8 @@ namespace VX::Data
 // was written; a failure raises the file-write error. Reading fills fresh objects and hands them over only
 // when the whole document was read, so a failure leaves the project as it was; a document whose content the
 // data model cannot hold raises the corrupt-file error, and the JSON library's own failures leave as its
-// exceptions.
+// exceptions. A document unpacked from a bundle is named in errors by the bundle and its entry, and a
+// document that is no JSON then raises the corrupt-file error too.
 class VxProjectDataJsonFile
 {
 public:
@@ -23,7 +24,7 @@ public:
     static constexpr const char* DataFileName = "data.json";
     static constexpr const char* ApplicationSettingsFileName = "app_settings.json";
 
-    explicit VxProjectDataJsonFile(const juce::String& path);
+    explicit VxProjectDataJsonFile(const juce::String& path, juce::File bundle = juce::File());
     virtual ~VxProjectDataJsonFile() = default;
 
     VxProjectDataJsonFile(const VxProjectDataJsonFile&) = delete;
@@ -35,7 +36,8 @@ public:
     void writeProjectSettingsJson(const VxProjectSettings& settings) const;
     void readProjectSettingsJson(VxProjectSettings& settings) const;
     void writeSidesJson(const VxSideList& sides) const;
-    // The list takes the document's side count; each track reads its master file as it is read.
+    // The list takes the document's side count; each track then reads its master file, named in errors by
+    // the bundle, its side and its title when the document came from a bundle.
     void readSidesJson(VxSideList& sides) const;
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
     // All or nothing: the document is read into a silent copy first, and only a document that reads completely
@@ -57,6 +59,9 @@ private:
     std::string documentText() const;
     void keepUnreadableDocument() const;
 
+    void readMasterFiles(VxSideList& sides) const;
+
     juce::File m_file;
+    juce::File m_bundle;
 };
 } // namespace VX::Data

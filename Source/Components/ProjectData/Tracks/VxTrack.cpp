@@ -24,6 +24,13 @@ bool trackFileCheckPasses(const VxSourceLocationInfo& location, bool condition, 
     return condition;
 }
 
+// The not-found error for a master file the working folder lacks; answers the condition as above.
+bool trackFileFound(const VxSourceLocationInfo& location, bool condition, const std::string& name)
+{
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::NotFound> verifier(location, condition, name);
+    return condition;
+}
+
 juce::String masterFileShortfallText(std::int64_t expected, std::int64_t available)
 {
     return "Master file has not enough samples. Expected:" + juce::String(expected) + ", Got:" + juce::String(available);
@@ -46,10 +53,11 @@ VxTrack::VxTrack(const juce::String& masterFile, const juce::String& title, int 
     m_sample_count.set(sampleCount, Options::None, Origin::Assignment);
 }
 
-void VxTrack::readMasterFile()
+void VxTrack::readMasterFile(const juce::String& nameInErrors)
 {
     const auto location = VX_SOURCE_LOCATION();
-    const std::string title = m_track_title.valueAccessor();
+    const bool named = nameInErrors.isNotEmpty();
+    const std::string title = named ? nameInErrors.toStdString() : m_track_title.valueAccessor();
     const auto masterFileName = getMasterFilePath();
     const int startSample = getStartSample();
     const int sampleCount = getSampleCount();
@@ -58,11 +66,13 @@ void VxTrack::readMasterFile()
     if (!trackFileCheckPasses(location, plainName && startSample >= 0 && sampleCount >= 0, title))
         return;
 
+    if (named && !trackFileFound(location, m_project_handler->hasFile(masterFileName), title))
+        return;
     const auto file = m_project_handler->getFile(masterFileName);
     if (!trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
         return;
 
-    FileHandling::VxAudioFileReader reader(file);
+    FileHandling::VxAudioFileReader reader(file, nameInErrors);
     const std::int64_t available = reader.getReadableLengthInSamples();
     const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
 

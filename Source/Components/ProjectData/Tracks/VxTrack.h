@@ -30,8 +30,9 @@ public:
     // Reads the stretch of the master file into the master audio. Raises File::NotFound (track unchanged),
     // File::Corrupt for a master file name that is not a plain name inside the working folder, a negative
     // start or count (track unchanged) or a file too short for the stretch (start and count then 0), and
-    // passes the reader's errors on to the caller's scope after emptying title, master file and audio.
-    void readMasterFile();
+    // passes the reader's errors on to the caller's scope after emptying title, master file and audio. The
+    // errors name the master file by the given name, what the user knows of it, when one is given.
+    void readMasterFile(const juce::String& nameInErrors = {});
 
     juce::String getTitle() const;
     void setTitle(const juce::String& title);

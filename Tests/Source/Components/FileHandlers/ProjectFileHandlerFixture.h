@@ -41,6 +41,7 @@ public:
     BundleProjectHandler& operator=(const BundleProjectHandler&) = delete;
 
     juce::File getFile(const juce::String& fileName) override { return m_files.getFile(fileName); }
+    bool hasFile(const juce::String& fileName) override { return m_files.hasFile(fileName); }
     void deleteFile(const juce::String& fileName) override { m_files.deleteFile(fileName); }
     VX::Data::VxProjectData& getProjectData() override { return m_project; }
     VX::Data::VxProjectSettings& getProjectSettings() override { return m_settings; }

@@ -419,6 +419,7 @@ TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnything
     {
         const char* name;
         juce::String script;
+        const char* damagedEntry = nullptr;
     };
     const Case cases[] = {
         {"parent", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('../e', 'x')"},
@@ -441,7 +442,8 @@ TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnything
         {"broken data", "import os\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
                         "z.writestr('data.json', os.urandom(1000) * 50)\nz.close()\n"
                         "b = bytearray(open(sys.argv[1], 'rb').read())\nb[300:340] = b'\\xff' * 40\n"
-                        "open(sys.argv[1], 'wb').write(b)"},
+                        "open(sys.argv[1], 'wb').write(b)",
+         "data.json"},
     };
     for (const auto& testCase : cases)
     {
@@ -453,7 +455,10 @@ TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnything
         const auto record = raisedBy([&] { handler.unzipProjectBundle(bundle); });
 
         EXPECT_EQ(codeOf(record), fileCorrupt) << testCase.name;
-        EXPECT_EQ(valueOf(record), bundle.getFullPathName().toStdString()) << testCase.name;
+        const auto named = testCase.damagedEntry == nullptr
+                               ? bundle.getFullPathName()
+                               : bundle.getFullPathName() + " (" + testCase.damagedEntry + ")";
+        EXPECT_EQ(valueOf(record), named.toStdString()) << testCase.name;
         EXPECT_FALSE(folder.exists()) << testCase.name;
         EXPECT_EQ(handler.getWorkingDirectory(), juce::File()) << testCase.name;
         EXPECT_EQ(handler.getProjectBundleFile(), juce::File()) << testCase.name;
@@ -760,4 +765,148 @@ TEST_F(VxProjectFileHandlerTest, AnOlderProjectIsReadByItsReaderAndTheFolderThen
                                                           Ostrel::Typewrapper::ChangeOrigin::Setter);
     EXPECT_EQ(readProjectFiles(), nullptr);
     EXPECT_EQ(m_handler->m_project.getMetadata().m_project_title.get(), "Live") << "read back in the current format";
+}
+
+namespace
+{
+// Python helpers over a saved bundle (argv[1]), writing the changed bundle to argv[2]; argv[3] names the
+// master file of the first track.
+const juce::String bundleSurgery = R"(import sys, zipfile
+src, dst, audio = sys.argv[1], sys.argv[2], sys.argv[3]
+b = bytearray(open(src, 'rb').read())
+def data_at(name):
+    o = zipfile.ZipFile(src).getinfo(name).header_offset
+    return o + 30 + int.from_bytes(b[o + 26:o + 28], 'little') + int.from_bytes(b[o + 28:o + 30], 'little')
+def directory_record_of(name):
+    at = b.index(b'PK\x01\x02')
+    while b[at + 46:at + 46 + int.from_bytes(b[at + 28:at + 30], 'little')] != name.encode():
+        at = b.index(b'PK\x01\x02', at + 4)
+    return at
+def flip(at):
+    b[at] ^= 0x55
+    open(dst, 'wb').write(b)
+def rezip(change, compression=zipfile.ZIP_STORED):
+    z = zipfile.ZipFile(src)
+    out = zipfile.ZipFile(dst, 'w', compression)
+    for name in z.namelist():
+        data = change(name, z.read(name))
+        if data is not None:
+            out.writestr(name, data)
+    out.close()
+)";
+} // namespace
+
+TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundleAndWhatInItIsDamaged)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto audio = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
+    const auto saved = m_root.getChildFile("Night Drive.quorvin");
+    files().saveProjectBundle(saved, nullptr);
+    const auto bundle = m_root.getChildFile("Damaged.quorvin");
+    const auto inBundle = [&](const juce::String& part) {
+        return (bundle.getFullPathName() + " (" + part + ")").toStdString();
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+        int code;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"byte flipped in an audio entry", "flip(data_at(audio) + 100)", fileCorrupt, inBundle(audio)},
+        {"byte flipped in a JSON entry", "flip(data_at('data.json') + 5)", fileCorrupt, inBundle("data.json")},
+        {"checksum wrong in the central directory only", "flip(directory_record_of('metadata.json') + 16)",
+         fileCorrupt, inBundle("metadata.json")},
+        {"JSON entry truncated, checksum right",
+         "rezip(lambda name, data: data[:len(data) // 2] if name == 'settings.json' else data)", fileCorrupt,
+         inBundle("settings.json")},
+        {"JSON entry with a flipped byte, checksum right",
+         "rezip(lambda name, data: bytes([data[0] ^ 0x55]) + data[1:] if name == 'data.json' else data)",
+         fileCorrupt, inBundle("data.json")},
+        {"audio entry missing", "rezip(lambda name, data: None if name == audio else data)", fileNotFound,
+         inBundle("side A, track \"Track 0\"")},
+        {"audio entry truncated, checksum right",
+         "rezip(lambda name, data: data[:len(data) // 2] if name == audio else data)", fileCorrupt,
+         inBundle("side A, track \"Track 0\"")},
+    };
+    for (const auto& testCase : cases)
+    {
+        bundle.deleteFile();
+        const auto result = AudioTestFiles::runTool({"/usr/bin/python3", "-c", bundleSurgery + testCase.script,
+                                                     saved.getFullPathName(), bundle.getFullPathName(), audio});
+        ASSERT_EQ(result.exitCode, 0) << testCase.name << ": " << result.output;
+        files().resetWorkingDirectory();
+        const auto folder = files().getWorkingDirectory();
+
+        auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+        const bool refusedWhole = record != nullptr;
+        if (!refusedWhole)
+            record = readProjectFiles();
+
+        EXPECT_EQ(codeOf(record), testCase.code) << testCase.name << ": " << describe(record);
+        EXPECT_EQ(valueOf(record), testCase.value) << testCase.name;
+        if (refusedWhole)
+            EXPECT_FALSE(folder.exists()) << testCase.name << ": nothing of a damaged bundle is kept";
+    }
+}
+
+TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTools)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto audio = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
+    const auto saved = m_root.getChildFile("Night Drive.quorvin");
+    files().saveProjectBundle(saved, nullptr);
+    const auto unpacked = m_root.getChildFile("unpacked");
+    ASSERT_EQ(AudioTestFiles::runTool({"unzip", "-q", saved.getFullPathName(), "-d", unpacked.getFullPathName()}).exitCode,
+              0);
+    const auto zipped = [&](const juce::String& name, const char* level) {
+        const auto bundle = m_root.getChildFile(name + ".quorvin");
+        juce::StringArray arguments{"zip", "-q", "-j", level, bundle.getFullPathName()};
+        for (const auto& file : unpacked.findChildFiles(juce::File::findFiles, false))
+            arguments.add(file.getFullPathName());
+        EXPECT_EQ(AudioTestFiles::runTool(arguments).exitCode, 0) << name;
+        return bundle;
+    };
+    const auto python = [&](const juce::String& name, const juce::String& script) {
+        const auto bundle = m_root.getChildFile(name + ".quorvin");
+        const auto result = AudioTestFiles::runTool({"/usr/bin/python3", "-c", bundleSurgery + script,
+                                                     saved.getFullPathName(), bundle.getFullPathName(), audio});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return bundle;
+    };
+    // Written to a stream that cannot seek, each entry's checksum and sizes follow its data.
+    const juce::String streamed = "class Unseekable:\n"
+                                  "    def __init__(self, f): self.f = f\n"
+                                  "    def write(self, data): return self.f.write(data)\n"
+                                  "    def flush(self): self.f.flush()\n"
+                                  "z = zipfile.ZipFile(src)\n"
+                                  "out = zipfile.ZipFile(Unseekable(open(dst, 'wb')), 'w', zipfile.ZIP_DEFLATED)\n"
+                                  "for name in z.namelist(): out.writestr(name, z.read(name))\n"
+                                  "out.close()";
+    const juce::File bundles[] = {
+        saved,
+        zipped("zip stored", "-0"),
+        zipped("zip deflated", "-9"),
+        python("python stored", "rezip(lambda name, data: data)"),
+        python("python deflated", "rezip(lambda name, data: data, zipfile.ZIP_DEFLATED)"),
+        python("python streamed", streamed),
+    };
+    for (const auto& bundle : bundles)
+    {
+        files().resetWorkingDirectory();
+        m_handler->m_project.clear();
+        auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+        if (record == nullptr)
+            record = readProjectFiles();
+        EXPECT_EQ(record, nullptr) << bundle.getFileName() << ": " << describe(record);
+        ASSERT_EQ(m_handler->m_project.getSideCount(), 2) << bundle.getFileName();
+        EXPECT_EQ(m_handler->m_project.getSideRefConst(1).getTracks()[0].getMasterAudio().getNumSamples(), 301)
+            << bundle.getFileName();
+    }
 }

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <set>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,15 @@ TEST_F(VxAddFileTest, FilesThatAreNoAudioAreRefusedBeforeAnythingIsCopied)
     const auto text = m_root.getChildFile("notes.wav");
     text.replaceWithText("these are not samples");
     const auto missing = m_root.getChildFile("missing.wav");
+    // Random bytes hold here and there four that pass for an MPEG audio frame header.
+    const auto randomBytes = m_root.getChildFile("noise.mp3");
+    {
+        std::mt19937 generator(20240611);
+        juce::MemoryBlock bytes(256 * 1024);
+        for (size_t index = 0; index < bytes.getSize(); ++index)
+            bytes[index] = static_cast<char>(generator() & 0xff);
+        AudioTestFiles::writeBytes(randomBytes, bytes);
+    }
 
     struct Case
     {
@@ -187,6 +197,7 @@ TEST_F(VxAddFileTest, FilesThatAreNoAudioAreRefusedBeforeAnythingIsCopied)
     };
     const Case cases[] = {
         {text, 60, "notes.wav"},
+        {randomBytes, 60, "noise.mp3"},
         {m_root, 50, m_root.getFullPathName().toStdString()},
         {missing, 50, missing.getFullPathName().toStdString()},
     };
@@ -199,6 +210,11 @@ TEST_F(VxAddFileTest, FilesThatAreNoAudioAreRefusedBeforeAnythingIsCopied)
     EXPECT_EQ(copiesInWorkingFolder(), 0);
     EXPECT_TRUE(tracksOf(0).empty());
     EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), -1.0);
+
+    ASSERT_EQ(add({noise("take.wav", 44100)}), nullptr);
+    const auto record = add({randomBytes});
+    EXPECT_EQ(codeOf(record), 60) << "no sample-rate mismatch with the project's tracks";
+    EXPECT_EQ(tracksOf(0).size(), 1u);
 }
 
 TEST_F(VxAddFileTest, EachFileBecomesATrackReadFromItsOwnCopyNamedByAFreshId)
@@ -318,15 +334,21 @@ TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
     EXPECT_EQ(tracksOf(0).size(), 1u);
     m_handler->m_project.getSideRef(0).getMetadata().m_audio_sample_count.valueAccessor() = 100;
 
-    // Its header promises more samples than the file holds: the copy is made, reading fails.
-    const auto truncated = withMarkers("cut.wav", {{0, "A"}, {500, "B"}});
-    const auto bytes = AudioTestFiles::bytesOf(truncated);
-    AudioTestFiles::writeBytes(truncated, juce::MemoryBlock(bytes.getData(), bytes.getSize() - 400));
+    // Their headers promise more samples than the files hold: the copy is made, reading fails. The message names
+    // the file the user chose, not its copy.
+    const auto truncatedWav = withMarkers("cut.wav", {{0, "A"}, {500, "B"}});
+    const auto truncatedFlac = noise("cut.flac", 44100, 20000);
     m_interaction->answer = true;
-    record = add({truncated});
-    EXPECT_EQ(codeOf(record), 51);
-    EXPECT_EQ(tracksOf(0).size(), 1u) << "no marker track of the failed file stays";
-    EXPECT_EQ(copiesInWorkingFolder(), 1) << "the failed file's copy is gone";
+    for (const auto& truncated : {truncatedWav, truncatedFlac})
+    {
+        const auto bytes = AudioTestFiles::bytesOf(truncated);
+        AudioTestFiles::writeBytes(truncated, juce::MemoryBlock(bytes.getData(), bytes.getSize() * 3 / 5));
+        record = add({truncated});
+        EXPECT_EQ(codeOf(record), 51) << truncated.getFileName();
+        EXPECT_EQ(valueOf(record), truncated.getFullPathName().toStdString());
+        EXPECT_EQ(tracksOf(0).size(), 1u) << "no track of the failed file stays";
+        EXPECT_EQ(copiesInWorkingFolder(), 1) << "the failed file's copy is gone";
+    }
 }
 
 namespace

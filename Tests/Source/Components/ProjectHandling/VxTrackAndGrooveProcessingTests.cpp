@@ -391,6 +391,44 @@ TEST_F(TrackAndGrooveProcessingTest, AddedFilesStayUpToTheFirstThatFailsAndOnlyT
     previousDirectory.setAsCurrentWorkingDirectory();
 }
 
+TEST_F(TrackAndGrooveProcessingTest, AnAddingThatAddsNothingLeavesTheFlagsAndOneThatAddsSomeMarksTheChange)
+{
+    const auto audio = m_root.getChildFile("take.wav");
+    AudioTestFiles::makeNoise(audio, 44100, 2, 16, 200);
+    const auto notAudio = m_root.getChildFile("notes.wav");
+    ASSERT_TRUE(notAudio.replaceWithText("these are not samples"));
+    constexpr int grooved = Flag::IsSaved | Flag::HasGrooveData | Flag::HasAnalysisData | Flag::HasPreviewData;
+    constexpr int outOfDate = Flag::GrooveNeedsUpdate | Flag::AnalysisNeedsUpdate | Flag::PreviewNeedsUpdate;
+
+    struct Case
+    {
+        const char* name;
+        juce::Array<juce::File> files;
+        int before;
+        int tracksAfter;
+        int after;
+    };
+    const Case cases[] = {
+        {"refused first file, grooved project", {notAudio, audio}, grooved, 0, grooved},
+        {"refused first file, project without groove", {notAudio}, Flag::IsSaved, 0, Flag::IsSaved},
+        {"refused second file, grooved project", {audio, notAudio}, grooved, 1,
+         (grooved & ~Flag::IsSaved) | outOfDate | Flag::HasTrackData},
+        {"refused second file, project without groove", {audio, notAudio}, Flag::IsSaved, 1, Flag::HasTrackData},
+    };
+    for (const auto& testCase : cases)
+    {
+        makeSides({{}});
+        VX::Lifecycle::clearProjectSampleRate();
+        state().removeFlag(~0);
+        state().addFlag(testCase.before);
+
+        send(std::make_shared<VxEventAddTracks>(testCase.files, -1, -1), EventId::TracksProcessingDidCancel);
+
+        EXPECT_EQ(data().getSideRefConst(0).getTrackCount(), testCase.tracksAfter) << testCase.name;
+        EXPECT_EQ(state().getFlags(), testCase.after) << testCase.name;
+    }
+}
+
 namespace
 {
 constexpr int allGrooveFlags = Flag::HasGrooveData | Flag::HasAnalysisData | Flag::HasPreviewData |

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace VX::FileHandling
+{
+// The names and CRC-32 checksums that a zip archive's central directory records for its entries, in the order
+// juce::ZipFile lists them (it finds the directory the same way). The format library checks no checksum while
+// it unpacks; the unpacking compares what it wrote against these.
+class VxZipEntryChecksums
+{
+public:
+    // No entries when the archive has no central directory that can be read.
+    explicit VxZipEntryChecksums(const juce::File& archive);
+
+    int getNumEntries() const { return static_cast<int>(m_entries.size()); }
+    const juce::String& getName(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }
+    std::uint32_t getChecksum(int index) const { return m_entries[static_cast<std::size_t>(index)].checksum; }
+
+    // Whether these are the entries, by name and in order, that the archive opened by the format library has.
+    bool matches(const juce::ZipFile& zip) const;
+
+private:
+    struct Entry
+    {
+        juce::String name;
+        std::uint32_t checksum = 0;
+    };
+
+    void read(juce::InputStream& archive);
+
+    std::vector<Entry> m_entries;
+};
+} // namespace VX::FileHandling
