@@ -15,6 +15,7 @@
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Source/UserInterface/Sections/Scope/ScopeOverlayFixture.h"
 #include "Support/LogCapture.h"
+#include "UserInterface/ScreenPixels.h"
 #include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Dialogs/VxDialogWindow.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
@@ -319,6 +320,45 @@ TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
     EXPECT_EQ(windowsTitled("Acknowledgements").size(), 1u);
     // Replaced while the others still loaded, the last page shows all the same.
     waitUntilPageShown("Acknowledgements");
+}
+
+// The virtual-lathe settings stay on top of the main window: help asked for from them comes above them and
+// stays there, while help asked for from the main window is an ordinary window again.
+TEST_F(VxDialogsTest, HelpAskedForFromADialogKeptOnTopComesAboveThatDialog)
+{
+    const auto desktopIndex = [](const juce::Component* window) {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int index = 0; index < desktop.getNumComponents(); ++index)
+            if (desktop.getComponent(index) == window)
+                return index;
+        return -1;
+    };
+    const auto askedAbove = [](juce::Component* window) {
+        const auto states =
+            Quorvin::Test::windowManagerStates(reinterpret_cast<std::uintptr_t>(window->getWindowHandle()));
+        return std::find(states.begin(), states.end(), "_NET_WM_STATE_ABOVE") != states.end();
+    };
+    m_dialogs->showLayoutSettings(nullptr);
+    auto* settings = settingsWindow("Virtual Lathe Settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(askedAbove(settings));
+
+    m_dialogs->showHelp(settings->getContentComponent(), "project-settings");
+    auto help = windowsTitled("Quorvin Help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_TRUE(help[0]->isVisible());
+    EXPECT_TRUE(help[0]->isAlwaysOnTop());
+    EXPECT_TRUE(askedAbove(help[0]));
+    EXPECT_GT(desktopIndex(help[0]), desktopIndex(settings));
+    waitUntilPageShown("Quorvin Help");
+
+    juce::Component mainContent;
+    m_dialogs->showHelp(&mainContent, {});
+    help = windowsTitled("Quorvin Help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_FALSE(help[0]->isAlwaysOnTop());
+    EXPECT_FALSE(askedAbove(help[0]));
+    waitUntilPageShown("Quorvin Help");
 }
 
 TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
