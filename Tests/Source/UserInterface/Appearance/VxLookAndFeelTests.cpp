@@ -281,7 +281,7 @@ TEST_F(VxLookAndFeelTest, AlertIconsShowInTheirStyleColoursInsideTheBox)
 TEST_F(VxLookAndFeelTest, AQuotedNameOfThePresetNameLimitStaysOnOneLine)
 {
     const ScopedDefaultLookAndFeel asDefault(m_look);
-    const juce::String name("Reference lacquer for the long side of the anniversary reissue with minus six dB and more head");
+    const juce::String name("Reference lacquer for the long side of the anniversary reissue with minus six dB and more head room");
     ASSERT_EQ(name.length(), 99);
     for (const auto& preset : {name, juce::String("VMS-80 7 Single (DIN)"), name.replaceCharacter(' ', 'W')})
     {

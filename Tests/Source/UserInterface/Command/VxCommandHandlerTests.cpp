@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace VX::UI;
 using Quorvin::Test::reportedFailedChecks;
@@ -560,7 +563,8 @@ TEST_F(CommandKeysTest, CtrlPlusZoomsInInEveryFormTheKeyboardGivesIt)
         EXPECT_EQ(m_keys->keyPressed(press, &m_focus), key.zoomsIn);
         EXPECT_EQ(ranCommands(), key.zoomsIn ? IdList{WaveformZoomIn} : IdList{});
     }
-    EXPECT_THAT(manager().getKeyMappings()->getKeyPressesAssignedToCommand(WaveformZoomIn),
+    const auto listed = manager().getKeyMappings()->getKeyPressesAssignedToCommand(WaveformZoomIn);
+    EXPECT_THAT(std::vector<juce::KeyPress>(listed.begin(), listed.end()),
                 ElementsAre(juce::KeyPress('+', juce::ModifierKeys(ctrl), 0)));
     juce::TextButton button;
     m_handler->attachCommandToButton(button, WaveformZoomIn);
