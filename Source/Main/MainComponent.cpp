@@ -182,7 +182,8 @@ void MainComponent::addSections()
 void MainComponent::watchCommandManager()
 {
     auto& commandManager = m_command_handler->getCommandManager();
-    addKeyListener(commandManager.getKeyMappings());
+    m_command_keys = std::make_unique<UI::VxCommandKeyListener>(*commandManager.getKeyMappings());
+    addKeyListener(m_command_keys.get());
     m_menu_bar.setApplicationCommandManagerToWatch(&commandManager);
     m_menu_bar.updateMenus();
 }

@@ -10,6 +10,7 @@
 #include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
 #include "Main/VxShutDownHandler.h"
 #include "UserInterface/Appearance/VxColourMap.h"
+#include "UserInterface/Command/VxCommandKeyListener.h"
 #include "UserInterface/Command/VxCommands.h"
 #include "UserInterface/Common/VxIUserInteraction.h"
 #include "UserInterface/Menu/VxMenuBar.h"
@@ -91,6 +92,8 @@ public:
     static MainComponent* getInstance();
 
     UI::VxMenuBar& getMenuBar() { return m_menu_bar; }
+    // Hands keys to the commands; the window adds it too, for keys that reach the window itself.
+    juce::KeyListener& getCommandKeys() { return *m_command_keys; }
     UI::VxTracksSection& getTracksSection() { return m_tracks_section; }
     UI::VxRecordSection& getRecordSection() { return m_record_section; }
     UI::VxScopeSection& getScopeSection() { return m_scope_section; }
@@ -228,6 +231,7 @@ private:
     Config::VxIConfigManager* m_config_manager = nullptr;
 
     std::shared_ptr<UI::VxCommandStateSender> m_command_state_sender;
+    std::unique_ptr<UI::VxCommandKeyListener> m_command_keys;
     UI::VxMenuBar m_menu_bar;
     juce::TooltipWindow m_tooltip_window;
     bool m_quit_allowed = true;

@@ -25,7 +25,7 @@ MainWindow::MainWindow(const juce::String& name)
     setMenuBar(&content->getMenuBar());
     // Keys reach the window itself while nothing in it has the focus, as right after the start: the
     // shortcuts work from the first key on.
-    addKeyListener(InterfaceManager::getTypedInterface<UI::VxICommandHandler>()->getCommandManager().getKeyMappings());
+    addKeyListener(&content->getCommandKeys());
 
     // Resizable first: switching it rebuilds the native window, which must then learn the limits.
     setResizable(true, true);
@@ -37,8 +37,8 @@ MainWindow::MainWindow(const juce::String& name)
 
 MainWindow::~MainWindow()
 {
-    if (InterfaceManager::isInterfaceRegistered<UI::VxICommandHandler>())
-        removeKeyListener(InterfaceManager::getTypedInterface<UI::VxICommandHandler>()->getCommandManager().getKeyMappings());
+    if (auto* content = dynamic_cast<MainComponent*>(getContentComponent()))
+        removeKeyListener(&content->getCommandKeys());
     setMenuBar(nullptr);
     clearContentComponent();
     juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);

@@ -19,6 +19,45 @@ using Style::VxFontId;
 
 constexpr juce::uint32 tooltipBackgroundArgb = 0xFFFFF4B5;
 constexpr float alertIconSize = 75.0f;
+constexpr juce::juce_wchar alertNoBreakSpace = 0x00A0;
+
+// The message of a box, kept with it for its layout: the box itself keeps only its own layout.
+const juce::Identifier& alertMessageProperty()
+{
+    static const juce::Identifier name("VxAlertMessage");
+    return name;
+}
+
+// Within each pair of double quotes on a line the blanks do not break: a quoted name stays on one line.
+juce::String keepQuotedTextTogether(const juce::String& message)
+{
+    juce::StringArray lines;
+    lines.addLines(message);
+    for (auto& line : lines)
+    {
+        for (int open = line.indexOfChar('"'); open >= 0;)
+        {
+            const int close = line.indexOfChar(open + 1, '"');
+            if (close < 0)
+                break;
+            const auto quoted = line.substring(open, close + 1).replaceCharacter(' ', alertNoBreakSpace);
+            line = line.substring(0, open) + quoted + line.substring(close + 1);
+            open = line.indexOfChar(close + 1, '"');
+        }
+    }
+    return lines.joinIntoString("\n");
+}
+
+// The widest stretch of the text that a line cannot break within.
+float widestUnbrokenAlertText(const juce::String& text, const juce::Font& font)
+{
+    juce::StringArray words;
+    words.addTokens(text, " \n", {});
+    float widest = 0.0f;
+    for (const auto& word : words)
+        widest = std::max(widest, font.getStringWidthFloat(word));
+    return widest;
+}
 
 juce::String capitaliseKeyNamesForLookAndFeel(juce::String text)
 {
@@ -174,8 +213,10 @@ juce::AlertWindow* VxLookAndFeel::createAlertWindow(const juce::String& title, c
     auto* alert = LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType, numButtons,
                                                     associatedComponent);
     const auto bounds = alert->getBounds();
-    const auto width = static_cast<int>(bounds.getWidth() * 1.1);
-    const auto height = static_cast<int>(bounds.getHeight() * 1.1);
+    auto width = static_cast<int>(bounds.getWidth() * 1.1);
+    auto height = static_cast<int>(bounds.getHeight() * 1.1);
+    if (iconType != juce::MessageBoxIconType::NoIcon)
+        fitAlertToText(*alert, message, width, height);
     alert->setBounds(bounds.getX() + (bounds.getWidth() - width) / 2, bounds.getY() + (bounds.getHeight() - height) / 2,
                      width, height);
 
@@ -224,18 +265,14 @@ void VxLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, co
         return;
     }
 
+    if (const auto message = alert.getProperties().getVarPointer(alertMessageProperty()))
+        layout = layoutAlertText(alert.getName(), message->toString(), width - alertWidthBesideText(),
+                                 alert.findColour(juce::AlertWindow::textColourId));
+
     const auto iconY = (height - spacing - rowHeight - alertIconSize) * 0.5f;
-    const juce::Drawable* icon = nullptr;
-    switch (iconType)
-    {
-    case 2: icon = m_style->getDrawable(VxDrawableId::Warning).get(); break;
-    case 3: icon = m_style->getDrawable(VxDrawableId::Info).get(); break;
-    case 4: icon = m_style->getDrawable(VxDrawableId::Error).get(); break;
-    default: VX_ASSERT(!"case not handled."); break;
-    }
-    if (icon != nullptr)
-        icon->drawWithin(g, {spacing, iconY, alertIconSize, alertIconSize}, juce::RectanglePlacement::fillDestination,
-                         1.0f);
+    // Fitted whole into its square: filling the square would cut a wide icon off at the box's edge.
+    if (const auto icon = createAlertIcon(iconType))
+        icon->drawWithin(g, {spacing, iconY, alertIconSize, alertIconSize}, juce::RectanglePlacement::centred, 1.0f);
 
     const auto textHeight = static_cast<float>(juce::roundToInt(layout.getHeight()));
     g.setColour(alert.findColour(juce::AlertWindow::textColourId));
@@ -244,6 +281,62 @@ void VxLookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, co
                                         static_cast<int>(width - (spacing + alertIconSize) - spacing - margin),
                                         static_cast<int>(textHeight));
     layout.draw(g, textArea.toFloat());
+}
+
+std::unique_ptr<juce::Drawable> VxLookAndFeel::createAlertIcon(int iconType) const
+{
+    VxDrawableId drawable{};
+    VxColourId iconColour{};
+    switch (iconType)
+    {
+    case 2: drawable = VxDrawableId::Warning; iconColour = VxColourId::Warning; break;
+    case 3: drawable = VxDrawableId::Info; iconColour = VxColourId::AccentSecondary; break;
+    case 4: drawable = VxDrawableId::Error; iconColour = VxColourId::Error; break;
+    default: VX_ASSERT(!"case not handled."); return nullptr;
+    }
+    const auto& source = m_style->getDrawable(drawable);
+    if (source == nullptr)
+        return nullptr;
+    // The icons are drawn in black, which the dark box would swallow.
+    auto icon = source->createCopy();
+    icon->replaceColour(juce::Colours::black, colour(iconColour));
+    return icon;
+}
+
+float VxLookAndFeel::alertWidthBesideText() const
+{
+    return 2.0f * dimension(VxDimensionId::Spacing) + alertIconSize + dimension(VxDimensionId::InnerMargin);
+}
+
+juce::TextLayout VxLookAndFeel::layoutAlertText(const juce::String& title, const juce::String& message, float width,
+                                                juce::Colour textColour)
+{
+    juce::AttributedString text;
+    text.append(title, getAlertWindowTitleFont());
+    if (message.isNotEmpty())
+        text.append("\n\n" + keepQuotedTextTogether(message), getAlertWindowMessageFont());
+    text.setColour(textColour);
+    text.setJustification(juce::Justification::topLeft);
+    juce::TextLayout layout;
+    layout.createLayout(text, std::max(width, 1.0f));
+    return layout;
+}
+
+// The box's own layout balances its lines for a narrower text than the box then shows: the text is laid out
+// again for the width beside the icon, which grows (up to the screen's) until no quoted text has to break.
+void VxLookAndFeel::fitAlertToText(juce::AlertWindow& alert, const juce::String& message, int& width, int& height)
+{
+    const auto spacing = dimension(VxDimensionId::Spacing);
+    const auto rowHeight = dimension(VxDimensionId::RowHeight);
+    const auto besideText = alertWidthBesideText();
+    const auto widestQuoted = widestUnbrokenAlertText(keepQuotedTextTogether(message), getAlertWindowMessageFont());
+    const auto screenText = static_cast<float>(alert.getParentWidth()) - besideText - 2.0f * spacing;
+    const auto textWidth = std::max(static_cast<float>(width) - besideText, std::min(std::ceil(widestQuoted) + 1.0f, screenText));
+    const auto layout = layoutAlertText(alert.getName(), message, textWidth, juce::Colours::white);
+    width = std::max(width, static_cast<int>(std::ceil(textWidth + besideText)));
+    const auto tallest = std::max(alertIconSize, std::ceil(layout.getHeight()));
+    height = std::max(height, static_cast<int>(std::ceil(tallest + 3.0f * spacing + rowHeight)));
+    alert.getProperties().set(alertMessageProperty(), message);
 }
 
 int VxLookAndFeel::getAlertWindowButtonHeight()

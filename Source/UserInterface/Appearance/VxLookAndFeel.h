@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace VX::UI
 {
 // The application's look and feel; every component draws with it once the main window has made it the
@@ -77,6 +79,14 @@ public:
 
 private:
     juce::TextLayout layoutTooltip(const juce::String& text) const;
+    // The title and message of a box with an icon, laid out for the width right of the icon.
+    juce::TextLayout layoutAlertText(const juce::String& title, const juce::String& message, float width,
+                                     juce::Colour textColour);
+    // The width of a box with an icon beside its text, less the text's.
+    float alertWidthBesideText() const;
+    void fitAlertToText(juce::AlertWindow& alert, const juce::String& message, int& width, int& height);
+    // The icon of the alert type in its style colour; none for a type without one.
+    std::unique_ptr<juce::Drawable> createAlertIcon(int iconType) const;
     const juce::Colour& colour(Style::VxColourId id) const { return m_style->getColour(id); }
     const juce::Font& font(Style::VxFontId id) const { return m_style->getFont(id); }
     float dimension(Style::VxDimensionId id) const { return m_style->getDimension(id); }

@@ -66,7 +66,7 @@ std::vector<CommandKeyRow> productionCommandKeys()
         {TransportReturnToLastPlayPosition, key(KeyPress::returnKey)},
         {TransportSkipToNextTrack, key(KeyPress::rightKey, alt)},
         {TransportSkipToPreviousTrack, key(KeyPress::leftKey, alt)},
-        {TransportSkipToTimestamp, key('p', ctrl)},
+        {TransportSkipToTimestamp, key('j', ctrl)},
         {TransportForward, 0},
         {TransportForward1smpl, key(KeyPress::upKey, shift)},
         {TransportForward10smpl, key(KeyPress::upKey)},

@@ -179,6 +179,11 @@ void VxDialogs::showGrooveStatistics(juce::Component* parent)
 
 void VxDialogs::showHelp(juce::Component* parent, juce::String /*anchor*/)
 {
+    // A dialog kept on top that asks for help must not hide the page: the page window then stays on top too. The
+    // window is made anew when that changes, as changing it would lose the page view inside it.
+    const bool onTop = parent != nullptr && parent->getTopLevelComponent()->isAlwaysOnTop();
+    if (m_help_window != nullptr && m_help_window->isAlwaysOnTop() != onTop)
+        m_help_window.reset();
     if (m_help_window == nullptr)
     {
         const auto page = findPage(getPageName("help", getDisplayScaleFactor()), "Helpfile not found at: ");
@@ -186,7 +191,7 @@ void VxDialogs::showHelp(juce::Component* parent, juce::String /*anchor*/)
             return;
         m_help_window = std::make_unique<VxWebBrowserDialog>(Resources::translateText(Resources::TextIdDialogHelpTitle),
                                                              pageAddress(page));
-        placeWebWindow(*m_help_window, parent, 680, 700, false);
+        placeWebWindow(*m_help_window, parent, 680, 700, onTop);
     }
     m_help_window->setVisible(true);
     m_help_window->toFront(false);

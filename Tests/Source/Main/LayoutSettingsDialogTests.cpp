@@ -174,8 +174,8 @@ TEST_F(LayoutSettingsDialogTest, TheLatheModelAndTheSettingsChooseGroupsRowsSize
         std::string markerPitch;
         std::string markerPitchUnit;
     };
-    const Titles fullGroove{"Basic Width", "Second Width", "Mininum Land"};
-    const Titles compactGroove{"Basic Width", "Mininum Land", "Marker Time", "Second Width", "Safety Groove"};
+    const Titles fullGroove{"Basic Width", "Second Width", "Minimum Land"};
+    const Titles compactGroove{"Basic Width", "Minimum Land", "Marker Time", "Second Width", "Safety Groove"};
     const Titles fullPitch{"Automation", "Min Depth Reduction", "Vertical Offset", "Lateral Offset"};
     const auto micro = layoutDialogMicro.toStdString();
     const std::vector<PageCase> cases{
@@ -279,6 +279,48 @@ TEST_F(LayoutSettingsDialogTest, TheLatheModelAndTheSettingsChooseGroupsRowsSize
         EXPECT_EQ(dialog.getDebugSettingsButton().isVisible(), page.debugButton);
         if (page.debugButton)
             EXPECT_EQ(dialog.getDebugSettingsButton().getBounds(), juce::Rectangle<int>(135, page.height - 50, 150, 25));
+    }
+}
+
+// The depth reduction is a length like the groove widths: the full pages show it in the display units, the
+// compact pages in micrometres whatever they are. A typed value is taken in the unit shown.
+TEST_F(LayoutSettingsDialogTest, TheMinDepthReductionShowsInTheDisplayUnits)
+{
+    struct DepthCase
+    {
+        VxLatheModel model;
+        VxDisplayUnits units;
+        std::string shown;
+        std::string unit;
+        juce::String typed;
+        double stored;
+    };
+    const auto micro = layoutDialogMicro.toStdString();
+    const DepthCase cases[] = {
+        {VxLatheModel::VMS80, VxDisplayUnits::Metric, "10", micro, "5", 0.005},
+        {VxLatheModel::VMS80, VxDisplayUnits::Imperial, "0.39", "mil", "0.6", 0.015},
+        {VxLatheModel::VMS70, VxDisplayUnits::Imperial, "10", micro, "15", 0.015},
+    };
+    auto& dialog = open();
+    for (const auto& depth : cases)
+    {
+        SCOPED_TRACE(depth.unit + (depth.model == VxLatheModel::VMS80 ? " VMS80" : " VMS70"));
+        setDisplayUnits(depth.units);
+        changeProject([&depth](VX::Data::VxLayoutSettings& layout) {
+            layout.m_lathe.m_lathe_model.set(depth.model, SendNotification, Setter);
+            layout.m_pitch_control.m_automation_enabled.set(true, SendNotification, Setter);
+            layout.m_pitch_control.m_min_depth_reduction.set(VX::Util::Units::millimeter_t(0.01), SendNotification,
+                                                             Setter);
+        });
+        auto& group = dialog.getPitchControlGroup();
+        const int index = depth.model == VxLatheModel::VMS80 ? 1 : 0;
+        ASSERT_EQ(layoutGroupTitles(group).at(static_cast<std::size_t>(index)), "Min Depth Reduction");
+        EXPECT_EQ(rotary(group, index).getValueLabel().getText().toStdString(), depth.shown);
+        EXPECT_EQ(rotary(group, index).getUnitLabel().getText().toStdString(), depth.unit);
+
+        type(group, index, depth.typed);
+        settleAll();
+        EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_pitch_control.m_min_depth_reduction.get().value(), depth.stored);
     }
 }
 

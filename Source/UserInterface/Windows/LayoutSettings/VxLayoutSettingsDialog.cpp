@@ -372,9 +372,15 @@ void VxLayoutSettingsDialog::buildFullPages()
     addSwitch(m_pitch_control_group, pitchControl.m_automation_enabled, pitchControlRowHeight);
     if (pitchControl.m_automation_enabled.get())
     {
-        m_pitch_control_group.addControl(new VxSteppedRotaryControl<Data::VxProjectDataMillimeterPool, Micrometres>(
-                                             pitchControl.m_min_depth_reduction, 0, 0, 0),
-                                         pitchControlRowHeight);
+        using DepthPool = Data::VxProjectDataMillimeterPool;
+        if (m_use_metric_units)
+            m_pitch_control_group.addControl(
+                new VxSteppedRotaryControl<DepthPool, Micrometres>(pitchControl.m_min_depth_reduction, 0, 0, 0),
+                pitchControlRowHeight);
+        else
+            m_pitch_control_group.addControl(
+                new VxSteppedRotaryControl<DepthPool, Mil>(pitchControl.m_min_depth_reduction, 2, 0, 0),
+                pitchControlRowHeight);
         m_pitch_control_group.addControl(
             new VxSteppedRotaryControl<Data::VxProjectDataDecibelPool>(pitchControl.m_vertical_offset, 1, 0, 0),
             pitchControlRowHeight);

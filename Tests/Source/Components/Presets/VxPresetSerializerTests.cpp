@@ -393,7 +393,7 @@ TEST_F(VxPresetSerializerTest, TheEightFactoryPresetsHoldTheirTables)
     const std::string longCut = "Optimized settings to cut a long groove with focus on optimized space usage.";
     const std::string fixed =
         "Default settings with automatic Pitch & Depth control disabled; ideal for Land and Depth Analysis.";
-    const std::string single = "Default settings for a standard Seven Inch Single optmized for a safe playback.";
+    const std::string single = "Default settings for a standard Seven Inch Single optimized for a safe playback.";
     const std::vector<Row> rows{
         {"VMS-80 12\" Default LP (DIN)", "30256889eb9044ea96032b947058f949", safe},
         {"VMS-80 12\" Long Cut (DIN)", "123f621250d34163bdcf62a0ff0b578f", longCut},

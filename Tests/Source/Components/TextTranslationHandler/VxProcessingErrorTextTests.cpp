@@ -70,7 +70,7 @@ TEST_F(ProcessingErrorTextTest, LayoutOverrunShowsPercentageAndSideAndIsLoggedWi
     EXPECT_EQ(raised->getErrorCode(), 350);
     EXPECT_EQ(raised->getErrorCodeName(), "ErrorCode::Processing::LayoutOverrun");
     EXPECT_EQ(raised->getPublicText(),
-              "Disc capacity exhausted. With the current settings, the program exceeds the disc capcity by 12.5 % on "
+              "Disc capacity exhausted. With the current settings, the program exceeds the disc capacity by 12.5 % on "
               "Side 2. Reduce the overall level to fit the program.");
     EXPECT_EQ(raised->getValuesAsString(), "ExcessPercentage:12.5; Side:2; ");
     EXPECT_EQ(raised->getFlags(), 3u);

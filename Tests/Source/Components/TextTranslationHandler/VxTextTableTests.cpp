@@ -86,7 +86,7 @@ TEST_F(TextTableTest, TrickyEntriesCarryTheirExactCharacters)
         {&TextIdErrorProjectFileVersionNotSupported, "File version not supported "},
         {&TextIdMainStatusPresetRename, " Preset renamed\xE2\x80\xA6"},
         {&TextIdMainIssueWriterThreshold, " Warning Threshold"},
-        {&TextIdEnumItemIdMinLand, "Mininum Land"},
+        {&TextIdEnumItemIdMinLand, "Minimum Land"},
         {&TextIdEnumVxIssueFixReduceTreble, "Reduce Trebel"},
         {&TextIdErrorFileDelete, "Error deleting file: : ${filename}"},
     };

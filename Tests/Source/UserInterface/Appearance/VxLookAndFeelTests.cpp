@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -233,6 +234,87 @@ TEST_F(VxLookAndFeelTest, AlertBoxesShowTheirIconBesideTheText)
             EXPECT_TRUE(checks.expressions().empty());
         else
             EXPECT_THAT(checks.expressions(), testing::ElementsAre("!\"case not handled.\""));
+    }
+}
+
+// A grab of each kind of box: the icon shows in its style colour (never in the icons' own black, which the
+// dark box swallows), whole, within its square and clear of the box's left edge.
+TEST_F(VxLookAndFeelTest, AlertIconsShowInTheirStyleColoursInsideTheBox)
+{
+    const ScopedDefaultLookAndFeel asDefault(m_look);
+    const std::pair<juce::MessageBoxIconType, VxColourId> table[] = {
+        {juce::MessageBoxIconType::WarningIcon, VxColourId::Warning},
+        {juce::MessageBoxIconType::InfoIcon, VxColourId::AccentSecondary},
+        {static_cast<juce::MessageBoxIconType>(4), VxColourId::Error},
+    };
+    for (const auto& [type, iconColour] : table)
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        const std::unique_ptr<juce::AlertWindow> alert(
+            m_look.createAlertWindow("Title", "A message", "OK", {}, {}, type, 1, nullptr));
+        const auto grab = alert->createComponentSnapshot(alert->getLocalBounds());
+        const auto top = static_cast<int>((alert->getHeight() - 10 - 25 - 75) * 0.5);
+        int inColour = 0;
+        int black = 0;
+        int outside = 0;
+        for (int y = 1; y < grab.getHeight() - 1; ++y)
+            for (int x = 1; x < 85; ++x)
+            {
+                const auto pixel = juce::Colour(pixelOf(grab, x, y));
+                const bool inSquare = x >= 10 && y >= top && y < top + 75;
+                if (!inSquare)
+                {
+                    outside += x < 10 && pixel.getARGB() != argb(VxColourId::DialogBackground) ? 1 : 0;
+                    continue;
+                }
+                inColour += pixel.getARGB() == argb(iconColour) ? 1 : 0;
+                black += std::max({pixel.getRed(), pixel.getGreen(), pixel.getBlue()}) < 0x10 ? 1 : 0;
+            }
+        EXPECT_GT(inColour, 300);
+        EXPECT_EQ(black, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// The delete question names the preset in quotes: a name as long as a preset name may be stays on one line,
+// and the lines fill the box beside the icon.
+TEST_F(VxLookAndFeelTest, AQuotedNameOfThePresetNameLimitStaysOnOneLine)
+{
+    const ScopedDefaultLookAndFeel asDefault(m_look);
+    const juce::String name("Reference lacquer for the long side of the anniversary reissue with minus six dB and more head room");
+    ASSERT_EQ(name.length(), 99);
+    for (const auto& preset : {name, juce::String("VMS-80 7 Single (DIN)"), name.replaceCharacter(' ', 'W')})
+    {
+        SCOPED_TRACE(preset.toStdString());
+        const auto message = "Are you sure you want to delete \"" + preset + "\"?\nThis cannot be undone.";
+        const std::unique_ptr<juce::AlertWindow> alert(m_look.createAlertWindow(
+            "Delete Preset?", message, "Yes", "No", {}, juce::MessageBoxIconType::WarningIcon, 2, nullptr));
+        juce::Image image(juce::Image::ARGB, alert->getWidth(), alert->getHeight(), true);
+        juce::Graphics g(image);
+        juce::TextLayout layout;
+        m_look.drawAlertBox(g, *alert, alert->getLocalBounds(), layout);
+
+        const int open = juce::String("Delete Preset?\n\n").length() + message.indexOfChar('"');
+        const int close = juce::String("Delete Preset?\n\n").length() + message.lastIndexOfChar('"');
+        ASSERT_GT(layout.getNumLines(), 0);
+        int quoteLines = 0;
+        for (int index = 0; index < layout.getNumLines(); ++index)
+        {
+            const auto range = layout.getLine(index).stringRange;
+            if (range.contains(open) || range.contains(close))
+            {
+                ++quoteLines;
+                EXPECT_TRUE(range.contains(open) && range.contains(close)) << index;
+            }
+        }
+        EXPECT_EQ(quoteLines, 1);
+        const auto besideIcon = static_cast<float>(alert->getWidth() - 100);
+        EXPECT_LE(layout.getWidth(), besideIcon);
+        if (preset.length() == 99)
+            EXPECT_GT(layout.getWidth(), besideIcon * 0.75f);
+        EXPECT_LE(alert->getWidth(), alert->getParentWidth());
+        // Room above and below the text, centred beside the icon, and for the buttons.
+        EXPECT_LE(layout.getHeight() + 55.0f, static_cast<float>(alert->getHeight()));
     }
 }
 

@@ -1,8 +1,17 @@
 #include "CommandHandlerFixture.h"
 
+#include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "UserInterface/Command/VxCommandKeyListener.h"
+#include "UserInterface/Command/VxCommands.h"
+#include "UserInterface/QuietX11Errors.h"
+
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 using namespace VX::UI;
 using Quorvin::Test::reportedFailedChecks;
@@ -105,7 +114,7 @@ TEST_F(CommandHandlerTest, TheManagerLearnsEveryCommandWithItsTextKeyAndInitialS
         {TransportReturnToLastPlayPosition, "Return Playhead", KeyPress::returnKey, 0},
         {TransportSkipToNextTrack, "Next Track", KeyPress::rightKey, alt},
         {TransportSkipToPreviousTrack, "Previous Track", KeyPress::leftKey, alt},
-        {TransportSkipToTimestamp, "Go to Timestamp\xE2\x80\xA6", 'p', ctrl},
+        {TransportSkipToTimestamp, "Go to Timestamp\xE2\x80\xA6", 'j', ctrl},
         {TransportForward, "Forward", 0, 0},
         {TransportForward1smpl, "Forward 1 smpl", KeyPress::upKey, shift},
         {TransportForward10smpl, "Forward 10 smpl", KeyPress::upKey, 0},
@@ -133,7 +142,7 @@ TEST_F(CommandHandlerTest, TheManagerLearnsEveryCommandWithItsTextKeyAndInitialS
         {AnalysisShowStylusVelocity, "Stylus Velocity", '1', 0},
         {AnalysisShowGrooveView, "Groove Overview", 'g', 0},
         {AnalysisShowScopeView, "Microscope View", 'm', 0},
-        {AnalysisToggleScopeZoom, "Microsope Toggle Zoom", 'z', 0},
+        {AnalysisToggleScopeZoom, "Microscope Toggle Zoom", 'z', 0},
         {AnalysisToggleScopeRuler, "Microscope Ruler", 'r', 0},
         {AnalysisCenterScopeRuler, "Center Ruler", 'c', 0},
         {AnalysisToggleScopeDetails, "Microscope Details", 'v', 0},
@@ -470,4 +479,125 @@ TEST_F(CommandHandlerTest, InitializingLogsTheIdentifierListAndUnknownRunLevelsA
     m_handler->setRunLevel(static_cast<Interfaceable::RunLevel>(9));
     EXPECT_THAT(reportedFailedChecks(m_log),
                 ElementsAre("!\"Not handled enum value.\"", "!\"Not handled enum value.\""));
+}
+
+namespace
+{
+// Every production command counts its runs; the table's keys reach them through the listener the main
+// component hands its keys to.
+class CommandKeysTest : public CommandHandlerTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandHandlerTest::SetUp();
+        for (int value = 1; value <= num_production_items; ++value)
+        {
+            const auto id = static_cast<VxCommandIdentifier>(value);
+            bindCounter(id, VxCommands::getDefaultKey(id), m_runs[static_cast<std::size_t>(value)]);
+        }
+        initialise();
+        m_keys.emplace(*manager().getKeyMappings());
+    }
+
+    // The commands that ran since the last call.
+    IdList ranCommands()
+    {
+        IdList ran;
+        for (int value = 1; value <= num_production_items; ++value)
+            if (std::exchange(m_runs[static_cast<std::size_t>(value)], 0) > 0)
+                ran.push_back(static_cast<VxCommandIdentifier>(value));
+        return ran;
+    }
+
+    std::array<int, num_production_items + 1> m_runs{};
+    std::optional<VxCommandKeyListener> m_keys;
+};
+} // namespace
+
+TEST_F(CommandKeysTest, NoTwoCommandsShareAKeyAndEveryListedKeyReachesItsCommand)
+{
+    std::vector<std::pair<juce::KeyPress, VxCommandIdentifier>> listed;
+    for (int value = 1; value <= num_production_items; ++value)
+    {
+        const auto id = static_cast<VxCommandIdentifier>(value);
+        for (const auto& key : manager().getKeyMappings()->getKeyPressesAssignedToCommand(id))
+        {
+            for (const auto& [other, otherId] : listed)
+                EXPECT_FALSE(other == key) << key.getTextDescription() << " is listed for "
+                                           << getEnumValueName(otherId) << " and " << getEnumValueName(id);
+            listed.emplace_back(key, id);
+        }
+    }
+    EXPECT_EQ(listed.size(), 53u);
+
+    for (const auto& [key, id] : listed)
+    {
+        SCOPED_TRACE(key.getTextDescription().toStdString());
+        EXPECT_TRUE(m_keys->keyPressed(key, &m_focus));
+        EXPECT_THAT(ranCommands(), ElementsAre(id));
+    }
+    EXPECT_EQ(manager().getKeyMappings()->findCommandForKeyPress(juce::KeyPress('p', juce::ModifierKeys(ctrl), 0)),
+              ShowApplicationSettings);
+}
+
+// The keyboard gives Ctrl++ as Ctrl with Shift and "+" (main keyboard), Ctrl and "+" (keypad) or Ctrl and "="
+// (the key without Shift): each zooms in, while the menu and the button's tooltip name Ctrl++ alone.
+TEST_F(CommandKeysTest, CtrlPlusZoomsInInEveryFormTheKeyboardGivesIt)
+{
+    struct KeyCase
+    {
+        int keyCode;
+        int modifiers;
+        juce::juce_wchar character;
+        bool zoomsIn;
+    };
+    const KeyCase cases[] = {
+        {'+', ctrl | shift, '+', true}, {'+', ctrl, '+', true}, {'=', ctrl, '=', true},
+        {'+', shift, '+', false},       {'=', 0, '=', false},   {'=', ctrl | shift, '+', false},
+    };
+    for (const auto& key : cases)
+    {
+        const juce::KeyPress press(key.keyCode, juce::ModifierKeys(key.modifiers), key.character);
+        SCOPED_TRACE(press.getTextDescription().toStdString());
+        EXPECT_EQ(m_keys->keyPressed(press, &m_focus), key.zoomsIn);
+        EXPECT_EQ(ranCommands(), key.zoomsIn ? IdList{WaveformZoomIn} : IdList{});
+    }
+    const auto listed = manager().getKeyMappings()->getKeyPressesAssignedToCommand(WaveformZoomIn);
+    EXPECT_THAT(std::vector<juce::KeyPress>(listed.begin(), listed.end()),
+                ElementsAre(juce::KeyPress('+', juce::ModifierKeys(ctrl), 0)));
+    juce::TextButton button;
+    m_handler->attachCommandToButton(button, WaveformZoomIn);
+    EXPECT_EQ(button.getTooltip(), "Waveform Zoom In [ctrl + +]");
+}
+
+// The same keys typed on the X server's keyboard, as a user types them, into a window that hands its keys on.
+TEST_F(CommandKeysTest, KeysTypedOnTheKeyboardReachTheirCommands)
+{
+    const Quorvin::Test::StandaloneApplicationScope standalone;
+    const Quorvin::Test::QuietX11Errors quietX11Errors;
+    juce::Component window;
+    window.setWantsKeyboardFocus(true);
+    window.addKeyListener(&*m_keys);
+    window.setBounds(100, 100, 200, 150);
+    window.addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible(true);
+    ASSERT_TRUE(pumpUntil([&window] { return window.isShowing() && window.getPeer() != nullptr; }));
+    const auto id = std::to_string(reinterpret_cast<std::uintptr_t>(window.getWindowHandle()));
+
+    const std::pair<const char*, VxCommandIdentifier> typed[] = {
+        {"ctrl+plus", WaveformZoomIn},           {"ctrl+KP_Add", WaveformZoomIn}, {"ctrl+equal", WaveformZoomIn},
+        {"ctrl+minus", WaveformZoomOut},         {"ctrl+p", ShowApplicationSettings},
+        {"ctrl+j", TransportSkipToTimestamp},
+    };
+    for (const auto& [key, command] : typed)
+    {
+        SCOPED_TRACE(key);
+        // A tap of Ctrl first: a release JUCE missed would leave it taking Ctrl for held.
+        ASSERT_EQ(Quorvin::Test::runTool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl", key}).exitCode, 0);
+        IdList ran;
+        EXPECT_TRUE(pumpUntil([&] { return !(ran = ranCommands()).empty(); }, std::chrono::seconds(20)));
+        EXPECT_THAT(ran, ElementsAre(command));
+    }
+    window.removeFromDesktop();
 }

@@ -26,6 +26,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +321,38 @@ TEST_F(VxDialogsTest, TheInformationWindowIsReplacedByTheOtherPage)
     EXPECT_EQ(windowsTitled("Acknowledgements").size(), 1u);
     // Replaced while the others still loaded, the last page shows all the same.
     waitUntilPageShown("Acknowledgements");
+}
+
+// The virtual-lathe settings stay on top of the main window: help asked for from them comes above them and
+// stays there, while help asked for from the main window is an ordinary window again.
+TEST_F(VxDialogsTest, HelpAskedForFromADialogKeptOnTopComesAboveThatDialog)
+{
+    const auto desktopIndex = [](const juce::Component* window) {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int index = 0; index < desktop.getNumComponents(); ++index)
+            if (desktop.getComponent(index) == window)
+                return index;
+        return -1;
+    };
+    m_dialogs->showLayoutSettings(nullptr);
+    auto* settings = settingsWindow("Virtual Lathe Settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(settings->isAlwaysOnTop());
+
+    m_dialogs->showHelp(settings->getContentComponent(), "project-settings");
+    auto help = windowsTitled("Quorvin Help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_TRUE(help[0]->isVisible());
+    EXPECT_TRUE(help[0]->isAlwaysOnTop());
+    EXPECT_GT(desktopIndex(help[0]), desktopIndex(settings));
+    waitUntilPageShown("Quorvin Help");
+
+    juce::Component mainContent;
+    m_dialogs->showHelp(&mainContent, {});
+    help = windowsTitled("Quorvin Help");
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_FALSE(help[0]->isAlwaysOnTop());
+    waitUntilPageShown("Quorvin Help");
 }
 
 TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
