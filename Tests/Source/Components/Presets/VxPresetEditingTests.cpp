@@ -733,11 +733,10 @@ TEST_F(VxPresetEditingTest, PresetsReadWithoutANameOrWithAnOverlongDescriptionAr
     {
         SCOPED_TRACE(preset->getName());
         ASSERT_TRUE(preset->isValid());
-        underWriteLock([&] { EXPECT_EQ(handler.applyPreset(preset->getId()), Result::Ok); });
-        {
-            VxProjectDataLock lock(LockFlags::AccessRead, VX_SOURCE_LOCATION());
+        underWriteLock([&] {
+            EXPECT_EQ(handler.applyPreset(preset->getId()), Result::Ok);
             EXPECT_EQ(handler.modifyPreset(preset, 0), Result::Ok);
-        }
+        });
         std::shared_ptr<VxPreset> duplicate;
         EXPECT_EQ(handler.duplicatePreset(preset, duplicate), Result::Ok);
         ASSERT_NE(duplicate, nullptr);
