@@ -3,10 +3,13 @@
 // errors of an unattended run and the low-disk notice.
 
 #include "Components/DevelopmentStageHandler/VxDevelopmentStageHandler.h"
+#include "Components/Presets/VxIPresetHandler.h"
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectData/VxProjectSettingsEnums.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
@@ -30,6 +33,7 @@
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Sections/PresetControl/VxPresetControlSection.h"
 #include "UserInterface/Sections/Record/VxRecordSection.h"
 #include "UserInterface/Sections/Scope/VxScopeGLComponent.h"
 #include "UserInterface/Sections/Scope/VxScopeSection.h"
@@ -37,6 +41,7 @@
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxUnits.h"
+#include "Utilities/VxUuid.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
@@ -946,4 +951,129 @@ TEST_F(MainComponentReactionTest, TheViewsTakeTheThresholdsAndRecordSizeOfEachLo
         })) << "record map " << colourAt(recordMap, half).toDisplayString(false) << ", scope map "
             << colourAt(scopeMap, half).toDisplayString(false) << ", lead-in " << record.getLeadInDiameter();
     }
+}
+
+namespace
+{
+// Changes the project under a write hold taken here, on the message thread.
+void writePresetProject(const std::function<void(const VX::ProjectHandling::VxProjectDataAccess&)>& write)
+{
+    VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+    write(lock.getAccess());
+}
+
+void setPresetProjectBasicWidth(double millimeter)
+{
+    writePresetProject([millimeter](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        access.getProjectSettings().m_layout.m_groove.m_basic_width.set(
+            VX::Util::Units::millimeter_t(millimeter), Ostrel::Typewrapper::NotificationOptions::SendNotification,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    });
+}
+
+// What the save-preset dialog does with a new title: a user preset of the current settings, applied.
+std::shared_ptr<VX::Preset::VxPreset> saveSettingsAsPreset(const std::string& name)
+{
+    auto* presets = InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>();
+    std::shared_ptr<VX::Preset::VxPreset> added;
+    EXPECT_EQ(presets->addPreset(VX::Preset::PresetType::User, name, added), VX::Preset::Result::Ok);
+    if (added != nullptr)
+        writePresetProject([&](const VX::ProjectHandling::VxProjectDataAccess&) {
+            EXPECT_EQ(presets->applyPreset(added->getId()), VX::Preset::Result::Ok);
+        });
+    return added;
+}
+} // namespace
+
+TEST_F(MainComponentReactionTest, SavingTheSettingsAsAPresetNeitherAsksAboutTheGrooveNorMarksItOutOfDate)
+{
+    setFlags({Flag::IsSaved, Flag::HasGrooveData});
+    m_log.clear();
+    ASSERT_NE(saveSettingsAsPreset("Night Drive Cut"), nullptr);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(m_log.contains("preset applied : Night Drive Cut"));
+    EXPECT_EQ(m_user->grooveQuestions, 0);
+    EXPECT_FALSE(m_state->isFlagSet(Flag::GrooveNeedsUpdate));
+    EXPECT_TRUE(m_state->isFlagSet(Flag::IsSaved));
+}
+
+// A project saved with a user preset shows that preset again when it is opened, marked while the project's
+// settings differ from it.
+TEST_F(MainComponentReactionTest, AnOpenedProjectShowsItsPresetMarkedWhenItsSettingsDiffer)
+{
+    setPresetProjectBasicWidth(0.047);
+    const auto preset = saveSettingsAsPreset("Night Drive Cut");
+    ASSERT_NE(preset, nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle("matching.quorvin"));
+    setPresetProjectBasicWidth(0.066);
+    ASSERT_TRUE(settle());
+    ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle("differing.quorvin"));
+
+    auto& section = m_main->getPresetControlSection();
+    auto& combo = section.getPresetCombo();
+    const auto defaultName = juce::String::fromUTF8(InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>()
+                                                        ->getPresets(VX::Preset::PresetType::Factory)
+                                                        .front()
+                                                        ->getName()
+                                                        .c_str());
+    for (const auto& [bundle, shown] : {std::pair<const char*, const char*>{"matching.quorvin", "Night Drive Cut"},
+                                        std::pair<const char*, const char*>{"differing.quorvin", "Night Drive Cut *"}})
+    {
+        SCOPED_TRACE(bundle);
+        m_main->handleCommandProjectNew();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(combo.getText(), defaultName);
+        m_main->loadProject(m_folder.getChildFile(bundle));
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(pumpUntil([&] { return combo.getText() == juce::String(shown); })) << combo.getText();
+        EXPECT_EQ(section.getRememberedPresetId(), preset->getId());
+        EXPECT_TRUE(m_state->isFlagSet(Flag::IsSaved));
+    }
+}
+
+// Rebuilding the preset list (here after a duplicate in the preset manager) applies nothing: not even when the
+// project names a preset that is not listed and the list shows the default preset in its place.
+TEST_F(MainComponentReactionTest, DuplicatingAPresetLeavesTheProjectsSettingsAlone)
+{
+    using VX::Util::Units::millimeter_t;
+    writePresetProject([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        auto& settings = access.getProjectSettings();
+        const auto notify = Ostrel::Typewrapper::NotificationOptions::SendNotification;
+        const auto origin = Ostrel::Typewrapper::ChangeOrigin::Setter;
+        settings.m_layout.m_record.m_playback_speed.set(VX::Data::VxPlaybackSpeed::FourtyFive, notify, origin);
+        auto& depth = settings.m_analysis.m_groove_depth_warning_threshold;
+        depth.set(millimeter_t(depth.get().value() + 0.01), notify, origin);
+    });
+    ASSERT_TRUE(settle());
+    // As a project made elsewhere with a preset of its own.
+    writePresetProject([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        access.getProjectData().getMetadata().m_project_preset_id.set(VX::Util::VxUuid::createRandom(), 0, 0);
+    });
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectMetadataChanged>());
+    ASSERT_TRUE(settle());
+
+    const auto settingsHash = [] {
+        std::size_t hash = 0;
+        writePresetProject(
+            [&hash](const VX::ProjectHandling::VxProjectDataAccess& access) { hash = access.getProjectSettings().getHash(); });
+        return hash;
+    };
+    const auto before = settingsHash();
+    m_log.clear();
+    auto* presets = InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>();
+    std::shared_ptr<VX::Preset::VxPreset> duplicate;
+    ASSERT_EQ(presets->duplicatePreset(presets->getPresets(VX::Preset::PresetType::Factory).front(), duplicate),
+              VX::Preset::Result::Ok);
+    ASSERT_TRUE(settle());
+    for (int round = 0; round < 10; ++round)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+
+    EXPECT_FALSE(m_log.contains("preset applied"));
+    EXPECT_EQ(settingsHash(), before);
+    writePresetProject([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        EXPECT_EQ(access.getProjectSettings().m_layout.m_record.m_playback_speed.get(),
+                  VX::Data::VxPlaybackSpeed::FourtyFive);
+    });
 }

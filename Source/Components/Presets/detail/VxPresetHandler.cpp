@@ -21,6 +21,8 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,10 +118,9 @@ void VxPresetHandler::loadPresets(PresetType preset_type)
     const auto max_user_presets = static_cast<std::size_t>(std::max(m_max_user_presets, 0));
     if (preset_type == PresetType::User && items.size() > max_user_presets)
     {
-        // The application still starts, with the same presets at every start: the oldest files are kept, the
-        // others stay on disk unloaded.
+        // The application still starts, with the same presets at every start; the others stay on disk unloaded.
         VxPresetHandlerEH::registerError(Result::MaxPresetLimitReached, VX_SOURCE_LOCATION(), {});
-        keepOldestUserPresets(items, max_user_presets);
+        keepFirstUserPresets(items, max_user_presets);
     }
 
     if (status == FileStatus::Success || status == FileStatus::PartiallyFailed)
@@ -131,27 +132,27 @@ void VxPresetHandler::loadPresets(PresetType preset_type)
         VxPresetHandlerEH::reportError(Result::FileLoadPresetFailed, VX_SOURCE_LOCATION(), {});
 }
 
-void VxPresetHandler::keepOldestUserPresets(VxPresetFileHandler::ItemVector& items, std::size_t count)
+void VxPresetHandler::keepFirstUserPresets(VxPresetFileHandler::ItemVector& items, std::size_t count)
 {
+    // By what the user's edits leave alone: a file's time changes with every save, and ordering by it would drop
+    // the preset edited last. A record without a place is placed after the others, so it comes last here too.
+    const auto placeOf = [](const ItemPtr& item) {
+        const auto position = item->getPresetPtr()->getPositionIndex();
+        return position >= 0 ? static_cast<std::int64_t>(position) : std::numeric_limits<std::int64_t>::max();
+    };
     const auto total = items.size();
-    std::vector<std::pair<juce::Time, ItemPtr>> dated;
-    dated.reserve(total);
-    for (const auto& item : items)
-        dated.emplace_back(juce::File(juce::String::fromUTF8(item->getFilename().c_str())).getLastModificationTime(),
-                           item);
-    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return a.second->getFilename() < b.second->getFilename();
+    std::stable_sort(items.begin(), items.end(), [&placeOf](const ItemPtr& a, const ItemPtr& b) {
+        const auto place_a = placeOf(a);
+        const auto place_b = placeOf(b);
+        if (place_a != place_b)
+            return place_a < place_b;
+        return a->getFilename() < b->getFilename();
     });
-    dated.resize(count);
-    items.clear();
-    for (auto& entry : dated)
-        items.push_back(std::move(entry.second));
+    items.resize(count);
 
     StringConcatCustom line;
-    line.append(fmt::format("{} user presets, more than the maximum of {}: the {} oldest files are loaded, {} stay "
-                            "in the folder unloaded.",
+    line.append(fmt::format("{} user presets, more than the maximum of {}: the first {} by position are loaded, {} "
+                            "stay in the folder unloaded.",
                             total, count, count, total - count));
     logMessage(LogLevelWarning, VxLogCategory::Preset, line);
 }

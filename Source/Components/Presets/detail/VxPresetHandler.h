@@ -73,8 +73,8 @@ private:
     void loadPresets();
     void loadPresets(PresetType preset_type);
     void logPresets(PresetType preset_type);
-    // Over the maximum: the count oldest by file time, then by file name, and a line that says so.
-    static void keepOldestUserPresets(VxPresetFileHandler::ItemVector& items, std::size_t count);
+    // Over the maximum: the first count by position index, then by file name, and a line that says so.
+    static void keepFirstUserPresets(VxPresetFileHandler::ItemVector& items, std::size_t count);
     // Announces the flags together with the pending ones; nothing when there is no flag at all.
     void postPresetsChanged(ChangedFlags flags, const Util::VxUuid& preset_id);
     // A change that the next announcement carries.

@@ -75,6 +75,10 @@ void VxPresetItem::applyPresetSettings(bool notify)
     auto* project_settings = VxPresetApplyTarget::getProjectSettings(access);
     if (project_settings == nullptr)
         return;
+    // The assignment announces every settings group as changed, which marks the groove out of date and asks
+    // for it again; settings the project already has are no change.
+    if (project_settings->getHash() == m_settings.getHash())
+        return;
     project_settings->assign(m_settings, notify ? Data::SettingsChangeOrigin::LayoutSettingsDialog_General
                                                 : Data::SettingsChangeOrigin::ProjectData_ReadApplicationSettings);
     project_settings->adoptCurrentDisplayUnits();

@@ -46,7 +46,7 @@ public:
     void takeOverCachedSettings();
     // Makes the item's settings the cache's snapshot and the project's settings. The calling thread holds the
     // project-data write lock; notify announces the change as a dialog's (origin 3), otherwise as read
-    // settings (origin 2).
+    // settings (origin 2). A project that has these settings already is left as it is, unannounced.
     void applyPresetSettings(bool notify);
     // A user duplicate: same settings, name, description and modified mark, a new id, unplaced, no file.
     std::shared_ptr<VxPresetItem> clone() const;

@@ -7,6 +7,7 @@
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxUuid.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -59,15 +60,39 @@ void writePresetDocumentReplacing(const std::string& filename, const VxPresetIte
     renamed = true;
 }
 
-// A new item holding the document of the stream, of the kind and with the file name.
-VxPresetSerializer::ItemPtr readPresetItem(std::istream& stream, PresetType type, std::string filename)
+// The text cut to at most the byte count, never inside a UTF-8 character.
+std::string cutPresetText(std::string text, std::size_t byte_count)
+{
+    if (text.size() <= byte_count)
+        return text;
+    std::size_t end = byte_count;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
+// A record without a name or with a description past the limit is kept, in a valid form: every operation on
+// presets relies on valid records. One without a place is placed by the container.
+void makeReadPresetValid(VxPreset& preset, const std::string& name_if_missing)
+{
+    if (preset.getName().empty())
+        preset.setName(name_if_missing.empty() ? preset.getId().toStdString() : name_if_missing);
+    if (preset.getDescription().size() > VxPreset::MaximumDescriptionSize)
+        preset.setDescription(cutPresetText(preset.getDescription(), VxPreset::MaximumDescriptionSize));
+}
+
+// A new item holding the document of the stream, of the kind and with the file name; a record without a name
+// takes name_if_missing, or its id when that is empty.
+VxPresetSerializer::ItemPtr readPresetItem(std::istream& stream, PresetType type, std::string filename,
+                                           const std::string& name_if_missing)
 {
     VxPresetItem local;
     VxPresetDocument::read(stream, local);
-    // A record without a place, with an empty name or an overlong description is kept as it was read: the
-    // container places it. A nil id names no preset, and would match the nil default preset id.
+    // A nil id names no preset, and would match the nil default preset id.
     if (local.getPresetPtr()->getId() == Util::VxUuid())
         throw std::runtime_error("The preset record has no id.");
+    makeReadPresetValid(*local.getPresetPtr(), name_if_missing);
     auto loaded = std::make_shared<VxPresetItem>(local);
     loaded->getPresetPtr()->setPresetType(type);
     loaded->setFilename(std::move(filename));
@@ -99,7 +124,7 @@ FileStatus VxPresetSerializer::loadFactoryPresetFromBinaryData(const juce::Strin
 {
     return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] {
         std::istringstream stream(text.toStdString());
-        item = readPresetItem(stream, PresetType::Factory, MemoryFilename);
+        item = readPresetItem(stream, PresetType::Factory, MemoryFilename, {});
         return FileStatus::Success;
     });
 }
@@ -149,7 +174,7 @@ FileStatus VxPresetSerializer::loadFile(const juce::File& file, PresetType type,
     std::ifstream stream(filename, std::ios::binary);
     if (!stream.is_open())
         throw std::runtime_error("Cannot open the preset file " + filename);
-    item = readPresetItem(stream, type, filename);
+    item = readPresetItem(stream, type, filename, file.getFileNameWithoutExtension().toStdString());
     return FileStatus::Success;
 }
 } // namespace VX::Preset

@@ -12,7 +12,8 @@ namespace VX::Preset
 {
 // Writes preset items as preset documents and reads them back, from files or from embedded texts, and names
 // the file of an item. Loads and saves report only their status: a failure leaves no error record. A load
-// replaces the caller's item only after the whole document was read and its record found valid. Saves write
+// replaces the caller's item only after the whole document was read; a record read without a name is named
+// after its file (its id when read from memory), a description past the limit is cut there. Saves write
 // a temporary file next to the target and rename it over the target, so a failed save leaves the old file.
 // No state; the preset file handler serialises the calls.
 class VxPresetSerializer

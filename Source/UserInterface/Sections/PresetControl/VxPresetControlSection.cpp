@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 
 namespace VX::UI
@@ -56,9 +57,11 @@ VxPresetControlSection::VxPresetControlSection()
 
 VxPresetControlSection::~VxPresetControlSection() = default;
 
+// The list is cleared without a change notice: the notice would arrive after the rebuild and apply whatever the
+// list then shows, the default preset in place of a project's preset that is not listed.
 void VxPresetControlSection::updatePresets()
 {
-    m_preset_combo.clear(juce::sendNotificationAsync);
+    m_preset_combo.clear(juce::dontSendNotification);
     m_item_ids_map.clear();
     auto factory = m_preset_handler->getPresets(Preset::PresetType::Factory);
     auto user = m_preset_handler->getPresets(Preset::PresetType::User);
@@ -73,6 +76,9 @@ void VxPresetControlSection::updatePresets()
     listPresets(factory, m_factory_item_id_base);
     listPresets(user, m_user_item_id_base);
 
+    // The project's preset, also after a load, which names it without announcing it.
+    if (const auto project_preset_id = readProjectPresetId())
+        m_selected_preset_id = *project_preset_id;
     if (m_selected_preset_id != PresetId())
         setSelectedPreset(m_selected_preset_id);
     else if (m_default_preset_id != PresetId())
@@ -80,7 +86,7 @@ void VxPresetControlSection::updatePresets()
     else
         VX_ASSERT(!"No Preset to select not found. What should we do?");
 
-    m_preset_combo.clear(juce::sendNotificationAsync);
+    m_preset_combo.clear(juce::dontSendNotification);
     for (const auto& [itemId, item] : m_item_ids_map)
     {
         if (item == nullptr)
@@ -185,22 +191,22 @@ void VxPresetControlSection::handleMessagePresetsChanged(const VxMessagePresetsC
         setSelectedPreset(id);
 }
 
+// Rebuilt, so that the mark follows the preset the project names.
 void VxPresetControlSection::handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& /*message*/)
 {
-    PresetId id;
+    if (readProjectPresetId())
+        updatePresets();
+}
+
+std::optional<VxPresetControlSection::PresetId> VxPresetControlSection::readProjectPresetId() const
+{
     const auto held = ProjectHandling::VxProjectDataLock::getCurrentAccessType();
     if (held == ProjectHandling::AccessType::Read || held == ProjectHandling::AccessType::Write)
-    {
-        id = ProjectHandling::VxProjectDataUnlockedAccess().getProjectData().getMetadata().m_project_preset_id.get();
-    }
-    else
-    {
-        ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            return;
-        id = lock.getAccess().getProjectData().getMetadata().m_project_preset_id.get();
-    }
-    setSelectedPreset(id);
+        return ProjectHandling::VxProjectDataUnlockedAccess().getProjectData().getMetadata().m_project_preset_id.get();
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return std::nullopt;
+    return lock.getAccess().getProjectData().getMetadata().m_project_preset_id.get();
 }
 
 void VxPresetControlSection::paint(juce::Graphics& /*g*/) {}

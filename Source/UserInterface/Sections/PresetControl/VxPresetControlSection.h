@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace VX::Preset
 {
@@ -34,7 +35,8 @@ public:
     VxPresetControlSection();
     ~VxPresetControlSection() override;
 
-    // Rebuilds the list from the preset handler and selects the remembered (else the default) preset.
+    // Rebuilds the list from the preset handler and selects the project's preset (the remembered one while the
+    // project data is busy), else the default preset.
     void updatePresets();
     // Shows the preset's entry (the default preset's when it is not listed) without applying it.
     void setSelectedPreset(const PresetId& id);
@@ -54,6 +56,8 @@ public:
 private:
     void handleMessagePresetsChanged(const VxMessagePresetsChanged& message);
     void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
+    // The preset the project names; nothing while another thread holds the project data.
+    std::optional<PresetId> readProjectPresetId() const;
     std::shared_ptr<Preset::VxPreset> findListedPreset(const PresetId& id) const;
     int findItemIdOf(const std::shared_ptr<Preset::VxPreset>& item) const;
 

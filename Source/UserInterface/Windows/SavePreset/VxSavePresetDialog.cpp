@@ -120,6 +120,15 @@ void VxSavePresetDialog::savePreset(const juce::String& title)
 
 void VxSavePresetDialog::saveOverExisting(const std::shared_ptr<Preset::VxPreset>& preset, bool& closeOnExit)
 {
+    if (preset->isFactoryPreset())
+    {
+        // The dialog opens with the title of the project's preset, often a factory preset's: after the refusal
+        // the user is back in the dialog to type another name over the selected one.
+        closeOnExit = false;
+        m_title_editor.selectAll();
+        if (m_title_editor.isShowing())
+            m_title_editor.grabKeyboardFocus();
+    }
     ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Preset::OverwritingFactoryPresetNotAllowed>(
         VX_SOURCE_LOCATION(), !preset->isFactoryPreset());
     if (!confirmOverwrite(*preset))

@@ -17,8 +17,8 @@ namespace VX::UI
 {
 // Stores the project's current settings as a user preset under a typed title and applies it: a new title adds
 // a preset, the title of a user preset overwrites it after the user agrees, a factory preset's title is
-// refused. Ends its window with 1 after saving (or an error while saving) and with 2 on Cancel, Escape or
-// CloseDialog. Message thread only.
+// refused and the dialog stays open with the title selected. Ends its window with 1 after saving (or another
+// error while saving) and with 2 on Cancel, Escape or CloseDialog. Message thread only.
 class VxSavePresetDialog : public juce::Component, public VxUIComponent, public VxIDialogBase
 {
 public:

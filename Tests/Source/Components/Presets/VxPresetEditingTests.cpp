@@ -1,5 +1,6 @@
 #include "PresetFileTestSupport.h"
 #include "PresetHandlerTestSupport.h"
+#include "../ProjectData/Serialization/JsonTestSupport.h"
 
 #include "Components/Presets/detail/VxPresetCache.h"
 #include "Components/Presets/detail/VxPresetHandler.h"
@@ -7,6 +8,8 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
 #include "Components/ProjectHandling/VxComponent_ProjectState.h"
+#include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "Components/ProjectHandling/VxProjectHandler.h"
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/StateMachine/VxComponent_StateMachine.h"
@@ -658,6 +661,91 @@ TEST_F(VxPresetEditingTest, ApplyingSetsTheProjectSettingsAndNamesThePreset)
     EXPECT_DOUBLE_EQ(basicWidth(), 0.071);
     EXPECT_EQ(metadata.m_project_preset_title.get(), "Tight");
     EXPECT_TRUE(announced().empty());
+}
+
+// Saving the current settings as a preset applies it at once: settings the project already has are no change
+// of the project, so the groove stays processed and the project saved; other settings mark both.
+TEST_F(VxPresetEditingTest, ApplyingSettingsTheProjectAlreadyHasLeavesTheGrooveAndTheSavedProject)
+{
+    using Flag = VX::ProjectHandling::VxProjectStateFlag::Value;
+    auto& handler = makePresetHandler();
+    auto* state = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
+    setProjectBasicWidth(0.049);
+    const auto preset = addUserPreset("Night Drive Cut");
+
+    struct Case
+    {
+        const char* label;
+        double project_width;
+        bool changed;
+    };
+    for (const auto& [label, project_width, changed] :
+         {Case{"the project's own settings", 0.049, false}, Case{"other settings", 0.067, true}})
+    {
+        SCOPED_TRACE(label);
+        setProjectBasicWidth(project_width);
+        announced();
+        state->resetFlags();
+        state->addFlag(Flag::HasGrooveData);
+        m_log.clear();
+
+        underWriteLock([&] { EXPECT_EQ(handler.applyPreset(preset->getId()), Result::Ok); });
+        EXPECT_EQ(announced(), editingAnnouncement(editingPresetApplied, preset->getId()));
+        EXPECT_DOUBLE_EQ(basicWidth(), 0.049);
+        EXPECT_EQ(project().getProjectData().getMetadata().m_project_preset_title.get(), "Night Drive Cut");
+        EXPECT_THAT(presetLines(), testing::Contains("preset applied : Night Drive Cut"));
+        EXPECT_EQ(state->isFlagSet(Flag::GrooveNeedsUpdate), changed);
+        EXPECT_EQ(state->isFlagSet(Flag::IsSaved), !changed);
+    }
+}
+
+// A preset file read without a name or with a description past the limit gives a valid preset, named after its
+// file and with the description cut at the limit (never inside a character), so that every operation works on
+// it.
+TEST_F(VxPresetEditingTest, PresetsReadWithoutANameOrWithAnOverlongDescriptionAreMadeValid)
+{
+    const auto writePreset = [this](const std::string& file_name, const std::string& name, std::int32_t position,
+                                    const std::string& description) {
+        auto item = userItem(name.empty() ? "placeholder" : name, position);
+        item->getPresetPtr()->setDescription(description);
+        auto text = documentOf(*item);
+        if (name.empty())
+            text = Quorvin::Test::replaced(text, "\"preset_name\": \"placeholder\"", "\"preset_name\": \"\"");
+        writeText(userPresetFolder().getChildFile(file_name), text);
+    };
+    // 65535 bytes, the last character's two bytes on both sides of the limit.
+    const std::string overlong = std::string(65533, 'x') + "\xc3\xa9";
+    writePreset("Night Drive.preset", "", 1000, "Late");
+    writePreset("long.preset", "Long", 1001, overlong);
+
+    auto& handler = makePresetHandler();
+    const auto users = handler.getPresets(PresetType::User);
+    ASSERT_EQ(users.size(), 2u);
+    EXPECT_EQ(users[0]->getName(), "Night Drive");
+    EXPECT_EQ(users[0]->getDescription(), "Late");
+    EXPECT_EQ(users[1]->getName(), "Long");
+    EXPECT_EQ(users[1]->getDescription(), std::string(65533, 'x'));
+    EXPECT_TRUE(codesSinceLastCall().empty());
+    EXPECT_THAT(reportsSinceLastCall(), ElementsAre());
+    announced();
+
+    for (const auto& preset : users)
+    {
+        SCOPED_TRACE(preset->getName());
+        ASSERT_TRUE(preset->isValid());
+        underWriteLock([&] {
+            EXPECT_EQ(handler.applyPreset(preset->getId()), Result::Ok);
+            EXPECT_EQ(handler.modifyPreset(preset, 0), Result::Ok);
+        });
+        std::shared_ptr<VxPreset> duplicate;
+        EXPECT_EQ(handler.duplicatePreset(preset, duplicate), Result::Ok);
+        ASSERT_NE(duplicate, nullptr);
+        EXPECT_EQ(duplicate->getName(), preset->getName() + " Copy");
+        EXPECT_EQ(handler.deletePreset(preset), Result::Ok);
+        EXPECT_TRUE(codesSinceLastCall().empty());
+        EXPECT_THAT(reportsSinceLastCall(), ElementsAre());
+    }
+    EXPECT_THAT(namesOf(handler.getPresets(PresetType::User)), ElementsAre("Night Drive Copy@1002", "Long Copy@1003"));
 }
 
 TEST_F(VxPresetEditingTest, ANewProjectTakesTheDefaultPresetOrTheFirstFactoryPresetWhenItIsGone)

@@ -20,6 +20,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -204,22 +205,24 @@ TEST_F(VxPresetHandlerTest, InitializingLoadsFactoryThenUserPresetsAndListsThem)
 
 TEST_F(VxPresetHandlerTest, UserPresetLimit)
 {
-    // Exactly the limit loads; one more keeps the oldest files (by time, then by name), registers the limit
-    // without ending the start-up, says so in the log and leaves the other file where it is.
-    const auto sameTime = juce::Time::getCurrentTime() - juce::RelativeTime::days(2);
+    // Exactly the limit loads; one more keeps the first presets by position, then by file name, registers the
+    // limit without ending the start-up, says so in the log and leaves the other file where it is. How recently
+    // a file was written plays no part: a preset the user has just edited is as safe as any other.
+    const auto lastWeek = juce::Time::getCurrentTime() - juce::RelativeTime::days(7);
     for (const int count : {1000, 1001})
     {
         SCOPED_TRACE(count);
         userPresetFolder().deleteRecursively();
         for (int index = 0; index < count; ++index)
         {
-            auto item = userItem("User " + std::to_string(index), 1000 + index);
+            // u0000 shares the highest position with u1000 and comes first by name; it is the newest file.
+            const int position = index == 0 ? 1000 + count - 1 : 1000 + index;
+            auto item = userItem("User " + std::to_string(index), position);
             char file_name[32];
             std::snprintf(file_name, sizeof(file_name), "u%04d.preset", index);
             const auto file = userPresetFolder().getChildFile(file_name);
             writeText(file, documentOf(*item));
-            // The first by name is the newest file; all others share one time.
-            file.setLastModificationTime(index == 0 ? sameTime + juce::RelativeTime::hours(1) : sameTime);
+            file.setLastModificationTime(index == 0 ? juce::Time::getCurrentTime() : lastWeek);
         }
         m_announced.clear();
         m_log.clear();
@@ -229,19 +232,22 @@ TEST_F(VxPresetHandlerTest, UserPresetLimit)
         const auto users = handler.getPresets(PresetType::User);
         ASSERT_EQ(users.size(), 1000u);
         EXPECT_EQ(handler.getPresets(PresetType::Factory).size(), 8u);
-        const std::string limitLine = "1001 user presets, more than the maximum of 1000: the 1000 oldest files are "
-                                      "loaded, 1 stay in the folder unloaded.";
+        EXPECT_EQ(users.front()->getName(), "User 1");
+        const std::string limitLine = "1001 user presets, more than the maximum of 1000: the first 1000 by position "
+                                      "are loaded, 1 stay in the folder unloaded.";
+        const auto names = namesOf(users);
+        const bool newestKept = std::find(names.begin(), names.end(), "User 0") != names.end();
+        EXPECT_TRUE(newestKept) << "the file written last is kept";
         if (count == 1000)
         {
-            EXPECT_EQ(users.front()->getName(), "User 0");
-            EXPECT_EQ(users.back()->getName(), "User 999");
             EXPECT_TRUE(announcedCodes().empty());
             EXPECT_FALSE(m_log.contains(limitLine));
         }
         else
         {
-            EXPECT_EQ(users.front()->getName(), "User 1") << "the newest file is left out";
-            EXPECT_EQ(users.back()->getName(), "User 1000");
+            EXPECT_EQ(std::count(names.begin(), names.end(), "User 1000"), 0) << "last by position and name";
+            EXPECT_EQ(users.back()->getName(), "User 0");
+            EXPECT_EQ(users.back()->getPositionIndex(), 2000);
             EXPECT_THAT(announcedCodes(), ElementsAre(405));
             EXPECT_TRUE(m_log.contains(limitLine));
         }

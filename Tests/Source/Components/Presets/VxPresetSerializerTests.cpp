@@ -284,7 +284,8 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         EXPECT_FALSE(anErrorWasRaised());
     }
 
-    // Records that are not valid as they stand are read as they are; the container places them.
+    // Records that are not valid as they stand are kept in a valid form: the name from the file, the description
+    // cut at the limit; the container places them.
     struct Kept
     {
         std::string name;
@@ -294,11 +295,11 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         std::int32_t position;
     };
     const auto ownDescription = good->getPresetPtr()->getDescription().size();
+    const auto emptyName = Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"\"");
     const std::vector<Kept> kept{
-        {"an empty name", Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"\""), "",
-         ownDescription, 1000},
+        {"an empty name", emptyName, "kept", ownDescription, 1000},
         {"a description of 65534 bytes", withDescription(65534), "Good", 65534, 1000},
-        {"a description of 65535 bytes", withDescription(65535), "Good", 65535, 1000},
+        {"a description of 65535 bytes", withDescription(65535), "Good", 65534, 1000},
         {"no position", Quorvin::Test::replaced(base, "\"position_index\": 1000", "\"position_index\": -1"), "Good",
          ownDescription, -1},
     };
@@ -315,6 +316,11 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         EXPECT_EQ(item->getPresetPtr()->getId(), good->getPresetPtr()->getId());
         EXPECT_FALSE(anErrorWasRaised());
     }
+
+    // Read from memory, a record without a name is named by its id.
+    auto fromMemory = userItem("Before", 1001);
+    EXPECT_EQ(m_serializer.loadFactoryPresetFromBinaryData(juce::String(emptyName), fromMemory), FileStatus::Success);
+    EXPECT_EQ(fromMemory->getPresetPtr()->getName(), good->getPresetPtr()->getId().toStdString());
 }
 
 TEST_F(VxPresetSerializerTest, AFailedSaveLeavesTheOldFileAsItWas)

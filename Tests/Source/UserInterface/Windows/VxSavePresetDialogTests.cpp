@@ -248,7 +248,8 @@ TEST_F(SavePresetDialogTest, NamesDecideBetweenAddingOverwritingAndRefusing)
     const std::vector<NameCase> cases{
         {"Mastering", false, {"Mastering"}, {}, std::nullopt},
         {"Mastering", true, {"Mastering"}, {"modify Mastering 1", "apply Mastering locked"}, 1},
-        {"Factory A", true, {}, {}, 1},
+        // Refused: back in the dialog with the name selected, ready to be typed over.
+        {"Factory A", true, {}, {}, std::nullopt},
         {"factory a", true, {}, {"add user factory a", "apply factory a locked"}, 1},
         {"Loud", true, {}, {"add user Loud", "apply Loud locked"}, 1},
     };
@@ -267,8 +268,11 @@ TEST_F(SavePresetDialogTest, NamesDecideBetweenAddingOverwritingAndRefusing)
         EXPECT_EQ(m_result, expected.result) << expected.title;
         if (!expected.result.has_value())
             EXPECT_EQ(m_dialog->getTitleEditor().getText(), expected.title) << "declining keeps the dialog";
-        EXPECT_EQ(m_log.contains("OverwritingFactoryPresetNotAllowed"), expected.title == std::string("Factory A"))
+        const bool refused = expected.title == std::string("Factory A");
+        const auto& editor = m_dialog->getTitleEditor();
+        EXPECT_EQ(editor.getHighlightedRegion() == juce::Range<int>(0, editor.getTotalNumChars()), refused)
             << expected.title;
+        EXPECT_EQ(m_log.contains("OverwritingFactoryPresetNotAllowed"), refused) << expected.title;
         close();
         m_result.reset();
         m_presets.presets.resize(2);
