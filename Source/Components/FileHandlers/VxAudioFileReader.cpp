@@ -680,13 +680,13 @@ struct MpegSpan
 // Without the encoder's delays the source is all the decoder gives; an information frame that counts more frames
 // than the file holds makes it longer than what can be read. With the delays, the source begins after the
 // encoder's delay and the decoder's, and ends where the padding, less the decoder's delay, begins.
-MpegSpan mpegSpanOf(const MpegScan& scan)
+MpegSpan mpegSpanOf(const MpegScan& scan, bool keepEncoderDelays)
 {
     const auto& information = scan.information;
     const auto declared = information && information->frames >= 0
                               ? information->frames * information->samplesPerFrame
                               : scan.samples;
-    if (!information || !information->hasEncoderDelays)
+    if (!information || !information->hasEncoderDelays || keepEncoderDelays)
         return {0, std::max(declared, scan.samples), scan.samples};
     const juce::int64 firstSample = information->encoderDelay + VxMpegInformationFrame::decoderDelay;
     const auto lastDropped = std::max(0, information->padding - VxMpegInformationFrame::decoderDelay);
@@ -705,7 +705,7 @@ std::unique_ptr<juce::AudioFormatReader> openDecoder(juce::AudioFormat& format, 
 } // namespace
 
 VxAudioFileReader::VxAudioFileReader(const juce::File& file, const juce::String& nameInErrors)
-    : m_file_name(nameInErrors.isNotEmpty() ? nameInErrors : file.getFullPathName())
+    : m_file_name(nameInErrors.isNotEmpty() ? nameInErrors : file.getFullPathName()), m_file(file)
 {
     m_format_manager.registerBasicFormats();
     openReader(file);
@@ -744,7 +744,8 @@ void VxAudioFileReader::openReader(const juce::File& file)
             m_reader.reset(reader);
             if (mpeg)
             {
-                const auto span = mpegSpanOf(scan);
+                const auto span = mpegSpanOf(scan, m_keeps_encoder_delays);
+                m_skips_encoder_delays = span.firstSample > 0;
                 m_reader = std::make_unique<VxCountedMpegReader>(std::move(m_reader), span.firstSample, span.length,
                                                                  [format, file] { return openDecoder(*format, file); });
                 m_readable_length = std::min(samplesTheFileCanHold(*m_reader, file), span.held);
@@ -756,6 +757,22 @@ void VxAudioFileReader::openReader(const juce::File& file)
             return;
         }
     }
+}
+
+bool VxAudioFileReader::skipsEncoderDelays() const
+{
+    return m_skips_encoder_delays;
+}
+
+void VxAudioFileReader::keepEncoderDelays()
+{
+    m_reader.reset();
+    m_shortfall = nullptr;
+    m_readable_length = 0;
+    m_flac_frames_end = -1;
+    m_skips_encoder_delays = false;
+    m_keeps_encoder_delays = true;
+    openReader(m_file);
 }
 
 void VxAudioFileReader::read(juce::AudioBuffer<float>& buffer, juce::int64 startSample, juce::int64 numSamples)

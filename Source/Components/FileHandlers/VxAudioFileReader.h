@@ -38,6 +38,12 @@ public:
     juce::int64 getDeclaredLengthInSamples() const;
     juce::StringPairArray getMetadata() const;
 
+    // Whether the file is MPEG audio whose encoder's and decoder's delays and padding the reader leaves out.
+    bool skipsEncoderDelays() const;
+    // Opens the file again so that it reads all the decoder gives, delays and padding included, as the tracks of
+    // projects saved before the delays were left out were counted.
+    void keepEncoderDelays();
+
 private:
     void openReader(const juce::File& file);
 
@@ -47,5 +53,8 @@ private:
     juce::String m_file_name;
     juce::int64 m_readable_length = 0;
     juce::int64 m_flac_frames_end = -1; // where the last frame of a FLAC file ends, -1 when unknown
+    juce::File m_file;
+    bool m_keeps_encoder_delays = false;
+    bool m_skips_encoder_delays = false;
 };
 } // namespace VX::FileHandling

@@ -73,8 +73,12 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
         return;
 
     FileHandling::VxAudioFileReader reader(file, nameInErrors);
-    const std::int64_t available = reader.getReadableLengthInSamples();
     const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
+    // Projects saved before MPEG tracks left out the encoder's delays counted their tracks over all the decoder
+    // gives: such a track keeps the timing it was saved with.
+    if (reader.skipsEncoderDelays() && reader.getReadableLengthInSamples() < expected)
+        reader.keepEncoderDelays();
+    const std::int64_t available = reader.getReadableLengthInSamples();
 
     ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord(), location,
                                                                          title);

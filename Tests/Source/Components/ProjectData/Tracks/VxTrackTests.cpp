@@ -294,3 +294,40 @@ TEST_F(VxTrackTest, ACopyHoldsTheSamplesAndChangesApartFromItsSource)
         << "a copied track shares its effects";
     EXPECT_NE(VxTrack().getEffects().getEffect<VxAudioEffectGain>(), nullptr) << "a new track has its chain";
 }
+
+// An MPEG track reads as its source, without the encoder's delays; a project saved while such tracks were counted
+// over all the decoder gives still opens, with the timing it was saved with. A stretch longer than either is corrupt.
+TEST_F(VxTrackTest, AnMpegTrackCountedWithTheEncodersDelaysKeepsTheTimingItWasSavedWith)
+{
+    constexpr int sourceLength = 132301;
+    constexpr int withDelays = 116 * 1152; // the frames the information frame counts
+    constexpr int leadingDelays = 576 + 529; // LAME's encoder delay and the decoder's
+    const auto sine = workFile("sine.wav");
+    ASSERT_EQ(AudioTestFiles::runTool({"sox", "-D", "-r", "44100", "-n", "-c", "2", "-b", "16", sine.getFullPathName(),
+                                       "synth", juce::String(sourceLength) + "s", "sine", "1000", "vol", "0.5"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(AudioTestFiles::runTool({"lame", "--quiet", "-b", "192", sine.getFullPathName(),
+                                       workFile("master").getFullPathName()})
+                  .exitCode,
+              0);
+
+    VxTrack source("master", "Source", 0, sourceLength);
+    ASSERT_EQ(raisedBy([&] { source.readMasterFile(); }), nullptr);
+    ASSERT_EQ(source.getMasterAudio().getNumSamples(), sourceLength);
+
+    VxTrack saved("master", "Saved", 0, withDelays);
+    ASSERT_EQ(raisedBy([&] { saved.readMasterFile(); }), nullptr);
+    EXPECT_EQ(saved.getSampleCount(), withDelays);
+    ASSERT_EQ(saved.getMasterAudio().getNumSamples(), withDelays);
+    for (const int sample : {0, 1000, sourceLength / 2, sourceLength - 1})
+        for (int channel = 0; channel < 2; ++channel)
+            EXPECT_NEAR(saved.getMasterAudio().getSample(channel, leadingDelays + sample),
+                        source.getMasterAudio().getSample(channel, sample), 1.0e-6f)
+                << "sample " << sample << ", channel " << channel;
+
+    VxTrack tooLong("master", "TooLong", 0, withDelays + 1);
+    const auto record = raisedBy([&] { tooLong.readMasterFile(); });
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+}
