@@ -9,7 +9,7 @@ const juce::Identifier defaultButtonKeyProperty("VxDefaultButtonKey");
 
 void VxDefaultButtonKey::makeDefault(juce::Button& button)
 {
-    VxDefaultButtonKey::makeDefault(button);
+    button.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));
     if (!button.getProperties().contains(defaultButtonKeyProperty))
         button.getProperties().set(defaultButtonKeyProperty, juce::var(new VxDefaultButtonKey(button)));
 }

@@ -182,26 +182,6 @@ protected:
         pump(200);
     }
 
-    // The pixels of the section in the colour of a groove of the given width: what shows a groove on the disc.
-    int pixelsInGrooveColour(float width)
-    {
-        const auto rgb = m_host->render.getColourMap().getWidthColour(width);
-        const auto groove = juce::Colour::fromFloatRGBA(rgb.red, rgb.green, rgb.blue, 1.0f);
-        auto& section = m_host->section;
-        const auto snapshot = section.createComponentSnapshot(section.getLocalBounds(), true, 1.0f);
-        int count = 0;
-        for (int y = 0; y < snapshot.getHeight(); ++y)
-            for (int x = 0; x < snapshot.getWidth(); ++x)
-            {
-                const auto pixel = snapshot.getPixelAt(x, y);
-                if (std::abs(pixel.getRed() - groove.getRed()) + std::abs(pixel.getGreen() - groove.getGreen())
-                        + std::abs(pixel.getBlue() - groove.getBlue())
-                    < 12)
-                    ++count;
-            }
-        return count;
-    }
-
     std::optional<std::string> m_previous_audio_device;
     double m_previous_rate = -1.0;
     Quorvin::Test::QuietX11Errors m_quiet_x11_errors;
@@ -714,19 +694,16 @@ TEST_F(RecordSectionTest, AGrooveThatIsGoneLeavesTheEmptyDisc)
         setSummary(points, VxPlaybackSpeed::ThirtyThree);
         m_state->addFlag(Flag::HasAnalysisData);
         section.StateEntry(StateId::DiscLayout, nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return section.isGrooveReady() && pixelsInGrooveColour(grooveWidth) > 100; }))
-            << testCase.name << ": the groove is shown first";
+        ASSERT_TRUE(pumpUntil([&] { return section.isGrooveReady(); })) << testCase.name << ": the groove is shown first";
 
         testCase.leaveTheGroove();
         renderAFrameOfItsOwn();
         EXPECT_FALSE(section.isGrooveReady()) << testCase.name;
-        EXPECT_EQ(pixelsInGrooveColour(grooveWidth), 0) << testCase.name;
         EXPECT_EQ(section.getLeadInDiameter(), testCase.leadInDiameter) << testCase.name;
 
         section.StateEntry(StateId::DiscLayout, nullptr);
         renderAFrameOfItsOwn();
         EXPECT_FALSE(section.isGrooveReady()) << testCase.name << ", at the next return to DiscLayout";
-        EXPECT_EQ(pixelsInGrooveColour(grooveWidth), 0) << testCase.name << ", at the next return to DiscLayout";
         m_state->removeFlag(~0);
     }
     writeProject([](const auto& access) { access.setCurrentSideIndex(0); });

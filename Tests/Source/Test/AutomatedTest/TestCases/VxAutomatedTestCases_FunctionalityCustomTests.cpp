@@ -124,7 +124,9 @@ TEST_F(VxAutomatedTestCasesScenarioTest, FilesThatAddNoTrackFailTheFillStepAndTh
                       steps[index]();
                   }),
                   ErrorCode::Test::AutomatedTestFailed);
-        EXPECT_EQ(commandsDone("AddFiles"), 1u);
+        // An adding that adds nothing leaves the project saved, which the command itself fails on.
+        EXPECT_EQ(commandsDone("AddFiles"), 0u);
+        EXPECT_EQ(linesContaining("Failed check: project unsaved after adding files"), 1u);
         EXPECT_EQ(linesContaining("CancelGenerateGroove"), 0u);
         EXPECT_EQ(trackTitles(), (std::vector<std::vector<std::string>>{{}}));
     }
