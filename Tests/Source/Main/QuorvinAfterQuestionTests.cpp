@@ -26,6 +26,7 @@ using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
+using Quorvin::Test::Run::writeStereoTone;
 
 constexpr std::chrono::milliseconds questionRetryPause{1000};
 constexpr std::chrono::seconds questionKeyEffectTimeout{20};
@@ -35,28 +36,6 @@ const std::string saveQuestionName = "^Save Project\\?$";
 // The label in the middle of the record, in the style's colour.
 const juce::Colour questionRecordLabelColour(40, 110, 140);
 
-// Five seconds of a 100 Hz tone, stereo, 48 kHz, 24 bit.
-bool writeQuestionTestTone(const fs::path& file)
-{
-    constexpr double rate = 48000.0;
-    constexpr int samples = 5 * 48000;
-    juce::AudioBuffer<float> audio(2, samples);
-    for (int index = 0; index < samples; ++index)
-    {
-        const auto value = 0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 100.0 * index / rate));
-        audio.setSample(0, index, value);
-        audio.setSample(1, index, value);
-    }
-    auto stream = std::make_unique<juce::FileOutputStream>(juce::File(file.string()));
-    if (!stream->openedOk())
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        juce::WavAudioFormat().createWriterFor(stream.get(), rate, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer(audio, 0, samples);
-}
 
 int countQuestionLogLines(const std::string& text, const std::string& line)
 {
@@ -89,7 +68,7 @@ protected:
     std::string startWithProject(bool firstStart)
     {
         const auto tone = m_folder / "tone.wav";
-        EXPECT_TRUE(writeQuestionTestTone(tone));
+        EXPECT_TRUE(writeStereoTone(tone, 5, 100.0, 0.5f));
         const auto bundle = m_folder / "question.quorvin";
         fs::create_directories(m_folder / "writer");
         ::chmod((m_folder / "writer").c_str(), 0700);

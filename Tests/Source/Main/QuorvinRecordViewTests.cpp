@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::QuorvinApplicationTest;
+using Quorvin::Test::Run::writeStereoTone;
 using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::toolOutput;
 using Quorvin::Test::Run::visibleWindowOf;
@@ -30,28 +31,6 @@ constexpr std::chrono::seconds keyEffectTimeout{20};
 // The side-info label in the middle of the record, in the style's colour: it tells where the record lies.
 const juce::Colour recordViewLabelColour(40, 110, 140);
 
-// Twenty seconds of a loud 60 Hz tone, stereo, 48 kHz, 24 bit: a groove with a wide pitch.
-bool writeRecordViewTone(const fs::path& file)
-{
-    constexpr double rate = 48000.0;
-    constexpr int samples = 20 * 48000;
-    juce::AudioBuffer<float> audio(2, samples);
-    for (int index = 0; index < samples; ++index)
-    {
-        const auto value = 0.7f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 60.0 * index / rate));
-        audio.setSample(0, index, value);
-        audio.setSample(1, index, value);
-    }
-    auto stream = std::make_unique<juce::FileOutputStream>(juce::File(file.string()));
-    if (!stream->openedOk())
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        juce::WavAudioFormat().createWriterFor(stream.get(), rate, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer(audio, 0, samples);
-}
 
 juce::Image grabWindow(const std::string& window)
 {
@@ -160,7 +139,7 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
 
     // A project of one track, written the way the application saves projects.
     const auto tone = m_folder / "tone.wav";
-    ASSERT_TRUE(writeRecordViewTone(tone));
+    ASSERT_TRUE(writeStereoTone(tone, 20, 60.0, 0.7f));
     const auto bundle = m_folder / "record view.quorvin";
     fs::create_directories(m_folder / "writer");
     ::chmod((m_folder / "writer").c_str(), 0700);

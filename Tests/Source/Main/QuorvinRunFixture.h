@@ -7,6 +7,8 @@
 #include "Support/WaitUntil.h"
 #include "Support/XWindowTool.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <signal.h>
@@ -40,6 +42,30 @@ using Quorvin::Test::pollUntil;
 
 inline constexpr std::chrono::milliseconds appStartTimeout{60000};
 inline constexpr std::chrono::milliseconds appEndTimeout{30000};
+
+// A sine tone of the given length, frequency and amplitude, stereo, 48 kHz, 24 bit.
+inline bool writeStereoTone(const fs::path& file, int seconds, double frequency, float amplitude)
+{
+    constexpr double rate = 48000.0;
+    const int samples = seconds * 48000;
+    juce::AudioBuffer<float> audio(2, samples);
+    for (int index = 0; index < samples; ++index)
+    {
+        const auto value =
+            amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency * index / rate));
+        audio.setSample(0, index, value);
+        audio.setSample(1, index, value);
+    }
+    auto stream = std::make_unique<juce::FileOutputStream>(juce::File(file.string()));
+    if (!stream->openedOk())
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), rate, 2, 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer(audio, 0, samples);
+}
 
 inline std::string readWholeFile(const fs::path& path)
 {
