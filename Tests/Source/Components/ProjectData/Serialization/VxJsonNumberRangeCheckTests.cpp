@@ -34,6 +34,15 @@ TEST(VxJsonNumberRangeCheckTest, NumbersFrom10To309OnAreBeyondTheRangeOfADouble)
         {"0." + std::string(325, '0') + "5", true},
         {"0." + std::string(370, '0'), true},
         {"-0." + std::string(400, '0') + "1e400", true},
+        // Far below the smallest double: zero for the parser, unless many digits hide the exponent from its test.
+        {"1e-400", false},
+        {std::string(300, '7') + "e-400", false},
+        {std::string(24, '7') + "." + std::string(300, '7') + "e-500", true},
+        {"7." + std::string(300, '7') + "e-340", true},
+        {"7." + std::string(300, '7') + "e-320", false},
+        {"7" + std::string(300, '0') + "e-500", false},
+        {"7." + std::string(300, '7') + std::string(200, '0') + "e-500", true},
+        {std::string(900, '7') + "e-1200", false},
     };
     for (const auto& [text, beyond] : cases)
         EXPECT_EQ(VxJsonNumberRangeCheck::isBeyondDoubleRange(text.data(), text.size()), beyond) << text.substr(0, 40);
@@ -50,6 +59,10 @@ TEST(VxJsonNumberRangeCheckTest, DocumentsHoldingSuchANumberAreRefusedAndOthersL
     // A zero with 370 zeros after its point made the parser read far outside its table of powers of ten.
     EXPECT_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(
                      "[{\"root\": [[0." + std::string(370, '0') + "]]}]"),
+                 cereal::Exception);
+    // A number of 330 digits with the exponent -500: its first digits were looked up 496 powers of ten down.
+    EXPECT_THROW(VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(
+                     "[77000000000000052632172." + std::string(300, '7') + "49e-000500]"),
                  cereal::Exception);
     // RapidJSON refuses an exponent beyond 308 itself.
     for (const std::string text : {R"({"a": [1e308, -2.5, 0, NaN, -Infinity], "b": "1e999"})", R"({"a": 2e309})",
