@@ -155,8 +155,7 @@ TEST_F(VxExportDialogTest, ReturnOnTheLathePageExportsOnceAndClosesTheWindow)
 
 // Return belongs to the page's Export button: a switch clicked just before, which has the keyboard focus then,
 // keeps its new value, and the file is exported once with it.
-// Disabled until its wait for the page finds the dialog's window on the display: it does not yet.
-TEST_F(VxExportDialogTest, DISABLED_ReturnAfterAClickOnASwitchExportsWithTheSwitchsNewValue)
+TEST_F(VxExportDialogTest, ReturnAfterAClickOnASwitchExportsWithTheSwitchsNewValue)
 {
     addTrack(0, "Intro", 4800);
     addIssue(data().getSideRef(0), VX::Data::VxAnalysisParameter::Land, VX::Data::VxIssueLevel::Error, 100, 199, 0.02);
@@ -185,10 +184,9 @@ TEST_F(VxExportDialogTest, DISABLED_ReturnAfterAClickOnASwitchExportsWithTheSwit
     auto* land = dynamic_cast<VX::UI::VxSwitchControl*>(page->getParameterGroup().getControl(3));
     ASSERT_NE(land, nullptr);
     ASSERT_FALSE(land->getSwitchButton().getToggleState());
-    std::string xWindow;
+    // The title's dash is not searched for: xdotool's pattern does not match it.
     ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
-        xWindow = Quorvin::Test::findWindow(::getpid(), window->getName().toStdString());
-        return !xWindow.empty() && land->getSwitchButton().isShowing();
+        return !Quorvin::Test::findWindow(::getpid(), "Issues$").empty() && land->getSwitchButton().isShowing();
     }));
 
     // The click as a user makes it, through the X server, so that the switch takes the keyboard focus.
@@ -203,17 +201,22 @@ TEST_F(VxExportDialogTest, DISABLED_ReturnAfterAClickOnASwitchExportsWithTheSwit
         },
         std::chrono::seconds(30)));
 
+    // Return held down for a moment, as a finger holds it, while the dialog's messages are handled: what the key's
+    // press starts then happens before its release. Pressed again should the first key be missed.
+    juce::ChildProcess typing;
     auto nextPress = std::chrono::steady_clock::now();
     EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
         [&] {
-            if (window != nullptr && window->isVisible() && std::chrono::steady_clock::now() >= nextPress)
+            if (window != nullptr && window->isVisible() && !typing.isRunning()
+                && std::chrono::steady_clock::now() >= nextPress)
             {
-                run({"xdotool", "windowfocus", juce::String(xWindow), "key", "Return"});
-                nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+                typing.start(juce::StringArray{"xdotool", "keydown", "Return", "sleep", "0.2", "keyup", "Return"});
+                nextPress = std::chrono::steady_clock::now() + std::chrono::seconds(1);
             }
             return window == nullptr && alertWindowCount() == 1;
         },
         std::chrono::seconds(30)));
+    typing.waitForProcessToFinish(5000);
     settle();
     EXPECT_THAT(childNames(m_out), ElementsAre("Album"));
     const auto csv = m_out.getChildFile("Album").getChildFile("Issues.csv").loadFileAsString();
