@@ -63,21 +63,14 @@ bool clickAsAUser(juce::Button& button, const std::function<bool()>& clicked)
 }
 
 // Return held down for a moment, as a finger holds it, while the messages are handled: what the press starts then
-// happens before the release. A tap of Ctrl first puts right a Ctrl that JUCE may still count as held. Held again
-// until the key has done something, as a freshly shown window may miss the first key.
+// happens before the release. A tap of Ctrl first puts right a Ctrl that JUCE may still count as held. Pressed once
+// only, into a window that has taken a click: a second press could not be told from a late first one.
 bool holdReturnUntil(const std::function<bool()>& done)
 {
     juce::ChildProcess typing;
-    auto nextPress = std::chrono::steady_clock::now();
-    const auto arrived = pumpMessagesUntil([&] {
-        if (!typing.isRunning() && std::chrono::steady_clock::now() >= nextPress)
-        {
-            typing.start(juce::StringArray{"xdotool", "key", "ctrl", "keydown", "Return", "sleep", "0.2", "keyup",
-                                           "Return"});
-            nextPress = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        }
-        return done();
-    });
+    if (!typing.start(juce::StringArray{"xdotool", "key", "ctrl", "keydown", "Return", "sleep", "0.2", "keyup", "Return"}))
+        return false;
+    const auto arrived = pumpMessagesUntil(done, std::chrono::seconds(30));
     typing.waitForProcessToFinish(5000);
     // Whatever the key started asynchronously has arrived by now.
     pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(300));
