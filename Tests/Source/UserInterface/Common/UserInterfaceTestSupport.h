@@ -48,6 +48,21 @@ inline bool pumpMessagesUntil(const std::function<bool()>& condition,
     return true;
 }
 
+// Return held down for a moment, as a finger holds it, while the messages are handled: what the press starts then
+// happens before the release. A tap of Ctrl first puts right a Ctrl that JUCE may still count as held. Pressed once
+// only, into a window that has taken a click: a second press could not be told from a late first one.
+inline bool holdReturnUntil(const std::function<bool()>& done)
+{
+    juce::ChildProcess typing;
+    if (!typing.start(juce::StringArray{"xdotool", "key", "ctrl", "keydown", "Return", "sleep", "0.2", "keyup", "Return"}))
+        return false;
+    const auto arrived = pumpMessagesUntil(done, std::chrono::seconds(30));
+    typing.waitForProcessToFinish(5000);
+    // Whatever the key started asynchronously has arrived by now.
+    pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(300));
+    return arrived;
+}
+
 // Answers a window of this process through the X server: waits (bounded) for a visible window whose title
 // matches the pattern and sends it a key in xdotool's notation ("s", "Return", "Escape"). When no window
 // appears or the key does not close it, it ends the modal loop of the message thread instead, so that the test fails rather than hangs.

@@ -62,21 +62,6 @@ bool clickAsAUser(juce::Button& button, const std::function<bool()>& clicked)
     });
 }
 
-// Return held down for a moment, as a finger holds it, while the messages are handled: what the press starts then
-// happens before the release. A tap of Ctrl first puts right a Ctrl that JUCE may still count as held. Pressed once
-// only, into a window that has taken a click: a second press could not be told from a late first one.
-bool holdReturnUntil(const std::function<bool()>& done)
-{
-    juce::ChildProcess typing;
-    if (!typing.start(juce::StringArray{"xdotool", "key", "ctrl", "keydown", "Return", "sleep", "0.2", "keyup", "Return"}))
-        return false;
-    const auto arrived = pumpMessagesUntil(done, std::chrono::seconds(30));
-    typing.waitForProcessToFinish(5000);
-    // Whatever the key started asynchronously has arrived by now.
-    pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(300));
-    return arrived;
-}
-
 class VxDefaultButtonKeyTest : public Quorvin::Test::StyledComponentFixture
 {
 protected:
@@ -109,7 +94,7 @@ TEST_F(VxDefaultButtonKeyTest, ReturnClicksTheDefaultButtonOnceAndLeavesTheFocus
         else
             ASSERT_TRUE(clickAsAUser(content.defaultButton, [&] { return content.clicks == 1; }));
         const auto clicksBefore = content.clicks;
-        EXPECT_TRUE(holdReturnUntil([&] { return content.clicks > clicksBefore; }));
+        EXPECT_TRUE(Quorvin::Test::holdReturnUntil([&] { return content.clicks > clicksBefore; }));
         EXPECT_EQ(content.toggle.getToggleState(), c.switchOnAfterwards);
         EXPECT_EQ(content.clicks, c.clicksAfterwards);
     }

@@ -201,22 +201,7 @@ TEST_F(VxExportDialogTest, ReturnAfterAClickOnASwitchExportsWithTheSwitchsNewVal
         },
         std::chrono::seconds(30)));
 
-    // Return held down for a moment, as a finger holds it, while the dialog's messages are handled: what the key's
-    // press starts then happens before its release. Pressed again should the first key be missed.
-    juce::ChildProcess typing;
-    auto nextPress = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
-        [&] {
-            if (window != nullptr && window->isVisible() && !typing.isRunning()
-                && std::chrono::steady_clock::now() >= nextPress)
-            {
-                typing.start(juce::StringArray{"xdotool", "keydown", "Return", "sleep", "0.2", "keyup", "Return"});
-                nextPress = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            }
-            return window == nullptr && alertWindowCount() == 1;
-        },
-        std::chrono::seconds(30)));
-    typing.waitForProcessToFinish(5000);
+    EXPECT_TRUE(Quorvin::Test::holdReturnUntil([&] { return window == nullptr && alertWindowCount() == 1; }));
     settle();
     EXPECT_THAT(childNames(m_out), ElementsAre("Album"));
     const auto csv = m_out.getChildFile("Album").getChildFile("Issues.csv").loadFileAsString();
