@@ -3,8 +3,9 @@
 # settings documents, presets, older projects) with libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Builds the fuzz targets of Tests/Fuzz with clang in a build folder of its own (build-fuzz, or
 # $QUORVIN_FUZZ_BUILD_DIR), seeds each target's corpus from its committed seeds, the seeds the application's own
-# writers make and the test data, and runs each target for the given time on all cores. Not part of the CI run,
-# which runs every target over its seeds only.
+# writers make and the test data, and runs each target for the given time on all cores; the targets that read JSON
+# documents get a dictionary of number shapes (Tests/Fuzz/json-numbers.dict). Not part of the CI run, which runs
+# every target over its seeds only.
 #
 #   scripts/fuzz.sh [target|all] [seconds per target, default 300]
 #
@@ -20,6 +21,10 @@ build_dir="${QUORVIN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 jobs="${QUORVIN_FUZZ_JOBS:-$(nproc)}"
 workers="${QUORVIN_FUZZ_WORKERS:-$(nproc)}"
 all_targets=(ProjectMetadata ProjectSettings ProjectSides ApplicationSettings Preset LegacyProject AudioImport ProjectBundle)
+# The targets that read a JSON text as it comes get the dictionary of number shapes (a bundle's documents are
+# compressed, where the dictionary's words do not appear as they are).
+json_targets=(ProjectMetadata ProjectSettings ProjectSides ApplicationSettings Preset LegacyProject)
+json_dictionary="$root/Tests/Fuzz/json-numbers.dict"
 
 selected="${1:-all}"
 seconds="${2:-300}"
@@ -98,7 +103,7 @@ fuzz_worker() {
             UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
             "$build_dir/Tests/Fuzz/Fuzz$target" -max_total_time="$left" -max_len=16384 -timeout=10 \
             -rss_limit_mb=2048 -malloc_limit_mb=2048 -reload=10 -print_final_stats=1 \
-            -artifact_prefix="$artifacts/" "$corpus" "$@" > "$work/$target.$worker.$run.log" 2>&1 || true
+            ${dictionary_flags[@]+"${dictionary_flags[@]}"} -artifact_prefix="$artifacts/" "$corpus" "$@" > "$work/$target.$worker.$run.log" 2>&1 || true
     done
 }
 
@@ -122,6 +127,10 @@ for target in "${targets[@]}"; do
     for folder in "$root/Tests/Fuzz/Seeds/$target" "$generated/$target" "$from_test_data/$target"; do
         [ -d "$folder" ] && seeds+=("$folder")
     done
+    dictionary_flags=()
+    if printf '%s\n' "${json_targets[@]}" | grep -qx "$target"; then
+        dictionary_flags=(-dict="$json_dictionary")
+    fi
     echo "== $target: $seconds s on $workers processes (logs: $work/$target.<worker>.<run>.log)"
     touch "$work/$target.start"
     until=$(( $(date +%s) + seconds ))

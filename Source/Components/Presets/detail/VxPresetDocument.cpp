@@ -1,7 +1,7 @@
 #include "Components/Presets/detail/VxPresetDocument.h"
 
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
-#include "Components/ProjectData/Serialization/VxJsonNumberRangeCheck.h"
+#include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -15,7 +15,6 @@
 #include <istream>
 #include <iterator>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 CEREAL_CLASS_VERSION(VX::Preset::VxPresetItem, 200)
@@ -106,11 +105,9 @@ void VxPresetDocument::write(std::ostream& stream, const VxPresetItem& item)
 void VxPresetDocument::read(std::istream& stream, VxPresetItem& item)
 {
     const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    refuseDeeplyNestedText(text);
-    Data::VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
-    std::istringstream checked(text);
-    cereal::JSONInputArchive archive(checked);
-    archive(cereal::make_nvp("preset", item));
+    const Data::VxJsonInputDocument document(text);
+    refuseDeeplyNestedText(document.getText());
+    document.read([&item](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("preset", item)); });
     if (item.getPresetPtr() == nullptr)
         throw cereal::Exception("The preset document holds no preset.");
 }

@@ -4,7 +4,7 @@
 #include "Components/ProjectData/Serialization/VxApplicationSettingsSerialization.h"
 #include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
-#include "Components/ProjectData/Serialization/VxJsonNumberRangeCheck.h"
+#include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
@@ -19,7 +19,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <utility>
 
@@ -148,13 +147,9 @@ bool VxProjectDataJsonFile::replaceDocumentWith(const juce::TemporaryFile& tempo
 template <typename Read>
 void VxProjectDataJsonFile::readDocument(Read&& read) const
 {
-    const auto text = documentText();
-    std::istringstream stream(text);
     try
     {
-        VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
-        cereal::JSONInputArchive archive(stream);
-        read(archive);
+        VxJsonInputDocument(documentText()).read(read);
     }
     catch (const VxRefusedDocumentContent& refused)
     {
@@ -242,10 +237,8 @@ void VxProjectDataJsonFile::readApplicationSettingsJson(VxApplicationSettings& s
 {
     const auto text = documentText();
     const auto readInto = [&text](VxApplicationSettings& target) {
-        VxJsonNumberRangeCheck::refuseNumbersBeyondDoubleRange(text);
-        std::istringstream stream(text);
-        cereal::JSONInputArchive archive(stream);
-        archive(cereal::make_nvp("application_settings", target));
+        VxJsonInputDocument(text).read(
+            [&target](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("application_settings", target)); });
     };
     try
     {

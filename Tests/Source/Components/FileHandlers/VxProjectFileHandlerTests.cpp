@@ -854,6 +854,51 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
     }
 }
 
+// A project whose documents hold a number that crashed the parser on open (a zero written with many fraction digits
+// and a far negative exponent, and one whose exponent sum overflowed) opens; one holding a number beyond the range
+// of a double is refused as corrupt, naming the bundle and the document.
+TEST_F(VxProjectFileHandlerTest, BundlesWhoseDocumentsHoldCraftedNumbersOpenOrAreRefusedAsCorrupt)
+{
+    files().createWorkingDirectory();
+    fillProject();
+    writeProjectFiles();
+    const auto audio = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
+    const auto saved = m_root.getChildFile("Night Drive.quorvin");
+    files().saveProjectBundle(saved, nullptr);
+    const auto bundle = m_root.getChildFile("Crafted.quorvin");
+
+    const std::pair<const char*, const char*> numbersIn[] = {
+        {"settings.json", "InputSensitivity"}, {"metadata.json", "SampleRate"}, {"data.json", "UsedCapacity"}};
+    const std::pair<const char*, bool> numbers[] = {{"0.000000000000000000000000e-325", false},
+                                                    {"0.0000000000000000000001e-2147483630", false},
+                                                    {"1e400", true}};
+    for (const auto& [entry, key] : numbersIn)
+        for (const auto& [number, refused] : numbers)
+        {
+            SCOPED_TRACE(std::string(entry) + " " + number);
+            bundle.deleteFile();
+            const auto script = juce::String("import re\n") + "rezip(lambda name, data: re.sub(rb'\"" + key
+                                + "\": [^,\\n}]+', b'\"" + key + "\": " + number + "', data, count=1) if name == '"
+                                + entry + "' else data)";
+            const auto result = AudioTestFiles::runTool({"/usr/bin/python3", "-c", bundleSurgery + script,
+                                                         saved.getFullPathName(), bundle.getFullPathName(), audio});
+            ASSERT_EQ(result.exitCode, 0) << result.output;
+            files().resetWorkingDirectory();
+            auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+            ASSERT_EQ(record, nullptr) << describe(record);
+            ASSERT_TRUE(files().getWorkingDirectory().getChildFile(entry).loadFileAsString().contains(number));
+
+            record = readProjectFiles();
+            if (refused)
+            {
+                EXPECT_EQ(codeOf(record), fileCorrupt) << describe(record);
+                EXPECT_EQ(valueOf(record), (bundle.getFullPathName() + " (" + entry + ")").toStdString());
+            }
+            else
+                EXPECT_EQ(record, nullptr) << describe(record);
+        }
+}
+
 TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTools)
 {
     files().createWorkingDirectory();

@@ -346,6 +346,31 @@ TEST_F(VxPresetHandlerTest, FailedPresetFilesAreRegisteredAndLoadingGoesOn)
     }
 }
 
+// A user preset holding a number that crashed the parser at every start, or one beyond the range of a double, never
+// keeps the presets from loading: it loads, or it is refused with the preset error and set aside, and the others load.
+TEST_F(VxPresetHandlerTest, UserPresetsHoldingCraftedNumbersLoadOrAreSetAsideAndTheOthersLoad)
+{
+    const auto factory_text = juce::String(documentOf(*placedItem("Factory A", 0, PresetType::Factory)));
+    const auto crafted_text = documentOf(*userItem("Crafted", 1001));
+    for (const auto& [number, beyond] : Quorvin::Test::craftedNumbers())
+    {
+        SCOPED_TRACE(number.substr(0, 40));
+        userPresetFolder().deleteRecursively();
+        m_announced.clear();
+        writeUserPreset("a.preset", "Kept", 1000);
+        writeText(userPresetFolder().getChildFile("b.preset"),
+                  Quorvin::Test::withNumberOf(crafted_text, "InputSensitivity", number));
+        VxPresetHandler handler({factory_text});
+        EXPECT_NO_THROW(handler.setRunLevel(Interfaceable::Initializing));
+        const std::vector<int> codes = beyond ? std::vector<int>{403} : std::vector<int>{};
+        const std::vector<std::string> names = beyond ? std::vector<std::string>{"Kept"}
+                                                      : std::vector<std::string>{"Kept", "Crafted"};
+        EXPECT_EQ(announcedCodes(), codes);
+        EXPECT_EQ(namesOf(handler.getPresets(PresetType::User)), names);
+        EXPECT_EQ(userPresetFolder().getChildFile("b.preset.inactive").existsAsFile(), beyond);
+    }
+}
+
 TEST_F(VxPresetHandlerTest, DamagedFactoryTextAmongGoodOnesIsRegistered)
 {
     const auto good = juce::String(documentOf(*placedItem("Factory A", 0, PresetType::Factory)));

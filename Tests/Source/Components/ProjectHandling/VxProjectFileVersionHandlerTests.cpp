@@ -188,10 +188,12 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsNestedDeeperThanAnyProjectRaise
     EXPECT_EQ(outcome.version, 110);
 }
 
-// JUCE's JSON reader collects an integer (also the one before a point) in 64 bits and an exponent in 32 without a
-// bound, and a longer one overflowed into an ordinary value (1e4294967296 read as 1): a document holding one is
-// refused, while the longest it counts, and such texts inside strings, read as usual.
-TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersTheReaderCannotCountRaiseTheParsingError)
+// JUCE's JSON reader collected an integer (also the one before a point) in 64 bits and an exponent in 32 without a
+// bound, and a longer one overflowed into an ordinary value (1e4294967296 read as 1); after a minus it took
+// whatever character came first for a digit. It reads each number only as the C library's value rewritten: a
+// document holding a number beyond the range of a double, or anything outside its strings that is no JSON token,
+// is refused, while numbers of any length within the range, and such texts inside strings, read as usual.
+TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersBeyondADoubleOrNoJsonNumbersRaiseTheParsingError)
 {
     struct Case
     {
@@ -201,20 +203,20 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersTheReaderCannotCount
     const Case cases[] = {
         {"1e4294967296", true},
         {"-.5E+99999999999", true},
-        {"[0, 2.5e-00000000012345678901]", true},
-        {"18446744073709551617", true},
-        {"9223372036854775808", true},
+        {"[0, 2.5e-00000000012345678901]", false},
+        {"18446744073709551617", false},
+        {"9223372036854775808", false},
         {"-  123456789012345678901.5", true},
-        // After a minus the reader starts from the code of whatever character comes first ('x' counts 72, '!' -15),
-        // so leading zeros after it count too.
         {"-x000000000000000001", true},
         {"-!000000000000000000", true},
-        {"-x00000000000000001", false},
-        {"-!00000000000000000", false},
-        {"1e999999999", false},
+        {"-x00000000000000001", true},
+        {"-!00000000000000000", true},
+        {"1e999999999", true},
         {"-9223372036854775807", false},
-        {"00000000000000000000000000001", false},
+        {"00000000000000000000000000001", true},
         {"1.00000000000000000000000000001e-000000000000001", false},
+        {"0.000000000000000000000000e-325", false},
+        {"0.0000000000000000000001e-2147483630", false},
         {"\"1e99999999999 and 18446744073709551617\"", false},
         {"'it\\'s 1e99999999999'", false},
     };
@@ -230,13 +232,18 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersTheReaderCannotCount
     }
 }
 
-// An input a fuzzer found: after "-[" the reader counted 43 and then every zero, and overflowed.
-TEST(VxLegacyJsonDocument, ANumberAfterAMinusAndABracketCountsItsLeadingZeros)
+// An input a fuzzer found: after "-[" the reader counted 43 and then every zero, and overflowed. A minus before
+// anything but a digit starts no number; a text in single quotes, which the reader takes, hides its brackets.
+TEST(VxLegacyJsonDocument, AMinusBeforeABracketIsNoNumberAndBracketsInSingleQuotesDoNotNest)
 {
-    const juce::String found = "{\"Pro13Inte3456789012345678901umber\": -[000000000001194493417.5]}";
-    EXPECT_FALSE(VxLegacyJsonDocument::countsEveryNumber(found));
-    EXPECT_TRUE(VxLegacyJsonDocument::parse(found).isVoid());
-    EXPECT_TRUE(VxLegacyJsonDocument::countsEveryNumber("[-[00000000000000001]]"));
+    EXPECT_TRUE(VxLegacyJsonDocument::parse("{\"Pro13Inte3456789012345678901umber\": -[000000000001194493417.5]}").isVoid());
+    EXPECT_TRUE(VxLegacyJsonDocument::parse("[-[00000000000000001]]").isVoid());
+    EXPECT_EQ(VxLegacyJsonDocument::parse("[-1, [-0.5]]")[1][0], juce::var(-0.5));
+
+    const auto deep = juce::String::repeatedString("[", 100000) + juce::String::repeatedString("]", 100000);
+    EXPECT_FALSE(VxLegacyJsonDocument::nestsWithin("['\"', " + deep + "]", VxLegacyJsonDocument::MaximumNesting));
+    EXPECT_TRUE(VxLegacyJsonDocument::parse("['\"', " + deep + ", '\"']").isVoid());
+    EXPECT_TRUE(VxLegacyJsonDocument::nestsWithin("['[[[', \"'\", '\\'[[']", 1));
 }
 
 TEST_F(VxProjectFileVersionHandlerTest, NoPathAndFoldersHaveNoVersionAndNoError)

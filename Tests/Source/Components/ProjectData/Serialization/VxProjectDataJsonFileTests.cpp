@@ -3,6 +3,7 @@
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 #include "Infrastructure/ErrorHandler/VxError.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
 
@@ -167,6 +168,69 @@ TEST_F(ProjectDocumentsTest, ARefusedDocumentRaisesTheCorruptFileErrorAndLeavesT
         ASSERT_EQ(target.size(), 1u);
         EXPECT_EQ(target[0].getEffects().getEffectByType(VxEffectId::Gain)->getEffectId().get(), id);
         EXPECT_EQ(target[0].getTrackCount(), 0);
+    }
+}
+
+// Numbers that crashed the parser, in every document a file brings: a document of a bundle reads them or raises the
+// corrupt-file error; the application settings, whose numbers here are integers, refuse them and keep the file aside.
+TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersError)
+{
+    const auto sides = twoSidesWithOneTrackEach();
+    const auto bundle = m_work.getChildFile("Crafted.quorvin");
+    const double rateBefore = VX::Lifecycle::getProjectSampleRate();
+    struct Reader
+    {
+        const char* document;
+        const char* key;
+        std::function<void(const VxProjectDataJsonFile&)> write;
+        std::function<void(const VxProjectDataJsonFile&)> read;
+    };
+    const std::vector<Reader> readers{
+        {VxProjectDataJsonFile::MetadataFileName, "SampleRate",
+         [](const VxProjectDataJsonFile& file) { file.writeMetadataJson(VxProjectMetadata()); },
+         [](const VxProjectDataJsonFile& file) {
+             VxProjectMetadata metadata;
+             file.readMetadataJson(metadata);
+         }},
+        {VxProjectDataJsonFile::SettingsFileName, "InputSensitivity",
+         [](const VxProjectDataJsonFile& file) { file.writeProjectSettingsJson(VxProjectSettings()); },
+         [](const VxProjectDataJsonFile& file) {
+             VxProjectSettings settings;
+             file.readProjectSettingsJson(settings);
+         }},
+        {VxProjectDataJsonFile::DataFileName, "UsedCapacity",
+         [&sides](const VxProjectDataJsonFile& file) { file.writeSidesJson(sides); },
+         [](const VxProjectDataJsonFile& file) {
+             VxSideList read(1);
+             file.readSidesJson(read);
+         }},
+    };
+    for (const auto& reader : readers)
+        for (const auto& [number, beyond] : Quorvin::Test::craftedNumbers())
+        {
+            SCOPED_TRACE(std::string(reader.document) + " " + number.substr(0, 40));
+            const auto path = document(reader.document);
+            reader.write(VxProjectDataJsonFile(path.getFullPathName()));
+            const auto crafted = Quorvin::Test::withNumberOf(path.loadFileAsString().toStdString(), reader.key, number);
+            ASSERT_TRUE(path.replaceWithText(juce::String(crafted)));
+            EXPECT_EQ(raisedCode([&] { reader.read(VxProjectDataJsonFile(path.getFullPathName(), bundle)); }),
+                      beyond ? static_cast<int>(ErrorCode::File::Corrupt) : 0);
+        }
+    if (!VX::Lifecycle::setProjectSampleRate(rateBefore))
+        VX::Lifecycle::clearProjectSampleRate();
+
+    const auto path = document(VxProjectDataJsonFile::ApplicationSettingsFileName);
+    const VxProjectDataJsonFile file(path.getFullPathName());
+    for (const auto& crafted : Quorvin::Test::craftedNumbers())
+    {
+        SCOPED_TRACE(crafted.text.substr(0, 40));
+        file.writeApplicationSettingsJson(VxApplicationSettings());
+        const auto text = Quorvin::Test::withNumberOf(path.loadFileAsString().toStdString(), "WindowPositionX", crafted.text);
+        ASSERT_TRUE(path.replaceWithText(juce::String(text)));
+        VxApplicationSettings settings;
+        EXPECT_THROW(file.readApplicationSettingsJson(settings), cereal::Exception);
+        EXPECT_EQ(settings.m_general.m_window_position_x.get(), 0);
+        EXPECT_EQ(path.getSiblingFile(path.getFileName() + ".bak").loadFileAsString().toStdString(), text);
     }
 }
 

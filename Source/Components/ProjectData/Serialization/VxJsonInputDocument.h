@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace cereal
+{
+class JSONInputArchive;
+}
+
+namespace VX::Data
+{
+// A JSON document from a file as every reader of the application's documents reads it with cereal's archive:
+// the text with its numbers rewritten by VxJsonNumberCanonicalizer, so that no number of the file reaches
+// RapidJSON's own number parsing in a shape it could misread.
+class VxJsonInputDocument
+{
+public:
+    // Throws cereal::Exception, as for any malformed document, when a number of the text lies beyond the range of
+    // a double or anything outside the strings of the text is no JSON token.
+    explicit VxJsonInputDocument(const std::string& text);
+
+    // The text the parser reads.
+    const std::string& getText() const { return m_text; }
+    // Parses the text and reads it with the archive over it; throws what parsing and reading throw.
+    void read(const std::function<void(cereal::JSONInputArchive&)>& reader) const;
+
+private:
+    std::string m_text;
+};
+} // namespace VX::Data
