@@ -383,9 +383,16 @@ TEST(VxJsonInputDocumentTest, EveryDoubleTheWritersWriteReadsBackExactly)
 
         const auto juceWritten = juce::JSON::toString(juce::var(juce::Array<juce::var>{juce::var(value)}), true);
         const auto legacy = VxLegacyJsonDocument::parse(juceWritten);
+        const auto writtenNumber =
+            juceWritten.fromFirstOccurrenceOf("[", false, false).upToLastOccurrenceOf("]", false, false).trim();
+        const double expected = cLibraryValueOfNumber(writtenNumber.toStdString());
+        // JUCE's writer rounds the largest doubles to 15 digits, beyond the range of a double.
+        if (std::isinf(expected))
+        {
+            EXPECT_TRUE(legacy.isVoid()) << juceWritten;
+            continue;
+        }
         ASSERT_TRUE(legacy.isArray()) << juceWritten;
-        const auto writtenNumber = juceWritten.fromFirstOccurrenceOf("[", false, false).upToLastOccurrenceOf("]", false, false);
-        const double expected = cLibraryValueOfNumber(writtenNumber.trim().toStdString());
         EXPECT_EQ(static_cast<double>(legacy[0]), std::abs(expected) < 1e-308 ? 0.0 : expected) << juceWritten;
     }
 }

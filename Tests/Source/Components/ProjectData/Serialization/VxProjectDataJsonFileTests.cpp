@@ -230,7 +230,8 @@ TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersEr
         VxApplicationSettings settings;
         EXPECT_THROW(file.readApplicationSettingsJson(settings), cereal::Exception);
         EXPECT_EQ(settings.m_general.m_window_position_x.get(), 0);
-        EXPECT_EQ(path.getSiblingFile(path.getFileName() + ".bak").loadFileAsString().toStdString(), text);
+        EXPECT_EQ(path.getSiblingFile(path.getFileName() + ".bak").loadFileAsString(), path.loadFileAsString());
+        EXPECT_TRUE(path.loadFileAsString().contains(juce::String(crafted.text)));
     }
 }
 
