@@ -16,8 +16,8 @@ public:
 
     VxLegacyJsonDocument() = delete;
 
-    // The parsed document; void when the text is no JSON, nests deeper than MaximumNesting or holds a number
-    // beyond the range of a double.
+    // The parsed document; void when the text is no JSON (a minus before anything but a digit, a number with
+    // leading zeros included), nests deeper than MaximumNesting or holds a number beyond the range of a double.
     static juce::var parse(const juce::String& text);
     // Whether no array or object of the text lies deeper than the given number of levels; brackets inside
     // strings (in double or single quotes, as the reader takes them) do not count.

@@ -15,7 +15,7 @@ std::string rapidJsonTextOf(const std::string& text)
 {
     auto canonical = VxJsonNumberCanonicalizer::canonicalize(text, VxJsonNumberCanonicalizer::Dialect::RapidJson);
     if (!canonical)
-        throw cereal::Exception("The document holds a number beyond the range of a double or no JSON.");
+        throw cereal::Exception("The document holds a number beyond the range of a double.");
     return std::move(*canonical);
 }
 } // namespace

@@ -17,7 +17,7 @@ class VxJsonInputDocument
 {
 public:
     // Throws cereal::Exception, as for any malformed document, when a number of the text lies beyond the range of
-    // a double or anything outside the strings of the text is no JSON token.
+    // a double.
     explicit VxJsonInputDocument(const std::string& text);
 
     // The text the parser reads.

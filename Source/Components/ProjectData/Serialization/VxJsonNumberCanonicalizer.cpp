@@ -51,6 +51,9 @@ double cLibraryValueOf(const std::string& number)
     return strtod_l(number.c_str(), nullptr, cLocale);
 }
 
+// Starts no JSON value and is no white space, for either parser.
+constexpr char noJsonToken = '#';
+
 // Walks the text token by token and writes it out again with every number rewritten.
 class JsonNumberRewriter
 {
@@ -66,7 +69,14 @@ public:
     {
         while (m_position < m_text.size())
             if (!takeToken())
-                return std::nullopt;
+            {
+                if (m_beyondADouble)
+                    return std::nullopt;
+                // Whatever follows could hold a number the parser must not see; the parser fails here as it would
+                // have on the original text.
+                m_rewritten += noJsonToken;
+                break;
+            }
         return std::move(m_rewritten);
     }
 
@@ -170,7 +180,10 @@ private:
     {
         const double value = cLibraryValueOf(std::string(number));
         if (std::isinf(value))
+        {
+            m_beyondADouble = true;
             return false;
+        }
         std::array<char, 32> shortest{};
         const auto [end, error] =
             std::to_chars(shortest.data(), shortest.data() + shortest.size(), value, std::chars_format::scientific);
@@ -207,6 +220,7 @@ private:
     VxJsonNumberCanonicalizer::Dialect m_dialect;
     std::size_t m_position = 0;
     std::string m_rewritten;
+    bool m_beyondADouble = false;
 };
 } // namespace
 

@@ -25,10 +25,10 @@ public:
         Juce,
     };
 
-    // The text with its numbers rewritten; none when a number lies beyond the range of a double, or when
-    // anything outside the strings of the text is no JSON token: white space, a bracket, a brace, a comma, a
-    // colon, a number, true, false, null, NaN, Inf or Infinity (the last three also after a minus). A text
-    // that is no single JSON value but made of such tokens is left to the parser to refuse.
+    // The text with its numbers rewritten; none when a number lies beyond the range of a double. Where anything
+    // outside the strings of the text is no JSON token (white space, a bracket, a brace, a comma, a colon, a
+    // number, true, false, null, NaN, Inf or Infinity, the last three also after a minus), the text is cut after
+    // a character that is none, so that the parser refuses it there as it refused the original text.
     static std::optional<std::string> canonicalize(std::string_view text, Dialect dialect);
 };
 } // namespace VX::Data

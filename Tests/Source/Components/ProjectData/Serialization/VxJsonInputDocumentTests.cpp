@@ -132,6 +132,20 @@ std::vector<std::string> numbersOfEveryShape()
     return numbers;
 }
 
+// The failure text of reading the document; empty when it reads.
+std::string failureOfReading(const VxJsonInputDocument& document)
+{
+    try
+    {
+        document.read([](cereal::JSONInputArchive&) {});
+    }
+    catch (const cereal::Exception& failure)
+    {
+        return failure.what();
+    }
+    return {};
+}
+
 std::string shortened(const std::string& number)
 {
     return number.size() <= 60 ? number : number.substr(0, 30) + "..." + number.substr(number.size() - 30);
@@ -266,16 +280,29 @@ TEST(VxJsonInputDocumentTest, StringsAndWordsStayAndTextsThatAreNoJsonTokensAreR
     }
     EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize(R"(['it\'s 1e999', "'", 2.50])", Dialect::Juce),
               R"(['it\'s 1e999', "'", 2.5e+00])");
-    EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize(R"(['1.0'])", Dialect::RapidJson), std::nullopt);
+    EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize(R"(['1.0', 1e-0000000000000000000000000000000001e-2147483630])",
+                                                      Dialect::RapidJson),
+              "[#");
 
-    for (const std::string text : {"[01]", "[1.]", "[.5]", "[-]", "[- 1]", "[1e]", "[1e+]", "[+1]", "[1.5.2]",
-                                   "[0x10]", "[1_000]", "[1a]", "[tru]", "[nul]", "[NaNa]", "[-true]", "[-x1]",
-                                   "[-[1]]", "[\"open]", "[\"open\\\"]", "[1]x", "/* c */ {}", "\xef\xbb\xbf{}",
-                                   "{\"a\": 1e309}", "[-1e400]", "[1.8e308]", "[0.1e310]"})
+    for (const std::string text : {"{\"a\": 1e309}", "[-1e400]", "[1.8e308]", "[0.1e310]"})
     {
         EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize(text, Dialect::RapidJson), std::nullopt) << text;
         EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize(text, Dialect::Juce), std::nullopt) << text;
         EXPECT_THROW(VxJsonInputDocument{text}, cereal::Exception) << text;
+    }
+    // What is no JSON fails as malformed documents always did.
+    for (const std::string text : {"[01]", "[1.]", "[.5]", "[-]", "[- 1]", "[1e]", "[1e+]", "[+1]", "[1.5.2]",
+                                   "[0x10]", "[1_000]", "[1a]", "[tru]", "[nul]", "[NaNa]", "[-true]", "[-x1]",
+                                   "[-[1]]", "[\"open]", "[\"open\\\"]", "{\"a\": 1}x", "/* c */ {}",
+                                   "\xef\xbb\xbf{}", "application_settings",
+                                   "{\"a\": [1_0 0.0000000000000000000001e-2147483630]}",
+                                   "{\"a\": [0x 0.000000000000000000000000e-325]}"})
+    {
+        const VxJsonInputDocument document(text);
+        EXPECT_EQ(document.getText().back(), '#') << text;
+        EXPECT_EQ(failureOfReading(document), "rapidjson internal assertion failure: IsObject()") << text;
+        if (text != "{\"a\": 1}x")
+            EXPECT_TRUE(VxLegacyJsonDocument::parse(juce::String::fromUTF8(text.c_str())).isVoid()) << text;
     }
 }
 
