@@ -6,6 +6,8 @@
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
+#include <ogg/ogg.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -60,83 +62,93 @@ struct DensestCoding
     juce::int64 bytesPerFrame;
 };
 
-constexpr int oggPageHeaderSize = 27;
 constexpr juce::int64 largestVorbisPacketSamples = 4096;
-
-// The position of the next page's capture pattern at or after position, or -1 when there is none.
-juce::int64 nextOggPage(juce::InputStream& stream, juce::int64 position)
-{
-    constexpr int chunkSize = 4096;
-    char chunk[chunkSize + 3];
-    // Pages follow one another; only damaged data between them needs the search.
-    if (stream.setPosition(position) && stream.read(chunk, 4) == 4 && std::memcmp(chunk, "OggS", 4) == 0)
-        return position;
-    while (stream.setPosition(position))
-    {
-        const int read = stream.read(chunk, chunkSize + 3);
-        for (int index = 0; index + 4 <= read; ++index)
-            if (std::memcmp(chunk + index, "OggS", 4) == 0)
-                return position + index;
-        if (read < chunkSize + 3)
-            return -1;
-        position += chunkSize;
-    }
-    return -1;
-}
 
 // The most samples one packet of the stream can give: half its long block size, as its identification header
 // (the first packet of its first page) declares it.
-juce::int64 vorbisPacketSamples(juce::InputStream& stream, juce::int64 firstPacket)
+juce::int64 vorbisPacketSamples(const ogg_page& firstPage)
 {
     constexpr int blockSizesOffset = 28;
-    char header[blockSizesOffset + 1] = {};
-    if (!stream.setPosition(firstPacket) || stream.read(header, sizeof(header)) != sizeof(header)
-        || std::memcmp(header, "\x01vorbis", 7) != 0)
+    if (firstPage.body_len <= blockSizesOffset || std::memcmp(firstPage.body, "\x01vorbis", 7) != 0)
         return largestVorbisPacketSamples;
-    const int longBlockExponent = (static_cast<unsigned char>(header[blockSizesOffset]) >> 4) & 0x0f;
+    const int longBlockExponent = (firstPage.body[blockSizesOffset] >> 4) & 0x0f;
     if (longBlockExponent < 6 || longBlockExponent > 13)
         return largestVorbisPacketSamples;
     return (juce::int64(1) << longBlockExponent) / 2;
 }
 
+// The pages of an Ogg file as the container library finds them, which passes over damaged data between them.
+class OggPageWalk
+{
+public:
+    explicit OggPageWalk(const juce::File& file)
+        : m_stream(file)
+    {
+        ogg_sync_init(&m_sync);
+    }
+    ~OggPageWalk() { ogg_sync_clear(&m_sync); }
+
+    OggPageWalk(const OggPageWalk&) = delete;
+    OggPageWalk& operator=(const OggPageWalk&) = delete;
+
+    // The next whole page, or false at the end of the file.
+    bool next(ogg_page& page)
+    {
+        constexpr long chunkSize = 65536;
+        for (;;)
+        {
+            const long found = ogg_sync_pageseek(&m_sync, &page);
+            if (found > 0)
+                return true;
+            if (found < 0)
+                continue;
+            char* buffer = m_stream.openedOk() ? ogg_sync_buffer(&m_sync, chunkSize) : nullptr;
+            const int read = buffer != nullptr ? m_stream.read(buffer, chunkSize) : 0;
+            if (read <= 0)
+                return false;
+            ogg_sync_wrote(&m_sync, read);
+        }
+    }
+
+    // Whether the bytes left after the last whole page begin a page: one whose header, segment table or body runs
+    // past the end of the file.
+    bool endsInsideAPage() const
+    {
+        const auto left = static_cast<std::size_t>(m_sync.fill - m_sync.returned);
+        return left > 0 && std::memcmp(m_sync.data + m_sync.returned, "OggS", std::min<std::size_t>(left, 4)) == 0;
+    }
+
+private:
+    juce::FileInputStream m_stream;
+    ogg_sync_state m_sync{};
+};
+
 // The samples an Ogg Vorbis file can give at most: each packet its pages complete gives at most half the long block
 // size of its stream. The format library takes the length from the last page's granule position, which may declare
-// any number. A file whose last page is not a whole page that ends the stream has lost its end, and the format
-// library reads what is left as if it were all: such a file holds nothing that can be read.
+// any number. A stream whose last page lacks the end-of-stream flag, as captures of a live stream often do, is read
+// whole. A file whose last page runs past its end, or whose last page leaves its last packet to a page that never
+// comes, has lost its end, and the format library reads what is left as if it were all: such a file holds nothing
+// that can be read.
 juce::int64 oggSamplesTheFileCanHold(const juce::File& file)
 {
-    juce::FileInputStream stream(file);
-    if (!stream.openedOk())
-        return 0;
+    OggPageWalk walk(file);
+    constexpr int segmentCountAt = 26; // the segment table, a length of 255 for a packet going on, follows it
+    juce::int64 pages = 0;
     juce::int64 packets = 1;
     juce::int64 packetSamples = 0;
-    bool endsTheStream = false;
-    for (auto page = nextOggPage(stream, 0); page >= 0;)
+    bool lastPacketContinues = false;
+    ogg_page page;
+    while (walk.next(page))
     {
-        unsigned char header[oggPageHeaderSize];
-        unsigned char lacing[255];
-        endsTheStream = false;
-        if (!stream.setPosition(page) || stream.read(header, oggPageHeaderSize) != oggPageHeaderSize)
-            break;
-        const int segments = header[oggPageHeaderSize - 1];
-        if (stream.read(lacing, segments) != segments)
-            break;
-        juce::int64 bodySize = 0;
-        for (int segment = 0; segment < segments; ++segment)
-        {
-            bodySize += lacing[segment];
-            if (lacing[segment] < 255)
-                ++packets;
-        }
-        const auto body = page + oggPageHeaderSize + segments;
-        constexpr unsigned char beginningOfStream = 0x02;
-        constexpr unsigned char endOfStream = 0x04;
-        if ((header[5] & beginningOfStream) != 0)
-            packetSamples = std::max(packetSamples, vorbisPacketSamples(stream, body));
-        endsTheStream = (header[5] & endOfStream) != 0 && body + bodySize <= stream.getTotalLength();
-        page = nextOggPage(stream, body + bodySize);
+        ++pages;
+        packets += ogg_page_packets(&page);
+        const int segments = page.header[segmentCountAt];
+        if (segments > 0)
+            lastPacketContinues = page.header[segmentCountAt + segments] == 255;
+        if (ogg_page_bos(&page) != 0)
+            packetSamples = std::max(packetSamples, vorbisPacketSamples(page));
     }
-    if (!endsTheStream)
+    if (pages == 0 || walk.endsInsideAPage() || lastPacketContinues)
         return 0;
     return packets * (packetSamples > 0 ? packetSamples : largestVorbisPacketSamples);
 }
@@ -746,6 +758,7 @@ void VxAudioFileReader::openReader(const juce::File& file)
             {
                 const auto span = mpegSpanOf(scan, m_keeps_encoder_delays);
                 m_skips_encoder_delays = span.firstSample > 0;
+                m_length_with_encoder_delays = mpegSpanOf(scan, true).length;
                 m_reader = std::make_unique<VxCountedMpegReader>(std::move(m_reader), span.firstSample, span.length,
                                                                  [format, file] { return openDecoder(*format, file); });
                 m_readable_length = std::min(samplesTheFileCanHold(*m_reader, file), span.held);
@@ -762,6 +775,11 @@ void VxAudioFileReader::openReader(const juce::File& file)
 bool VxAudioFileReader::skipsEncoderDelays() const
 {
     return m_skips_encoder_delays;
+}
+
+juce::int64 VxAudioFileReader::getLengthWithEncoderDelays() const
+{
+    return m_skips_encoder_delays ? m_length_with_encoder_delays : getLengthInSamples();
 }
 
 void VxAudioFileReader::keepEncoderDelays()

@@ -40,6 +40,9 @@ public:
 
     // Whether the file is MPEG audio whose encoder's and decoder's delays and padding the reader leaves out.
     bool skipsEncoderDelays() const;
+    // The length the file has read with the encoder's and decoder's delays and padding, as keepEncoderDelays reads
+    // it: the length for a file whose delays the reader does not leave out.
+    juce::int64 getLengthWithEncoderDelays() const;
     // Opens the file again so that it reads all the decoder gives, delays and padding included, as the tracks of
     // projects saved before the delays were left out were counted.
     void keepEncoderDelays();
@@ -52,6 +55,7 @@ private:
     VxReadShortfallRecorder* m_shortfall = nullptr; // owned by m_reader through its input stream
     juce::String m_file_name;
     juce::int64 m_readable_length = 0;
+    juce::int64 m_length_with_encoder_delays = 0;
     juce::int64 m_flac_frames_end = -1; // where the last frame of a FLAC file ends, -1 when unknown
     juce::File m_file;
     bool m_keeps_encoder_delays = false;

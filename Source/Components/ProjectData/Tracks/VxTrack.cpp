@@ -74,9 +74,10 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
 
     FileHandling::VxAudioFileReader reader(file, nameInErrors);
     const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
-    // Projects saved before MPEG tracks left out the encoder's delays counted their tracks over all the decoder
-    // gives: such a track keeps the timing it was saved with.
-    if (reader.skipsEncoderDelays() && reader.getReadableLengthInSamples() < expected)
+    // Projects saved before MPEG tracks left out the encoder's delays counted a file's track over all the decoder
+    // gives: a track of exactly that stretch keeps the timing it was saved with. Every other track is counted
+    // without the delays, so a file that holds fewer frames than it declares falls short on the same count.
+    if (reader.skipsEncoderDelays() && startSample == 0 && sampleCount == reader.getLengthWithEncoderDelays())
         reader.keepEncoderDelays();
     const std::int64_t available = reader.getReadableLengthInSamples();
 

@@ -98,6 +98,95 @@ juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::Mem
         body.writeByte(0);
     return chunk("RIFF", body.getMemoryBlock());
 }
+namespace
+{
+// The length of the MPEG Layer III frame whose header is at the position, 0 where there is none.
+std::size_t mpegLayerThreeFrameSize(const juce::uint8* header)
+{
+    static constexpr int mpeg1Rates[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static constexpr int mpeg2Rates[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static constexpr int mpeg1SampleRates[] = {44100, 48000, 32000};
+    const int version = (header[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int rateIndex = header[2] >> 4;
+    const int sampleRateIndex = (header[2] >> 2) & 3;
+    if (header[0] != 0xff || (header[1] & 0xe0) != 0xe0 || version == 1 || ((header[1] >> 1) & 3) != 1
+        || rateIndex == 0 || rateIndex == 15 || sampleRateIndex == 3)
+        return 0;
+    const bool mpeg1 = version == 3;
+    const int sampleRate = mpeg1SampleRates[sampleRateIndex] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
+    const int bitRate = (mpeg1 ? mpeg1Rates : mpeg2Rates)[rateIndex] * 1000;
+    return static_cast<std::size_t>((mpeg1 ? 144 : 72) * bitRate / sampleRate + ((header[2] >> 1) & 1));
+}
+} // namespace
+
+juce::MemoryBlock withoutLastMpegFrames(const juce::MemoryBlock& bytes, int frames)
+{
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    const auto size = bytes.getSize();
+    std::size_t position = 0;
+    if (size >= 10 && std::memcmp(data, "ID3", 3) == 0)
+        position = 10 + ((std::size_t(data[6]) << 21) | (data[7] << 14) | (data[8] << 7) | data[9]);
+    std::vector<std::size_t> starts;
+    for (std::size_t frameSize = 0; position + 4 <= size; position += frameSize)
+    {
+        frameSize = mpegLayerThreeFrameSize(data + position);
+        if (frameSize == 0)
+            break;
+        starts.push_back(position);
+    }
+    EXPECT_GT(starts.size(), static_cast<std::size_t>(frames));
+    if (starts.size() <= static_cast<std::size_t>(frames))
+        return bytes;
+    return juce::MemoryBlock(data, starts[starts.size() - static_cast<std::size_t>(frames)]);
+}
+
+std::vector<OggPage> oggPages(const juce::MemoryBlock& bytes)
+{
+    constexpr std::size_t headerSize = 27;
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    std::vector<OggPage> pages;
+    for (std::size_t start = 0; start + headerSize <= bytes.getSize() && std::memcmp(data + start, "OggS", 4) == 0;)
+    {
+        const std::size_t segments = data[start + headerSize - 1];
+        std::size_t size = headerSize + segments;
+        for (std::size_t segment = 0; segment < segments && start + headerSize + segment < bytes.getSize(); ++segment)
+            size += data[start + headerSize + segment];
+        pages.push_back({start, size});
+        start += size;
+    }
+    return pages;
+}
+
+void fitOggPageChecksum(juce::MemoryBlock& bytes, const OggPage& page)
+{
+    // CRC-32 of polynomial 0x04c11db7, unreflected, starting from 0, over the page with its checksum field zero.
+    auto* data = static_cast<juce::uint8*>(bytes.getData()) + page.start;
+    ASSERT_LE(page.start + page.size, bytes.getSize());
+    std::memset(data + 22, 0, 4);
+    juce::uint32 crc = 0;
+    for (std::size_t index = 0; index < page.size; ++index)
+    {
+        crc ^= static_cast<juce::uint32>(data[index]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+    }
+    for (std::size_t index = 0; index < 4; ++index)
+        data[22 + index] = static_cast<juce::uint8>(crc >> (8 * index));
+}
+
+juce::MemoryBlock withoutEndOfStreamFlag(const juce::MemoryBlock& bytes)
+{
+    constexpr juce::uint8 endOfStream = 0x04;
+    auto unflagged = bytes;
+    const auto pages = oggPages(unflagged);
+    EXPECT_FALSE(pages.empty());
+    if (pages.empty())
+        return unflagged;
+    static_cast<juce::uint8*>(unflagged.getData())[pages.back().start + 5] &= ~endOfStream;
+    fitOggPageChecksum(unflagged, pages.back());
+    return unflagged;
+}
+
 } // namespace AudioTestFiles
 
 void FileHandlerFixture::SetUp()

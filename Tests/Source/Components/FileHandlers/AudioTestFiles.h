@@ -50,6 +50,21 @@ juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body);
 juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::MemoryBlock& data,
                          const std::vector<juce::MemoryBlock>& extraChunks = {},
                          std::optional<juce::uint32> declaredDataSize = {});
+
+// The bytes of an MPEG Layer III file, with or without an ID3v2 tag before its frames, cut before its last frames.
+juce::MemoryBlock withoutLastMpegFrames(const juce::MemoryBlock& bytes, int frames);
+
+// Where each page of an Ogg file begins, and how long it is, as its header and segment table say.
+struct OggPage
+{
+    std::size_t start;
+    std::size_t size;
+};
+std::vector<OggPage> oggPages(const juce::MemoryBlock& bytes);
+// Fits the checksum of a page to its bytes.
+void fitOggPageChecksum(juce::MemoryBlock& bytes, const OggPage& page);
+// The Ogg file with the end-of-stream flag of its last page cleared, as the file of a captured live stream ends.
+juce::MemoryBlock withoutEndOfStreamFlag(const juce::MemoryBlock& bytes);
 } // namespace AudioTestFiles
 
 // Error handling and translation switched on as the components factory would; a private folder per test.

@@ -355,23 +355,12 @@ void declareFlacSamples(juce::MemoryBlock& bytes, juce::uint64 samples)
 // The granule position of an Ogg file's last page, with the page's checksum made to fit.
 void declareOggGranule(juce::MemoryBlock& bytes, juce::uint64 granule)
 {
-    auto* data = static_cast<juce::uint8*>(bytes.getData());
-    const auto size = bytes.getSize();
-    size_t page = size - 4;
-    while (page > 0 && std::memcmp(data + page, "OggS", 4) != 0)
-        --page;
+    const auto pages = oggPages(bytes);
+    ASSERT_FALSE(pages.empty());
+    auto* data = static_cast<juce::uint8*>(bytes.getData()) + pages.back().start;
     for (int index = 0; index < 8; ++index)
-        data[page + 6 + static_cast<size_t>(index)] = static_cast<juce::uint8>(granule >> (8 * index));
-    std::memset(data + page + 22, 0, 4);
-    juce::uint32 crc = 0;
-    for (size_t index = page; index < size; ++index)
-    {
-        crc ^= static_cast<juce::uint32>(data[index]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-    }
-    for (int index = 0; index < 4; ++index)
-        data[page + 22 + static_cast<size_t>(index)] = static_cast<juce::uint8>(crc >> (8 * index));
+        data[6 + index] = static_cast<juce::uint8>(granule >> (8 * index));
+    fitOggPageChecksum(bytes, pages.back());
 }
 } // namespace
 
@@ -441,6 +430,97 @@ TEST_F(VxAudioFileReaderTest, OggDeclaringMoreThanItsPacketsCanGiveIsRefusedBefo
     // Some dozens of packets of at most 1,024 samples each, where the file's bytes alone would allow tens of millions.
     EXPECT_LT(readable, 400000);
     expectOnlyReadableLengthsRead(reader, readable, 40000);
+}
+
+namespace
+{
+// The Ogg file without its last page, and with the page before it made to end inside a packet: one more segment of
+// 255 bytes, taken from the last page, says the packet goes on in a page that never comes.
+juce::MemoryBlock endingInsideItsLastPacket(const juce::MemoryBlock& bytes)
+{
+    constexpr std::size_t headerSize = 27;
+    const auto pages = oggPages(bytes);
+    EXPECT_GE(pages.size(), 2u);
+    if (pages.size() < 2)
+        return bytes;
+    const auto page = pages[pages.size() - 2];
+    const auto* data = static_cast<const juce::uint8*>(bytes.getData());
+    const std::size_t segments = data[page.start + headerSize - 1];
+    juce::MemoryOutputStream out;
+    out.write(data, page.start + headerSize - 1);
+    out.writeByte(static_cast<char>(segments + 1));
+    out.write(data + page.start + headerSize, segments);
+    out.writeByte(static_cast<char>(255));
+    out.write(data + page.start + headerSize + segments, page.size - headerSize - segments);
+    out.write(data + pages.back().start + headerSize + data[pages.back().start + headerSize - 1], 255);
+    auto cut = out.getMemoryBlock();
+    fitOggPageChecksum(cut, {page.start, page.size + 1 + 255});
+    return cut;
+}
+} // namespace
+
+// An Ogg Vorbis stream need not flag its last page: one without the flag, as captures of a live stream end, reads as
+// the same stream with it. A stream cut inside a page, or after a page that leaves its last packet unfinished, has
+// lost its end and is corrupt, whatever its last whole page declares.
+TEST_F(VxAudioFileReaderTest, OggStreamsReadWholeWithOrWithoutTheEndFlagAndAreCorruptWhenCutInsideAPageOrPacket)
+{
+    constexpr int length = 132301;
+    const auto sine = file("sine.ogg");
+    ASSERT_EQ(runTool({"sox", "-D", "-r", "44100", "-n", "-c", "2", sine.getFullPathName(), "synth",
+                       juce::String(length) + "s", "sine", "1000", "vol", "0.5"})
+                  .exitCode,
+              0);
+    const auto flagged = bytesOf(sine);
+    const auto pages = oggPages(flagged);
+    ASSERT_GE(pages.size(), 4u);
+    const auto last = pages.back();
+    ASSERT_EQ(last.start + last.size, flagged.getSize());
+    const auto half = flagged.getSize() / 2;
+    for (const auto& page : pages)
+        ASSERT_NE(page.start, half) << "the half ends inside a page";
+    const auto cutAt = [&](std::size_t size) { return juce::MemoryBlock(flagged.getData(), size); };
+
+    VxAudioFileReader reference(sine);
+    juce::AudioBuffer<float> whole;
+    ASSERT_EQ(readError(reference, whole, 0, 0), nullptr);
+    ASSERT_EQ(whole.getNumSamples(), length);
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool reads;
+    };
+    const std::vector<Case> cases{
+        {"flagged.ogg", flagged, true},
+        {"unflagged.ogg", withoutEndOfStreamFlag(flagged), true},
+        {"first-half.ogg", cutAt(half), false},
+        {"cut-inside-the-last-page.ogg", cutAt(last.start + last.size - 100), false},
+        {"cut-inside-the-last-page-header.ogg", cutAt(last.start + 10), false},
+        {"cut-inside-the-last-packet.ogg", endingInsideItsLastPacket(flagged), false},
+    };
+    for (const auto& [name, bytes, reads] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto ogg = file(name);
+        writeBytes(ogg, bytes);
+        VxAudioFileReader reader(ogg);
+        juce::AudioBuffer<float> buffer;
+        if (!reads)
+        {
+            EXPECT_EQ(reader.getReadableLengthInSamples(), 0);
+            const auto error = readError(reader, buffer, 0, 1);
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt);
+            continue;
+        }
+        const auto error = readError(reader, buffer, 0, 0);
+        EXPECT_EQ(reader.getLengthInSamples(), length);
+        EXPECT_EQ(reader.getReadableLengthInSamples(), length);
+        ASSERT_EQ(error, nullptr);
+        ASSERT_EQ(buffer.getNumSamples(), length);
+        expectSamplesOf(buffer, whole, 0, length);
+    }
 }
 
 // A cue label that is no UTF-8, as older tools write it in Latin-1, is read as Latin-1: JUCE's strings would read

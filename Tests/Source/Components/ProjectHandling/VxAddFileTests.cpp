@@ -360,9 +360,10 @@ juce::MemoryBlock firstHalfOf(const juce::MemoryBlock& bytes)
 } // namespace
 
 // Compressed files that lost part of their data: an MP3 whose information frame counts more frames than the file
-// holds, and an Ogg stream that ends without the page that ends it, are refused as corrupt as a truncated WAV file
-// is, and leave neither track nor copy. The whole files become tracks of the source's length; an MP3 without the
-// information frame has nothing to tell that it lost its end and is read as it is.
+// holds, by one frame or more, and an Ogg stream cut inside a page, are refused as corrupt as a truncated WAV file
+// is, and leave neither track nor copy. The whole files become tracks of the source's length, an Ogg stream whose
+// last page lacks the end-of-stream flag too; an MP3 without the information frame has nothing to tell that it lost
+// its end and is read as it is.
 TEST_F(VxAddFileTest, CompressedFilesThatLostPartOfTheirDataAreRefusedAsCorrupt)
 {
     constexpr int length = 132301;
@@ -393,8 +394,11 @@ TEST_F(VxAddFileTest, CompressedFilesThatLostPartOfTheirDataAreRefusedAsCorrupt)
     const std::vector<Case> cases{
         {"whole.mp3", mpeg, length},
         {"first-half.mp3", firstHalfOf(mpeg), 0},
+        {"last-frame-lost.mp3", AudioTestFiles::withoutLastMpegFrames(mpeg, 1), 0},
+        {"last-two-frames-lost.mp3", AudioTestFiles::withoutLastMpegFrames(mpeg, 2), 0},
         {"whole.ogg", AudioTestFiles::bytesOf(ogg), 40000},
         {"first-half.ogg", firstHalfOf(AudioTestFiles::bytesOf(ogg)), 0},
+        {"without-end-flag.ogg", AudioTestFiles::withoutEndOfStreamFlag(AudioTestFiles::bytesOf(ogg)), 40000},
         {"first-half-untagged.mp3", firstHalfOf(untagged), -1},
     };
     for (const auto& [name, bytes, samples] : cases)

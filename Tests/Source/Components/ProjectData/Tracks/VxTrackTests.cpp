@@ -65,6 +65,26 @@ protected:
             }
     }
 
+    static constexpr int sourceLength = 132301;
+    static constexpr int mpegFrames = 116; // the frames the information frame counts
+    static constexpr int withDelays = mpegFrames * 1152;
+    static constexpr int leadingDelays = 576 + 529; // LAME's encoder delay and the decoder's
+
+    // An MPEG file of sourceLength samples of a sine, as LAME writes it at 192 kbit/s with its information frame.
+    void encodeMpegSine(const juce::File& mpeg) const
+    {
+        const auto sine = workFile("sine.wav");
+        ASSERT_EQ(AudioTestFiles::runTool({"sox", "-D", "-r", "44100", "-n", "-c", "2", "-b", "16",
+                                           sine.getFullPathName(), "synth", juce::String(sourceLength) + "s", "sine",
+                                           "1000", "vol", "0.5"})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(AudioTestFiles::runTool({"lame", "--quiet", "-b", "192", sine.getFullPathName(),
+                                           mpeg.getFullPathName()})
+                      .exitCode,
+                  0);
+    }
+
     Quorvin::Test::ScopedItemGroupHandler m_groups;
     VX::Lifecycle::VxComponent_ProjectDataChangeNotificationDispatcher m_dispatcher;
     VX::Lifecycle::VxComponent_ConfigManager m_config;
@@ -299,18 +319,7 @@ TEST_F(VxTrackTest, ACopyHoldsTheSamplesAndChangesApartFromItsSource)
 // over all the decoder gives still opens, with the timing it was saved with. A stretch longer than either is corrupt.
 TEST_F(VxTrackTest, AnMpegTrackCountedWithTheEncodersDelaysKeepsTheTimingItWasSavedWith)
 {
-    constexpr int sourceLength = 132301;
-    constexpr int withDelays = 116 * 1152; // the frames the information frame counts
-    constexpr int leadingDelays = 576 + 529; // LAME's encoder delay and the decoder's
-    const auto sine = workFile("sine.wav");
-    ASSERT_EQ(AudioTestFiles::runTool({"sox", "-D", "-r", "44100", "-n", "-c", "2", "-b", "16", sine.getFullPathName(),
-                                       "synth", juce::String(sourceLength) + "s", "sine", "1000", "vol", "0.5"})
-                  .exitCode,
-              0);
-    ASSERT_EQ(AudioTestFiles::runTool({"lame", "--quiet", "-b", "192", sine.getFullPathName(),
-                                       workFile("master").getFullPathName()})
-                  .exitCode,
-              0);
+    ASSERT_NO_FATAL_FAILURE(encodeMpegSine(workFile("master")));
 
     VxTrack source("master", "Source", 0, sourceLength);
     ASSERT_EQ(raisedBy([&] { source.readMasterFile(); }), nullptr);
@@ -330,4 +339,37 @@ TEST_F(VxTrackTest, AnMpegTrackCountedWithTheEncodersDelaysKeepsTheTimingItWasSa
     const auto record = raisedBy([&] { tooLong.readMasterFile(); });
     ASSERT_TRUE(record);
     EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+}
+
+// A file that lost its last frames holds less than its information frame declares, and neither timing makes it
+// whole: a track counted without the encoder's delays, as every track added now is, and a track counted over all
+// the decoder would give are refused, each message comparing counts of the same timing.
+TEST_F(VxTrackTest, AnMpegFileThatLostItsLastFramesIsRefusedInEitherTiming)
+{
+    const auto whole = workFile("whole");
+    ASSERT_NO_FATAL_FAILURE(encodeMpegSine(whole));
+    for (const int lostFrames : {1, 2})
+    {
+        SCOPED_TRACE(lostFrames);
+        const auto name = "lost-" + juce::String(lostFrames);
+        AudioTestFiles::writeBytes(workFile(name),
+                                   AudioTestFiles::withoutLastMpegFrames(AudioTestFiles::bytesOf(whole), lostFrames));
+        const int decoded = (mpegFrames - lostFrames) * 1152;
+
+        struct Case
+        {
+            int count;
+            int available;
+        };
+        for (const auto& [count, available] : {Case{sourceLength, decoded - leadingDelays}, Case{withDelays, decoded}})
+        {
+            VxTrack track(name, "Cut", 0, count);
+            const auto record = raisedBy([&] { track.readMasterFile(); });
+            ASSERT_TRUE(record) << count;
+            EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+            EXPECT_EQ(record->getAdditionalText(), "Master file has not enough samples. Expected:" +
+                                                       std::to_string(count) + ", Got:" + std::to_string(available));
+            EXPECT_EQ(track.getSampleCount(), 0);
+        }
+    }
 }
