@@ -190,7 +190,7 @@ void MainComponent::watchCommandManager()
 
 bool MainComponent::isApplicationIdle()
 {
-    return !m_state_machine->compareEventCounter(true) && VxMessageHandler::isLastSentMessageDelivered();
+    return !m_state_machine->compareEventCounter(true) && VxMessageHandler::areAllMessagesDelivered();
 }
 
 void MainComponent::startRefreshTimer()

@@ -4,6 +4,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,8 @@ public:
         : m_message_id(static_cast<std::int32_t>(id))
     {
     }
+    // A message freed while its post is still in flight (a queue that refused or dropped it) ends the flight.
+    ~VxMessageBase() override;
 
     // "<" + id name + ">, SendId:" + send id.
     virtual std::string toString() const;
@@ -27,6 +30,11 @@ public:
     void setSendId(std::int32_t sendId) { m_send_id = sendId; }
 
 private:
+    friend class VxMessageHandler;
+
     std::int32_t m_message_id;
     std::int32_t m_send_id = -1;
+    // The send id the handler counts in flight for this message, from its post until its delivery ends; 0
+    // when none.
+    std::atomic<std::int32_t> m_send_id_in_flight{0};
 };

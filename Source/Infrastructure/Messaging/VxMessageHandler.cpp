@@ -15,7 +15,10 @@
 #include <boost/thread/shared_mutex.hpp>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <set>
+#include <utility>
 #include <vector>
 
 using VX::Messaging::VxIMessaging;
@@ -33,11 +36,21 @@ SharedMutexWrapper<boost::shared_mutex> registryLock;
 MutexWrapper<std::mutex> sendIdMutex;
 std::int32_t sendIdCounter = 0;
 std::int32_t lastDeliveredNumber = 0;
+MutexWrapper<std::mutex> beforeQueuingHookMutex;
+std::function<void(std::int32_t)> beforeQueuingHook;
 std::atomic<VxMessageCallbackRegistry*> m_callbacks{nullptr};
 std::atomic<VxMessageHandlerInterfaceBase*> handlerInterface{nullptr};
 std::atomic<bool> quitting{false};
 // Set and cleared under the registry lock held exclusively, so no delivery uses a facade that is going.
 std::atomic<VxIMessaging*> messagingFacade{nullptr};
+
+// The send ids whose posts are in flight, under the send-id mutex. Never freed: a message left in a queue
+// may be freed as late as the end of the process.
+std::set<std::int32_t>& sendIdsInFlight()
+{
+    static auto* sendIds = new std::set<std::int32_t>();
+    return *sendIds;
+}
 
 // Deliveries running on this thread. Only the outermost one takes the registry lock shared: a callback that
 // posts synchronously would otherwise ask again for a lock its thread holds, and a writer-preferring lock
@@ -50,6 +63,17 @@ void logMessaging(LogLevel level, const char* prefix, const std::string& message
     text.appendCString(prefix);
     text.append(messageText);
     logMessage(level, VxLogCategory::Messaging, text);
+}
+
+void runBeforeQueuingHook(std::int32_t sendId)
+{
+    std::function<void(std::int32_t)> hook;
+    {
+        UniqueLock lock(beforeQueuingHookMutex);
+        hook = beforeQueuingHook;
+    }
+    if (hook)
+        hook(sendId);
 }
 
 void logMessageIdList()
@@ -96,8 +120,7 @@ std::uint32_t VxMessageHandler::postMessageSync(VxMessageBase& message)
 {
     if (!checkIfInitialized())
         return 0;
-    const auto sendId = nextSendId();
-    message.setSendId(sendId);
+    const auto sendId = beginFlight(message);
     if (!message.isFlagSet(VxMessageFlagQuiet))
         logMessaging(LogLevelTrace, "Post sync message ", message.toString());
     deliverMessage(message);
@@ -119,8 +142,7 @@ std::uint32_t VxMessageHandler::postMessageAsync(VxMessageBase* rawMessage)
     if (!checkIfInitialized())
         return 0;
 
-    const auto sendId = nextSendId();
-    message->setSendId(sendId);
+    const auto sendId = beginFlight(*message);
     const bool quiet = message->isFlagSet(VxMessageFlagQuiet);
     const auto text = message->toString();
 
@@ -130,6 +152,7 @@ std::uint32_t VxMessageHandler::postMessageAsync(VxMessageBase* rawMessage)
         logMessaging(LogLevelWarning, "Post async message failed. Dispatching message sync: ", message->toString());
         return postMessageSync(*message);
     }
+    runBeforeQueuingHook(sendId);
     if (!quiet)
         logMessaging(LogLevelTrace, "Post async message ", text);
     target->postMessage(message.release());
@@ -140,6 +163,8 @@ void VxMessageHandler::deliverMessage(juce::Message& juceMessage)
 {
     DeliveryScope scope;
     auto& message = dynamic_cast<VxMessageBase&>(juceMessage);
+    // However the delivery ends.
+    Ostrel::Lib::Util::FinalAction endOfFlight([&message]() noexcept { endFlight(message); });
     if (!checkIfInitialized())
         return;
 
@@ -226,10 +251,23 @@ std::int32_t VxMessageHandler::getLastDeliveredMessageNumber()
     return lastDeliveredNumber;
 }
 
-bool VxMessageHandler::isLastSentMessageDelivered()
+bool VxMessageHandler::areAllMessagesDelivered()
 {
     UniqueLock lock(sendIdMutex);
-    return lastDeliveredNumber == sendIdCounter;
+    return sendIdsInFlight().empty();
+}
+
+bool VxMessageHandler::areMessagesDeliveredUpTo(std::int32_t sendId)
+{
+    UniqueLock lock(sendIdMutex);
+    const auto& inFlight = sendIdsInFlight();
+    return sendId <= sendIdCounter && (inFlight.empty() || *inFlight.begin() > sendId);
+}
+
+void VxMessageHandler::setBeforeQueuingHook(std::function<void(std::int32_t)> hook)
+{
+    UniqueLock lock(beforeQueuingHookMutex);
+    beforeQueuingHook = std::move(hook);
 }
 
 void VxMessageHandler::setQuitting(bool newQuitting)
@@ -275,9 +313,25 @@ int VxMessageHandler::unregisterReceiverObject(void* receiver)
     return m_callbacks.load()->removeCallbacksOfReceiver(receiver);
 }
 
-std::int32_t VxMessageHandler::nextSendId()
+std::int32_t VxMessageHandler::beginFlight(VxMessageBase& message)
 {
     UniqueLock lock(sendIdMutex);
-    return ++sendIdCounter;
+    auto& inFlight = sendIdsInFlight();
+    // A message posted again (the fallback to a synchronous post) leaves its first send id behind.
+    inFlight.erase(message.m_send_id_in_flight.exchange(0));
+    const auto sendId = ++sendIdCounter;
+    inFlight.insert(sendId);
+    message.m_send_id_in_flight = sendId;
+    message.setSendId(sendId);
+    return sendId;
+}
+
+void VxMessageHandler::endFlight(VxMessageBase& message)
+{
+    const auto sendId = message.m_send_id_in_flight.exchange(0);
+    if (sendId == 0)
+        return;
+    UniqueLock lock(sendIdMutex);
+    sendIdsInFlight().erase(sendId);
 }
 

@@ -8,6 +8,7 @@
 #include "Util/TypeName.h"
 
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -72,8 +73,17 @@ public:
     static void forgetMessagingFacade();
     static void checkAllReleased();
     static std::int32_t getLastDeliveredMessageNumber();
-    // Whether the last send id handed out belongs to the last message delivered; both read under one lock.
-    static bool isLastSentMessageDelivered();
+    // Whether no post is in flight: each one counts from its send id until its delivery has ended, delivered,
+    // taken by a filter, thrown in a callback, or freed undelivered. Queues may deliver against the order of
+    // the send ids, so neither this nor the next answer compares them.
+    static bool areAllMessagesDelivered();
+    // Whether the posts of this send id and of every earlier one have ended, as above; false for a send id
+    // not handed out yet.
+    static bool areMessagesDeliveredUpTo(std::int32_t sendId);
+
+    // For tests only: called on the posting thread of an asynchronous post between taking its send id and
+    // queuing it; an empty function removes it.
+    static void setBeforeQueuingHook(std::function<void(std::int32_t sendId)> hook);
 
     // When set, asynchronous posts are delivered synchronously on the posting thread.
     static void setQuitting(bool quitting);
@@ -83,6 +93,8 @@ public:
     static void release();
 
 private:
+    friend class VxMessageBase;
+
     // The key under which the callbacks of a receiver are kept. A message listener is keyed by its listener
     // base, which its destructor reaches without a cast to the receiver's class: by then that part of the
     // object is already destroyed.
@@ -99,7 +111,10 @@ private:
     static void registerCallback(Receiver* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
     static void addCallback(std::int32_t id, void* receiver, VX::Messaging::VxMessageCallbackRegistry::Callback callback);
     static int unregisterReceiverObject(void* receiver);
-    static std::int32_t nextSendId();
+    // Takes the next send id, stores it in the message and counts it in flight in place of any it had.
+    static std::int32_t beginFlight(VxMessageBase& message);
+    // Ends the message's flight, if it has one; the message's destructor calls it too.
+    static void endFlight(VxMessageBase& message);
 };
 
 template <typename Msg, typename... Args>

@@ -304,7 +304,7 @@ bool VxAutomatedTestHelper::waitForMessageDelivered(std::int32_t sendId)
 {
     const int budget = getWaitBudget();
     int waited = 0;
-    while (VxMessageHandler::getLastDeliveredMessageNumber() < sendId)
+    while (!VxMessageHandler::areMessagesDeliveredUpTo(sendId))
     {
         if (isStopRequested())
             return false;
@@ -333,9 +333,8 @@ bool VxAutomatedTestHelper::waitForEventProcessed(std::int32_t sendId)
     while (!takeProcessedEvent(sendId))
     {
         // A dispatch that threw never reaches the secondary listeners, but the machine counts it as processed.
-        // The delivery number is the last one delivered, which a synchronous post elsewhere may push ahead
-        // for a moment, so the machine must look settled twice in a row.
-        const bool delivered = VxMessageHandler::getLastDeliveredMessageNumber() >= sendId;
+        // The machine must look settled twice in a row.
+        const bool delivered = VxMessageHandler::areMessagesDeliveredUpTo(sendId);
         const bool settled = delivered && m_state_machine != nullptr && !m_state_machine->compareEventCounter(true);
         settledLooks = settled ? settledLooks + 1 : 0;
         if (settledLooks >= 2)

@@ -134,8 +134,8 @@ public:
 
     // Returns once the asynchronous messages posted before this call have reached their receivers.
     bool waitForPendingMessages();
-    // Returns once the message with the send id (or a later one) has been delivered. Past the budget the
-    // test fails; on a stop request the answer is false.
+    // Returns once the message with the send id and every one posted before it have been delivered. Past the
+    // budget the test fails; on a stop request the answer is false.
     bool waitForMessageDelivered(std::int32_t sendId);
     // Returns once the state machine has processed the event of the send id, which is consumed, or once the
     // event has been delivered and the machine has nothing outstanding (a dispatch that failed). Past the

@@ -5,6 +5,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandlerInterface.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Support/HeldAsynchronousPost.h"
 #include "Support/WaitUntil.h"
 #include "Util/ThreadId.h"
 
@@ -17,6 +18,8 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using testing::ElementsAre;
 using namespace std::chrono_literals;
@@ -323,6 +326,79 @@ TEST_F(VxMessageHandlerTest, AfterQuitAnAsynchronousPostIsDeliveredOnThePostingT
     EXPECT_EQ(static_cast<std::uint32_t>(recorder.m_send_id), sendId);
     EXPECT_TRUE(m_log.contains("Post async message failed. Dispatching message sync: <TestMessage>, SendId:" +
                                std::to_string(sendId - 1) + ", Payload: Empty payload."));
+}
+
+TEST_F(VxMessageHandlerTest, PostsQueuedAgainstTheOrderOfTheirSendIdsCountAsDeliveredOnceAllHaveArrived)
+{
+    std::vector<int> calls;
+    Recorder recorder(calls, 1);
+    VxMessageHandler::registerMessageCallback(&recorder, &Recorder::onTest);
+    ASSERT_TRUE(pumpUntil([] { return VxMessageHandler::areAllMessagesDelivered(); }));
+
+    std::int32_t earlier = 0;
+    std::int32_t later = 0;
+    {
+        Quorvin::Test::HeldAsynchronousPost held([] { VxMessageHandler::postMessageAsync(new TestMessage()); });
+        earlier = held.sendId();
+        ASSERT_GT(earlier, 0);
+        later = static_cast<std::int32_t>(VxMessageHandler::postMessageAsync(new TestMessage()));
+        ASSERT_TRUE(pumpUntil([&] { return calls.size() == 1; }));
+        ASSERT_EQ(recorder.m_send_id, later) << "the later post overtook the held one";
+        EXPECT_FALSE(VxMessageHandler::areAllMessagesDelivered());
+        EXPECT_FALSE(VxMessageHandler::areMessagesDeliveredUpTo(earlier));
+        EXPECT_FALSE(VxMessageHandler::areMessagesDeliveredUpTo(later));
+
+        held.release();
+        ASSERT_TRUE(pumpUntil([&] { return calls.size() == 2; }));
+        EXPECT_EQ(recorder.m_send_id, earlier);
+    }
+    EXPECT_TRUE(pumpUntil([] { return VxMessageHandler::areAllMessagesDelivered(); }, 2s));
+    EXPECT_TRUE(VxMessageHandler::areMessagesDeliveredUpTo(later));
+    EXPECT_FALSE(VxMessageHandler::areMessagesDeliveredUpTo(later + 1)) << "a send id not handed out yet";
+    EXPECT_EQ(VxMessageHandler::getLastDeliveredMessageNumber(), earlier);
+}
+
+TEST_F(VxMessageHandlerTest, AnAsynchronousPostLeavesTheCountHoweverItsDeliveryEnds)
+{
+    std::vector<int> calls;
+    Recorder throwing(calls, 1, true);
+    VxMessageHandler::registerMessageCallback(&throwing, &Recorder::onTest);
+    const std::vector<std::pair<const char*, std::function<void()>>> posts = {
+        {"its callback throws", [] { VxMessageHandler::postMessageAsync(new TestMessage()); }},
+        {"no receivers", [] { VxMessageHandler::postMessageAsync(new OptionalMessage()); }},
+    };
+    for (const auto& [name, post] : posts)
+    {
+        post();
+        EXPECT_FALSE(VxMessageHandler::areAllMessagesDelivered()) << name;
+        EXPECT_TRUE(pumpUntil([] { return VxMessageHandler::areAllMessagesDelivered(); }, 2s)) << name;
+    }
+    EXPECT_THAT(calls, ElementsAre(1));
+}
+
+TEST_F(VxMessageHandlerTest, AnAsynchronousPostThatIsNeverDeliveredLeavesTheCount)
+{
+    // The queue refuses it: the quit was posted after the handler looked.
+    const auto quitBeforeQueuing = [](std::int32_t) { juce::MessageManager::getInstance()->stopDispatchLoop(); };
+    VxMessageHandler::setBeforeQueuingHook(quitBeforeQueuing);
+    VxMessageHandler::postMessageAsync(new CountedMessage(CountedPayload()));
+    VxMessageHandler::setBeforeQueuingHook({});
+    EXPECT_EQ(CountedPayload::live, 0);
+    EXPECT_TRUE(VxMessageHandler::areAllMessagesDelivered()) << "refused by the queue";
+
+    // Delivered synchronously in place of the queue: the send id it took first is left behind.
+    const auto sendId = VxMessageHandler::postMessageAsync(new CountedMessage(CountedPayload()));
+    EXPECT_TRUE(VxMessageHandler::areAllMessagesDelivered()) << "delivered in place of the queue";
+    EXPECT_TRUE(VxMessageHandler::areMessagesDeliveredUpTo(static_cast<std::int32_t>(sendId)));
+}
+
+TEST_F(VxMessageHandlerTest, AQueuedPostWhoseHandlerEndsLeavesTheCountWhenTheQueueDropsIt)
+{
+    VxMessageHandler::postMessageAsync(new CountedMessage(CountedPayload()));
+    EXPECT_FALSE(VxMessageHandler::areAllMessagesDelivered());
+    switchHandlerOff();
+    EXPECT_TRUE(pumpUntil([] { return CountedPayload::live == 0; }));
+    EXPECT_TRUE(VxMessageHandler::areAllMessagesDelivered());
 }
 
 TEST_F(VxMessageHandlerTest, MessagesThatAreNotDeliveredAreFreed)

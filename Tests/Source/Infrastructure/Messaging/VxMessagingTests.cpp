@@ -182,6 +182,23 @@ TEST_F(VxMessagingTest, AFilteredMessageIsHeldBackWhileItsConditionHoldsAndTheRe
     EXPECT_EQ(count("Removing message from cache.<TestMessage>"), 4);
 }
 
+TEST_F(VxMessagingTest, AMessageAFilterTookIsNoLongerInFlight)
+{
+    Receiver receiver;
+    auto cache = std::make_shared<VxMessageCache>();
+    HoldingFilter filter;
+    FilteringFacade facade(cache, {{NumberedId, filter.make(cache)}});
+    KnownFacade known(facade);
+
+    const auto sendId = VxMessageHandler::postMessageAsync(
+        VxMessageHandler::createMessage<NumberedMessage>(VxMessagePayloadParameterTemplate<int>(1)));
+    EXPECT_FALSE(VxMessageHandler::areAllMessagesDelivered());
+    ASSERT_TRUE(pumpUntil([&] { return heldCount(*cache) == 1; }));
+    EXPECT_TRUE(pumpUntil([] { return VxMessageHandler::areAllMessagesDelivered(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(VxMessageHandler::areMessagesDeliveredUpTo(static_cast<std::int32_t>(sendId)));
+    EXPECT_TRUE(receiver.m_numbers.empty());
+}
+
 TEST_F(VxMessagingTest, FiltersAreConsultedOnlyWhileTheHandlerKnowsTheFacade)
 {
     Receiver receiver;

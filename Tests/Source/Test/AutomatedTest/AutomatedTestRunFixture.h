@@ -202,7 +202,7 @@ protected:
     bool waitForReport(const VX::Test::AutomatedTest::VxAutomatedTests& tests, std::size_t reports = 1)
     {
         return pumpUntil([&] { return !tests.isRunning() && m_recorder->reports() >= reports; })
-               && pumpUntil([&] { return VxMessageHandler::isLastSentMessageDelivered(); });
+               && pumpUntil([&] { return VxMessageHandler::areAllMessagesDelivered(); });
     }
 
     juce::ScopedJuceInitialiser_GUI m_juce;

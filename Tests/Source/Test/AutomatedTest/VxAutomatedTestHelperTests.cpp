@@ -2,6 +2,7 @@
 
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Test/Utilities/TestDataRootGuard.h"
+#include "Support/HeldAsynchronousPost.h"
 #include "Support/ScopedEnvironmentValue.h"
 
 #include "Components/ProjectData/Tracks/VxTrack.h"
@@ -47,6 +48,25 @@ public:
 
 private:
     void onLine(const VxMessageUpdateStatusInfo&) { ++lines; }
+};
+
+// Counts the deliveries of a message id that only its test posts.
+using HelperOrderMessage = VxMessageEmpty<VxMessageId::UnitTestId1, 1>;
+class HelperOrderMessageCounter
+{
+public:
+    HelperOrderMessageCounter()
+    {
+        VxMessageHandler::registerMessageCallback(this, &HelperOrderMessageCounter::onMessage);
+    }
+    ~HelperOrderMessageCounter() { VxMessageHandler::unregisterReceiver(this); }
+    HelperOrderMessageCounter(const HelperOrderMessageCounter&) = delete;
+    HelperOrderMessageCounter& operator=(const HelperOrderMessageCounter&) = delete;
+
+    std::atomic<int> delivered{0};
+
+private:
+    void onMessage(const HelperOrderMessage&) { ++delivered; }
 };
 
 // An event whose processing fails before the machine can tell its secondary listeners.
@@ -287,6 +307,36 @@ TEST_F(VxAutomatedTestHelperTest, WaitForPendingMessagesReturnsAfterTheMessagesP
             VX::Test::AutomatedTest::clearTestStatus();
         ASSERT_TRUE(m_helper->waitForPendingMessages());
         EXPECT_EQ(counter.lines.load(), 3);
+    });
+}
+
+TEST_F(VxAutomatedTestHelperTest, WaitsForDeliveryHoldUntilEveryEarlierPostHasArrived)
+{
+    HelperOrderMessageCounter counter;
+    const auto post = [] {
+        return static_cast<std::int32_t>(VxMessageHandler::postMessageAsync(new HelperOrderMessage()));
+    };
+    onRunner([&] {
+        std::int32_t later = 0;
+        {
+            Quorvin::Test::HeldAsynchronousPost held(post);
+            const auto earlier = held.sendId();
+            ASSERT_GT(earlier, 0);
+            later = post();
+            ASSERT_TRUE(m_helper->waitWhile(5, [&] { return counter.delivered < 1; })) << "the later post overtook";
+
+            // The earlier post is still on its way, whatever arrived after it.
+            m_helper->setWaitBudget(300);
+            EXPECT_EQ(errorCodeOf([&] { m_helper->waitForMessageDelivered(earlier); }), helperTestFailedCode);
+            EXPECT_EQ(errorCodeOf([&] { m_helper->waitForPendingMessages(); }), helperTestFailedCode);
+            m_helper->setWaitBudget(Helper::defaultWaitBudgetMs);
+
+            held.release();
+            ASSERT_TRUE(m_helper->waitWhile(5, [&] { return counter.delivered < 2; }));
+        }
+        // Delivered last, the earlier post must not keep a wait for the later one going.
+        EXPECT_EQ(errorCodeOf([&] { EXPECT_TRUE(m_helper->waitForMessageDelivered(later)); }), -1);
+        EXPECT_EQ(errorCodeOf([&] { EXPECT_TRUE(m_helper->waitForPendingMessages()); }), -1);
     });
 }
 

@@ -92,7 +92,7 @@ void TracksSectionFixture::settle()
     // The bound only ends a wait that never ends: in whole runs a move between sides has now and then taken
     // longer than ten seconds to come back to DiscLayout.
     EXPECT_TRUE(pumpMessagesUntil([&] {
-        return reached && VxMessageHandler::isLastSentMessageDelivered() && !machine().compareEventCounter(true) &&
+        return reached && VxMessageHandler::areAllMessagesDelivered() && !machine().compareEventCounter(true) &&
                machine().getCurrentState() == StateMachineClient::StateId::DiscLayout;
     }, std::chrono::seconds(60)));
 }

@@ -86,7 +86,7 @@ protected:
             return countLog("Delivering message <ThreadPoolJobFinished>") >= countLog("Queueing message AddJobNoParam")
                    && !pool->hasJobGroup(VX::ThreadPool::MasterThumbnailGeneration)
                    && !pool->hasJobGroup(VX::ThreadPool::PreviewThumbnailGeneration)
-                   && VxMessageHandler::isLastSentMessageDelivered();
+                   && VxMessageHandler::areAllMessagesDelivered();
         }));
     }
 
@@ -154,7 +154,7 @@ protected:
     template <typename Msg>
     static void deliverNow()
     {
-        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return VxMessageHandler::isLastSentMessageDelivered(); }));
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return VxMessageHandler::areAllMessagesDelivered(); }));
         std::unique_ptr<Msg> message(VxMessageHandler::createMessage<Msg>());
         VxMessageHandler::postMessageSync(*message);
     }

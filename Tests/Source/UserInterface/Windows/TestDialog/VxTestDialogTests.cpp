@@ -103,7 +103,7 @@ protected:
 
     static void deliverPosted()
     {
-        pumpMessagesUntil([] { return VxMessageHandler::isLastSentMessageDelivered(); });
+        pumpMessagesUntil([] { return VxMessageHandler::areAllMessagesDelivered(); });
         bool reached = false;
         juce::MessageManager::callAsync([&reached] { reached = true; });
         pumpMessagesUntil([&reached] { return reached; });
