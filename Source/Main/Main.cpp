@@ -20,6 +20,7 @@ int main(int argc, char* argv[])
     // A crashed Quorvin starts itself again only to show the crash alert.
     if (VX::ErrorHandling::isCrashAlertProcessRequest(argc, argv))
     {
+        VX::Main::VxCrashAlertServices::installCrashAlertLook();
         VX::Main::VxCrashAlertServices::installSendCrashLogDialog();
         const int exitCode = VX::ErrorHandling::runCrashAlertProcess(argc, argv);
         VX::Main::VxCrashAlertServices::stopAlertServices();

@@ -248,7 +248,7 @@ void MainComponent::quitViaFramework()
 
 void MainComponent::quitOnStopRequest()
 {
-    initiateShutdown(Lifecycle::ApplicationExitCode::Success, "QuitViaFramework", true);
+    initiateShutdown(Lifecycle::ApplicationExitCode::Success, "QuitViaStopSignal", true);
 }
 
 void MainComponent::initiateShutdown(Lifecycle::ApplicationExitCode exitCode, const std::string& reason, bool force)

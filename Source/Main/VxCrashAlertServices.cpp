@@ -7,6 +7,8 @@
 #include "Infrastructure/ErrorHandler/VxCrashAlert.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+#include "UserInterface/Appearance/VxStyle.h"
 #include "UserInterface/Windows/SendCrashLog/VxSendCrashLogDialog.h"
 
 #include <memory>
@@ -22,6 +24,20 @@ Lifecycle::VxComponentsFactory*& alertServices()
     static Lifecycle::VxComponentsFactory* factory = nullptr;
     return factory;
 }
+
+struct CrashAlertOwnStyle
+{
+    CrashAlertOwnStyle() { style.initialise(); }
+    UI::Style::VxStyle style;
+};
+
+// The application's look with a style of its own (the alert process registers none), made before the look
+// and gone after it.
+class CrashAlertLook : private CrashAlertOwnStyle, public UI::VxLookAndFeel
+{
+public:
+    CrashAlertLook() : UI::VxLookAndFeel(style) {}
+};
 
 void startAlertServices()
 {
@@ -47,8 +63,15 @@ void VxCrashAlertServices::installSendCrashLogDialog()
     });
 }
 
+void VxCrashAlertServices::installCrashAlertLook()
+{
+    ErrorHandling::setCrashAlertLookFactory(
+        []() -> std::unique_ptr<juce::LookAndFeel> { return std::make_unique<CrashAlertLook>(); });
+}
+
 void VxCrashAlertServices::stopAlertServices()
 {
+    ErrorHandling::setCrashAlertLookFactory(nullptr);
     ErrorHandling::setSendCrashLogDialogFactory(nullptr);
     auto& factory = alertServices();
     if (factory == nullptr)

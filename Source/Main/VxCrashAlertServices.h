@@ -12,6 +12,8 @@ public:
     VxCrashAlertServices() = delete;
 
     static void installSendCrashLogDialog();
+    // The alert box in the application's look, with the style's alert icons.
+    static void installCrashAlertLook();
     // Ends the services, if the dialog started them, while logging still runs: left to the end of the process,
     // the error handler's receiver would unregister and log after the logger has gone.
     static void stopAlertServices();

@@ -23,6 +23,8 @@ std::atomic<int> wakeDescriptor{-1};
 std::atomic<bool> wakePending{false};
 std::atomic<bool> quitRequested{false};
 
+// Any thread, also inside Xlib: it never blocks. It may find the descriptor of a wake that is going; a write to
+// it then wakes nobody.
 void signalWake()
 {
     const int descriptor = wakeDescriptor.load();
@@ -31,13 +33,24 @@ void signalWake()
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(descriptor, &one, sizeof(one));
 }
+
+// One for the process, never closed: a wake-up on another thread may have read the descriptor just before its
+// wake withdrew it, and a closed number could have been given to another file before that wake-up writes.
+int processWakeDescriptor()
+{
+    static const int descriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return descriptor;
+}
 } // namespace
 
 VxDispatchLoopWake::VxDispatchLoopWake()
 {
-    m_descriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_descriptor = processWakeDescriptor();
     if (m_descriptor < 0)
         return;
+    // What a wake-up of an earlier wake left there.
+    std::uint64_t count = 0;
+    [[maybe_unused]] const auto read = ::read(m_descriptor, &count, sizeof(count));
     quitRequested.store(false);
     wakePending.store(false);
     wakeDescriptor.store(m_descriptor);
@@ -55,7 +68,6 @@ VxDispatchLoopWake::~VxDispatchLoopWake()
     m_xlib_activity.reset();
     wakeDescriptor.store(-1);
     juce::LinuxEventLoop::unregisterFdCallback(m_descriptor);
-    ::close(m_descriptor);
 }
 
 void VxDispatchLoopWake::endDispatchLoop()

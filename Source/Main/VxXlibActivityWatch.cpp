@@ -45,29 +45,34 @@ int notifyAfterRequest(Display* display)
 }
 } // namespace
 
+// Under the display's lock no other thread converts an event or ends a request, so none meets a hook whose
+// predecessor is not yet in the table, or a table that is being restored.
 VxXlibActivityWatch::VxXlibActivityWatch(void* display, void (*notify)())
     : m_display(display)
 {
     auto* xDisplay = static_cast<Display*>(display);
+    XLockDisplay(xDisplay);
     activityNotification.store(notify);
     for (int type = firstEventType; type < eventTypeCount; ++type)
-        previousWireToEvent[static_cast<std::size_t>(type)] = XESetWireToEvent(xDisplay, type, convertAndNotify);
+        previousWireToEvent[static_cast<std::size_t>(type)] = xDisplay->event_vec[type];
+    for (int type = firstEventType; type < eventTypeCount; ++type)
+        XESetWireToEvent(xDisplay, type, convertAndNotify);
     previousAfterFunction = XSetAfterFunction(xDisplay, notifyAfterRequest);
+    XUnlockDisplay(xDisplay);
 }
 
 VxXlibActivityWatch::~VxXlibActivityWatch()
 {
     auto* xDisplay = static_cast<Display*>(m_display);
+    XLockDisplay(xDisplay);
     // An extension that set its own converter or after function meanwhile keeps it.
     const auto replaced = XSetAfterFunction(xDisplay, previousAfterFunction);
     if (replaced != notifyAfterRequest)
         XSetAfterFunction(xDisplay, replaced);
     for (int type = firstEventType; type < eventTypeCount; ++type)
-    {
-        const auto current = XESetWireToEvent(xDisplay, type, previousWireToEvent[static_cast<std::size_t>(type)]);
-        if (current != convertAndNotify)
-            XESetWireToEvent(xDisplay, type, current);
-    }
+        if (xDisplay->event_vec[type] == convertAndNotify)
+            XESetWireToEvent(xDisplay, type, previousWireToEvent[static_cast<std::size_t>(type)]);
     activityNotification.store(nullptr);
+    XUnlockDisplay(xDisplay);
 }
 } // namespace VX::Main

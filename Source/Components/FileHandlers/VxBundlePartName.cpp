@@ -1,5 +1,9 @@
 #include "Components/FileHandlers/VxBundlePartName.h"
 
+#include "Components/ProjectData/VxItemId.h"
+
+#include <string>
+
 namespace VX::FileHandling
 {
 juce::String VxBundlePartName::of(const juce::File& bundle, const juce::String& part)
@@ -12,5 +16,32 @@ juce::String VxBundlePartName::of(const juce::File& bundle, const juce::String& 
 juce::String VxBundlePartName::ofTrack(const juce::String& sideLabel, const juce::String& title)
 {
     return "side " + sideLabel + ", track \"" + title + "\"";
+}
+
+namespace
+{
+juce::Identifier documentKeyOf(Data::ItemId id)
+{
+    return juce::Identifier(juce::String(std::string(Data::getEnumValueName(id))));
+}
+} // namespace
+
+juce::String VxBundlePartName::ofMasterFile(const juce::String& sidesDocument, const juce::String& masterFile)
+{
+    const auto key = documentKeyOf;
+    juce::var document;
+    if (juce::JSON::parse(sidesDocument, document).failed())
+        return {};
+    juce::StringArray tracks;
+    if (const auto* sides = document.getProperty("sides", {}).getArray())
+        for (const auto& side : *sides)
+        {
+            const auto label = side.getProperty("metadata", {}).getProperty(key(Data::ItemId::SideLabel), {});
+            if (const auto* sideTracks = side.getProperty("tracks", {}).getArray())
+                for (const auto& track : *sideTracks)
+                    if (track.getProperty(key(Data::ItemId::MasterFile), {}).toString() == masterFile)
+                        tracks.add(ofTrack(label.toString(), track.getProperty(key(Data::ItemId::TrackTitle), {})));
+        }
+    return tracks.joinIntoString("; ");
 }
 } // namespace VX::FileHandling

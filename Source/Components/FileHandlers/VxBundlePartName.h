@@ -13,5 +13,8 @@ public:
     static juce::String of(const juce::File& bundle, const juce::String& part);
     // "side A, track "Intro""
     static juce::String ofTrack(const juce::String& sideLabel, const juce::String& title);
+    // The tracks whose master file the sides document (a project's "data.json") names so, as ofTrack names them
+    // and separated by "; "; empty when the document names no such track or cannot be read.
+    static juce::String ofMasterFile(const juce::String& sidesDocument, const juce::String& masterFile);
 };
 } // namespace VX::FileHandling

@@ -219,6 +219,25 @@ bool unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChec
     return written == entry->uncompressedSize && data->read(&beyondDeclared, 1) <= 0 && out.getStatus().wasOk()
            && checksum == recordedChecksum;
 }
+
+// How a damaged entry is named to the user: a master file by the tracks that play it, as the bundle's sides
+// document names them when that entry is whole; any other entry by its name in the bundle.
+juce::String userNameOfBundleEntry(juce::ZipFile& zip, const VX::FileHandling::VxZipEntryChecksums& checksums,
+                                   const juce::String& entry)
+{
+    const int index = zip.getIndexOfFileName(VX::Data::VxProjectDataJsonFile::DataFileName);
+    if (index < 0 || entry == VX::Data::VxProjectDataJsonFile::DataFileName)
+        return entry;
+    const std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(index));
+    const auto size = zip.getEntry(index)->uncompressedSize;
+    juce::MemoryOutputStream document;
+    std::uint32_t checksum = 0;
+    if (data == nullptr || copyEntryData(*data, document, size, checksum) != size
+        || checksum != checksums.getChecksum(index))
+        return entry;
+    const auto tracks = VX::FileHandling::VxBundlePartName::ofMasterFile(document.toUTF8(), entry);
+    return tracks.isEmpty() ? entry : tracks;
+}
 } // namespace
 
 VxProjectFileHandler::VxProjectFileHandler()
@@ -521,7 +540,7 @@ void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
     {
         unpacked = unpackBundleEntry(zip, index, checksums.getChecksum(index), m_working_directory);
         if (!unpacked)
-            damagedEntry = zip.getEntry(index)->filename;
+            damagedEntry = userNameOfBundleEntry(zip, checksums, zip.getEntry(index)->filename);
     }
     if (!unpacked)
     {

@@ -85,7 +85,7 @@ void VxProjectLoadHandler::unzipProjectBundle(const juce::File& bundle)
 
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     StringConcatCustom line;
-    line.appendJuceString(unzipTimeLogText(elapsed.count()));
+    line.appendJuceString(unzipTimeLogText(elapsed.count(), m_flags->error));
     logMessage(LogLevelInfo, VxLogCategory::FileHandling, line);
 }
 
@@ -181,10 +181,12 @@ VxJobControlObject::Function VxProjectLoadHandler::getLoadConfigJobFunction()
     return std::bind(&VxProjectLoadHandler::LoadProjectConfigFileCallback, this, std::placeholders::_1);
 }
 
-juce::String VxProjectLoadHandler::unzipTimeLogText(std::int64_t milliseconds)
+juce::String VxProjectLoadHandler::unzipTimeLogText(std::int64_t milliseconds, bool failed)
 {
     char seconds[32];
     std::snprintf(seconds, sizeof(seconds), "%g", static_cast<double>(milliseconds) / 1000.0);
-    return juce::String("Load project. Finished loading project bundle file: ") + juce::String(seconds) + " sec";
+    const char* text = failed ? "Load project. Loading project bundle file failed after: "
+                              : "Load project. Finished loading project bundle file: ";
+    return juce::String(text) + juce::String(seconds) + " sec";
 }
 } // namespace VX::FileHandling

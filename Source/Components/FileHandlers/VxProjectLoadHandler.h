@@ -48,8 +48,9 @@ public:
     ThreadPool::VxJobControlObject::Function getUnzipJobFunction();
     ThreadPool::VxJobControlObject::Function getLoadConfigJobFunction();
 
-    // "Load project. Finished loading project bundle file: 1.234 sec" for 1234 ms.
-    static juce::String unzipTimeLogText(std::int64_t milliseconds);
+    // "Load project. Finished loading project bundle file: 1.234 sec" for 1234 ms; for an unzip that failed
+    // "Load project. Loading project bundle file failed after: 1.234 sec".
+    static juce::String unzipTimeLogText(std::int64_t milliseconds, bool failed = false);
 
 private:
     // Written by pool workers and by the thread-pool thread, read by the waiting thread. Shared with the

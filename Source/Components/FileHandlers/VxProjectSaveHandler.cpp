@@ -68,7 +68,8 @@ bool VxProjectSaveHandler::saveProjectBundle(const juce::File& target)
 
     StringConcatCustom line;
     line.appendJuceString(saveTimeLogText(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count()));
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count(),
+        m_flags->error));
     logMessage(LogLevelInfo, VxLogCategory::FileHandling, line);
     return !m_flags->error;
 }
@@ -155,10 +156,12 @@ VxJobControlObject::Function VxProjectSaveHandler::getSaveJobFunction()
     return std::bind(&VxProjectSaveHandler::saveProjectBundleJobCallback, this, std::placeholders::_1);
 }
 
-juce::String VxProjectSaveHandler::saveTimeLogText(std::int64_t nanoseconds)
+juce::String VxProjectSaveHandler::saveTimeLogText(std::int64_t nanoseconds, bool failed)
 {
     char seconds[32];
     std::snprintf(seconds, sizeof(seconds), "%g", static_cast<double>(nanoseconds / 1000000000LL));
-    return juce::String("Save project. Finished saving project bundle file: ") + juce::String(seconds) + " sec";
+    const char* text = failed ? "Save project. Saving project bundle file failed after: "
+                              : "Save project. Finished saving project bundle file: ";
+    return juce::String(text) + juce::String(seconds) + " sec";
 }
 } // namespace VX::FileHandling

@@ -48,8 +48,9 @@ public:
     // The job body bound to this handler, as the thread pool takes it.
     ThreadPool::VxJobControlObject::Function getSaveJobFunction();
 
-    // "Save project. Finished saving project bundle file: 2 sec" for 2.6 s: whole seconds.
-    static juce::String saveTimeLogText(std::int64_t nanoseconds);
+    // "Save project. Finished saving project bundle file: 2 sec" for 2.6 s: whole seconds; for a save that
+    // failed "Save project. Saving project bundle file failed after: 2 sec".
+    static juce::String saveTimeLogText(std::int64_t nanoseconds, bool failed = false);
 
 private:
     // Written by the pool worker and the thread-pool thread, read by the waiting thread.

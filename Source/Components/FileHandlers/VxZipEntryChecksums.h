@@ -8,8 +8,11 @@
 namespace VX::FileHandling
 {
 // The names and CRC-32 checksums that a zip archive's central directory records for its entries, in the order
-// juce::ZipFile lists them (it finds the directory the same way). The format library checks no checksum while
-// it unpacks; the unpacking compares what it wrote against these.
+// juce::ZipFile lists them. The unpacking compares what it wrote against these.
+// The directory walk repeats juce::ZipFile's (juce_ZipFile.cpp: its findCentralDirectoryFileHeader and the
+// constructor of its ZipEntryHolder), so that both read the same records. Those cannot be used: they are
+// private to that file, and the ZipEntry they fill has no checksum (the walk skips the CRC-32 field of each
+// record), nor does ZipFile's entry stream compare the data it gives out against one.
 class VxZipEntryChecksums
 {
 public:

@@ -52,6 +52,26 @@ SendCrashLogDialogFactory& sendCrashLogDialogFactory()
     return factory;
 }
 
+CrashAlertLookFactory& crashAlertLookFactory()
+{
+    static CrashAlertLookFactory factory;
+    return factory;
+}
+
+// Asks the box in the look made by the factory, if there is one.
+bool askWhetherToSend(const juce::String& description)
+{
+    auto& factory = crashAlertLookFactory();
+    const std::unique_ptr<juce::LookAndFeel> look(factory ? factory() : nullptr);
+    if (look != nullptr)
+        juce::Desktop::getInstance().setDefaultLookAndFeel(look.get());
+    const bool send = juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, alertTitle,
+        getCrashAlertMessage(description), "Send...", "Cancel", nullptr, nullptr);
+    if (look != nullptr)
+        juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
+    return send;
+}
+
 bool isAlertSwitchedOff()
 {
     const char* setting = std::getenv("QUORVIN_CRASH_ALERT");
@@ -227,9 +247,7 @@ juce::String getCrashAlertDumpPath()
 
 bool runCrashAlert(const juce::String& description)
 {
-    const bool send = juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::WarningIcon, alertTitle,
-        getCrashAlertMessage(description), "Send...", "Cancel", nullptr, nullptr);
-    if (!send)
+    if (!askWhetherToSend(description))
         return false;
     showSendCrashLogDialog();
     return true;
@@ -246,5 +264,10 @@ juce::String getCrashAlertMessage(const juce::String& description)
 void setSendCrashLogDialogFactory(SendCrashLogDialogFactory factory)
 {
     sendCrashLogDialogFactory() = std::move(factory);
+}
+
+void setCrashAlertLookFactory(CrashAlertLookFactory factory)
+{
+    crashAlertLookFactory() = std::move(factory);
 }
 } // namespace VX::ErrorHandling

@@ -9,6 +9,7 @@
 namespace juce
 {
 class Component;
+class LookAndFeel;
 class String;
 } // namespace juce
 
@@ -52,4 +53,9 @@ juce::String getCrashAlertMessage(const juce::String& description);
 // process); without it "Send..." shows nothing.
 using SendCrashLogDialogFactory = std::function<std::unique_ptr<juce::Component>()>;
 void setSendCrashLogDialogFactory(SendCrashLogDialogFactory factory);
+
+// Creates the look the alert box is drawn with, the application's; without it the box has JUCE's. Set once
+// before the alert can be shown (in the alert process).
+using CrashAlertLookFactory = std::function<std::unique_ptr<juce::LookAndFeel>()>;
+void setCrashAlertLookFactory(CrashAlertLookFactory factory);
 } // namespace VX::ErrorHandling

@@ -81,7 +81,11 @@ juce::Rectangle<float> shrunkForLookAndFeel(juce::Rectangle<float> area, float i
 }
 } // namespace
 
-VxLookAndFeel::VxLookAndFeel() : m_style(InterfaceManager::getTypedInterface<Style::VxIStyle>())
+VxLookAndFeel::VxLookAndFeel() : VxLookAndFeel(*InterfaceManager::getTypedInterface<Style::VxIStyle>())
+{
+}
+
+VxLookAndFeel::VxLookAndFeel(Style::VxIStyle& style) : m_style(&style)
 {
     setColour(juce::PopupMenu::backgroundColourId, colour(VxColourId::MenuBackground));
     setColour(juce::PopupMenu::textColourId, colour(VxColourId::Text));

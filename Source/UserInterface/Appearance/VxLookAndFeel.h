@@ -15,6 +15,8 @@ class VxLookAndFeel : public juce::LookAndFeel_V4
 public:
     // Throws the registry's "Interface not found: " error when no style is registered.
     VxLookAndFeel();
+    // With a style of its own, which outlives it: in a process that registers none.
+    explicit VxLookAndFeel(Style::VxIStyle& style);
 
     // Tooltip texts read "Save project (Ctrl+S)" instead of the command manager's "Save project [ctrl + S]".
     static juce::String formatTooltipText(const juce::String& text);

@@ -42,7 +42,9 @@ TEST_F(QuorvinApplicationTest, StartsInNineStatesShowsItsWindowAndEndsOnSigtermW
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
-    EXPECT_THAT(logText(), testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
+    const auto endLog = logText();
+    EXPECT_THAT(endLog, testing::HasSubstr("Application shut down initiated. ExitCode: Success, Reason: QuitViaStopSignal\n"));
+    EXPECT_THAT(endLog, testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
     EXPECT_FALSE(fs::exists(startCookie()));
 }
 

@@ -2,6 +2,7 @@
 // server or left behind by a killed Quorvin, must not keep anything running.
 
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "UserInterface/Appearance/VxStyle.h"
 #include "Support/UpdateTestServer.h"
 #include "Support/WaitUntil.h"
 #include "Support/XWindowTool.h"
@@ -129,11 +130,26 @@ std::vector<std::string> answerInput(const std::string& window, Answer answer)
     if (answer == Answer::EscapeKey)
         return {"xdotool", "mousemove", "--sync", "--window", window, std::to_string(geometry["WIDTH"] / 2),
             std::to_string(geometry["HEIGHT"] / 2), "windowfocus", window, "key", "Escape"};
-    // The alert centres its buttons "Send..." and "Cancel" side by side near its bottom, with a gap between
-    // them at the centre: 30 pixels to the left or the right of the centre lie inside the one or the other.
-    const int x = geometry["WIDTH"] / 2 + (answer == Answer::CancelButton ? 30 : -30);
-    const int y = geometry["HEIGHT"] * 95 / 100 - 20;
+    // The alert, in the application's look, puts its buttons side by side at its bottom right, 75 pixels wide
+    // and 25 high, "Send..." rightmost about 17 pixels in from the edges and "Cancel" 10 pixels left of it.
+    const int x = geometry["WIDTH"] - (answer == Answer::CancelButton ? 140 : 54);
+    const int y = geometry["HEIGHT"] - 23;
     return clickAt(window, x, y);
+}
+
+// The pixels of the window in the colour, as the X server shows them now; -1 when the grab failed.
+int countCrashAlertPixelsOf(const std::string& window, juce::Colour colour)
+{
+    const auto png = runTool({"import", "-window", window, "png:-"}).output;
+    juce::MemoryInputStream stream(png.data(), png.size(), false);
+    const auto image = juce::PNGImageFormat().decodeImage(stream);
+    if (!image.isValid())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt(x, y).withAlpha(1.0f) == colour ? 1 : 0;
+    return count;
 }
 
 pid_t parentOf(pid_t process)
@@ -444,13 +460,22 @@ INSTANTIATE_TEST_SUITE_P(EveryAnswer, QuorvinCrashAlertAnswerTest,
     testing::Values(Answer::CancelButton, Answer::EscapeKey, Answer::SendButton),
     [](const testing::TestParamInfo<Answer>& info) { return std::string(nameOf(info.param)); });
 
-TEST_F(QuorvinCrashAlertTest, AlertEndsWhenTheCrashedQuorvinIsKilled)
+// The alert is drawn in the application's look, as its other boxes are: its warning icon is the style's, in the
+// style's colour (JUCE's own look draws a translucent triangle of its own).
+TEST_F(QuorvinCrashAlertTest, AlertShowsTheStylesWarningIconAndEndsWhenTheCrashedQuorvinIsKilled)
 {
     ScopedChildSubreaper subreaper;
     ASSERT_NO_FATAL_FAILURE(startQuorvin());
-    ASSERT_FALSE(crashAndWaitForTheAlert().empty());
+    const auto alertWindow = crashAndWaitForTheAlert();
+    ASSERT_FALSE(alertWindow.empty());
     // Only the alert shows: a search that took any window of the process would click the alert for the dialog.
     EXPECT_EQ(findWindow(m_alert, "^Quorvin Crash Log$"), "");
+    VX::UI::Style::VxStyle style;
+    style.initialise();
+    const auto warning = style.getColour(VX::UI::Style::VxColourId::Warning).withAlpha(1.0f);
+    int warningPixels = 0;
+    EXPECT_TRUE(pollUntil([&] { return (warningPixels = countCrashAlertPixelsOf(alertWindow, warning)) > 300; },
+                          startTimeout)) << warningPixels;
 
     ASSERT_EQ(::kill(m_quorvin, SIGKILL), 0);
     const auto status = waitForQuorvinEnd();

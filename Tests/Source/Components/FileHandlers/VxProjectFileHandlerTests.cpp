@@ -1,4 +1,5 @@
 #include "AudioTestFiles.h"
+#include "Components/FileHandlers/VxBundlePartName.h"
 #include "ProjectFileHandlerFixture.h"
 #include "Source/Components/ProjectHandling/LegacyTestDocuments.h"
 
@@ -817,7 +818,10 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
         std::string value;
     };
     const Case cases[] = {
-        {"byte flipped in an audio entry", "flip(data_at(audio) + 100)", fileCorrupt, inBundle(audio)},
+        {"byte flipped in an audio entry", "flip(data_at(audio) + 100)", fileCorrupt,
+         inBundle("side A, track \"Track 0\"")},
+        {"checksum of an audio entry wrong in the central directory only", "flip(directory_record_of(audio) + 16)",
+         fileCorrupt, inBundle("side A, track \"Track 0\"")},
         {"byte flipped in a JSON entry", "flip(data_at('data.json') + 5)", fileCorrupt, inBundle("data.json")},
         {"checksum wrong in the central directory only", "flip(directory_record_of('metadata.json') + 16)",
          fileCorrupt, inBundle("metadata.json")},
@@ -897,6 +901,26 @@ TEST_F(VxProjectFileHandlerTest, BundlesWhoseDocumentsHoldCraftedNumbersOpenOrAr
             else
                 EXPECT_EQ(record, nullptr) << describe(record);
         }
+}
+
+// A master file is named by every track that plays it; a document that names none, or cannot be read, names
+// nothing, and the entry keeps its own name.
+TEST(VxBundlePartName, AMasterFileIsNamedByTheTracksOfTheSidesDocumentThatPlayIt)
+{
+    const juce::String document = R"({"sides": [
+        {"metadata": {"SideLabel": "A"}, "tracks": [{"TrackTitle": "Intro", "MasterFile": "a.wav"},
+                                                    {"TrackTitle": "Theme", "MasterFile": "b.wav"}]},
+        {"metadata": {"SideLabel": "B"}, "tracks": [{"TrackTitle": "Reprise", "MasterFile": "a.wav"}]}]})";
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.wav", "side A, track \"Intro\"; side B, track \"Reprise\""},
+        {"b.wav", "side A, track \"Theme\""},
+        {"c.wav", ""},
+        {"data.json", ""},
+    };
+    for (const auto& [masterFile, named] : cases)
+        EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(document, masterFile), named) << masterFile;
+    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile("{\"sides\": [", "a.wav"), "");
+    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile("[1, 2]", "a.wav"), "");
 }
 
 TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTools)

@@ -186,6 +186,26 @@ TEST_F(VxProjectLoadSaveFlowTest, ALoadWhoseGroupIsCancelledBetweenTheJobsFailsW
     EXPECT_EQ(files.calls, (std::vector<juce::String>{"unzip Album.quorvin", "read"}));
 }
 
+// The time lines after the unzip and after the zipping say whether it worked: a refused bundle was not loaded.
+TEST_F(VxProjectLoadSaveFlowTest, TheTimeLinesOfAFailedUnzipOrZippingSayThatItFailed)
+{
+    RecordingBundleFiles files;
+    files.failure = [&files] {
+        const bool bundleWork = files.calls.back().startsWith("unzip") || files.calls.back().startsWith("save");
+        VX::ErrorHandling::VxConditionVerifier<VX::ErrorHandling::ErrorCode::File::Corrupt>(
+            VX_SOURCE_LOCATION(), !bundleWork, std::string("Album.quorvin"));
+    };
+    VxProjectLoadHandler loader(files);
+    EXPECT_EQ(runBounded([&] { return loader.load(file("Album.quorvin")); }), std::optional<bool>(false));
+    VxProjectSaveHandler saver(files);
+    EXPECT_EQ(runBounded([&] { return saver.saveProjectBundle(file("Album.quorvin")); }), std::optional<bool>(false));
+
+    EXPECT_TRUE(m_log.contains("Load project. Loading project bundle file failed after: "));
+    EXPECT_TRUE(m_log.contains("Save project. Saving project bundle file failed after: "));
+    EXPECT_FALSE(m_log.contains("Finished loading project bundle file"));
+    EXPECT_FALSE(m_log.contains("Finished saving project bundle file"));
+}
+
 TEST_F(VxProjectLoadSaveFlowTest, JobsThePoolRefusesFailTheLoadAndTheSaveInsteadOfBeingAwaitedForEver)
 {
     RecordingBundleFiles files;
@@ -204,6 +224,8 @@ TEST_F(VxProjectLoadSaveFlowTest, JobsThePoolRefusesFailTheLoadAndTheSaveInstead
                   std::optional<bool>(false));
     }
     EXPECT_EQ(files.calls, (std::vector<juce::String>{"write"})) << "no job body ran";
+    EXPECT_TRUE(m_log.contains("Load project. Loading project bundle file failed after: "));
+    EXPECT_FALSE(m_log.contains("Finished loading project bundle file"));
 
     files.calls.clear();
     VxProjectSaveHandler saver(files);
@@ -216,11 +238,19 @@ TEST(VxProjectLoadSaveMessages, ElapsedTimesAreLoggedInSecondsLoadsToTheMillisec
     const std::pair<std::int64_t, const char*> loads[] = {
         {1234, "1.234"}, {0, "0"}, {200, "0.2"}, {61000, "61"}};
     for (const auto& [milliseconds, text] : loads)
+    {
         EXPECT_EQ(VxProjectLoadHandler::unzipTimeLogText(milliseconds),
                   juce::String("Load project. Finished loading project bundle file: ") + text + " sec");
+        EXPECT_EQ(VxProjectLoadHandler::unzipTimeLogText(milliseconds, true),
+                  juce::String("Load project. Loading project bundle file failed after: ") + text + " sec");
+    }
     const std::pair<std::int64_t, const char*> saves[] = {
         {2600000000LL, "2"}, {999999999LL, "0"}, {3000000000LL, "3"}};
     for (const auto& [nanoseconds, text] : saves)
+    {
         EXPECT_EQ(VxProjectSaveHandler::saveTimeLogText(nanoseconds),
                   juce::String("Save project. Finished saving project bundle file: ") + text + " sec");
+        EXPECT_EQ(VxProjectSaveHandler::saveTimeLogText(nanoseconds, true),
+                  juce::String("Save project. Saving project bundle file failed after: ") + text + " sec");
+    }
 }
