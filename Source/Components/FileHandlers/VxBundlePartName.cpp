@@ -1,6 +1,7 @@
 #include "Components/FileHandlers/VxBundlePartName.h"
 
 #include "Components/ProjectData/VxItemId.h"
+#include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 
 #include <string>
 
@@ -29,9 +30,9 @@ juce::Identifier documentKeyOf(Data::ItemId id)
 juce::String VxBundlePartName::ofMasterFile(const juce::String& sidesDocument, const juce::String& masterFile)
 {
     const auto key = documentKeyOf;
-    juce::var document;
-    if (juce::JSON::parse(sidesDocument, document).failed())
-        return {};
+    // The sides document comes from the bundle: JUCE's reader takes it only through the guard against deep
+    // nesting and numbers it cannot read safely.
+    const auto document = ProjectHandling::VxLegacyJsonDocument::parse(sidesDocument);
     juce::StringArray tracks;
     if (const auto* sides = document.getProperty("sides", {}).getArray())
         for (const auto& side : *sides)

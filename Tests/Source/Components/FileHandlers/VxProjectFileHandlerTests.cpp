@@ -921,6 +921,12 @@ TEST(VxBundlePartName, AMasterFileIsNamedByTheTracksOfTheSidesDocumentThatPlayIt
         EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(document, masterFile), named) << masterFile;
     EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile("{\"sides\": [", "a.wav"), "");
     EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile("[1, 2]", "a.wav"), "");
+    // A damaged bundle may hold anything: a document nested past any stack, or numbers JUCE's reader would misread.
+    const auto deep = juce::String::repeatedString("[", 200000) + juce::String::repeatedString("]", 200000);
+    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(deep, "a.wav"), "");
+    const auto crafted = document.replace("\"SideLabel\": \"B\"", "\"SideLabel\": \"B\", \"Gain\": 1e-2147483650");
+    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(crafted, "a.wav"),
+              "side A, track \"Intro\"; side B, track \"Reprise\"");
 }
 
 TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTools)
