@@ -1,5 +1,7 @@
 #include "Util/SignalSafeWrite.h"
 
+#include "Support/ThreadState.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -50,14 +52,9 @@ private:
 // kernel's functions inside it are called, and shows one only while the thread is not running.
 bool isBlockedInWrite(pid_t tid, int fd)
 {
-    const std::string task = "/proc/self/task/" + std::to_string(tid);
-    std::ifstream stat(task + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto nameEnd = line.rfind(')');
-    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size() || line[nameEnd + 2] != 'S')
+    if (Quorvin::Test::threadState(tid) != 'S')
         return false;
-    std::ifstream syscall(task + "/syscall");
+    std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
     long number = -1;
     std::string firstArgument;
     syscall >> number >> firstArgument;
