@@ -96,7 +96,11 @@ VxAudioThumbnail::VxAudioThumbnail(const VxIAudioThumbnailSides& sides) : m_side
     VxMessageHandler::registerMessageCallback(this, &VxAudioThumbnail::handleMessageThreadPoolJobFinished);
 }
 
-VxAudioThumbnail::~VxAudioThumbnail() = default;
+VxAudioThumbnail::~VxAudioThumbnail()
+{
+    // The cache's own end stops its thread with a limit and kills it by force when a loaded machine is slower.
+    m_thumbnail_cache.getTimeSliceThread().stopThread(-1);
+}
 
 int VxAudioThumbnail::resolutionFor(double sampleRate)
 {

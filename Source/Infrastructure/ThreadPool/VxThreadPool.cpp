@@ -9,6 +9,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolLogging.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolMessagePoster.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolWorkersEnd.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Logging/LoggerImplEasylogging.h"
@@ -88,6 +89,7 @@ VxThreadPool::~VxThreadPool()
 {
     VX_ASSERT_REPORT_ONLY(m_job_group_map.size() == 0);
     VX_ASSERT_REPORT_ONLY(m_thread_pool.getNumJobs() == 0);
+    endThreadPoolWorkers(m_thread_pool);
 }
 
 void VxThreadPool::setRunLevel(RunLevel /*runLevel*/)

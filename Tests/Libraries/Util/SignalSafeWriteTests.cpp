@@ -1,14 +1,18 @@
 #include "Util/SignalSafeWrite.h"
 
+#include "Support/ThreadState.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <signal.h>
 #include <fcntl.h>
 #include <fstream>
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -44,12 +48,17 @@ private:
     struct sigaction m_previous{};
 };
 
-bool isBlockedInPipeWrite(pid_t tid)
+// The thread sleeps inside write(2) on the descriptor: /proc names the system call by its number, whatever the
+// kernel's functions inside it are called, and shows one only while the thread is not running.
+bool isBlockedInWrite(pid_t tid, int fd)
 {
-    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/wchan");
-    std::string channel;
-    std::getline(file, channel);
-    return channel.find("pipe_write") != std::string::npos;
+    if (Quorvin::Test::threadState(tid) != 'S')
+        return false;
+    std::ifstream syscall("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    syscall >> number >> firstArgument;
+    return number == SYS_write && std::strtol(firstArgument.c_str(), nullptr, 16) == fd;
 }
 
 // Fills the pipe until a write would block, and answers how many bytes it took.
@@ -102,9 +111,9 @@ TEST(SignalSafeWrite, AWriteInterruptedByASignalIsRepeated)
         writeAll(ends[1], message.data(), message.size());
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!(writerId != 0 && isBlockedInPipeWrite(writerId)) && std::chrono::steady_clock::now() < deadline)
+    while (!(writerId != 0 && isBlockedInWrite(writerId, ends[1])) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(isBlockedInPipeWrite(writerId));
+    EXPECT_TRUE(isBlockedInWrite(writerId, ends[1])) << "the writer never waited in its write";
     ::pthread_kill(writer.native_handle(), SIGUSR1);
     while (signalSafeWriteInterruptions == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -225,11 +225,8 @@ TEST_F(QuorvinAfterQuestionTest, SigtermWhileSaveProjectIsOpenEndsWithExitCodeZe
     const auto question = askToQuit(window);
     ASSERT_FALSE(question.empty());
 
-    const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
-    const auto status = unattendedEnd();
-    EXPECT_TRUE(endedWithCode(status, 0)) << logText();
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10)) << "the stop took longer than 10 s";
+    EXPECT_TRUE(endedWithCode(unattendedEnd(), 0)) << logText();
     const auto log = logText();
     EXPECT_THAT(log, testing::HasSubstr("User responds whether current project should be saved : Cancel\n"));
     EXPECT_EQ(countQuestionLogLines(log, "User responds whether current project should be saved"), 1)

@@ -16,6 +16,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
 #include "Support/ProjectLockHolder.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/QuietX11Errors.h"
 #include "UserInterface/Sections/Record/RenderComponent.h"
 #include "UserInterface/Sections/Record/VxRecordSection.h"
@@ -173,13 +174,18 @@ protected:
     }
 
     // A frame the context renders of its own accord, as when the window shows again after a message box: waits
-    // until the render thread has run it and what it posted has arrived.
+    // until the render thread has run it to its end and what it posted has arrived. Work handed to the render
+    // thread runs at the start of a frame, or once more before its drawing: the third piece in a row comes after
+    // the frame the first one started, and a call queued on the message thread after that comes after its posts.
     void renderAFrameOfItsOwn()
     {
-        auto ran = std::make_shared<std::atomic<bool>>(false);
-        m_host->render.getContext().executeOnGLThread([ran](juce::OpenGLContext&) { *ran = true; }, false);
-        EXPECT_TRUE(pumpUntil([&] { return ran->load(); }));
-        pump(200);
+        for (int piece = 0; piece < 3; ++piece)
+        {
+            auto ran = std::make_shared<std::atomic<bool>>(false);
+            m_host->render.getContext().executeOnGLThread([ran](juce::OpenGLContext&) { *ran = true; }, false);
+            EXPECT_TRUE(pumpUntil([&] { return ran->load(); }));
+        }
+        EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
     }
 
     std::optional<std::string> m_previous_audio_device;
@@ -603,10 +609,10 @@ TEST_F(RecordSectionTest, AnUpdateThatFindsTheDataBusyCatchesUpAtTheReturnToDisc
         RecordAssertionRecorder recorder;
         section.update();
         section.updateGrooveLayout();
-        pump(150);
+        EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
         EXPECT_TRUE(recorder.expressions.empty()) << "a busy lock is no fault";
     });
-    pump(400);
+    EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
     EXPECT_EQ(section.getToneArmAngle(), before) << "nothing polls the lock until the pass has ended";
 
     section.StateEntry(StateId::DiscLayout, nullptr);
@@ -654,7 +660,7 @@ TEST_F(RecordSectionTest, AGrooveThatIsGoneLeavesTheEmptyDisc)
              m_state->addFlag(Flag::HasGrooveData);
              VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageLayoutSettingsChanged>(
                  VX::Data::SettingsChangeOrigin::Unknown));
-             pump(50);
+             EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
              section.StateEntry(StateId::GrooveProcessing, nullptr);
              writeProject(clearGrooves);
              m_state->removeFlag(Flag::HasGrooveData | Flag::HasAnalysisData);

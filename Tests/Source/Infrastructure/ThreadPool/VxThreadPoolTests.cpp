@@ -5,6 +5,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
+#include "Infrastructure/ThreadPool/VxThreadPoolWorkersEnd.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "ThreadPoolFixture.h"
 #include "Support/StepCounter.h"
@@ -473,4 +474,50 @@ TEST_F(VxComponent_ThreadPoolTest, RegistersPoolAndThreadAndAnnouncesThroughTheM
     component.destroy();
     EXPECT_FALSE(InterfaceManager::isInterfaceRegistered<VxIThreadPool>());
     EXPECT_FALSE(InterfaceManager::isInterfaceRegistered<VxIThreadPoolMessageThread>());
+}
+
+namespace
+{
+// Notices that it should stop only after JUCE's own end of a pool has given up on it (five seconds for the job,
+// half a second more for its worker), and then marks that it has run to its end.
+class SlowToStopJob : public juce::ThreadPoolJob
+{
+public:
+    SlowToStopJob(std::atomic<bool>& started, std::atomic<bool>& ended)
+        : juce::ThreadPoolJob("Slow to stop")
+        , m_started(started)
+        , m_ended(ended)
+    {
+    }
+
+    JobStatus runJob() override
+    {
+        m_started = true;
+        while (!shouldExit())
+            juce::Thread::sleep(1);
+        juce::Thread::sleep(6000);
+        m_ended = true;
+        return jobHasFinished;
+    }
+
+private:
+    std::atomic<bool>& m_started;
+    std::atomic<bool>& m_ended;
+};
+} // namespace
+
+// A worker killed by force would also end this process ("exception not rethrown"): it ends its job instead, and
+// the idle worker beside it ends too.
+TEST(VxThreadPoolWorkersEnd, AJobSlowToStopRunsToItsEndAndNoWorkerIsKilled)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> ended{false};
+    {
+        juce::ThreadPool pool(2);
+        pool.addJob(new SlowToStopJob(started, ended), true);
+        ASSERT_TRUE(waitUntil([&] { return started.load(); }));
+        endThreadPoolWorkers(pool);
+        EXPECT_EQ(pool.getNumJobs(), 0);
+    }
+    EXPECT_TRUE(ended);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -48,19 +49,28 @@ inline bool pumpMessagesUntil(const std::function<bool()>& condition,
     return true;
 }
 
+// Runs the message loop until a call queued now has come: whatever was queued before it has been handled. The
+// positive sign to wait for before checking that something queued did not happen.
+inline bool pumpUntilQueuedCallsHaveRun()
+{
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    juce::MessageManager::callAsync([arrived] { *arrived = true; });
+    return pumpMessagesUntil([arrived] { return arrived->load(); }, std::chrono::seconds(30));
+}
+
 // Return held down for a moment, as a finger holds it, while the messages are handled: what the press starts then
 // happens before the release. A tap of Ctrl first puts right a Ctrl that JUCE may still count as held. Pressed once
-// only, into a window that has taken a click: a second press could not be told from a late first one.
+// only, into a window that has taken a click: a second press could not be told from a late first one. Done is a
+// sign that the release has been handled (a default button clicks on it); what the key's handling queued has run
+// when this returns.
 inline bool holdReturnUntil(const std::function<bool()>& done)
 {
     juce::ChildProcess typing;
     if (!typing.start(juce::StringArray{"xdotool", "key", "ctrl", "keydown", "Return", "sleep", "0.2", "keyup", "Return"}))
         return false;
     const auto arrived = pumpMessagesUntil(done, std::chrono::seconds(30));
-    typing.waitForProcessToFinish(5000);
-    // Whatever the key started asynchronously has arrived by now.
-    pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(300));
-    return arrived;
+    const auto typed = typing.waitForProcessToFinish(30000);
+    return pumpUntilQueuedCallsHaveRun() && typed && arrived;
 }
 
 // Answers a window of this process through the X server: waits (bounded) for a visible window whose title

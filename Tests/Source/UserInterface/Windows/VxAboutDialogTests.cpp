@@ -100,7 +100,7 @@ TEST_F(VxAboutDialogTest, OnlyItsOwnCloseRequestEndsTheWindow)
     window.enterModalState(false, juce::ModalCallbackFunction::create([&result](int value) { result = value; }));
 
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageCloseDialog>(VX::UI::VxDialogId::ApplicationSettings));
-    Quorvin::Test::pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
     EXPECT_FALSE(result.has_value());
     EXPECT_TRUE(window.isCurrentlyModal());
 

@@ -141,7 +141,7 @@ TEST_F(ProgressBarTest, CancellingCallsTheJobOnceAndEndsTheWindowWithTheCancelle
             EXPECT_TRUE(bar.isCancelPressed());
             EXPECT_FALSE(bar.isEnabled());
             press();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+            ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
             EXPECT_EQ(calls, 1) << "a second press has no effect";
             EXPECT_NE(bar.getWindow(), nullptr) << "cancelling leaves the closing to the jobs' end";
             if (finishes)
@@ -165,7 +165,7 @@ TEST_F(ProgressBarTest, EscapeDoesNothingWithoutACancelFunctionAndAClosedWindowF
 
     show(bar);
     pressEscape(bar);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(bar.isCancelPressed());
     EXPECT_TRUE(bar.getWindow() != nullptr && bar.getWindow()->isCurrentlyModal()) << "Escape closes nothing";
