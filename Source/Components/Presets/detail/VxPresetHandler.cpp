@@ -396,7 +396,7 @@ Result VxPresetHandler::applyPreset(const Util::VxUuid& preset_id, bool notify)
         preset_item_ptr->applyPresetSettings(notify);
         m_preset_item_container.updatePresetFlags();
         logPresetHandlerLine("preset applied : " + preset_item_ptr->getPresetPtr()->getName());
-        updateProjectMetaData(preset_item_ptr);
+        updateProjectMetaData(preset_item_ptr, !notify);
         postPresetsChanged(PresetsChangedType::PresetApplied, preset_id);
     }
     VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
@@ -405,7 +405,7 @@ Result VxPresetHandler::applyPreset(const Util::VxUuid& preset_id, bool notify)
 
 // Naming another preset changes the project, not its sound: it is announced as a metadata change, which
 // leaves the groove as it is.
-void VxPresetHandler::updateProjectMetaData(const ItemPtr& preset_item_ptr)
+void VxPresetHandler::updateProjectMetaData(const ItemPtr& preset_item_ptr, bool announce)
 {
     VX_PRECONDITION(preset_item_ptr->getPresetPtr()->isValid());
     if (presetHandlerProjectHandler() == nullptr)
@@ -424,7 +424,7 @@ void VxPresetHandler::updateProjectMetaData(const ItemPtr& preset_item_ptr)
         metadata.m_project_preset_id.set(preset->getId(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
                                          Ostrel::Typewrapper::ChangeOrigin::Setter);
     }
-    if (renamed)
+    if (renamed && announce)
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectMetadataChanged>());
 }
 

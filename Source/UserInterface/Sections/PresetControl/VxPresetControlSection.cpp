@@ -79,7 +79,7 @@ void VxPresetControlSection::updatePresets()
     // The project's preset, also after a load, which names it without announcing it.
     if (const auto project_preset = readProjectPreset())
     {
-        m_selected_preset_id = project_preset->getId();
+        m_selected_preset_id = project_preset->id;
         listUninstalledProjectPreset(*project_preset);
     }
     if (m_selected_preset_id != PresetId())
@@ -205,15 +205,13 @@ void VxPresetControlSection::handleMessageProjectMetadataChanged(const VxMessage
 std::optional<VxPresetControlSection::PresetId> VxPresetControlSection::readProjectPresetId() const
 {
     const auto preset = readProjectPreset();
-    return preset ? std::optional<PresetId>(preset->getId()) : std::nullopt;
+    return preset ? std::optional<PresetId>(preset->id) : std::nullopt;
 }
 
-std::optional<Preset::VxPreset> VxPresetControlSection::readProjectPreset() const
+std::optional<VxPresetControlSection::ProjectPreset> VxPresetControlSection::readProjectPreset() const
 {
     const auto named = [](const Data::VxProjectData& data) {
-        Preset::VxPreset preset(data.getMetadata().m_project_preset_title.get());
-        preset.setId(data.getMetadata().m_project_preset_id.get());
-        return preset;
+        return ProjectPreset{data.getMetadata().m_project_preset_id.get(), data.getMetadata().m_project_preset_title.get()};
     };
     const auto held = ProjectHandling::VxProjectDataLock::getCurrentAccessType();
     if (held == ProjectHandling::AccessType::Read || held == ProjectHandling::AccessType::Write)
@@ -227,10 +225,9 @@ std::optional<Preset::VxPreset> VxPresetControlSection::readProjectPreset() cons
 // A project from elsewhere names a preset that is not installed here: it is listed under its own title, not
 // shown as the default preset. Its settings are unknown here, so it counts as modified unless an installed
 // preset of that title, or of any title when none has it, has the project's settings.
-void VxPresetControlSection::listUninstalledProjectPreset(const Preset::VxPreset& project_preset)
+void VxPresetControlSection::listUninstalledProjectPreset(const ProjectPreset& project_preset)
 {
-    if (project_preset.getName().empty() || project_preset.getId() == PresetId() ||
-        findListedPreset(project_preset.getId()) != nullptr)
+    if (project_preset.title.empty() || project_preset.id == PresetId() || findListedPreset(project_preset.id) != nullptr)
         return;
     bool any_of_that_name = false;
     bool a_match_of_that_name = false;
@@ -239,12 +236,13 @@ void VxPresetControlSection::listUninstalledProjectPreset(const Preset::VxPreset
     {
         if (item == nullptr)
             continue;
-        const bool same_name = item->getName() == project_preset.getName();
+        const bool same_name = item->getName() == project_preset.title;
         any_of_that_name = any_of_that_name || same_name;
         a_match_of_that_name = a_match_of_that_name || (same_name && !item->isModified());
         any_match = any_match || !item->isModified();
     }
-    auto listed = std::make_shared<Preset::VxPreset>(project_preset);
+    auto listed = std::make_shared<Preset::VxPreset>(project_preset.title);
+    listed->setId(project_preset.id);
     listed->setModified(any_of_that_name ? !a_match_of_that_name : !any_match);
     m_item_ids_map[m_project_item_id] = listed;
 }

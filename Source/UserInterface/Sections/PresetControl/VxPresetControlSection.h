@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace VX::Preset
 {
@@ -58,9 +59,14 @@ private:
     void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
     // The preset the project names; nothing while another thread holds the project data.
     std::optional<PresetId> readProjectPresetId() const;
+    struct ProjectPreset
+    {
+        PresetId id;
+        std::string title;
+    };
     // The id and title of the preset the project names; nothing while another thread holds the project data.
-    std::optional<Preset::VxPreset> readProjectPreset() const;
-    void listUninstalledProjectPreset(const Preset::VxPreset& project_preset);
+    std::optional<ProjectPreset> readProjectPreset() const;
+    void listUninstalledProjectPreset(const ProjectPreset& project_preset);
     std::shared_ptr<Preset::VxPreset> findListedPreset(const PresetId& id) const;
     int findItemIdOf(const std::shared_ptr<Preset::VxPreset>& item) const;
 
