@@ -50,6 +50,7 @@ VxProjectState::VxProjectState()
     VxMessageHandler::registerMessageCallback(this, &VxProjectState::handleMessageAnalysisSettingsChanged);
     VxMessageHandler::registerMessageCallback(this, &VxProjectState::handleMessageApplicationSettingsChanged);
     VxMessageHandler::registerMessageCallback(this, &VxProjectState::handleMessageProjectMetadataChanged);
+    VxMessageHandler::registerMessageCallback(this, &VxProjectState::handleMessageTrackTitlesChanged);
     m_analysis_parameter.setPool({Data::VxAnalysisParameter::Width, Data::VxAnalysisParameter::Depth,
                                   Data::VxAnalysisParameter::Land, Data::VxAnalysisParameter::Velocity},
                                  Data::VxAnalysisParameter::Width);
@@ -126,6 +127,13 @@ void VxProjectState::handleMessageApplicationSettingsChanged(const VxMessageAppl
 }
 
 void VxProjectState::handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged&)
+{
+    removeFlag(VxProjectStateFlag::IsSaved);
+    announceFlagsChanged();
+}
+
+// A title is part of the project, not of its audio: the groove stays as it is.
+void VxProjectState::handleMessageTrackTitlesChanged(const VxMessageTrackTitlesChanged&)
 {
     removeFlag(VxProjectStateFlag::IsSaved);
     announceFlagsChanged();

@@ -38,6 +38,7 @@ public:
     void handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& message);
     void handleMessageApplicationSettingsChanged(const VxMessageApplicationSettingsChanged& message);
     void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
+    void handleMessageTrackTitlesChanged(const VxMessageTrackTitlesChanged& message);
 
 private:
     // Groove, analysis and preview no longer match the tracks or settings.

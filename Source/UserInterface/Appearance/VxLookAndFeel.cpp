@@ -537,7 +537,21 @@ void VxLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     g.setFont(labelFont);
     const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
     const auto maxLines = std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / labelFont.getHeight()));
-    g.drawFittedText(label.getText(), area, label.getJustificationType(), maxLines, label.getMinimumHorizontalScale());
+    const auto text = maxLines == 1 ? fitMarkedText(label.getText(), labelFont, static_cast<float>(area.getWidth()))
+                                    : label.getText();
+    g.drawFittedText(text, area, label.getJustificationType(), maxLines, label.getMinimumHorizontalScale());
+}
+
+juce::String VxLookAndFeel::fitMarkedText(const juce::String& text, const juce::Font& font, float width)
+{
+    const juce::String mark(" *");
+    if (!text.endsWith(mark) || font.getStringWidthFloat(text) <= width)
+        return text;
+    const auto ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
+    auto name = text.dropLastCharacters(mark.length());
+    while (name.isNotEmpty() && font.getStringWidthFloat(name.trimEnd() + ellipsis + mark) > width)
+        name = name.dropLastCharacters(1);
+    return name.trimEnd() + ellipsis + mark;
 }
 
 juce::Font VxLookAndFeel::getLabelFont(juce::Label& label)

@@ -22,6 +22,9 @@ public:
     static juce::String formatTooltipText(const juce::String& text);
     // Key texts of menu items, without "shortcut: " and quotes.
     static juce::String formatShortcutText(const juce::String& text);
+    // A text marked as modified (ending in " *") that is wider than the width keeps its mark: the name before it
+    // is cut and ends in an ellipsis. Other texts, and texts that fit, stay as they are.
+    static juce::String fitMarkedText(const juce::String& text, const juce::Font& font, float width);
 
     juce::Path getTickShape(float height) override;
 

@@ -18,7 +18,9 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Infrastructure/StateMachine/VxEventAddTracks.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
+#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolApplicationMessages.h"
@@ -37,16 +39,21 @@
 #include "UserInterface/Sections/Record/VxRecordSection.h"
 #include "UserInterface/Sections/Scope/VxScopeGLComponent.h"
 #include "UserInterface/Sections/Scope/VxScopeSection.h"
+#include "UserInterface/Sections/Tracks/VxTracksSection.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
 #include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxUnits.h"
 #include "Utilities/VxUuid.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <future>
 #include <memory>
@@ -986,6 +993,7 @@ std::shared_ptr<VX::Preset::VxPreset> saveSettingsAsPreset(const std::string& na
 }
 } // namespace
 
+// The project now names the new preset, which is a change to save; its groove stays as it was.
 TEST_F(MainComponentReactionTest, SavingTheSettingsAsAPresetNeitherAsksAboutTheGrooveNorMarksItOutOfDate)
 {
     setFlags({Flag::IsSaved, Flag::HasGrooveData});
@@ -995,7 +1003,7 @@ TEST_F(MainComponentReactionTest, SavingTheSettingsAsAPresetNeitherAsksAboutTheG
     EXPECT_TRUE(m_log.contains("preset applied : Night Drive Cut"));
     EXPECT_EQ(m_user->grooveQuestions, 0);
     EXPECT_FALSE(m_state->isFlagSet(Flag::GrooveNeedsUpdate));
-    EXPECT_TRUE(m_state->isFlagSet(Flag::IsSaved));
+    EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved));
 }
 
 // A project saved with a user preset shows that preset again when it is opened, marked while the project's
@@ -1076,4 +1084,236 @@ TEST_F(MainComponentReactionTest, DuplicatingAPresetLeavesTheProjectsSettingsAlo
         EXPECT_EQ(access.getProjectSettings().m_layout.m_record.m_playback_speed.get(),
                   VX::Data::VxPlaybackSpeed::FourtyFive);
     });
+}
+
+namespace
+{
+// A second of a stereo tone at 44.1 kHz, as a user's file.
+juce::File writeReactionTone(const juce::File& file)
+{
+    juce::AudioBuffer<float> buffer(2, 44100);
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int sample = 0; sample < buffer.getNumSamples(); ++sample)
+            buffer.setSample(channel, sample,
+                             0.25f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 440.0 *
+                                                                 sample / 44100.0)));
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+    if (writer != nullptr)
+    {
+        stream.release();
+        writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples());
+    }
+    return file;
+}
+
+juce::String firstTrackTitle()
+{
+    juce::String title;
+    writePresetProject([&title](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        title = access.getProjectData().getSideRef(0).getTrackRef(0).getTitle();
+    });
+    return title;
+}
+
+VX::Util::VxUuid projectPresetId()
+{
+    VX::Util::VxUuid id;
+    writePresetProject([&id](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        id = access.getProjectData().getMetadata().m_project_preset_id.get();
+    });
+    return id;
+}
+} // namespace
+
+class MainComponentTitleTest : public MainComponentReactionTest
+{
+protected:
+    void addToneTrack()
+    {
+        const auto tone = writeReactionTone(m_folder.getChildFile("tone.wav"));
+        VX::StateMachine::sendStateMachineEvent<VxEventAddTracks>(juce::Array<juce::File>{tone}, 0, 0);
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(m_state->isFlagSet(Flag::HasTrackData));
+    }
+
+    VX::UI::VxTracksTreeViewItemTrack& firstTrackItem()
+    {
+        auto* side = m_main->getTracksSection().getTreeView().getRootItem()->getSubItem(0);
+        return dynamic_cast<VX::UI::VxTracksTreeViewItemTrack&>(*side->getSubItem(0));
+    }
+};
+
+// A new track title, a preset saved from the settings and a preset chosen whose settings the project already has
+// are each a change of the project: a quit asks about them, a save keeps them, and the reopened project shows them.
+TEST_F(MainComponentTitleTest, ANewTrackTitleAndANamedPresetAreAskedAboutAtAQuitAndKeptByASave)
+{
+    ASSERT_NO_FATAL_FAILURE(addToneTrack());
+    const auto bundle = m_folder.getChildFile("edits.quorvin");
+    ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle(bundle.getFileName()));
+    auto* presets = InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>();
+    const auto newProjectsPreset = projectPresetId();
+    auto& combo = m_main->getPresetControlSection().getPresetCombo();
+
+    struct EditCase
+    {
+        const char* name;
+        std::function<void()> edit;
+        std::function<void()> seeKept;
+    };
+    std::shared_ptr<VX::Preset::VxPreset> twin;
+    const std::vector<EditCase> cases{
+        {"a new track title",
+         [this] {
+             VX::UI::VxTracksTreeViewComponentTrack row(firstTrackItem());
+             row.getTitleLabel().onEditorShow();
+             row.getTitleLabel().setText("Opener", juce::dontSendNotification);
+             row.getTitleLabel().onEditorHide();
+         },
+         [] { EXPECT_EQ(firstTrackTitle(), "Opener"); }},
+        {"a preset saved from the settings", [&twin] { twin = saveSettingsAsPreset("Twin"); },
+         [&] {
+             ASSERT_NE(twin, nullptr);
+             EXPECT_EQ(projectPresetId(), twin->getId());
+             EXPECT_TRUE(pumpUntil([&] { return combo.getText() == "Twin"; })) << combo.getText();
+         }},
+        {"a preset chosen with the project's own settings",
+         [&] {
+             const auto factory = presets->getPresets(VX::Preset::PresetType::Factory);
+             for (std::size_t index = 0; index < factory.size(); ++index)
+                 if (factory[index]->getId() == newProjectsPreset)
+                     combo.setSelectedId(10000 + static_cast<int>(index), juce::sendNotificationSync);
+         },
+         [&] { EXPECT_EQ(projectPresetId(), newProjectsPreset); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        testCase.edit();
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved));
+        EXPECT_FALSE(m_state->isFlagSet(Flag::GrooveNeedsUpdate));
+
+        {
+            LoopQuitRecorder loop;
+            m_user->reset();
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+                ApplicationExitCode::Success, std::string("UserQuitViaMenu"), false));
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(m_user->saveQuestions, 1);
+            EXPECT_TRUE(loop.exitCodes.empty());
+            setQuitting(false);
+        }
+
+        ASSERT_TRUE(m_main->saveProjectAsync(false).first);
+        ASSERT_TRUE(settle());
+        EXPECT_TRUE(m_state->isFlagSet(Flag::IsSaved));
+        m_main->handleCommandProjectNew();
+        ASSERT_TRUE(settle());
+        m_main->loadProject(bundle);
+        ASSERT_TRUE(settle());
+        testCase.seeKept();
+    }
+}
+
+// Edit > Edit Title... runs while the menu's popup still holds the keyboard focus: the title editor takes it once
+// the main window has it back, so what the user types next is the title that Return commits.
+TEST_F(MainComponentTitleTest, EditTitleFromTheMenuTakesTheKeysTypedNextAndReturnCommitsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(addToneTrack());
+    m_window->setSize(1400, 900);
+    m_window->addToDesktop();
+    m_window->setVisible(true);
+    const auto windowFocused = [this] { return m_window->getPeer() != nullptr && m_window->getPeer()->isFocused(); };
+    m_window->toFront(true);
+    ASSERT_TRUE(pumpUntil(windowFocused));
+    firstTrackItem().setSelected(true, true);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(m_commands->isCommandEnabled(VX::UI::TracklistEditTitle));
+
+    juce::Component popup;
+    popup.setWantsKeyboardFocus(true);
+    popup.setBounds(200, 100, 160, 120);
+    popup.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    popup.setVisible(true);
+    popup.toFront(true);
+    popup.grabKeyboardFocus();
+    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(false); }));
+
+    ASSERT_TRUE(m_commands->executeCommand(VX::UI::TracklistEditTitle));
+    auto* row = dynamic_cast<VX::UI::VxTracksTreeViewComponentTrack*>(firstTrackItem().getRowComponent());
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->getTitleLabel().isBeingEdited());
+    popup.removeFromDesktop();
+    m_window->toFront(true);
+    ASSERT_TRUE(pumpUntil(windowFocused));
+    EXPECT_TRUE(pumpUntil([&] {
+        auto* editor = row->getTitleLabel().getCurrentTextEditor();
+        return editor != nullptr && editor->hasKeyboardFocus(true);
+    }));
+
+    auto* peer = m_window->getPeer();
+    for (const auto character : juce::String("Opener"))
+        peer->handleKeyPress(juce::KeyPress(character, {}, character));
+    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(row->getTitleLabel().isBeingEdited());
+    EXPECT_EQ(firstTrackTitle(), "Opener");
+    EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved));
+    m_window->removeFromDesktop();
+}
+
+// A project made elsewhere names a preset that is not installed here: the list shows the project's own preset
+// title, marked while no installed preset of that title (of any title when none has it) has the project's
+// settings; nothing is applied to the project.
+TEST_F(MainComponentReactionTest, APresetThatIsNotInstalledIsShownByItsTitleAndMarkedWhenTheSettingsDiffer)
+{
+    auto* presets = InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>();
+    const auto defaultName = juce::String::fromUTF8(
+        presets->getPresets(VX::Preset::PresetType::Factory).front()->getName().c_str());
+    auto& section = m_main->getPresetControlSection();
+    auto& combo = section.getPresetCombo();
+    const auto setSpeed = [](VX::Data::VxPlaybackSpeed speed) {
+        writePresetProject([speed](const VX::ProjectHandling::VxProjectDataAccess& access) {
+            access.getProjectSettings().m_layout.m_record.m_playback_speed.set(
+                speed, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                Ostrel::Typewrapper::ChangeOrigin::Setter);
+        });
+    };
+    struct ShownCase
+    {
+        juce::String title;
+        VX::Data::VxPlaybackSpeed speed;
+        juce::String shown;
+    };
+    const ShownCase cases[] = {
+        {defaultName, VX::Data::VxPlaybackSpeed::ThirtyThree, defaultName},
+        {defaultName, VX::Data::VxPlaybackSpeed::FourtyFive, defaultName + " *"},
+        {"Brought Along", VX::Data::VxPlaybackSpeed::ThirtyThree, "Brought Along"},
+        {"Brought Along", VX::Data::VxPlaybackSpeed::FourtyFive, "Brought Along *"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE((testCase.shown).toStdString());
+        const auto foreign = VX::Util::VxUuid::createRandom();
+        setSpeed(testCase.speed);
+        writePresetProject([&](const VX::ProjectHandling::VxProjectDataAccess& access) {
+            auto& metadata = access.getProjectData().getMetadata();
+            metadata.m_project_preset_title.set(testCase.title.toStdString(), 0, 0);
+            metadata.m_project_preset_id.set(foreign, 0, 0);
+        });
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectMetadataChanged>());
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(combo.getText(), testCase.shown);
+        EXPECT_EQ(section.getRememberedPresetId(), foreign);
+        EXPECT_EQ(projectPresetId(), foreign) << "choosing nothing applies nothing";
+
+        // The settings change while the project is open: the mark follows them.
+        setSpeed(testCase.speed == VX::Data::VxPlaybackSpeed::ThirtyThree ? VX::Data::VxPlaybackSpeed::FourtyFive
+                                                                           : VX::Data::VxPlaybackSpeed::ThirtyThree);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(combo.getText().endsWith(" *"), !testCase.shown.endsWith(" *")) << combo.getText();
+        EXPECT_TRUE(combo.getText().startsWith(testCase.title));
+    }
 }

@@ -396,26 +396,36 @@ Result VxPresetHandler::applyPreset(const Util::VxUuid& preset_id, bool notify)
         preset_item_ptr->applyPresetSettings(notify);
         m_preset_item_container.updatePresetFlags();
         logPresetHandlerLine("preset applied : " + preset_item_ptr->getPresetPtr()->getName());
-        updateProjectMetaData(preset_item_ptr);
+        updateProjectMetaData(preset_item_ptr, !notify);
         postPresetsChanged(PresetsChangedType::PresetApplied, preset_id);
     }
     VxPresetHandlerEH::reportErrorIfAny(result, VX_SOURCE_LOCATION(), preset_item_ptr);
     return result;
 }
 
-void VxPresetHandler::updateProjectMetaData(const ItemPtr& preset_item_ptr)
+// Naming another preset changes the project, not its sound: it is announced as a metadata change, which
+// leaves the groove as it is.
+void VxPresetHandler::updateProjectMetaData(const ItemPtr& preset_item_ptr, bool announce)
 {
     VX_PRECONDITION(preset_item_ptr->getPresetPtr()->isValid());
-    const Data::VxProjectDataNotifyByMessage<VxMessageProjectMetadataChanged> silently;
     if (presetHandlerProjectHandler() == nullptr)
         return;
-    const ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
-    auto& metadata = access.getProjectData().getMetadata();
-    const auto preset = preset_item_ptr->getPresetPtr();
-    metadata.m_project_preset_title.set(preset->getName(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
-                                        Ostrel::Typewrapper::ChangeOrigin::Setter);
-    metadata.m_project_preset_id.set(preset->getId(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
-                                     Ostrel::Typewrapper::ChangeOrigin::Setter);
+    bool renamed = false;
+    {
+        const Data::VxProjectDataNotifyByMessage<VxMessageProjectMetadataChanged> byMessage;
+        const ProjectHandling::VxProjectDataAccess access(ProjectHandling::AccessType::Write);
+        auto& metadata = access.getProjectData().getMetadata();
+        const auto preset = preset_item_ptr->getPresetPtr();
+        renamed = metadata.m_project_preset_title.get() != preset->getName() ||
+                  metadata.m_project_preset_id.get() != preset->getId();
+        metadata.m_project_preset_title.set(preset->getName(),
+                                            Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                                            Ostrel::Typewrapper::ChangeOrigin::Setter);
+        metadata.m_project_preset_id.set(preset->getId(), Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                                         Ostrel::Typewrapper::ChangeOrigin::Setter);
+    }
+    if (renamed && announce)
+        VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectMetadataChanged>());
 }
 
 Result VxPresetHandler::applyDefaultPreset()

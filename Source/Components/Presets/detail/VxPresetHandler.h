@@ -89,7 +89,9 @@ private:
     // The settings flag: announced as a dialog's change when true, as read settings when false.
     Result applyPreset(const Util::VxUuid& preset_id, bool notify);
     // Names the preset in the project metadata, without announcing it.
-    void updateProjectMetaData(const ItemPtr& preset_item_ptr);
+    // A preset named by the user's choice is announced as a change of the project; the default preset of a new
+    // project is part of making it and is not.
+    void updateProjectMetaData(const ItemPtr& preset_item_ptr, bool announce);
     // The first factory preset by position; empty when there is none.
     std::shared_ptr<VxPreset> firstFactoryPreset();
 

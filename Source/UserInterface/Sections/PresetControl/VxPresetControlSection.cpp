@@ -77,8 +77,11 @@ void VxPresetControlSection::updatePresets()
     listPresets(user, m_user_item_id_base);
 
     // The project's preset, also after a load, which names it without announcing it.
-    if (const auto project_preset_id = readProjectPresetId())
-        m_selected_preset_id = *project_preset_id;
+    if (const auto project_preset = readProjectPreset())
+    {
+        m_selected_preset_id = project_preset->id;
+        listUninstalledProjectPreset(*project_preset);
+    }
     if (m_selected_preset_id != PresetId())
         setSelectedPreset(m_selected_preset_id);
     else if (m_default_preset_id != PresetId())
@@ -94,7 +97,8 @@ void VxPresetControlSection::updatePresets()
         juce::String text = juce::String::fromUTF8(item->getName().c_str());
         if (item->getId() == m_selected_preset_id && item->isModified())
             text += " *";
-        if (itemId == m_user_item_id_base)
+        if (itemId == m_user_item_id_base ||
+            (itemId == m_factory_item_id_base && m_item_ids_map.count(m_project_item_id) > 0))
             m_preset_combo.addSeparator();
         if (text.isNotEmpty() && itemId != 0)
             m_preset_combo.addItem(text, itemId);
@@ -200,13 +204,47 @@ void VxPresetControlSection::handleMessageProjectMetadataChanged(const VxMessage
 
 std::optional<VxPresetControlSection::PresetId> VxPresetControlSection::readProjectPresetId() const
 {
+    const auto preset = readProjectPreset();
+    return preset ? std::optional<PresetId>(preset->id) : std::nullopt;
+}
+
+std::optional<VxPresetControlSection::ProjectPreset> VxPresetControlSection::readProjectPreset() const
+{
+    const auto named = [](const Data::VxProjectData& data) {
+        return ProjectPreset{data.getMetadata().m_project_preset_id.get(), data.getMetadata().m_project_preset_title.get()};
+    };
     const auto held = ProjectHandling::VxProjectDataLock::getCurrentAccessType();
     if (held == ProjectHandling::AccessType::Read || held == ProjectHandling::AccessType::Write)
-        return ProjectHandling::VxProjectDataUnlockedAccess().getProjectData().getMetadata().m_project_preset_id.get();
+        return named(ProjectHandling::VxProjectDataUnlockedAccess().getProjectData());
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
         return std::nullopt;
-    return lock.getAccess().getProjectData().getMetadata().m_project_preset_id.get();
+    return named(lock.getAccess().getProjectData());
+}
+
+// A project from elsewhere names a preset that is not installed here: it is listed under its own title, not
+// shown as the default preset. Its settings are unknown here, so it counts as modified unless an installed
+// preset of that title, or of any title when none has it, has the project's settings.
+void VxPresetControlSection::listUninstalledProjectPreset(const ProjectPreset& project_preset)
+{
+    if (project_preset.title.empty() || project_preset.id == PresetId() || findListedPreset(project_preset.id) != nullptr)
+        return;
+    bool any_of_that_name = false;
+    bool a_match_of_that_name = false;
+    bool any_match = false;
+    for (const auto& [itemId, item] : m_item_ids_map)
+    {
+        if (item == nullptr)
+            continue;
+        const bool same_name = item->getName() == project_preset.title;
+        any_of_that_name = any_of_that_name || same_name;
+        a_match_of_that_name = a_match_of_that_name || (same_name && !item->isModified());
+        any_match = any_match || !item->isModified();
+    }
+    auto listed = std::make_shared<Preset::VxPreset>(project_preset.title);
+    listed->setId(project_preset.id);
+    listed->setModified(any_of_that_name ? !a_match_of_that_name : !any_match);
+    m_item_ids_map[m_project_item_id] = listed;
 }
 
 void VxPresetControlSection::paint(juce::Graphics& /*g*/) {}

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace VX::Preset
 {
@@ -58,12 +59,22 @@ private:
     void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
     // The preset the project names; nothing while another thread holds the project data.
     std::optional<PresetId> readProjectPresetId() const;
+    struct ProjectPreset
+    {
+        PresetId id;
+        std::string title;
+    };
+    // The id and title of the preset the project names; nothing while another thread holds the project data.
+    std::optional<ProjectPreset> readProjectPreset() const;
+    void listUninstalledProjectPreset(const ProjectPreset& project_preset);
     std::shared_ptr<Preset::VxPreset> findListedPreset(const PresetId& id) const;
     int findItemIdOf(const std::shared_ptr<Preset::VxPreset>& item) const;
 
     VxICommandHandler* m_command_handler = nullptr;
     Preset::VxIPresetHandler* m_preset_handler = nullptr;
     juce::ComboBox m_preset_combo;
+    // The entry of a preset that the project names and that is not installed here, listed first.
+    int m_project_item_id = 1;
     int m_factory_item_id_base = 10000;
     int m_user_item_id_base = 20000;
     VxDrawableButton m_layout_settings_button;

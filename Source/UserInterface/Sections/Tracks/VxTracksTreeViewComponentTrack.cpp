@@ -152,10 +152,13 @@ void VxTracksTreeViewComponentTrack::titleEditorHidden()
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     const bool locked = lock.tryLock(ProjectHandling::AccessType::Write);
     Data::VxTrack* track = locked ? m_item.locateTrack(lock.getAccess().getProjectData()) : nullptr;
+    bool retitled = false;
     if (track != nullptr)
     {
+        const juce::String before = track->getTitle();
         track->setTitle(m_title_label.getText());
         m_item.setShownTitle(track->getTitle());
+        retitled = track->getTitle() != before;
     }
     const juce::String stored = track != nullptr ? track->getTitle() : m_item.getTitle();
     if (locked)
@@ -164,7 +167,7 @@ void VxTracksTreeViewComponentTrack::titleEditorHidden()
         m_title_label.setText(stored, juce::dontSendNotification);
     m_title_label.setInterceptsMouseClicks(false, false);
     setInterceptsMouseClicks(false, true);
-    if (track != nullptr)
+    if (retitled)
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageTrackTitlesChanged>());
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageResumeAllCommands>());
     if (!locked)

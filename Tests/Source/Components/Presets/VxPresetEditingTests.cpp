@@ -663,9 +663,9 @@ TEST_F(VxPresetEditingTest, ApplyingSetsTheProjectSettingsAndNamesThePreset)
     EXPECT_TRUE(announced().empty());
 }
 
-// Saving the current settings as a preset applies it at once: settings the project already has are no change
-// of the project, so the groove stays processed and the project saved; other settings mark both.
-TEST_F(VxPresetEditingTest, ApplyingSettingsTheProjectAlreadyHasLeavesTheGrooveAndTheSavedProject)
+// Saving the current settings as a preset applies it at once: settings the project already has leave the groove
+// processed, other settings mark it; naming another preset is a change of the project all the same.
+TEST_F(VxPresetEditingTest, ApplyingSettingsTheProjectAlreadyHasLeavesTheGrooveAndNamingAPresetUnsavesTheProject)
 {
     using Flag = VX::ProjectHandling::VxProjectStateFlag::Value;
     auto& handler = makePresetHandler();
@@ -678,9 +678,12 @@ TEST_F(VxPresetEditingTest, ApplyingSettingsTheProjectAlreadyHasLeavesTheGrooveA
         const char* label;
         double project_width;
         bool changed;
+        bool saved;
     };
-    for (const auto& [label, project_width, changed] :
-         {Case{"the project's own settings", 0.049, false}, Case{"other settings", 0.067, true}})
+    for (const auto& [label, project_width, changed, saved] :
+         {Case{"the project's own settings, another preset named", 0.049, false, false},
+          Case{"the named preset, other settings", 0.067, true, false},
+          Case{"the named preset and its settings", 0.049, false, true}})
     {
         SCOPED_TRACE(label);
         setProjectBasicWidth(project_width);
@@ -695,7 +698,7 @@ TEST_F(VxPresetEditingTest, ApplyingSettingsTheProjectAlreadyHasLeavesTheGrooveA
         EXPECT_EQ(project().getProjectData().getMetadata().m_project_preset_title.get(), "Night Drive Cut");
         EXPECT_THAT(presetLines(), testing::Contains("preset applied : Night Drive Cut"));
         EXPECT_EQ(state->isFlagSet(Flag::GrooveNeedsUpdate), changed);
-        EXPECT_EQ(state->isFlagSet(Flag::IsSaved), !changed);
+        EXPECT_EQ(state->isFlagSet(Flag::IsSaved), saved);
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(VxProjectStateTest, FlagOperationsWorkBitByBitAndLogEveryCallWithTheFlags
     }
 }
 
-TEST_F(VxProjectStateTest, SettingsAndMetadataMessagesMarkTheProjectAndAnnounceIt)
+TEST_F(VxProjectStateTest, SettingsMetadataAndTitleMessagesMarkTheProjectAndAnnounceIt)
 {
     using Post = std::function<void()>;
     const Post effects = [] { VxMessageHandler::postMessageAsync(new VxMessageEffectSettingsChanged()); };
@@ -204,6 +204,7 @@ TEST_F(VxProjectStateTest, SettingsAndMetadataMessagesMarkTheProjectAndAnnounceI
         VxMessageHandler::postMessageAsync(new VxMessageApplicationSettingsChanged());
     };
     const Post metadata = [] { VxMessageHandler::postMessageAsync(new VxMessageProjectMetadataChanged()); };
+    const Post titles = [] { VxMessageHandler::postMessageAsync(new VxMessageTrackTitlesChanged()); };
 
     constexpr int saved = Flag::IsSaved;
     constexpr int groove = Flag::HasGrooveData | Flag::HasAnalysisData | Flag::HasPreviewData;
@@ -232,6 +233,7 @@ TEST_F(VxProjectStateTest, SettingsAndMetadataMessagesMarkTheProjectAndAnnounceI
          saved | Flag::HasGrooveData, Flag::HasGrooveData, 1},
         {"application settings", applicationSettings, saved | groove, saved | groove, 0},
         {"metadata", metadata, saved | groove, groove, 1},
+        {"track titles", titles, saved | groove, groove, 1},
     };
 
     FlagsChangedRecorder recorder;

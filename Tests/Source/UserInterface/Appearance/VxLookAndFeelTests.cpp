@@ -104,6 +104,37 @@ TEST_F(VxLookAndFeelTest, TooltipAndShortcutTextsAreFormatted)
         EXPECT_EQ(VxLookAndFeel::formatShortcutText(text), expected) << text;
 }
 
+// A preset list entry marked as modified keeps its mark in sight however long the preset's name: the name is cut.
+TEST_F(VxLookAndFeelTest, AMarkedTextTooWideForItsPlaceIsCutBeforeItsMark)
+{
+    const juce::Font font(15.0f);
+    const juce::String ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
+    const juce::String longName = "Lacquer cut of the long album for Side A";
+    const float narrow = font.getStringWidthFloat("Lacquer cut of the long");
+    struct Case
+    {
+        juce::String text;
+        float width;
+        juce::String shown;
+    };
+    const Case cases[] = {
+        {"Short *", narrow, "Short *"},
+        {longName, narrow, longName},
+        {longName + " *", font.getStringWidthFloat(longName + " *"), longName + " *"},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(VxLookAndFeel::fitMarkedText(testCase.text, font, testCase.width), testCase.shown) << testCase.text;
+
+    for (const auto& side : {"A", "B"})
+    {
+        const auto shown = VxLookAndFeel::fitMarkedText(longName.dropLastCharacters(1) + side + " *", font, narrow);
+        EXPECT_TRUE(shown.endsWith(ellipsis + " *")) << shown;
+        EXPECT_TRUE(shown.startsWith("Lacquer cut")) << shown;
+        EXPECT_LE(font.getStringWidthFloat(shown), narrow) << shown;
+    }
+    EXPECT_EQ(VxLookAndFeel::fitMarkedText(longName + " *", font, 2.0f), ellipsis + " *");
+}
+
 // The tooltip's size comes from its formatted text, at most 300 wide plus the margins; its place depends on
 // where the mouse is in the parent area and is never clamped to it.
 TEST_F(VxLookAndFeelTest, TooltipsArePlacedAroundTheMouse)

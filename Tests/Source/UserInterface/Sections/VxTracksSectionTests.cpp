@@ -312,6 +312,13 @@ TEST_F(TracksSectionTest, TitleEditingPausesTheCommandsAndCommitsTheTitle)
     settle();
     EXPECT_THAT(m_recorder->take(), ElementsAre("39", "18", "40"));
 
+    // The same title again is no change of the project.
+    title.onEditorShow();
+    title.onEditorHide();
+    EXPECT_EQ(item.getTrack().getTitle(), "Side A opener");
+    settle();
+    EXPECT_THAT(m_recorder->take(), ElementsAre("39", "40"));
+
     FailedCheckRecorder failedChecks;
     title.onEditorShow();
     title.setText("Lost", juce::dontSendNotification);
