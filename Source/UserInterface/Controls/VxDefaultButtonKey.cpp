@@ -42,9 +42,17 @@ void VxDefaultButtonKey::releaseGuarded()
     m_guarded = nullptr;
 }
 
-// Taking the key here keeps it from the focused button; the default button clicks when the key is released.
-bool VxDefaultButtonKey::keyPressed(const juce::KeyPress& key, juce::Component* /*origin*/)
+// Taking the key here keeps it from the focused button; the default button clicks when the key is released. A
+// push button other than the default keeps Return as its own click, and a disabled default button takes no key.
+bool VxDefaultButtonKey::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    return m_button != nullptr && m_button->isShowing() && m_button->isRegisteredForShortcut(key);
+    return m_button != nullptr && m_button->isEnabled() && m_button->isShowing()
+           && m_button->isRegisteredForShortcut(key) && leavesReturnToDefault(origin);
+}
+
+bool VxDefaultButtonKey::leavesReturnToDefault(const juce::Component* focused) const
+{
+    const auto* button = dynamic_cast<const juce::Button*>(focused);
+    return button != nullptr && (button == m_button.getComponent() || button->isToggleable());
 }
 } // namespace VX::UI
