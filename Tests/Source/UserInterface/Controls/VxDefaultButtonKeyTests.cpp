@@ -45,6 +45,11 @@ public:
     int clicks = 0;
 };
 
+juce::Button& closeOf(DefaultButtonContent& content) { return content.closeButton; }
+juce::Button& helpOf(DefaultButtonContent& content) { return content.helpButton; }
+juce::Button& switchOf(DefaultButtonContent& content) { return content.toggle; }
+juce::Button& defaultOf(DefaultButtonContent& content) { return content.defaultButton; }
+
 std::unique_ptr<juce::DialogWindow> showDialog(DefaultButtonContent& content)
 {
     juce::DialogWindow::LaunchOptions options;
@@ -82,22 +87,20 @@ TEST_F(VxDefaultButtonKeyTest, ReturnClicksTheFocusedPushButtonOrElseTheDefaultB
     struct FocusCase
     {
         const char* name;
-        juce::Button DefaultButtonContent::*focused;
+        juce::Button& (*focused)(DefaultButtonContent&);
         int DefaultButtonContent::*focusedClicks; // none for the switch
         bool defaultEnabled;
         int focusedClicksAfterwards;
         int clicksAfterwards;
     };
     const FocusCase cases[] = {
-        {"a focused Close is clicked", &DefaultButtonContent::closeButton, &DefaultButtonContent::closeClicks, true, 2,
-         0},
-        {"a focused Show Help is clicked", &DefaultButtonContent::helpButton, &DefaultButtonContent::helpClicks, true,
-         2, 0},
-        {"a switch clicked just before keeps its new value", &DefaultButtonContent::toggle, nullptr, true, 0, 1},
-        {"a focused default button is clicked once more, not twice", &DefaultButtonContent::defaultButton,
-         &DefaultButtonContent::clicks, true, 2, 2},
-        {"a focused Close is clicked under a disabled default button", &DefaultButtonContent::closeButton,
-         &DefaultButtonContent::closeClicks, false, 2, 0},
+        {"a focused Close is clicked", closeOf, &DefaultButtonContent::closeClicks, true, 2, 0},
+        {"a focused Show Help is clicked", helpOf, &DefaultButtonContent::helpClicks, true, 2, 0},
+        {"a switch clicked just before keeps its new value", switchOf, nullptr, true, 0, 1},
+        {"a focused default button is clicked once more, not twice", defaultOf, &DefaultButtonContent::clicks, true, 2,
+         2},
+        {"a focused Close is clicked under a disabled default button", closeOf, &DefaultButtonContent::closeClicks,
+         false, 2, 0},
     };
     for (const auto& c : cases)
     {
@@ -110,7 +113,7 @@ TEST_F(VxDefaultButtonKeyTest, ReturnClicksTheFocusedPushButtonOrElseTheDefaultB
         VX::Main::VxDispatchLoopWake wake;
         ASSERT_TRUE(pumpMessagesUntil(
             [&] { return !Quorvin::Test::findWindow(::getpid(), "^Default Button Key Test$").empty(); }));
-        auto& focused = content.*c.focused;
+        auto& focused = c.focused(content);
         // The switch's value, or the focused push button's clicks.
         const auto counted = [&] { return c.focusedClicks == nullptr ? 0 : content.*c.focusedClicks; };
         if (c.focusedClicks == nullptr)
