@@ -23,11 +23,13 @@ private:
 
     void globalFocusChanged(juce::Component* focused) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
     bool leavesReturnToDefault(const juce::Component* focused) const;
     void releaseGuarded();
 
     juce::Component::SafePointer<juce::Button> m_button;
     juce::Component::SafePointer<juce::Component> m_guarded;
+    bool m_return_kept = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxDefaultButtonKey)
 };
