@@ -40,11 +40,32 @@ void VxDefaultButtonKey::releaseGuarded()
     if (m_guarded != nullptr)
         m_guarded->removeKeyListener(this);
     m_guarded = nullptr;
+    m_return_kept = false;
 }
 
-// Taking the key here keeps it from the focused button; the default button clicks when the key is released.
-bool VxDefaultButtonKey::keyPressed(const juce::KeyPress& key, juce::Component* /*origin*/)
+// Taking the key here keeps it from the focused button; the default button clicks when the key is released. A
+// push button other than the default keeps Return as its own click, and a disabled default button takes no key.
+bool VxDefaultButtonKey::keyPressed(const juce::KeyPress& key, juce::Component* origin)
 {
-    return m_button != nullptr && m_button->isShowing() && m_button->isRegisteredForShortcut(key);
+    return m_button != nullptr && m_button->isEnabled() && m_button->isShowing()
+           && m_button->isRegisteredForShortcut(key) && leavesReturnToDefault(origin);
+}
+
+// The default button clicks on the release of its key, whoever took the press: while another push button has the
+// focus, the changes of Return stay with that button.
+bool VxDefaultButtonKey::keyStateChanged(bool /*isKeyDown*/, juce::Component* origin)
+{
+    const bool returnDown = juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::returnKey);
+    const bool kept = (returnDown || m_return_kept) && m_button != nullptr
+                      && m_button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey))
+                      && !leavesReturnToDefault(origin);
+    m_return_kept = returnDown && kept;
+    return kept;
+}
+
+bool VxDefaultButtonKey::leavesReturnToDefault(const juce::Component* focused) const
+{
+    const auto* button = dynamic_cast<const juce::Button*>(focused);
+    return button != nullptr && (button == m_button.getComponent() || button->isToggleable());
 }
 } // namespace VX::UI

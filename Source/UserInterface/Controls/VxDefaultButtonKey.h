@@ -6,8 +6,8 @@ namespace VX::UI
 {
 // Return as the key of a window's default button (OK, Next, Export). A JUCE button that has the keyboard focus
 // takes Return as a click of its own before the default button's shortcut sees the key: a switch clicked just
-// before would flip back, and a focused default button would be clicked twice. While a button of the default
-// button's window has the focus, Return is left to the shortcut alone.
+// before would flip back, and a focused default button would be clicked twice. While a switch or the default
+// button itself has the focus, Return is left to the shortcut alone; any other focused button clicks on Return.
 class VxDefaultButtonKey : public juce::ReferenceCountedObject,
                            private juce::FocusChangeListener,
                            private juce::KeyListener
@@ -23,10 +23,13 @@ private:
 
     void globalFocusChanged(juce::Component* focused) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
+    bool leavesReturnToDefault(const juce::Component* focused) const;
     void releaseGuarded();
 
     juce::Component::SafePointer<juce::Button> m_button;
     juce::Component::SafePointer<juce::Component> m_guarded;
+    bool m_return_kept = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxDefaultButtonKey)
 };

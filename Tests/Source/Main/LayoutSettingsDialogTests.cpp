@@ -180,10 +180,10 @@ TEST_F(LayoutSettingsDialogTest, TheLatheModelAndTheSettingsChooseGroupsRowsSize
     const auto micro = layoutDialogMicro.toStdString();
     const std::vector<PageCase> cases{
         {"VMS80 defaults", VxLatheModel::VMS80, VxVelocityCalibration::DIN, VxRecordLayout::TwelveInch, true,
-         VxDisplayUnits::Metric, 680, fullGroove, fullPitch, {"Neuman VSA-80 Control Unit"}, false, "50", micro,
+         VxDisplayUnits::Metric, 680, fullGroove, fullPitch, {"Neumann VSA-80 Control Unit"}, false, "50", micro,
          "1.2", "mm"},
         {"VMS80 custom imperial", VxLatheModel::VMS80, VxVelocityCalibration::Custom, VxRecordLayout::Custom, false,
-         VxDisplayUnits::Imperial, 695, fullGroove, {"Automation"}, {"Neuman VSA-80 Control Unit"}, false, "2.00",
+         VxDisplayUnits::Imperial, 695, fullGroove, {"Automation"}, {"Neumann VSA-80 Control Unit"}, false, "2.00",
          "mil", "16.0", "lpi"},
         {"VMS70", VxLatheModel::VMS70, VxVelocityCalibration::NAB, VxRecordLayout::SevenInch, true,
          VxDisplayUnits::Metric, 630, compactGroove, {"Min Depth Reduction"},

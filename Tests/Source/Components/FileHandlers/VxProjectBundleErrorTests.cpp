@@ -38,7 +38,7 @@ private:
 
 const std::string internalErrorText =
     "An internal error has occurred. \n\nA proper functioning of Quorvin cannot be guaranteed.\nIt is highly "
-    "recommended to save your work and restart the application. \n\nIf this happens regularily, please contact the "
+    "recommended to save your work and restart the application. \n\nIf this happens regularly, please contact the "
     "support.";
 } // namespace
 

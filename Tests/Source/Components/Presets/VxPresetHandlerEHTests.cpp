@@ -26,7 +26,7 @@ const VxSourceLocationInfo presetHandlerSite("/src/Source/Components/Presets/det
 
 const std::string genericInternalErrorText =
     "An internal error has occurred. \n\nA proper functioning of Quorvin cannot be guaranteed.\nIt is highly "
-    "recommended to save your work and restart the application. \n\nIf this happens regularily, please contact the "
+    "recommended to save your work and restart the application. \n\nIf this happens regularly, please contact the "
     "support.";
 
 // The preset errors raised with the English text table loaded; every announced record is kept.

@@ -97,7 +97,7 @@ TEST_F(ProcessingErrorTextTest, NotImplementedShowsTheGenericInternalErrorText)
     EXPECT_EQ(raised->getErrorCodeName(), "ErrorCode::Internal::NotImplemented");
     EXPECT_EQ(raised->getPublicText(),
               "An internal error has occurred. \n\nA proper functioning of Quorvin cannot be guaranteed.\nIt is highly "
-              "recommended to save your work and restart the application. \n\nIf this happens regularily, please "
+              "recommended to save your work and restart the application. \n\nIf this happens regularly, please "
               "contact the support.");
     EXPECT_EQ(raised->getValuesAsString(), "");
     EXPECT_TRUE(m_log.contains("ErrorCode       : ErrorCode::Internal::NotImplemented (Code:204)"));

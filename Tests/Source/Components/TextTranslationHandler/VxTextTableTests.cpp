@@ -87,11 +87,41 @@ TEST_F(TextTableTest, TrickyEntriesCarryTheirExactCharacters)
         {&TextIdMainStatusPresetRename, " Preset renamed\xE2\x80\xA6"},
         {&TextIdMainIssueWriterThreshold, " Warning Threshold"},
         {&TextIdEnumItemIdMinLand, "Minimum Land"},
-        {&TextIdEnumVxIssueFixReduceTreble, "Reduce Trebel"},
+        {&TextIdEnumVxIssueFixReduceTreble, "Reduce Treble"},
         {&TextIdErrorFileDelete, "Error deleting file: : ${filename}"},
     };
     for (const auto& [id, text] : cases)
         EXPECT_EQ(translateText(*id), utf8(text)) << id->toString();
+}
+
+// Misspellings users reported, each with the text its entry carries now under the same id.
+TEST_F(TextTableTest, ReportedMisspellingsAreMendedUnderTheirIds)
+{
+    struct Mended
+    {
+        const char* misspelling;
+        const juce::Identifier* id;
+        const char* mendedPart;
+    };
+    const Mended cases[] = {
+        {"Diamater", &TextIdDialogAlertLeadInStartDiameterSmallerThanProgramStartDiameterMessage,
+         "Lead In Start Diameter needs"},
+        {"Pogram", &TextIdDialogAlertProgramStartDiameterSmallerThanProgramEndDiameterMessage,
+         "than or equal to Program End Diameter."},
+        {"Trebel", &TextIdEnumVxIssueFixReduceTreble, "Reduce Treble"},
+        {"regularily", &TextIdErrorGenericInternalError, "If this happens regularly, please"},
+        {"Neuman ", &TextIdEnumVxPitchComputerVMS80, "Neumann VSA-80 Control Unit"},
+        {"does no longer match", &TextIdDialogAlertGrooveMustUpdateMessage,
+         "The groove no longer matches the current track layout."},
+    };
+    const auto rows = readSourceTable();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.misspelling);
+        EXPECT_TRUE(translateText(*c.id).contains(c.mendedPart)) << translateText(*c.id);
+        for (const auto& row : rows)
+            EXPECT_FALSE(row.text.containsIgnoreCase(c.misspelling)) << row.id;
+    }
 }
 
 TEST_F(TextTableTest, IdWithTrailingBlankIsFoundOnlyWithIt)

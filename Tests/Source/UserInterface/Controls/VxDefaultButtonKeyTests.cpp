@@ -14,26 +14,41 @@ namespace
 {
 using Quorvin::Test::pumpMessagesUntil;
 
-// A dialog window with a switch and a default button, as the application's dialogs have them.
+// A dialog window with a switch, two push buttons and a default button, as the application's dialogs have them.
 class DefaultButtonContent : public juce::Component
 {
 public:
     DefaultButtonContent()
     {
         toggle.setClickingTogglesState(true);
+        closeButton.onClick = [this] { ++closeClicks; };
+        helpButton.onClick = [this] { ++helpClicks; };
         defaultButton.onClick = [this] { ++clicks; };
         VX::UI::VxDefaultButtonKey::makeDefault(defaultButton);
-        addAndMakeVisible(toggle);
-        addAndMakeVisible(defaultButton);
-        toggle.setBounds(20, 20, 100, 30);
-        defaultButton.setBounds(140, 20, 100, 30);
-        setSize(260, 70);
+        int x = 20;
+        for (juce::Button* button : {static_cast<juce::Button*>(&toggle), static_cast<juce::Button*>(&closeButton),
+                                     static_cast<juce::Button*>(&helpButton), static_cast<juce::Button*>(&defaultButton)})
+        {
+            addAndMakeVisible(*button);
+            button->setBounds(x, 20, 100, 30);
+            x += 120;
+        }
+        setSize(x, 70);
     }
 
     juce::ToggleButton toggle{"Switch"};
+    juce::TextButton closeButton{"Close"};
+    juce::TextButton helpButton{juce::String::fromUTF8("Show Help\xE2\x80\xA6")};
     juce::TextButton defaultButton{"OK"};
+    int closeClicks = 0;
+    int helpClicks = 0;
     int clicks = 0;
 };
+
+juce::Button& closeOf(DefaultButtonContent& content) { return content.closeButton; }
+juce::Button& helpOf(DefaultButtonContent& content) { return content.helpButton; }
+juce::Button& switchOf(DefaultButtonContent& content) { return content.toggle; }
+juce::Button& defaultOf(DefaultButtonContent& content) { return content.defaultButton; }
 
 std::unique_ptr<juce::DialogWindow> showDialog(DefaultButtonContent& content)
 {
@@ -47,19 +62,16 @@ std::unique_ptr<juce::DialogWindow> showDialog(DefaultButtonContent& content)
     return window;
 }
 
-// Clicks the button through the X server, as a user does, so that it takes the keyboard focus; clicks again until
-// the click has arrived, as a freshly mapped window may miss the first.
+// Clicks the button once through the X server, as a user does, so that it takes the keyboard focus, and waits for
+// the click to arrive. Never a second click: it could come while the first is still on its way and undo it.
 bool clickAsAUser(juce::Button& button, const std::function<bool()>& clicked)
 {
-    return pumpMessagesUntil([&] {
-        if (!clicked())
-        {
-            const auto centre = button.getScreenBounds().getCentre();
-            Quorvin::Test::runTool({"xdotool", "mousemove", "--sync", std::to_string(centre.x),
-                                    std::to_string(centre.y), "click", "1"});
-        }
-        return clicked() && button.hasKeyboardFocus(false);
-    });
+    if (!pumpMessagesUntil([&] { return button.isShowing(); }))
+        return false;
+    const auto centre = button.getScreenBounds().getCentre();
+    Quorvin::Test::runTool(
+        {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"});
+    return pumpMessagesUntil([&] { return clicked() && button.hasKeyboardFocus(false); }, std::chrono::seconds(30));
 }
 
 class VxDefaultButtonKeyTest : public Quorvin::Test::StyledComponentFixture
@@ -68,34 +80,57 @@ protected:
     Quorvin::Test::StandaloneApplicationScope m_standalone;
 };
 
-TEST_F(VxDefaultButtonKeyTest, ReturnClicksTheDefaultButtonOnceAndLeavesTheFocusedButtonAlone)
+// Return clicks the focused push button, as JUCE's buttons take it; after a click on a switch, or on the default
+// button itself, it belongs to the default button alone; a disabled default button takes no key.
+TEST_F(VxDefaultButtonKeyTest, ReturnClicksTheFocusedPushButtonOrElseTheDefaultButtonOnce)
 {
     struct FocusCase
     {
         const char* name;
-        bool clickTheSwitch;
-        bool switchOnAfterwards;
+        juce::Button& (*focused)(DefaultButtonContent&);
+        int DefaultButtonContent::*focusedClicks; // none for the switch
+        bool defaultEnabled;
+        int focusedClicksAfterwards;
         int clicksAfterwards;
     };
-    const FocusCase cases[] = {{"a switch clicked just before keeps its new value", true, true, 1},
-                               {"a focused default button is clicked once more, not twice", false, false, 2}};
+    const FocusCase cases[] = {
+        {"a focused Close is clicked", closeOf, &DefaultButtonContent::closeClicks, true, 2, 0},
+        {"a focused Show Help is clicked", helpOf, &DefaultButtonContent::helpClicks, true, 2, 0},
+        {"a switch clicked just before keeps its new value", switchOf, nullptr, true, 0, 1},
+        {"a focused default button is clicked once more, not twice", defaultOf, &DefaultButtonContent::clicks, true, 2,
+         2},
+        {"a focused Close is clicked under a disabled default button", closeOf, &DefaultButtonContent::closeClicks,
+         false, 2, 0},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         DefaultButtonContent content;
+        content.defaultButton.setEnabled(c.defaultEnabled);
         const auto dialog = showDialog(content);
         // As in the application, made once the display is open: without it the key's events that a repaint read
         // into Xlib's queue wait for the next input.
         VX::Main::VxDispatchLoopWake wake;
         ASSERT_TRUE(pumpMessagesUntil(
             [&] { return !Quorvin::Test::findWindow(::getpid(), "^Default Button Key Test$").empty(); }));
-        if (c.clickTheSwitch)
-            ASSERT_TRUE(clickAsAUser(content.toggle, [&] { return content.toggle.getToggleState(); }));
+        auto& focused = c.focused(content);
+        // The switch's value, or the focused push button's clicks.
+        const auto counted = [&] { return c.focusedClicks == nullptr ? 0 : content.*c.focusedClicks; };
+        if (c.focusedClicks == nullptr)
+            ASSERT_TRUE(clickAsAUser(focused, [&] { return content.toggle.getToggleState(); }));
         else
-            ASSERT_TRUE(clickAsAUser(content.defaultButton, [&] { return content.clicks == 1; }));
-        const auto clicksBefore = content.clicks;
-        EXPECT_TRUE(Quorvin::Test::holdReturnUntil([&] { return content.clicks > clicksBefore; }));
-        EXPECT_EQ(content.toggle.getToggleState(), c.switchOnAfterwards);
+            ASSERT_TRUE(clickAsAUser(focused, [&] { return counted() == 1; }));
+
+        const auto sawTheKeyTaken = [&] {
+            return c.clicksAfterwards > 0 ? content.clicks == c.clicksAfterwards
+                                          : counted() == c.focusedClicksAfterwards;
+        };
+        EXPECT_TRUE(Quorvin::Test::holdReturnUntil(sawTheKeyTaken));
+        // The default button would click on the key's release: what it did is known once the release has come.
+        EXPECT_TRUE(pumpMessagesUntil(
+            [] { return !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::returnKey); }, std::chrono::seconds(30)));
+        EXPECT_EQ(content.toggle.getToggleState(), c.focusedClicks == nullptr);
+        EXPECT_EQ(counted(), c.focusedClicksAfterwards);
         EXPECT_EQ(content.clicks, c.clicksAfterwards);
     }
 }

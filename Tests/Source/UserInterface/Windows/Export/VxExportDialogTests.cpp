@@ -189,16 +189,12 @@ TEST_F(VxExportDialogTest, ReturnAfterAClickOnASwitchExportsWithTheSwitchsNewVal
         return !Quorvin::Test::findWindow(::getpid(), "Issues$").empty() && land->getSwitchButton().isShowing();
     }));
 
-    // The click as a user makes it, through the X server, so that the switch takes the keyboard focus.
+    // The click as a user makes it, through the X server, so that the switch takes the keyboard focus. Once only:
+    // a second click could come while the first is still on its way and turn the switch off again.
+    const auto centre = land->getSwitchButton().getScreenBounds().getCentre();
+    run({"xdotool", "mousemove", "--sync", juce::String(centre.x), juce::String(centre.y), "click", "1"});
     ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil(
-        [&] {
-            if (!land->getSwitchButton().getToggleState())
-            {
-                const auto centre = land->getSwitchButton().getScreenBounds().getCentre();
-                run({"xdotool", "mousemove", "--sync", juce::String(centre.x), juce::String(centre.y), "click", "1"});
-            }
-            return land->getSwitchButton().getToggleState() && land->getSwitchButton().hasKeyboardFocus(false);
-        },
+        [&] { return land->getSwitchButton().getToggleState() && land->getSwitchButton().hasKeyboardFocus(false); },
         std::chrono::seconds(30)));
 
     EXPECT_TRUE(Quorvin::Test::holdReturnUntil([&] { return window == nullptr && alertWindowCount() == 1; }));
