@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::windowGeometry;
 using Quorvin::Test::Run::appStartTimeout;
+using Quorvin::Test::Run::countWindowPixelsOf;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::QuorvinApplicationTest;
@@ -42,21 +43,6 @@ int countQuestionLogLines(const std::string& text, const std::string& line)
     int count = 0;
     for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
         ++count;
-    return count;
-}
-
-// The pixels of the window in the record label's colour, as the X server shows them now; -1 when the grab failed.
-int countRecordLabelPixels(const std::string& window)
-{
-    const auto png = toolOutput({"import", "-window", window, "png:-"});
-    juce::MemoryInputStream stream(png.data(), png.size(), false);
-    const auto image = juce::PNGImageFormat().decodeImage(stream);
-    if (!image.isValid())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt(x, y).withAlpha(1.0f) == questionRecordLabelColour ? 1 : 0;
     return count;
 }
 
@@ -195,20 +181,20 @@ TEST_F(QuorvinAfterQuestionTest, TheAreaOfAClosedQuestionIsPaintedAgainWithoutFu
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(generateGroove(window)) << logText();
     int shown = 0;
-    ASSERT_TRUE(pollUntil([&] { return (shown = countRecordLabelPixels(window)) > 100; }, appStartTimeout))
+    ASSERT_TRUE(pollUntil([&] { return (shown = countWindowPixelsOf(window, questionRecordLabelColour)) > 100; }, appStartTimeout))
         << "no record label in the window: " << shown;
 
     // The box lies over the middle of the record, where its label is.
     const auto question = askToQuit(window);
     ASSERT_FALSE(question.empty());
     int covered = 0;
-    ASSERT_TRUE(pollUntil([&] { return (covered = countRecordLabelPixels(window)) < shown / 2; }, appStartTimeout))
+    ASSERT_TRUE(pollUntil([&] { return (covered = countWindowPixelsOf(window, questionRecordLabelColour)) < shown / 2; }, appStartTimeout))
         << covered << " of " << shown << " label pixels still show with the box open";
 
     ASSERT_TRUE(pressKeysIn(question, {"Escape"}));
     ASSERT_TRUE(answerWasLogged("Cancel")) << logText();
     int repainted = 0;
-    EXPECT_TRUE(pollUntil([&] { return (repainted = countRecordLabelPixels(window)) >= shown * 9 / 10; },
+    EXPECT_TRUE(pollUntil([&] { return (repainted = countWindowPixelsOf(window, questionRecordLabelColour)) >= shown * 9 / 10; },
         std::chrono::seconds(20), std::chrono::milliseconds(500)))
         << repainted << " of " << shown << " label pixels show after the box closed";
 

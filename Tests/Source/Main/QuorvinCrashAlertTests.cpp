@@ -2,6 +2,7 @@
 // server or left behind by a killed Quorvin, must not keep anything running.
 
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
+#include "Source/Main/QuorvinRunFixture.h"
 #include "UserInterface/Appearance/VxStyle.h"
 #include "Support/UpdateTestServer.h"
 #include "Support/WaitUntil.h"
@@ -89,6 +90,7 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts)
 }
 
 using Quorvin::Test::findWindow;
+using Quorvin::Test::Run::countWindowPixelsOf;
 using Quorvin::Test::runTool;
 using Quorvin::Test::runToolUntilItSucceeds;
 using Quorvin::Test::windowGeometry;
@@ -135,21 +137,6 @@ std::vector<std::string> answerInput(const std::string& window, Answer answer)
     const int x = geometry["WIDTH"] - (answer == Answer::CancelButton ? 140 : 54);
     const int y = geometry["HEIGHT"] - 23;
     return clickAt(window, x, y);
-}
-
-// The pixels of the window in the colour, as the X server shows them now; -1 when the grab failed.
-int countCrashAlertPixelsOf(const std::string& window, juce::Colour colour)
-{
-    const auto png = runTool({"import", "-window", window, "png:-"}).output;
-    juce::MemoryInputStream stream(png.data(), png.size(), false);
-    const auto image = juce::PNGImageFormat().decodeImage(stream);
-    if (!image.isValid())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt(x, y).withAlpha(1.0f) == colour ? 1 : 0;
-    return count;
 }
 
 pid_t parentOf(pid_t process)
@@ -474,7 +461,7 @@ TEST_F(QuorvinCrashAlertTest, AlertShowsTheStylesWarningIconAndEndsWhenTheCrashe
     style.initialise();
     const auto warning = style.getColour(VX::UI::Style::VxColourId::Warning).withAlpha(1.0f);
     int warningPixels = 0;
-    EXPECT_TRUE(pollUntil([&] { return (warningPixels = countCrashAlertPixelsOf(alertWindow, warning)) > 300; },
+    EXPECT_TRUE(pollUntil([&] { return (warningPixels = countWindowPixelsOf(alertWindow, warning)) > 300; },
                           startTimeout)) << warningPixels;
 
     ASSERT_EQ(::kill(m_quorvin, SIGKILL), 0);

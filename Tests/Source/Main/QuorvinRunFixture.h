@@ -8,6 +8,7 @@
 #include "Support/XWindowTool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -118,6 +119,21 @@ inline std::string toolOutput(std::vector<std::string> arguments)
     }
     ::close(pipeEnds[0]);
     return output;
+}
+
+// The pixels of the window in the colour, as the X server shows them now; -1 when the grab failed.
+inline int countWindowPixelsOf(const std::string& window, juce::Colour colour)
+{
+    const auto png = toolOutput({"import", "-window", window, "png:-"});
+    juce::MemoryInputStream stream(png.data(), png.size(), false);
+    const auto image = juce::PNGImageFormat().decodeImage(stream);
+    if (!image.isValid())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt(x, y).withAlpha(1.0f) == colour ? 1 : 0;
+    return count;
 }
 
 // The first visible window of the process whose name matches the pattern; empty while there is none.

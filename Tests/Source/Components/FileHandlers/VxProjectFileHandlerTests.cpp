@@ -80,6 +80,23 @@ protected:
                                                                     Ostrel::Typewrapper::ChangeOrigin::Setter);
     }
 
+    struct SavedProject
+    {
+        juce::File bundle;
+        juce::String firstMasterFile;
+    };
+
+    // The filled project saved as a bundle: the original that tests make altered copies of.
+    SavedProject saveFilledProject()
+    {
+        files().createWorkingDirectory();
+        fillProject();
+        writeProjectFiles();
+        const auto saved = m_root.getChildFile("Night Drive.quorvin");
+        files().saveProjectBundle(saved, nullptr);
+        return {saved, m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath()};
+    }
+
     // The test runs on the message thread, where the project-data lock is only tried.
     void writeProjectFiles()
     {
@@ -799,12 +816,9 @@ def rezip(change, compression=zipfile.ZIP_STORED):
 
 TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundleAndWhatInItIsDamaged)
 {
-    files().createWorkingDirectory();
-    fillProject();
-    writeProjectFiles();
-    const auto audio = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
-    const auto saved = m_root.getChildFile("Night Drive.quorvin");
-    files().saveProjectBundle(saved, nullptr);
+    const auto original = saveFilledProject();
+    const auto& saved = original.bundle;
+    const auto& audio = original.firstMasterFile;
     const auto bundle = m_root.getChildFile("Damaged.quorvin");
     const auto inBundle = [&](const juce::String& part) {
         return (bundle.getFullPathName() + " (" + part + ")").toStdString();
@@ -863,12 +877,9 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
 // of a double is refused as corrupt, naming the bundle and the document.
 TEST_F(VxProjectFileHandlerTest, BundlesWhoseDocumentsHoldCraftedNumbersOpenOrAreRefusedAsCorrupt)
 {
-    files().createWorkingDirectory();
-    fillProject();
-    writeProjectFiles();
-    const auto audio = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
-    const auto saved = m_root.getChildFile("Night Drive.quorvin");
-    files().saveProjectBundle(saved, nullptr);
+    const auto original = saveFilledProject();
+    const auto& saved = original.bundle;
+    const auto& audio = original.firstMasterFile;
     const auto bundle = m_root.getChildFile("Crafted.quorvin");
 
     const std::pair<const char*, const char*> numbersIn[] = {
@@ -931,12 +942,9 @@ TEST(VxBundlePartName, AMasterFileIsNamedByTheTracksOfTheSidesDocumentThatPlayIt
 
 TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTools)
 {
-    files().createWorkingDirectory();
-    fillProject();
-    writeProjectFiles();
-    const auto audio = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
-    const auto saved = m_root.getChildFile("Night Drive.quorvin");
-    files().saveProjectBundle(saved, nullptr);
+    const auto original = saveFilledProject();
+    const auto& saved = original.bundle;
+    const auto& audio = original.firstMasterFile;
     const auto unpacked = m_root.getChildFile("unpacked");
     ASSERT_EQ(AudioTestFiles::runTool({"unzip", "-q", saved.getFullPathName(), "-d", unpacked.getFullPathName()}).exitCode,
               0);
