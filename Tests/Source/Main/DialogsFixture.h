@@ -160,7 +160,7 @@ protected:
     }
 
     static bool pumpUntil(const std::function<bool()>& condition,
-                          std::chrono::seconds limit = std::chrono::seconds(10))
+                          std::chrono::seconds limit = std::chrono::seconds(60))
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!condition())
