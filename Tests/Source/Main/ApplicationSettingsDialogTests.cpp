@@ -15,7 +15,9 @@
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/ApplicationSettings/VxApplicationSettingsDialog.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxUnits.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -205,13 +207,50 @@ TEST_F(ApplicationSettingsDialogTest, SwitchingTheDisplayUnitsLeavesThePresetUnm
         EXPECT_EQ(combo.getText(), presetName);
     }
 
-    withWriteAccess([](const VX::ProjectHandling::VxProjectDataAccess& access) {
-        access.getProjectSettings().m_layout.m_record.m_playback_speed.set(
-            VX::Data::VxPlaybackSpeed::FourtyFive, Ostrel::Typewrapper::NotificationOptions::SendNotification,
-            Ostrel::Typewrapper::ChangeOrigin::Setter);
-    });
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(combo.getText(), presetName + " *");
+    // In imperial units a cutting setting still counts, a length too, and taking it back takes the mark away.
+    using Access = VX::ProjectHandling::VxProjectDataAccess;
+    const auto set = [](auto& item, auto value) {
+        item.set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                 Ostrel::Typewrapper::ChangeOrigin::Setter);
+    };
+    struct CuttingChange
+    {
+        const char* name;
+        std::function<void(const Access&, bool)> change;
+    };
+    VX::Util::Units::decibel_t sensitivity{};
+    VX::Util::Units::millimeter_t width{};
+    const std::vector<CuttingChange> changes{
+        {"45 rpm",
+         [&](const Access& access, bool made) {
+             set(access.getProjectSettings().m_layout.m_record.m_playback_speed,
+                 made ? VX::Data::VxPlaybackSpeed::FourtyFive : VX::Data::VxPlaybackSpeed::ThirtyThree);
+         }},
+        {"input sensitivity",
+         [&](const Access& access, bool made) {
+             auto& item = access.getProjectSettings().m_layout.m_lathe.m_input_sensitivity;
+             if (made)
+                 sensitivity = item.get();
+             set(item, made ? sensitivity + VX::Util::Units::decibel_t(3.0) : sensitivity);
+         }},
+        {"basic width",
+         [&](const Access& access, bool made) {
+             auto& item = access.getProjectSettings().m_layout.m_groove.m_basic_width;
+             if (made)
+                 width = item.get();
+             set(item, made ? width + VX::Util::Units::millimeter_t(0.01) : width);
+         }},
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        withWriteAccess([&](const Access& access) { change.change(access, true); });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(combo.getText(), presetName + " *");
+        withWriteAccess([&](const Access& access) { change.change(access, false); });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(combo.getText(), presetName);
+    }
     setDisplayUnits(VX::Data::VxDisplayUnits::Metric);
 }
 
