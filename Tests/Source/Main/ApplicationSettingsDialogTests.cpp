@@ -5,13 +5,19 @@
 
 #include "Components/AudioController/VxIAudioController.h"
 #include "Components/AudioDevice/VxIAudioDeviceHandler.h"
+#include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/VxProjectSettingsEnums.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
 #include "UserInterface/Controls/VxTextControl.h"
+#include "UserInterface/Sections/PresetControl/VxPresetControlSection.h"
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/ApplicationSettings/VxApplicationSettingsDialog.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxUnits.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +68,19 @@ protected:
         m_dialogs->showApplicationSettings(m_main.get());
         settle();
         return findDialogContent<VxApplicationSettingsDialog>();
+    }
+
+    // Chooses the display units in the dialog and confirms them with Ok.
+    void confirmDisplayUnits(VX::Data::VxDisplayUnits units)
+    {
+        auto* dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        auto* control =
+            dynamic_cast<VX::UI::VxDropdownControlBase*>(dialog->getGeneralPage().getUserInterfaceGroup().getControl(0));
+        ASSERT_NE(control, nullptr);
+        control->getComboBox().setSelectedItemIndex(static_cast<int>(units), juce::sendNotificationSync);
+        ASSERT_TRUE(click(dialog->getOkButton()));
+        ASSERT_EQ(projectUnits(), units);
     }
 
     static void chooseImperialAndStudio(VxApplicationSettingsDialog& dialog)
@@ -166,6 +185,72 @@ TEST_F(ApplicationSettingsDialogTest, OkWritesBothFilesAnnouncesTheChangeOnceAnd
     ASSERT_NE(width, nullptr);
     EXPECT_EQ(width->getUnitLabel().getText(), "mil");
     EXPECT_EQ(width->getValueLabel().getText(), "1.00");
+    setDisplayUnits(VX::Data::VxDisplayUnits::Metric);
+}
+
+// The display units change how lengths are shown, not the cut: whichever units the user chooses, the preset box
+// shows the project's preset unmarked, and only a change of a cutting setting marks it.
+TEST_F(ApplicationSettingsDialogTest, SwitchingTheDisplayUnitsLeavesThePresetUnmarked)
+{
+    m_main->handleCommandProjectNew();
+    ASSERT_TRUE(settle());
+    auto& combo = m_main->getPresetControlSection().getPresetCombo();
+    const auto presetName = combo.getText();
+    ASSERT_TRUE(presetName.isNotEmpty());
+    ASSERT_FALSE(presetName.endsWith(" *"));
+
+    for (const auto units : {VX::Data::VxDisplayUnits::Imperial, VX::Data::VxDisplayUnits::Metric,
+                             VX::Data::VxDisplayUnits::Imperial})
+    {
+        SCOPED_TRACE(static_cast<int>(units));
+        ASSERT_NO_FATAL_FAILURE(confirmDisplayUnits(units));
+        EXPECT_EQ(combo.getText(), presetName);
+    }
+
+    // In imperial units a cutting setting still counts, a length too, and taking it back takes the mark away.
+    using Access = VX::ProjectHandling::VxProjectDataAccess;
+    const auto set = [](auto& item, auto value) {
+        item.set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+                 Ostrel::Typewrapper::ChangeOrigin::Setter);
+    };
+    struct CuttingChange
+    {
+        const char* name;
+        std::function<void(const Access&, bool)> change;
+    };
+    VX::Util::Units::decibel_t sensitivity{};
+    VX::Util::Units::millimeter_t width{};
+    const std::vector<CuttingChange> changes{
+        {"45 rpm",
+         [&](const Access& access, bool made) {
+             set(access.getProjectSettings().m_layout.m_record.m_playback_speed,
+                 made ? VX::Data::VxPlaybackSpeed::FourtyFive : VX::Data::VxPlaybackSpeed::ThirtyThree);
+         }},
+        {"input sensitivity",
+         [&](const Access& access, bool made) {
+             auto& item = access.getProjectSettings().m_layout.m_lathe.m_input_sensitivity;
+             if (made)
+                 sensitivity = item.get();
+             set(item, made ? sensitivity + VX::Util::Units::decibel_t(3.0) : sensitivity);
+         }},
+        {"basic width",
+         [&](const Access& access, bool made) {
+             auto& item = access.getProjectSettings().m_layout.m_groove.m_basic_width;
+             if (made)
+                 width = item.get();
+             set(item, made ? width + VX::Util::Units::millimeter_t(0.01) : width);
+         }},
+    };
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        withWriteAccess([&](const Access& access) { change.change(access, true); });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(combo.getText(), presetName + " *");
+        withWriteAccess([&](const Access& access) { change.change(access, false); });
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(combo.getText(), presetName);
+    }
     setDisplayUnits(VX::Data::VxDisplayUnits::Metric);
 }
 

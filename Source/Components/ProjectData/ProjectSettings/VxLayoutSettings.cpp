@@ -30,6 +30,16 @@ std::size_t VxLayoutSettings::getHash() const
     return seed;
 }
 
+std::size_t SettingsHash::hashAcrossDisplayUnits(const VxLayoutSettings& settings)
+{
+    std::size_t seed = 0;
+    foldValue(seed, settings.m_lathe.getHash());
+    foldValue(seed, hashAcrossDisplayUnits(settings.m_pitch_control));
+    foldValue(seed, hashAcrossDisplayUnits(settings.m_record));
+    foldValue(seed, hashAcrossDisplayUnits(settings.m_groove));
+    return seed;
+}
+
 Util::Units::second_t VxLayoutSettings::getRevolutionDuration() const
 {
     if (m_record.m_playback_speed.get() == VxPlaybackSpeed::ThirtyThree)

@@ -34,4 +34,13 @@ std::size_t VxProjectSettings::getHash() const
     SettingsHash::foldValue(seed, m_preview.getHash());
     return seed;
 }
+
+std::size_t SettingsHash::hashAcrossDisplayUnits(const VxProjectSettings& settings)
+{
+    std::size_t seed = 0;
+    foldValue(seed, hashAcrossDisplayUnits(settings.m_layout));
+    foldValue(seed, hashAcrossDisplayUnits(settings.m_analysis));
+    foldValue(seed, settings.m_preview.getHash());
+    return seed;
+}
 } // namespace VX::Data

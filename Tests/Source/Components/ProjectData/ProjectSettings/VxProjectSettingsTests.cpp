@@ -2,6 +2,7 @@
 #include "ProjectSettingsTestSupport.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -306,6 +307,29 @@ TEST_F(VxProjectSettingsTest, ACopyKeepsValuesAndRangesButIgnoresAChangeOfDispla
     EXPECT_EQ(valueOf(copy.m_layout.m_pitch_control.m_min_land), 0.01);
     EXPECT_TRUE(copy.m_layout.m_record.isMetric());
     EXPECT_EQ(valueOf(copy.m_layout.m_record.m_lead_in_start_diameter), 297.6);
+}
+
+// What a switch of the display units moves (untouched lengths, a standard record's diameters) leaves the hash
+// across display units alone; any other change still shows.
+TEST_F(VxProjectSettingsTest, TheHashAcrossDisplayUnitsIgnoresWhatASwitchOfTheUnitsMoves)
+{
+    VxProjectSettings following;
+    following.m_layout.m_groove.m_second_width.set(millimeter_t(0.07), silently, bySetter);
+    const VxProjectSettings kept(following);
+
+    for (const auto units : {VxDisplayUnits::Imperial, VxDisplayUnits::Metric, VxDisplayUnits::Imperial})
+    {
+        SCOPED_TRACE(static_cast<int>(units));
+        m_display_units.switchTo(units);
+        EXPECT_EQ(SettingsHash::hashAcrossDisplayUnits(following), SettingsHash::hashAcrossDisplayUnits(kept));
+    }
+    EXPECT_NE(following.getHash(), kept.getHash()) << "the switch did move values";
+
+    following.m_layout.m_record.m_playback_speed.set(VxPlaybackSpeed::FourtyFive, silently, bySetter);
+    EXPECT_NE(SettingsHash::hashAcrossDisplayUnits(following), SettingsHash::hashAcrossDisplayUnits(kept));
+    following.m_layout.m_record.m_playback_speed.set(VxPlaybackSpeed::ThirtyThree, silently, bySetter);
+    following.m_layout.m_pitch_control.m_min_land.set(millimeter_t(0.02), silently, bySetter);
+    EXPECT_NE(SettingsHash::hashAcrossDisplayUnits(following), SettingsHash::hashAcrossDisplayUnits(kept));
 }
 
 TEST_F(VxProjectSettingsTest, AdoptingTheDisplayUnitsAfterAMetricTreeWasAssignedTakesTheirLimitsAndKeepsTheValues)
