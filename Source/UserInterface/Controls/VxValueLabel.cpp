@@ -2,44 +2,44 @@
 
 namespace VX::UI
 {
-namespace
-{
-// How often an editor without the focus looks whether its window has it again.
-constexpr int editorFocusCheckMilliseconds = 20;
-} // namespace
-
 VxValueLabel::VxValueLabel() : juce::Label({}, {})
 {
 }
 
 VxValueLabel::~VxValueLabel()
 {
-    stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
 }
 
 void VxValueLabel::editorShown(juce::TextEditor* editor)
 {
-    startTimer(editorFocusCheckMilliseconds);
+    m_editor_lost_focus = false;
+    juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Label::editorShown(editor);
 }
 
 void VxValueLabel::editorAboutToBeHidden(juce::TextEditor* editor)
 {
-    stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Label::editorAboutToBeHidden(editor);
 }
 
-// The focus is only taken inside a window that has it: the window is never pulled in front of another one.
-// Once the editor has had the focus, losing it closes the editor as usual.
-void VxValueLabel::timerCallback()
+void VxValueLabel::textEditorFocusLost(juce::TextEditor& editor)
+{
+    m_editor_lost_focus = true;
+    juce::Label::textEditorFocusLost(editor);
+}
+
+// A window that gets the focus back hands it to the component that had it when the window lost it, without
+// telling the component that has it now: an editor opened meanwhile (by a command from a menu, whose popup
+// window had the focus) takes it back. An editor that was told of a loss (a click, Tab) leaves the focus where
+// it went, and so does one in another window than the focus.
+void VxValueLabel::globalFocusChanged(juce::Component* focusedComponent)
 {
     auto* editor = getCurrentTextEditor();
-    if (editor == nullptr || editor->hasKeyboardFocus(true))
-    {
-        stopTimer();
+    if (editor == nullptr || m_editor_lost_focus || focusedComponent == nullptr ||
+        focusedComponent->getPeer() != getPeer() || editor->hasKeyboardFocus(true))
         return;
-    }
-    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
-        editor->grabKeyboardFocus();
+    editor->grabKeyboardFocus();
 }
 } // namespace VX::UI

@@ -7,10 +7,9 @@
 namespace VX::UI
 {
 // A label with style access that shows a value; the look and feel lets its editor show the text in place,
-// without a frame or a filled background. Its editor takes the keyboard focus however it was opened: when its
-// window has no focus at that moment (a command from a menu, whose popup still holds it), the editor takes the
-// focus as soon as the window has it again.
-class VxValueLabel : public juce::Label, public VxUIComponent, private juce::Timer
+// without a frame or a filled background. Its editor keeps the keyboard focus it took when it opened, also when
+// its window gets the focus back only afterwards (a command from a menu, whose popup window had it).
+class VxValueLabel : public juce::Label, public VxUIComponent, private juce::FocusChangeListener
 {
 public:
     VxValueLabel();
@@ -19,9 +18,12 @@ public:
 protected:
     void editorShown(juce::TextEditor* editor) override;
     void editorAboutToBeHidden(juce::TextEditor* editor) override;
+    void textEditorFocusLost(juce::TextEditor& editor) override;
 
 private:
-    void timerCallback() override;
+    void globalFocusChanged(juce::Component* focusedComponent) override;
+
+    bool m_editor_lost_focus = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxValueLabel)
 };

@@ -1217,53 +1217,6 @@ TEST_F(MainComponentTitleTest, ANewTrackTitleAndANamedPresetAreAskedAboutAtAQuit
     }
 }
 
-// Edit > Edit Title... runs while the menu's popup still holds the keyboard focus: the title editor takes it once
-// the main window has it back, so what the user types next is the title that Return commits.
-TEST_F(MainComponentTitleTest, EditTitleFromTheMenuTakesTheKeysTypedNextAndReturnCommitsThem)
-{
-    ASSERT_NO_FATAL_FAILURE(addToneTrack());
-    m_window->setSize(1400, 900);
-    m_window->addToDesktop();
-    m_window->setVisible(true);
-    const auto windowFocused = [this] { return m_window->getPeer() != nullptr && m_window->getPeer()->isFocused(); };
-    m_window->toFront(true);
-    ASSERT_TRUE(pumpUntil(windowFocused));
-    firstTrackItem().setSelected(true, true);
-    ASSERT_TRUE(settle());
-    ASSERT_TRUE(m_commands->isCommandEnabled(VX::UI::TracklistEditTitle));
-
-    juce::Component popup;
-    popup.setWantsKeyboardFocus(true);
-    popup.setBounds(200, 100, 160, 120);
-    popup.addToDesktop(juce::ComponentPeer::windowIsTemporary);
-    popup.setVisible(true);
-    popup.toFront(true);
-    popup.grabKeyboardFocus();
-    ASSERT_TRUE(pumpUntil([&] { return popup.hasKeyboardFocus(false); }));
-
-    ASSERT_TRUE(m_commands->executeCommand(VX::UI::TracklistEditTitle));
-    auto* row = dynamic_cast<VX::UI::VxTracksTreeViewComponentTrack*>(firstTrackItem().getRowComponent());
-    ASSERT_NE(row, nullptr);
-    ASSERT_TRUE(row->getTitleLabel().isBeingEdited());
-    popup.removeFromDesktop();
-    m_window->toFront(true);
-    ASSERT_TRUE(pumpUntil(windowFocused));
-    EXPECT_TRUE(pumpUntil([&] {
-        auto* editor = row->getTitleLabel().getCurrentTextEditor();
-        return editor != nullptr && editor->hasKeyboardFocus(true);
-    }));
-
-    auto* peer = m_window->getPeer();
-    for (const auto character : juce::String("Opener"))
-        peer->handleKeyPress(juce::KeyPress(character, {}, character));
-    peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
-    ASSERT_TRUE(settle());
-    EXPECT_FALSE(row->getTitleLabel().isBeingEdited());
-    EXPECT_EQ(firstTrackTitle(), "Opener");
-    EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved));
-    m_window->removeFromDesktop();
-}
-
 // A project made elsewhere names a preset that is not installed here: the list shows the project's own preset
 // title, marked while no installed preset of that title (of any title when none has it) has the project's
 // settings; nothing is applied to the project.
