@@ -150,6 +150,7 @@ void MainComponent::createCommandStateSender()
 void MainComponent::registerMessageCallbacks()
 {
     VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageProjectMetadataChanged);
+    VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageProjectStateFlagsChanged);
     VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageLayoutSettingsChanged);
     VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageEffectSettingsChanged);
     VxMessageHandler::registerMessageCallback(this, &MainComponent::handleMessageAnalysisSettingsChanged);
@@ -780,6 +781,12 @@ void MainComponent::askWhetherGrooveShouldUpdate()
     const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
     if (interaction != nullptr && interaction->showAlertGrooveShouldUpdate(&m_record_section))
         m_command_handler->executeCommand(UI::ProjectGenerate);
+}
+
+// Whatever removed or added IsSaved (a track title, a preset, a setting), the title's mark follows it.
+void MainComponent::handleMessageProjectStateFlagsChanged(const VxMessageProjectStateFlagsChanged& /*message*/)
+{
+    updateWindowState();
 }
 
 void MainComponent::handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& /*message*/)

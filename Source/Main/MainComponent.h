@@ -197,6 +197,7 @@ private:
     void selectPlayMode(bool analogPreview);
 
     void handleMessageProjectMetadataChanged(const VxMessageProjectMetadataChanged& message);
+    void handleMessageProjectStateFlagsChanged(const VxMessageProjectStateFlagsChanged& message);
     void handleMessageLayoutSettingsChanged(const VxMessageLayoutSettingsChanged& message);
     void handleMessageEffectSettingsChanged(const VxMessageEffectSettingsChanged& message);
     void handleMessageAnalysisSettingsChanged(const VxMessageAnalysisSettingsChanged& message);

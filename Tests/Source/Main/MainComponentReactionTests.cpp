@@ -1194,6 +1194,7 @@ TEST_F(MainComponentTitleTest, ANewTrackTitleAndANamedPresetAreAskedAboutAtAQuit
         ASSERT_TRUE(settle());
         EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved));
         EXPECT_FALSE(m_state->isFlagSet(Flag::GrooveNeedsUpdate));
+        EXPECT_TRUE(m_window->getName().endsWith("*")) << m_window->getName();
 
         {
             LoopQuitRecorder loop;
