@@ -28,7 +28,7 @@ packages=(
     juce-modules-source juce-tools
     libasound2-dev libcurl4-openssl-dev libflac-dev libfreetype-dev libfontconfig-dev
     libgl-dev libjpeg-dev libogg-dev libpng-dev libvorbis-dev zlib1g-dev
-    libx11-dev libxcb1-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
+    libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev
     libwebkit2gtk-4.0-dev libgtk-3-dev
     # libraries the code is written against
     libboost-dev libboost-thread-dev libboost-program-options-dev

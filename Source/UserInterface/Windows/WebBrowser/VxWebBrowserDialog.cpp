@@ -45,20 +45,7 @@ void VxWebBrowserDialog::visibilityChanged()
     juce::DialogWindow::visibilityChanged();
     // Hidden, the page keeps its place and history for the next show.
     if (isVisible())
-    {
         showPage();
-        grabEscape();
-    }
-    else
-        m_escape_grab.reset();
-}
-
-void VxWebBrowserDialog::grabEscape()
-{
-    auto* peer = getPeer();
-    if (peer == nullptr || (m_escape_grab != nullptr && m_escape_grab->getWindow() == peer->getNativeHandle()))
-        return;
-    m_escape_grab = std::make_unique<VxEscapeKeyGrab>(*peer, [this] { setVisible(false); });
 }
 
 void VxWebBrowserDialog::showPage()

@@ -5,7 +5,6 @@
 #include "UserInterface/Controls/VxDrawableButton.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
-#include "UserInterface/Windows/WebBrowser/VxEscapeKeyGrab.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,8 +14,7 @@
 namespace VX::UI
 {
 // A window on one web page (help, acknowledgements, what's new). The launcher keeps it for reuse: its close
-// button, Escape and a CloseDialog naming it only hide it. Escape is grabbed while the window shows, as the
-// page's view takes the keys typed into it.
+// button, Escape and a CloseDialog naming it only hide it.
 // The browser is made when the window is first shown, as its view is a window of another process that joins
 // this one's only once it is on the screen, and lives as long as the window: shown again, the window shows
 // the page as it was left (a browser whose view did not start is replaced by a new one). The destructor hands
@@ -47,11 +45,9 @@ public:
 private:
     void onCloseDialog(const VxMessageCloseDialog& message);
     void showPage();
-    void grabEscape();
 
     bool m_show_navigation = false;
     std::unique_ptr<VxWebBrowserComponent> m_browser;
-    std::unique_ptr<VxEscapeKeyGrab> m_escape_grab;
     juce::Component m_content;
     VxDrawableButton m_back_button;
     VxDrawableButton m_forward_button;
