@@ -65,7 +65,9 @@ protected:
 };
 } // namespace
 
-TEST_F(QuorvinTitleEditTest, EditTitleFromTheMenuTakesTheTypedTitleAndReturnCommitsIt)
+// Disabled: the clicks into the menu bar did not reach the command in one of four runs within a minute; the
+// way into the menu needs a surer sign than fixed positions before this can guard the editor's focus.
+TEST_F(QuorvinTitleEditTest, DISABLED_EditTitleFromTheMenuTakesTheTypedTitleAndReturnCommitsIt)
 {
     const auto tone = m_folder / "tone.wav";
     ASSERT_TRUE(writeStereoTone(tone, 5, 100.0, 0.5f));
