@@ -56,10 +56,7 @@ protected:
         const auto tone = m_folder / "tone.wav";
         EXPECT_TRUE(writeStereoTone(tone, 5, 100.0, 0.5f));
         const auto bundle = m_folder / "question.quorvin";
-        fs::create_directories(m_folder / "writer");
-        ::chmod((m_folder / "writer").c_str(), 0700);
-        toolOutput({"env", "XDG_RUNTIME_DIR=" + (m_folder / "writer").string(), QUORVIN_PROJECT_WRITER_PATH,
-                    bundle.string(), "Question", tone.string()});
+        writeOneTrackProject(bundle, "Question", tone);
         EXPECT_TRUE(fs::exists(bundle));
         if (!firstStart)
         {

@@ -141,10 +141,7 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
     const auto tone = m_folder / "tone.wav";
     ASSERT_TRUE(writeStereoTone(tone, 20, 60.0, 0.7f));
     const auto bundle = m_folder / "record view.quorvin";
-    fs::create_directories(m_folder / "writer");
-    ::chmod((m_folder / "writer").c_str(), 0700);
-    toolOutput({"env", "XDG_RUNTIME_DIR=" + (m_folder / "writer").string(), QUORVIN_PROJECT_WRITER_PATH,
-                bundle.string(), "Record View", tone.string()});
+    writeOneTrackProject(bundle, "Record View", tone);
     ASSERT_TRUE(fs::exists(bundle));
 
     // Settings of an earlier run: no What's New over the window.

@@ -396,6 +396,17 @@ protected:
     fs::path startCookie() const { return m_folder / "runtime/Quorvin/start_cookie"; }
     fs::path applicationSettingsFile() const { return m_folder / "home/.config/Quorvin/app_settings.json"; }
 
+    // A project bundle of one track on the tone, written the way the application saves projects (by the test
+    // project writer, in a temporary data folder of its own).
+    void writeOneTrackProject(const fs::path& bundle, const std::string& title, const fs::path& tone) const
+    {
+        const auto writerFolder = m_folder / "writer";
+        fs::create_directories(writerFolder);
+        ::chmod(writerFolder.c_str(), 0700);
+        toolOutput({"env", "XDG_RUNTIME_DIR=" + writerFolder.string(), QUORVIN_PROJECT_WRITER_PATH, bundle.string(),
+                    title, tone.string()});
+    }
+
     fs::path m_folder;
     std::deque<QuorvinProcess> m_processes; // references to its elements stay valid
 };

@@ -72,10 +72,7 @@ TEST_F(QuorvinTitleEditTest, DISABLED_EditTitleFromTheMenuTakesTheTypedTitleAndR
     const auto tone = m_folder / "tone.wav";
     ASSERT_TRUE(writeStereoTone(tone, 5, 100.0, 0.5f));
     const auto bundle = m_folder / "titles.quorvin";
-    fs::create_directories(m_folder / "writer");
-    ::chmod((m_folder / "writer").c_str(), 0700);
-    toolOutput({"env", "XDG_RUNTIME_DIR=" + (m_folder / "writer").string(), QUORVIN_PROJECT_WRITER_PATH,
-                bundle.string(), "Titles", tone.string()});
+    writeOneTrackProject(bundle, "Titles", tone);
     ASSERT_TRUE(fs::exists(bundle));
     fs::create_directories(applicationSettingsFile().parent_path());
     std::ofstream(applicationSettingsFile()) << "{}";
