@@ -1,5 +1,6 @@
 // The built Quorvin with its pages (What's New at the first start, Help on F1): an idle Quorvin costs next to no
-// processor time while a page is shown and after it was closed, and a page opened later still shows.
+// processor time while a page is shown and after it was closed, a page opened later still shows, and Escape typed
+// into a page hides its window.
 
 #include "Source/Main/QuorvinRunFixture.h"
 #include "Support/XWindowTool.h"
@@ -242,6 +243,50 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
     }, appStartTimeout, pageRetryPause)) << logText();
     EXPECT_TRUE(pollUntil([&] { return showsItsPage(help); }, appStartTimeout, pageRetryPause)) << logText();
     expectIdle(quorvin.pid, reference, "with Help shown");
+
+    ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
+}
+
+namespace
+{
+// Clicks into the shown page of the window, once, as a user does, so that the page's view has the keyboard focus,
+// then types Escape on the server's keyboard, where the key goes to whatever has the focus: the window hides.
+testing::AssertionResult escapeInThePageHides(pid_t quorvin, const std::string& namePattern)
+{
+    std::string window;
+    if (!pollUntil([&] { return !(window = visibleWindowOf(quorvin, namePattern)).empty() && showsItsPage(window); },
+                   appStartTimeout, pageRetryPause))
+        return testing::AssertionFailure() << namePattern << " shows no page";
+    const auto point = pagePoint(window);
+    if (!point.has_value())
+        return testing::AssertionFailure() << namePattern << " has no size";
+    // Where the page shows its white: no link.
+    toolOutput({"xdotool", "mousemove", "--sync", std::to_string(point->x), std::to_string(point->y), "click", "1"});
+    toolOutput({"xdotool", "key", "Escape"});
+    if (!pollUntil([&] { return visibleWindowOf(quorvin, namePattern).empty(); }, appStartTimeout, pageRetryPause))
+        return testing::AssertionFailure() << namePattern << " still shows after Escape";
+    return testing::AssertionSuccess();
+}
+} // namespace
+
+TEST_F(QuorvinApplicationTest, EscapeHidesAPageWindowWhoseViewHasTheKeyboardFocus)
+{
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout))
+        << logText();
+
+    // What's New shows at the first start.
+    EXPECT_TRUE(escapeInThePageHides(quorvin.pid, "^What's New$")) << logText();
+
+    ASSERT_TRUE(pollUntil([&] {
+        toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+        pressKeysIn(window, {"ctrl", "F1"});
+        return !visibleWindowOf(quorvin.pid, "^Quorvin Help$").empty();
+    }, appStartTimeout, pageRetryPause)) << logText();
+    EXPECT_TRUE(escapeInThePageHides(quorvin.pid, "^Quorvin Help$")) << logText();
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));

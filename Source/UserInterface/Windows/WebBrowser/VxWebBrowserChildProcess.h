@@ -119,6 +119,58 @@ inline void relay(int source, int gate, int target)
 }
 } // namespace PageViewCommands
 
+namespace PageViewKeys
+{
+constexpr int keyPressEvent = 8;          // GDK_KEY_PRESS
+constexpr unsigned escapeKey = 0xff1b;    // GDK_KEY_Escape
+constexpr const char closeRequest[] = "{\"cmd\": \"windowCloseRequest\"}";
+
+// A report as JUCE's view writes its own: the length of the text, then the text.
+inline bool sendCloseRequest(int reports)
+{
+    constexpr std::size_t length = sizeof(closeRequest) - 1;
+    char report[sizeof(std::size_t) + length];
+    std::memcpy(report, &length, sizeof(length));
+    std::memcpy(report + sizeof(length), closeRequest, length);
+    return PageViewCommands::writeAll(reports, report, static_cast<ssize_t>(sizeof(report)));
+}
+
+inline bool isEscapePress(const void* event)
+{
+    using EventType = int (*)(const void*);
+    using KeyValue = int (*)(const void*, unsigned*);
+    static void* const gdk = ::dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static const auto eventType = gdk != nullptr ? reinterpret_cast<EventType>(::dlsym(gdk, "gdk_event_get_event_type"))
+                                                 : nullptr;
+    static const auto keyValue = gdk != nullptr ? reinterpret_cast<KeyValue>(::dlsym(gdk, "gdk_event_get_keyval"))
+                                                : nullptr;
+    unsigned key = 0;
+    return eventType != nullptr && keyValue != nullptr && eventType(event) == keyPressEvent &&
+           keyValue(event, &key) != 0 && key == escapeKey;
+}
+
+// Sees every key of the view's process before the page does. Escape closes the page's window: the page has no
+// use for it, and keys typed into the page never reach the window itself.
+inline int snoopKey(void* /*grabWidget*/, void* event, void* reports)
+{
+    if (!isEscapePress(event))
+        return 0;
+    sendCloseRequest(static_cast<int>(reinterpret_cast<std::intptr_t>(reports)));
+    return 1;
+}
+
+inline void handEscapeToTheWindow(int reports)
+{
+    using Snooper = int (*)(void*, void*, void*);
+    using InstallSnooper = unsigned (*)(Snooper, void*);
+    void* gtk = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    const auto install = gtk != nullptr ? reinterpret_cast<InstallSnooper>(::dlsym(gtk, "gtk_key_snooper_install"))
+                                        : nullptr;
+    if (install != nullptr)
+        install(snoopKey, reinterpret_cast<void*>(static_cast<std::intptr_t>(reports)));
+}
+} // namespace PageViewKeys
+
 // JUCE opens WebKitGTK and GTK when the first page view is made (in Quorvin and in the view's own process) and
 // closes them again when it shuts down; the executable does not link them, so that they are not loaded at every
 // start. Closed, they would be unloaded while the threads they started still run. Opened here first under the
@@ -142,6 +194,8 @@ inline int runWebBrowserChildProcess(int argc, char** argv)
     if (::getppid() != parent || juce::juce_gtkWebkitMain == nullptr)
         return 1;
     keepPageViewLibrariesLoaded();
+    if (argc >= 4)
+        PageViewKeys::handEscapeToTheWindow(std::atoi(argv[3]));
 
     // JUCE's view reads its commands once before its main loop runs, and GTK ignores a request to quit outside
     // the loop: a quit sent that early was lost and the view never ended. So the view reads from a pipe of its

@@ -49,12 +49,11 @@ VxWebBrowserComponent::VxWebBrowserComponent()
 {
     identifyStartedView();
     // The view comes with a size of its own and would cover the loading text: it shows once a page has loaded.
-    // It takes no keyboard focus either: the page window opens beside the main window at the first start and is
-    // not to draw keys away from the window the user works in.
+    // It takes the keyboard focus when the user clicks into the page (the view asks for it then), never by
+    // itself: see VxWebBrowserDialog.
     if (auto* view = getNativeView())
     {
         view->setVisible(false);
-        view->setWantsKeyboardFocus(false);
         return;
     }
     // No page can show without a view: the failure text stands in for it from the start.
@@ -121,6 +120,18 @@ void VxWebBrowserComponent::newWindowAttemptingToLoad(const juce::String& newURL
 {
     noteReport();
     openInDefaultBrowser(newURL);
+}
+
+void VxWebBrowserComponent::windowCloseRequest()
+{
+    noteReport();
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(),
+        [this] {
+            if (onPageCloseRequest)
+                onPageCloseRequest();
+        },
+        ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);
 }
 
 void VxWebBrowserComponent::resized()

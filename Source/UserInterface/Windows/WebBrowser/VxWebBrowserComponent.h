@@ -5,6 +5,8 @@
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
+
 namespace VX::UI
 {
 // The embedded browser of the web-page window. While a page loads, or when it could not be loaded, it paints a
@@ -47,6 +49,10 @@ public:
     void pageFinishedLoading(const juce::String& url) override;
     bool pageLoadHadNetworkError(const juce::String& errorInfo) override;
     void newWindowAttemptingToLoad(const juce::String& newURL) override;
+    // The page asks for its window to close: Escape typed into the page comes this way.
+    void windowCloseRequest() override;
+
+    std::function<void()> onPageCloseRequest;
 
     void resized() override;
     void paint(juce::Graphics& g) override;

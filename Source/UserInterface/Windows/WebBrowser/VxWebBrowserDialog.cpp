@@ -7,6 +7,15 @@
 
 namespace VX::UI
 {
+namespace
+{
+class NoDefaultFocus : public juce::KeyboardFocusTraverser
+{
+public:
+    juce::Component* getDefaultComponent(juce::Component* /*parent*/) override { return nullptr; }
+};
+} // namespace
+
 VxWebBrowserDialog::VxWebBrowserDialog(const juce::String& title, const juce::String& address, bool /*unused*/)
     : juce::DialogWindow(title, m_style->getColour(Style::VxColourId::DialogBackground), true, true, 1.0f)
     , VxIDialogBase(*this, VxDialogId::WebPage)
@@ -59,6 +68,7 @@ void VxWebBrowserDialog::showPage()
     // A browser whose view did not start has no page to keep: the window tries a new view.
     retirePage();
     m_browser = std::make_unique<VxWebBrowserComponent>();
+    m_browser->onPageCloseRequest = [this] { setVisible(false); };
     m_content.addAndMakeVisible(*m_browser);
     resized();
     m_browser->loadPage(m_address);
@@ -66,6 +76,9 @@ void VxWebBrowserDialog::showPage()
 
 void VxWebBrowserDialog::retirePage()
 {
+    // A retired browser may outlive this window.
+    if (m_browser != nullptr)
+        m_browser->onPageCloseRequest = nullptr;
     VxPageViewRetirement::retire(std::move(m_browser));
 }
 
@@ -83,6 +96,11 @@ void VxWebBrowserDialog::resized()
 void VxWebBrowserDialog::closeButtonPressed()
 {
     setVisible(false);
+}
+
+std::unique_ptr<juce::ComponentTraverser> VxWebBrowserDialog::createKeyboardFocusTraverser()
+{
+    return std::make_unique<NoDefaultFocus>();
 }
 
 bool VxWebBrowserDialog::escapeKeyPressed()

@@ -34,6 +34,10 @@ public:
     void visibilityChanged() override;
     void closeButtonPressed() override;
     bool escapeKeyPressed() override;
+    // The window gives the keyboard focus to no part of itself by default, not when it is shown nor when it
+    // becomes the active window: it opens beside the main window at the first start and is not to draw keys away
+    // from the window the user works in. The page takes the focus only when the user clicks into it.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     const juce::String& getAddress() const { return m_address; }
     // The browser; none before the window was first shown.

@@ -521,6 +521,8 @@ TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
         {"close button", [&] { dialog.closeButtonPressed(); }, true},
         {"Escape key", [&] { dialog.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)); }, true},
         {"Escape handled", [&] { EXPECT_TRUE(dialog.escapeKeyPressed()); }, true},
+        // How Escape typed into the page arrives.
+        {"the page asks to close", [&] { dialog.getBrowser()->windowCloseRequest(); }, true},
     };
     for (const auto& testCase : cases)
     {
@@ -534,6 +536,34 @@ TEST_F(WebBrowserDialogTest, CloseEscapeAndItsOwnCloseDialogHideTheWindow)
         EXPECT_NE(shown, nullptr);
         EXPECT_EQ(dialog.getBrowser(), shown);
     }
+}
+
+// Shown, the window takes the keyboard focus from no other window, also once it is the active window; the page
+// takes it when the user clicks into it (its view then asks for the focus).
+TEST_F(WebBrowserDialogTest, OnlyAClickIntoThePageGivesItTheKeyboardFocus)
+{
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus(true);
+    elsewhere.setSize(100, 100);
+    elsewhere.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    elsewhere.setVisible(true);
+    elsewhere.grabKeyboardFocus();
+
+    VxWebBrowserDialog dialog("Page", pageAddress("plain.html", "<html></html>"));
+    dialog.centreWithSize(300, 200);
+    dialog.setWantsKeyboardFocus(false);
+    dialog.setVisible(true);
+    ASSERT_NE(dialog.getBrowser(), nullptr);
+    auto* view = dialog.getBrowser()->getNativeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(pumpMessagesUntil([view] { return view->isVisible(); }, std::chrono::seconds(60)));
+    dialog.toFront(true);
+    dialog.getPeer()->handleFocusGain();
+    EXPECT_FALSE(dialog.hasKeyboardFocus(true));
+
+    view->grabKeyboardFocus();
+    EXPECT_TRUE(view->hasKeyboardFocus(false));
+    dialog.setVisible(false);
 }
 
 // A page's request for a new window goes to the desktop's browser: the address as one argument, never
