@@ -220,14 +220,24 @@ void VxTracksSection::handleStateDiscLayout()
         return;
     const int sides = lock.getAccess().getProjectData().getSideCount();
     lock.unlock();
-    const bool anySelected = m_tree_view.getNumSelectedItems() > 0;
-    postTracksCommandStates({{VxCommandIdentifier::TracklistAddSide, hasTracks && sides < maxSides},
-                             {VxCommandIdentifier::TracklistAddTracks, true},
-                             {VxCommandIdentifier::TracklistDeleteItems, anySelected},
-                             {VxCommandIdentifier::TracklistEditTitle, false},
-                             {VxCommandIdentifier::TracklistShowEffects, false},
-                             {VxCommandIdentifier::TracklistSelectAllTracks, true}});
+    // A selection made or kept while the project was processed counts once the rows can be used again.
+    auto states = selectionCommandStates(sides);
+    states.insert(states.begin(), {{VxCommandIdentifier::TracklistAddSide, hasTracks && sides < maxSides},
+                                   {VxCommandIdentifier::TracklistAddTracks, true}});
+    states.emplace_back(VxCommandIdentifier::TracklistSelectAllTracks, true);
+    postTracksCommandStates(states);
     m_hint_label.setVisible(!hasTracks);
+}
+
+std::vector<std::pair<VxCommandIdentifier, bool>> VxTracksSection::selectionCommandStates(int sides) const
+{
+    const int selected = m_tree_view.getNumSelectedItems();
+    const auto* first = getSelectedTracksItem(0);
+    const bool sideSelected = first != nullptr && first->getItemType() == TrackSectionItemType::Side;
+    const bool usable = selected > 0 && tracksMachineInDiscLayout();
+    return {{VxCommandIdentifier::TracklistDeleteItems, usable && (!sideSelected || sides >= 2)},
+            {VxCommandIdentifier::TracklistEditTitle, usable && !sideSelected},
+            {VxCommandIdentifier::TracklistShowEffects, usable}};
 }
 
 VxTracksTreeViewItemBase* VxTracksSection::getSelectedTracksItem(int index) const
@@ -237,10 +247,7 @@ VxTracksTreeViewItemBase* VxTracksSection::getSelectedTracksItem(int index) cons
 
 void VxTracksSection::handleMessageTrackSelectionChanged(const VxMessageTrackSelectionChanged& /*message*/)
 {
-    const int selected = m_tree_view.getNumSelectedItems();
     const auto* first = getSelectedTracksItem(0);
-    const bool sideSelected = first != nullptr && first->getItemType() == TrackSectionItemType::Side;
-    const bool discLayout = tracksMachineInDiscLayout();
     const int side = first != nullptr ? first->getSideIndex() : -1;
 
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -251,10 +258,7 @@ void VxTracksSection::handleMessageTrackSelectionChanged(const VxMessageTrackSel
     const int current = access.getCurrentSideIndex();
     lock.unlock();
 
-    const bool usable = selected > 0 && discLayout;
-    postTracksCommandStates({{VxCommandIdentifier::TracklistDeleteItems, usable && (!sideSelected || sides >= 2)},
-                             {VxCommandIdentifier::TracklistEditTitle, usable && !sideSelected},
-                             {VxCommandIdentifier::TracklistShowEffects, usable}});
+    postTracksCommandStates(selectionCommandStates(sides));
     if (side >= 0 && side != current)
         StateMachine::sendStateMachineEvent<VxEventSwitchCurrentSide>(side);
 }

@@ -4,6 +4,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Infrastructure/StateMachine/VxSideTrackIndex.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Controls/VxDrawableButton.h"
 #include "UserInterface/Controls/VxSpinner.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeView.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace VX::ProjectHandling
 {
@@ -84,6 +86,8 @@ private:
 
     void setBusy(bool busy);
     void handleStateDiscLayout();
+    // Delete, Edit Title and Show Effects follow the selected rows.
+    std::vector<std::pair<VxCommandIdentifier, bool>> selectionCommandStates(int sides) const;
     VxTracksTreeViewItemBase* getSelectedTracksItem(int index) const;
     void removeSelectedItems();
 

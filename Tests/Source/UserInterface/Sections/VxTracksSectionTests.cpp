@@ -27,6 +27,7 @@ using VX::UI::VxCommandIdentifier;
 using VX::UI::VxTracksSection;
 using VX::UI::VxTracksTreeViewItemBase;
 using Decibel = VX::Util::Units::decibel_t;
+using StateId = StateMachineClient::StateId;
 
 class TracksSectionTest : public TracksSectionFixture
 {
@@ -176,6 +177,28 @@ TEST_F(TracksSectionTest, SelectingARowEnablesTheItemCommandsForIt)
     select({{0, -1}});
     settle();
     EXPECT_THAT(m_recorder->take(), ElementsAre("17", "37[12,14|13]"));
+}
+
+// A row selected while the project is processed, or still selected when processing ends, keeps its commands: the
+// project's return to the disc layout does not take them away.
+TEST_F(TracksSectionTest, TheItemCommandsFollowTheSelectionWhenTheLayoutIsUsableAgain)
+{
+    showSides({1, 1});
+    select({{0, 0}});
+    settle();
+    m_recorder->take();
+    m_section->StateEntry(StateId::DiscLayout, nullptr);
+    settle();
+    const auto posted = m_recorder->take();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back(), "37[11,12,13,14,15|10]");
+
+    m_section->getTreeView().clearSelectedItems();
+    settle();
+    m_recorder->take();
+    m_section->StateEntry(StateId::DiscLayout, nullptr);
+    settle();
+    EXPECT_EQ(m_recorder->take().back(), "37[11,15|10,12,13,14]");
 }
 
 TEST_F(TracksSectionTest, AddTracksGoesInAfterTheLastSelectedRowOrNowhere)

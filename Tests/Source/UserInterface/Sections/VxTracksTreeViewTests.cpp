@@ -161,7 +161,7 @@ TEST_F(TracksTreeViewTest, EnteringDiscLayoutSetsTheCommandsAndTheHint)
     const Case cases[] = {
         {"empty project", {0}, false, false, "37[11,15|10,12,13,14]"},
         {"tracks, room for sides", {2, 0}, true, false, "37[10,11,15|12,13,14]"},
-        {"a selection", {2}, true, true, "37[10,11,12,15|13,14]"},
+        {"a selection", {2}, true, true, "37[10,11,12,13,14,15|]"},
         {"as many sides as allowed", {1, 1, 1, 1}, true, false, "37[11,15|10,12,13,14]"},
     };
     auto& state = *InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectState>();
