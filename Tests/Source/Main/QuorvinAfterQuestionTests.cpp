@@ -59,19 +59,8 @@ protected:
         writeOneTrackProject(bundle, "Question", tone);
         EXPECT_TRUE(fs::exists(bundle));
         if (!firstStart)
-        {
-            fs::create_directories(applicationSettingsFile().parent_path());
-            std::ofstream(applicationSettingsFile()) << "{}";
-        }
-        m_quorvin = &start({bundle.string()});
-        std::string window;
-        waitUntilUpAndRunning(*m_quorvin);
-        EXPECT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(m_quorvin->pid)).empty(); }, appStartTimeout));
-        EXPECT_TRUE(pollUntil([&] {
-            return logText().find("State transition finished triggered by event <ProjectProcessingDidFinish>") !=
-                   std::string::npos;
-        }, appStartTimeout)) << logText();
-        return window;
+            writeSettingsOfAnEarlierRun();
+        return startOnLoadedProject(bundle, m_quorvin);
     }
 
     // Ctrl+G, typed until its command has run, and the groove pass to its end: the project has unsaved changes.

@@ -144,17 +144,11 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
     writeOneTrackProject(bundle, "Record View", tone);
     ASSERT_TRUE(fs::exists(bundle));
 
-    // Settings of an earlier run: no What's New over the window.
-    fs::create_directories(applicationSettingsFile().parent_path());
-    std::ofstream(applicationSettingsFile()) << "{}";
-    auto& quorvin = start({bundle.string()});
-    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
-    std::string window;
-    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
-    ASSERT_TRUE(pollUntil([&] {
-        return logText().find("State transition finished triggered by event <ProjectProcessingDidFinish>") !=
-               std::string::npos;
-    }, appStartTimeout)) << logText();
+    // No What's New over the window.
+    writeSettingsOfAnEarlierRun();
+    Quorvin::Test::Run::QuorvinProcess* started = nullptr;
+    auto window = startOnLoadedProject(bundle, started);
+    ASSERT_FALSE(window.empty());
 
     // The loaded project has no groove yet: an empty disc.
     juce::Image empty;

@@ -407,6 +407,37 @@ protected:
                     title, tone.string()});
     }
 
+    // Settings as an earlier run leaves them: the start shows no What's New.
+    void writeSettingsOfAnEarlierRun() const
+    {
+        fs::create_directories(applicationSettingsFile().parent_path());
+        std::ofstream(applicationSettingsFile()) << "{}";
+    }
+
+    // Starts Quorvin on the bundle and answers its main window once the project has loaded; an empty name, with
+    // the test failed, when it did not get that far.
+    std::string startOnLoadedProject(const fs::path& bundle, QuorvinProcess*& process)
+    {
+        process = &start({bundle.string()});
+        waitUntilUpAndRunning(*process);
+        std::string window;
+        if (HasFatalFailure() ||
+            !pollUntil([&] { return !(window = visibleWindowOf(process->pid)).empty(); }, appStartTimeout))
+        {
+            ADD_FAILURE() << "Quorvin showed no window\n" << logText();
+            return {};
+        }
+        if (!pollUntil([&] {
+                return logText().find("State transition finished triggered by event <ProjectProcessingDidFinish>") !=
+                       std::string::npos;
+            }, appStartTimeout))
+        {
+            ADD_FAILURE() << "the project did not load\n" << logText();
+            return {};
+        }
+        return window;
+    }
+
     fs::path m_folder;
     std::deque<QuorvinProcess> m_processes; // references to its elements stay valid
 };

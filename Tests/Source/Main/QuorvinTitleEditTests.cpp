@@ -80,17 +80,12 @@ TEST_F(QuorvinTitleEditTest, EditTitleFromTheMenuTakesTheTypedTitleAndReturnComm
     const auto bundle = m_folder / "titles.quorvin";
     writeOneTrackProject(bundle, "Titles", tone);
     ASSERT_TRUE(fs::exists(bundle));
-    fs::create_directories(applicationSettingsFile().parent_path());
-    std::ofstream(applicationSettingsFile()) << "{}";
+    writeSettingsOfAnEarlierRun();
 
-    auto& quorvin = start({bundle.string()});
-    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
-    std::string window;
-    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
-    ASSERT_TRUE(pollUntil([&] {
-        return logText().find("State transition finished triggered by event <ProjectProcessingDidFinish>") !=
-               std::string::npos;
-    }, appStartTimeout)) << logText();
+    Quorvin::Test::Run::QuorvinProcess* started = nullptr;
+    auto window = startOnLoadedProject(bundle, started);
+    ASSERT_FALSE(window.empty());
+    auto& quorvin = *started;
 
     // Each step is taken again until its own sign shows: a click that reaches the window before it takes clicks
     // is lost. JUCE may replace a window's X window while it opens: clicks go to the window as it is now.
