@@ -1,3 +1,4 @@
+#include "Support/FailureSummary.h"
 #include "Support/TestEnvironment.h"
 #include "UserInterface/Windows/WebBrowser/VxWebBrowserChildProcess.h"
 
@@ -44,6 +45,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     Quorvin::Test::TestEnvironment environment;
     testing::InitGoogleMock(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderKeeper());
+    auto& listeners = testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new WorkingFolderKeeper());
+    listeners.Append(new Quorvin::Test::FailureSummary());
     return RUN_ALL_TESTS();
 }
