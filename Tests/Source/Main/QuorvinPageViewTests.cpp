@@ -250,8 +250,40 @@ TEST_F(QuorvinApplicationTest, AnIdleQuorvinTakesNoProcessorWithAPageShownOrClos
 
 namespace
 {
-// Clicks into the shown page of the window, once, as a user does, so that the page's view has the keyboard focus,
-// then types Escape on the server's keyboard, where the key goes to whatever has the focus: the window hides.
+constexpr std::chrono::seconds focusMoveTimeout{3};
+
+// Whether the server's keyboard focus lies in the page's view: a window that shows something inside the page
+// window. While the window itself has the focus, Quorvin keeps it on an input-only window of its own.
+bool pageViewHasTheFocus(const std::string& pageWindow)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const auto page = static_cast<Window>(std::stoul(pageWindow));
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    XWindowAttributes attributes{};
+    bool inView = focus != None && focus != PointerRoot && focus != page &&
+                  XGetWindowAttributes(display, focus, &attributes) != 0 && attributes.c_class == InputOutput;
+    bool insidePage = false;
+    for (Window at = focus; inView && !insidePage && at != None;)
+    {
+        Window root = None, parent = None, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, at, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree(children);
+        insidePage = parent == page;
+        at = parent == root ? None : parent;
+    }
+    XCloseDisplay(display);
+    return inView && insidePage;
+}
+
+// Clicks into the shown page of the window as a user does, until the page's view has the keyboard focus, then
+// types Escape on the server's keyboard, where the key goes to whatever has the focus: the window hides.
 testing::AssertionResult escapeInThePageHides(pid_t quorvin, const std::string& namePattern)
 {
     std::string window;
@@ -261,8 +293,15 @@ testing::AssertionResult escapeInThePageHides(pid_t quorvin, const std::string& 
     const auto point = pagePoint(window);
     if (!point.has_value())
         return testing::AssertionFailure() << namePattern << " has no size";
-    // Where the page shows its white: no link.
-    toolOutput({"xdotool", "mousemove", "--sync", std::to_string(point->x), std::to_string(point->y), "click", "1"});
+    // The view asks the window for the focus when clicked, and gets it once Quorvin has handled that request: a
+    // key typed sooner goes to the main window.
+    if (!pollUntil([&] {
+            // Where the page shows its white: no link.
+            toolOutput({"xdotool", "mousemove", "--sync", std::to_string(point->x), std::to_string(point->y),
+                        "click", "1"});
+            return pollUntil([&] { return pageViewHasTheFocus(window); }, focusMoveTimeout);
+        }, appStartTimeout, pageRetryPause))
+        return testing::AssertionFailure() << "a click into the page of " << namePattern << " gave it no focus";
     toolOutput({"xdotool", "key", "Escape"});
     if (!pollUntil([&] { return visibleWindowOf(quorvin, namePattern).empty(); }, appStartTimeout, pageRetryPause))
         return testing::AssertionFailure() << namePattern << " still shows after Escape";
