@@ -9,12 +9,6 @@ namespace
 {
 constexpr std::size_t messageLength = 300;
 
-std::string currentTestName()
-{
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    return test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "(outside a test)";
-}
-
 std::string firstLineOf(const char* message)
 {
     std::string line(message != nullptr ? message : "");
@@ -30,12 +24,24 @@ void FailureSummary::OnTestIterationStart(const testing::UnitTest&, int iteratio
     m_iteration = iteration;
 }
 
+// The name comes from the test's start: a result is reported while the framework holds its own lock, and asking it
+// for the current test then waits for that lock for ever.
+void FailureSummary::OnTestStart(const testing::TestInfo& test)
+{
+    m_test = std::string(test.test_suite_name()) + "." + test.name();
+}
+
+void FailureSummary::OnTestEnd(const testing::TestInfo&)
+{
+    m_test = outsideATest;
+}
+
 void FailureSummary::OnTestPartResult(const testing::TestPartResult& result)
 {
     if (!result.failed())
         return;
     std::ostringstream line;
-    line << currentTestName() << " (repeat " << m_iteration + 1 << ") at "
+    line << m_test << " (repeat " << m_iteration + 1 << ") at "
          << (result.file_name() != nullptr ? result.file_name() : "?") << ":" << result.line_number() << ": "
          << firstLineOf(result.message());
     m_lines.push_back(line.str());

@@ -14,7 +14,9 @@ class FailureSummary : public testing::EmptyTestEventListener
 {
 public:
     void OnTestIterationStart(const testing::UnitTest& unitTest, int iteration) override;
+    void OnTestStart(const testing::TestInfo& test) override;
     void OnTestPartResult(const testing::TestPartResult& result) override;
+    void OnTestEnd(const testing::TestInfo& test) override;
     void OnTestProgramEnd(const testing::UnitTest& unitTest) override;
 
     const std::vector<std::string>& lines() const { return m_lines; }
@@ -22,7 +24,10 @@ public:
     std::string text() const;
 
 private:
+    static constexpr const char* outsideATest = "(outside a test)";
+
     int m_iteration = 0;
+    std::string m_test = outsideATest;
     std::vector<std::string> m_lines;
 };
 } // namespace Quorvin::Test
