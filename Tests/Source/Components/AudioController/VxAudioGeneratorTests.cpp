@@ -213,7 +213,10 @@ TEST_F(VxAudioGeneratorTest, NoiseStaysWithinTheGainOnBothChannels)
             ASSERT_LT(sample, gains[channel]);
             sum += sample;
         }
-        EXPECT_NEAR(sum / noise.getNumSamples(), 0.0, 0.02 * gains[channel]);
+        // Uniform draws in [-gain, gain) have a standard deviation of gain / sqrt(3); their mean is off zero by
+        // more than six standard errors about once in 500 million runs, while an offset of the draws shows.
+        const double standardError = gains[channel] / std::sqrt(3.0 * noise.getNumSamples());
+        EXPECT_NEAR(sum / noise.getNumSamples(), 0.0, 6.0 * standardError);
         EXPECT_GT(peak(noise, channel), 0.9 * gains[channel]);
     }
     int equal = 0;
