@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
@@ -135,25 +136,27 @@ VxColourMap::RGB VxColourMap::colourAt(double position) const
     return blend(m_low_colour, m_middle_colour, static_cast<float>(position * 2.0));
 }
 
+// One entry per step from the low end, each value computed from its index: a step too small to move a running
+// sum (a span of a few ulps, or of subnormal values) still ends after m_steps entries.
 void VxColourMap::buildMap(std::vector<RGB>& map, const Range& range, bool rising, bool clampAtZero)
 {
     map.clear();
-    if (!(range.lowest < range.highest))
+    const double span = range.highest - range.lowest;
+    if (!(range.lowest < range.highest) || !std::isfinite(span))
     {
         map.push_back(colourAt(1.0));
         return;
     }
 
-    double value = range.lowest;
-    do
+    map.reserve(static_cast<std::size_t>(m_steps));
+    for (std::int32_t index = 0; index < m_steps; ++index)
     {
-        const double span = range.highest - range.lowest;
+        const double value = range.lowest + span * (static_cast<double>(index) / m_steps);
         double position = rising ? (value - range.lowest) / span : (range.highest - value) / span;
         if (clampAtZero)
             position = std::max(position, 0.0);
         map.push_back(colourAt(position));
-        value += (range.highest - range.lowest) / m_steps;
-    } while (value < range.highest);
+    }
 }
 
 VxColourMap::RGB VxColourMap::lookUp(const std::vector<RGB>& map, const Range& range, float value) const

@@ -122,13 +122,12 @@ def colour(p):
 def build(lo, hi, rising, clamp):
     if not lo < hi:
         return [colour(1.0)]
-    out, v = [], lo
-    while True:
+    out = []
+    for i in range(1024):
+        v = lo + (hi - lo) * (i / 1024)
         p = (v - lo) / (hi - lo) if rising else (hi - v) / (hi - lo)
         out.append(colour(max(p, 0.0) if clamp else p))
-        v += (hi - lo) / 1024
-        if not v < hi:
-            return out
+    return out
 for name, m in (("width", build(0.025, 0.05, False, False)), ("depth", build(0.025, 0.075, True, False)),
                 ("land", build(0.01, 0.02, False, False)), ("velocity", build(0.0, 10.0, True, True))):
     for entry in m:
@@ -148,10 +147,9 @@ for name, m in (("width", build(0.025, 0.05, False, False)), ("depth", build(0.0
     const std::pair<std::string, const std::vector<VxColourMap::RGB>*> maps[] = {
         {"width", &map.getWidthMap()}, {"depth", &map.getDepthMap()},
         {"land", &map.getLandMap()},   {"velocity", &map.getVelocityMap()}};
-    const std::map<std::string, std::size_t> sizes = {{"width", 1025}, {"depth", 1025}, {"land", 1024}, {"velocity", 1024}};
     for (const auto& [name, built] : maps)
     {
-        ASSERT_EQ(built->size(), sizes.at(name)) << name;
+        ASSERT_EQ(built->size(), 1024u) << name;
         ASSERT_EQ(expected[name].size(), built->size()) << name;
         for (std::size_t index = 0; index < built->size(); ++index)
             expectColour((*built)[index], expected[name][index], name + " " + std::to_string(index));
@@ -195,12 +193,42 @@ TEST_F(VxColourMapTest, EmptyRangesGiveOneHighEntry)
     }
 }
 
+// Spans too narrow for a running sum of their step to move: each map still ends with one entry per step, from
+// the high colour at the threshold to the other end.
+TEST_F(VxColourMapTest, NarrowSpansGiveOneEntryPerStep)
+{
+    const double belowBasicWidth = std::nextafter(0.05, 0.0);
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Case
+    {
+        double width, land, velocity;
+    };
+    for (const auto& [width, land, velocity] : {Case{belowBasicWidth, 0.01, 10.0}, Case{0.025, tiny, 10.0},
+                                                Case{0.025, 0.01, tiny}, Case{belowBasicWidth, tiny, tiny}})
+    {
+        const std::string what = std::to_string(width) + " " + std::to_string(land) + " " + std::to_string(velocity);
+        // Stored as a document's reader stores them, without the items' validation.
+        auto& analysis = m_settings->m_analysis;
+        analysis.m_groove_width_warning_threshold.valueAccessor() = millimeter_t(width);
+        analysis.m_land_width_warning_threshold.valueAccessor() = millimeter_t(land);
+        analysis.m_stylus_velocity_warning_threshold.valueAccessor() = centimeters_per_second_t(velocity);
+        const VxColourMap map;
+        ASSERT_EQ(map.getWidthMap().size(), 1024u) << what;
+        ASSERT_EQ(map.getLandMap().size(), 1024u) << what;
+        ASSERT_EQ(map.getVelocityMap().size(), 1024u) << what;
+        expectColour(map.getWidthMap().front(), colourMapHigh, "width " + what);
+        expectColour(map.getLandMap().front(), colourMapHigh, "land " + what);
+        expectColour(map.getVelocityMap().front(), colourMapLow, "velocity " + what);
+        expectColour(map.getVelocityColour(1.0f), map.getVelocityMap().back(), "velocity beyond " + what);
+    }
+}
+
 // Only an analysis-settings change rebuilds; a rebuild reuses a hold the thread has.
 TEST_F(VxColourMapTest, RebuildsOnAnalysisChangeThroughAHeldAccess)
 {
     VxColourMap map;
     setThresholds(0.025, 0.075, 0.01, 10.0, 0.06);
-    EXPECT_EQ(map.getWidthMap().size(), 1025u);
+    EXPECT_EQ(map.getWidthMap().size(), 1024u);
     expectColour(map.getDepthColour(0.025f), colourMapLow, "depth before");
 
     {
