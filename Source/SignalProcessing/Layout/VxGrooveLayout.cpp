@@ -48,6 +48,22 @@ double layoutGainOf(double decibels)
     return decibels <= -100.0 ? 0.0 : std::pow(10.0, decibels * 0.05);
 }
 
+// No lead-in or lead-out that the settings' ranges allow comes near this (about 105 and 40 revolutions): a longer
+// spiral comes only from values no lathe takes, and its groove would need gigabytes.
+constexpr double kMaxSpiralRevolutions = 250.0;
+// Half again the longest revolution of a project sample rate (192 kHz at 33 rpm).
+constexpr double kMaxSamplesPerRevolution = 524288.0;
+// Beyond this an excess tells the user nothing more; a layout that cannot be built at all reports it too.
+constexpr double kMaxExcessPercentage = 1000000.0;
+
+std::string layoutExcessPercentage(double usage)
+{
+    const double excess = (usage - 1.0) * 100;
+    if (!(excess < kMaxExcessPercentage))
+        return std::to_string(static_cast<std::int64_t>(kMaxExcessPercentage));
+    return std::to_string(std::max(1, Util::roundHalfToEvenToInt(excess)));
+}
+
 // Raises the logic error when the error handler runs; answers the condition for the caller otherwise.
 bool verifyLayoutInput(const VxSourceLocationInfo& location, bool condition)
 {
@@ -69,19 +85,23 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     m_used_capacity = 0.0;
     if (!verifyInputs())
         return clearLayout();
+    if (!isBuildable())
+    {
+        clearLayout();
+        return raiseLayoutOverrun(std::numeric_limits<double>::infinity());
+    }
 
     const int safety = getSafetySamples();
     const int leadIn = getLeadInSamples();
     const int marker = getMarkerSamples();
-    const int audio = m_side.audioSampleCount;
+    const int audio = static_cast<int>(getAudioSamples());
     stopwatch.addPoint("Parameters Initialized.");
 
     // The old groove goes first, so that a side never holds two grooves at once.
     clearLayout();
     VxGrooveBuffer groove(0);
     // Room for the lead-out from the start, so that appending it neither copies the groove nor holds it twice.
-    const std::int64_t room = static_cast<std::int64_t>(audio) + safety + leadIn + getLeadOutReserve();
-    groove.reserve(static_cast<int>(std::min<std::int64_t>(room, std::numeric_limits<int>::max())));
+    groove.reserve(audio + safety + leadIn + getLeadOutReserve());
     groove.setSize(audio + safety + leadIn, true);
     groove.setStartRadius(getStartRadius());
     groove.setSampleRate(m_settings.sampleRate);
@@ -116,34 +136,90 @@ void VxGrooveLayout::createLayout(ThreadPool::VxJobControlObject& control)
     stopwatch.report();
 }
 
-// Everything that would otherwise divide by zero, give a negative revolution or read past a track's audio.
+// What no file can give: track audio shorter than its count would be read past its end.
 bool VxGrooveLayout::verifyInputs() const
 {
-    if (!verifyLayoutInput(VX_SOURCE_LOCATION(), m_settings.sampleRate > 0.0 && getSamplesPerRevolution() > 1)
-        || !verifyLayoutInput(VX_SOURCE_LOCATION(), m_settings.peakVelocity > 0.0))
-        return false;
-    std::int64_t trackSamples = 0;
     for (const auto& track : m_side.tracks)
-    {
         if (!verifyLayoutInput(VX_SOURCE_LOCATION(), track.audio != nullptr && track.sampleCount >= 0
                                                     && track.audio->getNumChannels() >= 2
                                                     && track.audio->getNumSamples() >= track.sampleCount))
             return false;
-        trackSamples += track.sampleCount;
-    }
-    return verifyLayoutInput(VX_SOURCE_LOCATION(),
-                             m_side.audioSampleCount >= 0 && trackSamples <= m_side.audioSampleCount);
+    return true;
 }
 
-// The longest lead-out the groove can need: a spiral from the start radius to the lock-out radius and the
-// lock-out revolution (the radius only falls). A longer one still works, through a reallocation.
+// Whether the settings describe a groove this layout can hold: every value finite, the rate, velocity and pitches
+// that divide or scale positive, a program area between lead-in end and audio end, and every part of the timeline
+// within its bound, counted in double before any count becomes an int or sizes memory.
+bool VxGrooveLayout::isBuildable() const
+{
+    const auto& v = m_settings;
+    const double values[] = {v.sampleRate, v.inputSensitivity, v.peakVelocity, v.minLand, v.minDepthReduction,
+                             v.verticalOffset, v.lateralOffset, v.leadInStartDiameter, v.leadInEndDiameter,
+                             v.audioEndDiameter, v.lockOutDiameter, v.basicWidth, v.secondWidth, v.leadInPitch,
+                             v.markerPitch, v.leadOutPitch, v.leadInRevolutions, v.markerTime,
+                             v.debugGrooveStartDiameter, v.debugGroovePitch};
+    if (!std::all_of(std::begin(values), std::end(values), [](double value) { return std::isfinite(value); }))
+        return false;
+    if (!(v.sampleRate > 0.0 && v.sampleRate * getSecondsPerRevolution() <= kMaxSamplesPerRevolution
+          && getSamplesPerRevolution() > 1 && v.peakVelocity > 0.0 && std::isfinite(getExcursionScale())))
+        return false;
+    if (isFragmentMode() ? !(v.debugGrooveCount <= kMaxSpiralRevolutions)
+                         : !(v.leadInEndDiameter > v.audioEndDiameter && v.leadInPitch > 0.0 && v.leadOutPitch > 0.0
+                             && getLeadInRevolutions() <= kMaxSpiralRevolutions
+                             && getLeadOutReserveRevolutions() <= kMaxSpiralRevolutions))
+        return false;
+    const double samples = static_cast<double>(getAudioSamples()) + getSafetySamples() + getLeadInSamples()
+                           + getLeadOutReserve() + getFragmentSamples();
+    return samples <= std::numeric_limits<int>::max();
+}
+
+void VxGrooveLayout::raiseLayoutOverrun(double usage) const
+{
+    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Processing::LayoutOverrun>(
+        VxSourceLocationInfo(__FILE__, __LINE__, getLeadOutFunctionName()), false, layoutExcessPercentage(usage),
+        m_side.label);
+}
+
+// The audio the tracks hold, which is what the side's sample count records in every project Quorvin writes.
+std::int64_t VxGrooveLayout::getAudioSamples() const
+{
+    std::int64_t samples = 0;
+    for (const auto& track : m_side.tracks)
+        samples += track.sampleCount;
+    return samples;
+}
+
+double VxGrooveLayout::getExcursionScale() const
+{
+    const double gain = -m_settings.inputSensitivity <= -100.0 ? 0.0 : std::pow(10.0, -m_settings.inputSensitivity * 0.05);
+    return m_settings.peakVelocity * 10.0 * 1.4142135623730951 / 6283.185307179586 * gain;
+}
+
+// The lead-in spiral from its start to its end diameter; none when the end lies outside the start.
+double VxGrooveLayout::getLeadInRevolutions() const
+{
+    if (isFragmentMode())
+        return 0.0;
+    if (m_model == VxGrooveLayoutModel::Pitch18)
+        return std::max(0.0, m_settings.leadInRevolutions);
+    return std::max(0.0, (m_settings.leadInStartDiameter * 0.5 - m_settings.leadInEndDiameter * 0.5) / m_settings.leadInPitch);
+}
+
+// The longest lead-out spiral the groove can need: from the start radius to the lock-out radius (the radius only
+// falls).
+double VxGrooveLayout::getLeadOutReserveRevolutions() const
+{
+    if (isFragmentMode())
+        return 0.0;
+    return std::max(0.0, (static_cast<double>(getStartRadius()) - m_settings.lockOutDiameter / 2) / m_settings.leadOutPitch);
+}
+
+// Room for the lead-out spiral and the lock-out revolution. A longer one still works, through a reallocation.
 int VxGrooveLayout::getLeadOutReserve() const
 {
-    if (isFragmentMode() || m_settings.leadOutPitch <= 0.0)
+    if (isFragmentMode())
         return 0;
-    const double spiral = (getStartRadius() - m_settings.lockOutDiameter / 2) / m_settings.leadOutPitch
-                          * getSamplesPerRevolution();
-    return std::clamp(static_cast<int>(spiral), 0, 1 << 28) + 2 * getSamplesPerRevolution();
+    return static_cast<int>(getLeadOutReserveRevolutions() * getSamplesPerRevolution()) + 2 * getSamplesPerRevolution();
 }
 
 double VxGrooveLayout::getSecondsPerRevolution() const
@@ -163,13 +239,7 @@ bool VxGrooveLayout::isFragmentMode() const
 
 int VxGrooveLayout::getLeadInSamples() const
 {
-    if (isFragmentMode())
-        return 0;
-    const double s = getSamplesPerRevolution();
-    if (m_model == VxGrooveLayoutModel::Pitch18)
-        return Util::roundHalfToEvenToInt(m_settings.leadInRevolutions * s);
-    return Util::roundHalfToEvenToInt(
-        s * ((m_settings.leadInStartDiameter * 0.5 - m_settings.leadInEndDiameter * 0.5) / m_settings.leadInPitch));
+    return Util::roundHalfToEvenToInt(getLeadInRevolutions() * getSamplesPerRevolution());
 }
 
 int VxGrooveLayout::getSafetySamples() const
@@ -186,9 +256,15 @@ float VxGrooveLayout::getStartRadius() const
     return static_cast<float>(m_settings.leadInStartDiameter / 2 + (m_settings.secondWidth + 0.01) * 1.4);
 }
 
+int VxGrooveLayout::getFragmentSamples() const
+{
+    return isFragmentMode() ? std::max(0, m_settings.debugGrooveCount) * getSamplesPerRevolution() : 0;
+}
+
 int VxGrooveLayout::getMarkerSamples() const
 {
-    return Util::roundHalfToEvenToInt(getSamplesPerRevolution() * (m_settings.markerTime / getSecondsPerRevolution()));
+    return std::max(
+        0, Util::roundHalfToEvenToInt(getSamplesPerRevolution() * (m_settings.markerTime / getSecondsPerRevolution())));
 }
 
 VxAudioProcessorChain VxGrooveLayout::makeGrooveChain(double sampleRate)
@@ -225,8 +301,7 @@ void VxGrooveLayout::processAudioGroove(int firstSample)
     if (!isRangeValid(firstSample, trackSamples))
         return;
     const double fs = m_settings.sampleRate;
-    const double gain = -m_settings.inputSensitivity <= -100.0 ? 0.0 : std::pow(10.0, -m_settings.inputSensitivity * 0.05);
-    const auto k = static_cast<float>(m_settings.peakVelocity * 10.0 * 1.4142135623730951 / 6283.185307179586 * gain);
+    const auto k = static_cast<float>(getExcursionScale());
 
     // The groove filters keep one state per channel: each channel runs through a chain of its own, the right one
     // on a thread of its own, with the result of one chain over both channels.
@@ -277,7 +352,11 @@ void VxGrooveLayout::processGrooveDepth(int safety, int leadIn, int audio, int m
         addDepth(safety, leadIn, secondDelta, false, true);
     if (m_settings.markerSecondWidth)
         for (const int end : getMarkerBandEnds(safety + leadIn))
-            addDepth(end - marker, marker, secondDelta, true, true);
+        {
+            // A band longer than the groove before its boundary starts with the groove.
+            const int first = std::max(0, end - marker);
+            addDepth(first, end - first, secondDelta, true, true);
+        }
 }
 
 void VxGrooveLayout::processGrooveLayout(int safety, int leadIn, int audio, int marker)
@@ -290,7 +369,7 @@ void VxGrooveLayout::processGrooveLayout(int safety, int leadIn, int audio, int 
     if (isFragmentMode())
     {
         // The buffer takes the length of the test spiral first, so that the pitch is never written past it.
-        const int n = std::max(0, m_settings.debugGrooveCount) * getSamplesPerRevolution();
+        const int n = getFragmentSamples();
         m_buffer.setSize(n, true);
         float* pitch = m_buffer.getWritePointer(VxGrooveBuffer::Pitch);
         std::fill(pitch, pitch + n, static_cast<float>(m_settings.debugGroovePitch));
@@ -302,10 +381,10 @@ void VxGrooveLayout::processGrooveLayout(int safety, int leadIn, int audio, int 
 
     for (const int end : getMarkerBandEnds(a))
     {
-        const int first = end - marker;
+        const int first = std::max(0, end - marker);
         if (first >= m_buffer.getNumSamples())
             continue;
-        addMarkerPitch(first, std::min(marker, m_buffer.getNumSamples() - first), m_settings.markerPitch);
+        addMarkerPitch(first, std::min(end - first, m_buffer.getNumSamples() - first), m_settings.markerPitch);
     }
 }
 
@@ -338,22 +417,19 @@ void VxGrooveLayout::processLeadOut()
     const double leadInEndRadius = m_settings.leadInEndDiameter / 2;
     const double audioEndRadius = m_settings.audioEndDiameter / 2;
     const double usage = (leadInEndRadius - lastRadius) / (leadInEndRadius - audioEndRadius);
-    if (usage > 1.0)
-    {
-        const int excess = std::max(1, Util::roundHalfToEvenToInt((usage - 1.0) * 100));
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Processing::LayoutOverrun>(
-            VxSourceLocationInfo(__FILE__, __LINE__, getLeadOutFunctionName()), false, std::to_string(excess),
-            m_side.label);
-        return;
-    }
+    // A groove whose radius left the numbers (NaN) fits nowhere either.
+    if (!(usage <= 1.0))
+        return raiseLayoutOverrun(usage);
 
     const double halfBasic = m_settings.basicWidth * 0.5;
     const double secondDelta = m_settings.secondWidth * 0.5 - halfBasic;
     const double lockOutRadius = m_settings.lockOutDiameter / 2;
     const std::int32_t revolution = m_buffer.getSamplesPerRevolution();
     // Audio ending inside the lock-out radius gets no spiral, only the lock-out revolution.
-    const int spiral = std::max(
-        0, Util::roundHalfToEvenToInt(((lastRadius - lockOutRadius) / m_settings.leadOutPitch) * revolution));
+    const double spiralRevolutions = std::max(0.0, (lastRadius - lockOutRadius) / m_settings.leadOutPitch);
+    if (!(spiralRevolutions <= kMaxSpiralRevolutions))
+        return raiseLayoutOverrun(std::numeric_limits<double>::infinity());
+    const int spiral = Util::roundHalfToEvenToInt(spiralRevolutions * revolution);
     const int leadOut = revolution + spiral;
 
     m_buffer.setSize(n + leadOut, true);
@@ -370,7 +446,7 @@ void VxGrooveLayout::processLeadOut()
 
 void VxGrooveLayout::processFragmentLeadOut()
 {
-    const int n = std::max(0, m_settings.debugGrooveCount) * getSamplesPerRevolution();
+    const int n = getFragmentSamples();
     m_buffer.setSize(n, true);
     m_buffer.setAudioStartSample(0);
     m_buffer.setAudioSampleCount(n);

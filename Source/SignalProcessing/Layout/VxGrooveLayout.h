@@ -75,11 +75,10 @@ struct VxGrooveLayoutTrack
     std::function<VxAudioProcessorChain()> createProcessors;
 };
 
-// The side being laid out: its label, its audio sample count, its tracks in order and its effect chain.
+// The side being laid out: its label, its tracks in order and its effect chain. Its audio is what the tracks hold.
 struct VxGrooveLayoutSide
 {
     std::string label;
-    int audioSampleCount = 0;
     std::vector<VxGrooveLayoutTrack> tracks;
     std::function<VxAudioProcessorChain()> createProcessors;
 };
@@ -94,8 +93,10 @@ public:
                    Data::VxGrooveBuffer& buffer);
 
     // Runs the whole layout. A cancelled job leaves an empty buffer; a groove running past the audio end
-    // diameter raises the layout overrun (350) and keeps the radius of the audio part without a lead-out;
-    // an unset sample rate, a peak velocity of 0 or tracks longer than the side raise a logic error.
+    // diameter raises the layout overrun (350) and keeps the radius of the audio part without a lead-out.
+    // Settings that describe no groove the layout can hold (an unset sample rate, a value that is not finite, a
+    // pitch or peak velocity not above 0, a spiral of absurd length) raise the same error with an empty buffer
+    // before anything is allocated; track audio shorter than its track's count raises a logic error.
     void createLayout(ThreadPool::VxJobControlObject& control);
 
     // The share of the program area the groove uses; 0 until a layout has finished.
@@ -126,7 +127,14 @@ public:
 
 private:
     bool isFragmentMode() const;
+    bool isBuildable() const;
+    void raiseLayoutOverrun(double usage) const;
+    std::int64_t getAudioSamples() const;
+    double getExcursionScale() const;
+    double getLeadInRevolutions() const;
+    double getLeadOutReserveRevolutions() const;
     int getLeadOutReserve() const;
+    int getFragmentSamples() const;
     int getRampLength(int count) const;
     std::vector<int> getMarkerBandEnds(int firstAudioSample) const;
     bool isRangeValid(int firstSample, int count) const;

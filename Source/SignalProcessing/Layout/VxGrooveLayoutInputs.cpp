@@ -50,7 +50,6 @@ VxGrooveLayoutSide makeGrooveLayoutSide(const Data::VxSide& side)
 {
     VxGrooveLayoutSide values;
     values.label = side.getLabel().toStdString();
-    values.audioSampleCount = side.getMetadata().m_audio_sample_count.get();
     values.createProcessors = [&side] { return side.getEffects().createAudioProcessors(); };
     for (const auto& track : side.getTracks())
     {

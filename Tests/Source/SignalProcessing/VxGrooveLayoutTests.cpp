@@ -8,6 +8,8 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "SignalProcessing/Processors/VxAudioProcessorGain.h"
+#include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxTemporaryAssertionModeChanger.h"
 
 #include "../Infrastructure/ErrorHandler/FakeTranslation.h"
 #include "Support/LogCapture.h"
@@ -18,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,10 +60,7 @@ struct LayoutSideFixture
     {
         side.label = "B";
         for (const auto& buffer : audio)
-        {
             side.tracks.push_back({&buffer, buffer.getNumSamples(), {}});
-            side.audioSampleCount += buffer.getNumSamples();
-        }
     }
 
     std::vector<juce::AudioBuffer<float>> audio;
@@ -79,6 +79,22 @@ VxJobControlObject makeLayoutControl()
 {
     return VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::VxJobGroupId::GrooveProcessing);
 }
+
+// Collects the failed checks of its scope instead of reacting to them.
+class GrooveLayoutCheckRecorder
+{
+public:
+    explicit GrooveLayoutCheckRecorder(std::vector<std::string>& expressions)
+        : m_mode(VX::Util::VxAssertionMode::UserAction)
+    {
+        VX::Util::VxAssertionControl::pushUserAction(
+            [&expressions](VxSourceLocationInfo, const char* expression) { expressions.emplace_back(expression); });
+    }
+    ~GrooveLayoutCheckRecorder() { VX::Util::VxAssertionControl::popUserAction(); }
+
+private:
+    VX::Util::VxTemporaryAssertionModeChanger m_mode;
+};
 
 // Error handler and message handler for the tests that expect a raised error.
 class GrooveLayoutErrorTest : public testing::Test
@@ -565,26 +581,141 @@ TEST_F(GrooveLayoutErrorTest, OverrunReportsTheExcessRoundedButAtLeastOnePercent
     }
 }
 
-TEST_F(GrooveLayoutErrorTest, InputsThatWouldDivideByZeroOrReadPastTheAudioAreLogicErrors)
+TEST_F(GrooveLayoutErrorTest, TrackAudioShorterThanItsCountIsALogicError)
 {
     constexpr double fs = 44100.0;
-    const std::vector<std::pair<const char*, std::function<void(VxGrooveLayoutSettings&, VxGrooveLayoutSide&)>>> cases = {
-        {"no sample rate", [](auto& settings, auto&) { settings.sampleRate = -1.0; }},
-        {"peak velocity 0", [](auto& settings, auto&) { settings.peakVelocity = 0.0; }},
-        {"tracks longer than the side", [](auto&, auto& side) { side.audioSampleCount -= 1; }},
-        {"track audio shorter than its count", [](auto&, auto& side) { side.tracks[0].sampleCount += 1; side.audioSampleCount += 1; }},
-    };
-    for (const auto& [name, spoil] : cases)
+    LayoutSideFixture fixture({makeLayoutSine(fs, 1000)});
+    fixture.side.tracks[0].sampleCount += 1;
+    const auto settings = layoutSettingsAt(fs);
+    VxGrooveBuffer buffer(7);
+    VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
+    auto control = makeLayoutControl();
+    const auto record = raisedByLayout([&] { layout.createLayout(control); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getErrorCode(), 206);
+    EXPECT_EQ(layout.getUsedCapacity(), 0.0);
+}
+
+// Settings as a received file may carry them, in and far beyond their ranges: each either lays out or is refused
+// as a side that does not fit, with the largest excess the error reports. None fails a check, raises another
+// error or sizes memory from an absurd value.
+TEST_F(GrooveLayoutErrorTest, HostileSettingsLayOutOrAreRefusedAsASideThatDoesNotFit)
+{
+    constexpr double fs = 44100.0;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double tiny = std::numeric_limits<double>::denorm_min();
+    constexpr double huge = 1e308;
+    using Spoil = std::function<void(VxGrooveLayoutSettings&)>;
+    struct Case
     {
-        LayoutSideFixture fixture({makeLayoutSine(fs, 1000)});
+        const char* name;
+        VxGrooveLayoutModel model;
+        Spoil spoil;
+        bool fits;
+    };
+    const auto vms80 = VxGrooveLayoutModel::VMS80;
+    const auto pitch18 = VxGrooveLayoutModel::Pitch18;
+    const auto kestrane = VxGrooveLayoutModel::Kestrane;
+    const Case cases[] = {
+        {"lead-in pitch 0", vms80, [](auto& s) { s.leadInPitch = 0.0; }, false},
+        {"lead-in pitch tiny", vms80, [](auto& s) { s.leadInPitch = tiny; }, false},
+        {"lead-in pitch negative", kestrane, [](auto& s) { s.leadInPitch = -1.0; }, false},
+        {"lead-in pitch at its low end", vms80, [](auto& s) { s.leadInPitch = 0.8; s.leadInStartDiameter = 317.5; s.leadInEndDiameter = 150.0; }, true},
+        {"lead-in pitch at its high end", kestrane, [](auto& s) { s.leadInPitch = 1.6; }, true},
+        {"lead-in start infinite", vms80, [](auto& s) { s.leadInStartDiameter = infinity; }, false},
+        {"lead-in start huge", vms80, [](auto& s) { s.leadInStartDiameter = huge; }, false},
+        {"lead-in start huge, lead-in by revolutions", pitch18, [](auto& s) { s.leadInStartDiameter = huge; }, false},
+        {"lead-in end minus infinity", vms80, [](auto& s) { s.leadInEndDiameter = -infinity; }, false},
+        {"lead-in end minus huge", vms80, [](auto& s) { s.leadInEndDiameter = -huge; }, false},
+        {"lead-in start inside its end", vms80, [](auto& s) { s.leadInStartDiameter = 150.0; s.leadInEndDiameter = 310.0; }, true},
+        {"lead-in revolutions huge", pitch18, [](auto& s) { s.leadInRevolutions = huge; }, false},
+        {"lead-in revolutions negative", pitch18, [](auto& s) { s.leadInRevolutions = -3.0; }, true},
+        {"lead-in revolutions at its high end", pitch18, [](auto& s) { s.leadInRevolutions = 4.5; }, true},
+        {"no sample rate", vms80, [](auto& s) { s.sampleRate = -1.0; }, false},
+        {"sample rate tiny", vms80, [](auto& s) { s.sampleRate = tiny; }, false},
+        {"sample rate huge", vms80, [](auto& s) { s.sampleRate = huge; }, false},
+        {"sample rate NaN", pitch18, [](auto& s) { s.sampleRate = nan; }, false},
+        {"peak velocity 0", vms80, [](auto& s) { s.peakVelocity = 0.0; }, false},
+        {"peak velocity negative", vms80, [](auto& s) { s.peakVelocity = -1.0; }, false},
+        {"peak velocity NaN", vms80, [](auto& s) { s.peakVelocity = nan; }, false},
+        {"peak velocity tiny", vms80, [](auto& s) { s.peakVelocity = tiny; }, true},
+        {"input sensitivity minus huge", vms80, [](auto& s) { s.inputSensitivity = -huge; }, false},
+        {"lead-out pitch 0", vms80, [](auto& s) { s.leadOutPitch = 0.0; }, false},
+        {"lead-out pitch tiny", pitch18, [](auto& s) { s.leadOutPitch = tiny; }, false},
+        {"lock-out minus huge", vms80, [](auto& s) { s.lockOutDiameter = -huge; }, false},
+        {"audio end outside the lead-in end", vms80, [](auto& s) { s.audioEndDiameter = huge; }, false},
+        {"second width huge", vms80, [](auto& s) { s.secondWidth = huge; }, false},
+        {"minimum land NaN", vms80, [](auto& s) { s.minLand = nan; }, false},
+        {"offsets huge", vms80, [](auto& s) { s.automationEnabled = true; s.lateralOffset = huge; s.verticalOffset = huge; }, false},
+        {"marker time huge", vms80, [](auto& s) { s.markerTime = huge; }, true},
+        {"marker time negative", vms80, [](auto& s) { s.markerTime = -1.0; }, true},
+        {"marker longer than the groove before it", vms80, [](auto& s) { s.markerTime = 3.6; s.safetyGroove = false; s.leadInStartDiameter = s.leadInEndDiameter; }, true},
+        {"fragment of very many revolutions", kestrane, [](auto& s) { s.debugWriteGrooveFragment = true; s.debugGrooveCount = std::numeric_limits<int>::max(); }, false},
+    };
+    LayoutSideFixture fixture({makeLayoutSine(fs, 20000), makeLayoutSine(fs, 30000)});
+    for (const auto& c : cases)
+    {
         auto settings = layoutSettingsAt(fs);
-        spoil(settings, fixture.side);
-        VxGrooveBuffer buffer(7);
+        c.spoil(settings);
+        VxGrooveBuffer buffer;
+        VxGrooveLayout layout(c.model, settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        std::vector<std::string> failedChecks;
+        std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> record;
+        {
+            GrooveLayoutCheckRecorder recorder(failedChecks);
+            record = raisedByLayout([&] { layout.createLayout(control); });
+        }
+        EXPECT_TRUE(failedChecks.empty()) << c.name << ": " << failedChecks.front();
+        if (c.fits)
+        {
+            EXPECT_EQ(record, nullptr) << c.name << ": " << record->getPublicText();
+            EXPECT_GT(buffer.getLeadOutSampleCount(), 0) << c.name;
+            // A Pitch18 groove without lead-in ends before the program start: a share below 0.
+            EXPECT_TRUE(std::isfinite(layout.getUsedCapacity())) << c.name;
+            EXPECT_LE(layout.getUsedCapacity(), 1.0) << c.name;
+            continue;
+        }
+        ASSERT_NE(record, nullptr) << c.name;
+        EXPECT_EQ(record->getPublicText(), "<TextIdErrorProcessingLayoutOverrun>|ExcessPercentage=1000000|Side=B") << c.name;
+        EXPECT_EQ(buffer.getLeadOutSampleCount(), 0) << c.name;
+        EXPECT_EQ(layout.getUsedCapacity(), 0.0) << c.name;
+    }
+}
+
+// The excess of a groove far beyond the program area is reported as it is up to a bound, and at the bound beyond.
+TEST_F(GrooveLayoutErrorTest, TheExcessOfAnAbsurdOverrunStopsAtItsBound)
+{
+    constexpr double fs = 44100.0;
+    LayoutSideFixture fixture({makeLayoutSine(fs, 30000)});
+    struct Case
+    {
+        double audioEndDiameter;
+        const char* excess;
+    };
+    // Program areas of 1 um and of 1e-9 mm inside the lead-in end radius of 146 mm, for a groove that runs
+    // about 0.05 mm into it.
+    const Case cases[] = {{292.0 - 0.002, nullptr}, {292.0 - 2e-9, "1000000"}};
+    for (const auto& c : cases)
+    {
+        auto settings = layoutSettingsAt(fs);
+        settings.audioEndDiameter = c.audioEndDiameter;
+        settings.lockOutDiameter = 100.0;
+        VxGrooveBuffer buffer;
         VxGrooveLayoutVMS80 layout(settings, fixture.side, buffer);
         auto control = makeLayoutControl();
         const auto record = raisedByLayout([&] { layout.createLayout(control); });
-        ASSERT_NE(record, nullptr) << name;
-        EXPECT_EQ(record->getErrorCode(), 206) << name;
-        EXPECT_EQ(layout.getUsedCapacity(), 0.0) << name;
+        ASSERT_NE(record, nullptr) << c.audioEndDiameter;
+        const auto* overrun = dynamic_cast<const VX::ErrorHandling::VxErrorData_ProcessingLayoutOverrun*>(record.get());
+        ASSERT_NE(overrun, nullptr);
+        const std::string excess = std::get<0>(overrun->getValues());
+        if (c.excess != nullptr)
+            EXPECT_EQ(excess, c.excess);
+        else
+        {
+            EXPECT_GT(std::stoll(excess), 100);
+            EXPECT_LT(std::stoll(excess), 1000000);
+        }
     }
 }

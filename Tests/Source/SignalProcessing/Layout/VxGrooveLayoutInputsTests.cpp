@@ -111,7 +111,6 @@ TEST_F(VxGrooveLayoutInputsTest, TheSideViewListsTracksInOrderWithTheirAudioAndE
 
     const auto view = VX::SignalProcessing::makeGrooveLayoutSide(side);
     EXPECT_EQ(view.label, "B");
-    EXPECT_EQ(view.audioSampleCount, 800);
     ASSERT_EQ(view.tracks.size(), 2u);
     EXPECT_EQ(view.tracks[0].sampleCount, 300);
     EXPECT_EQ(view.tracks[0].audio, &side.getTrackRef(0).getMasterAudio());
