@@ -152,7 +152,9 @@ bool VxScopeGLComponent::buildGeometry(const Data::VxGrooveBuffer& groove, std::
         m_revolution_count = static_cast<std::int32_t>(kEnd - kFirst);
         m_vertex_buffer_outdated = true;
     }
-    const auto m = static_cast<std::int64_t>(std::lrint((2.0 * a) / (anglePerSample * r0)));
+    // Near the centre the view's arc can exceed a revolution, whose samples the neighbouring runs draw anyway.
+    const double arc = std::min((2.0 * a) / (anglePerSample * r0), static_cast<double>(perRevolution));
+    const auto m = static_cast<std::int64_t>(std::lrint(arc));
     if (m_window_length < m + 20 || m_window_length > m + 120)
     {
         m_window_length = static_cast<std::int32_t>(m + 20 + ((m + 20) % 2 != 0 ? 1 : 0));

@@ -118,16 +118,18 @@ protected:
     }
 
     // A groove of pitch 0.1 mm at a radius of about 120 mm, 33 1/3 rpm at 44.1 kHz.
-    void setGrooveAt120(int revolutions, float depth = 0.02f)
+    void setGrooveAt120(int revolutions, float depth = 0.02f) { setGroove(revolutions, depth, 120.1f, 0.1f); }
+
+    void setGroove(int revolutions, float depth, float startRadius, float pitch)
     {
         const int numSamples = revolutions * scopeViewPerRevolution;
         VX::Data::VxGrooveBuffer buffer(numSamples);
         using Channel = VX::Data::VxGrooveBuffer::Channel;
         std::fill_n(buffer.getWritePointer(Channel::LeftExcursion), numSamples, 0.0f);
         std::fill_n(buffer.getWritePointer(Channel::RightExcursion), numSamples, 0.0f);
-        std::fill_n(buffer.getWritePointer(Channel::Pitch), numSamples, 0.1f);
+        std::fill_n(buffer.getWritePointer(Channel::Pitch), numSamples, pitch);
         std::fill_n(buffer.getWritePointer(Channel::Depth), numSamples, depth);
-        buffer.setStartRadius(120.1f);
+        buffer.setStartRadius(startRadius);
         buffer.setSampleRate(44100.0);
         buffer.setSamplesPerRevolution(scopeViewPerRevolution);
         buffer.setAudioStartSample(0);
@@ -386,6 +388,21 @@ TEST_F(ScopeViewFixture, LongWindowsAreReducedToThePixelHeightKeepingSingleSampl
     EXPECT_TRUE(hasVertex(view, [&fastest](const VxScopeGLComponent::Vertex& vertex) {
         return scopeSameColour(vertex, fastest, 1.0f);
     }));
+}
+
+// A concentric groove a micrometre from the centre: the view's arc spans many revolutions, the window one.
+TEST_F(ScopeViewFixture, AWindowNearTheCentreHoldsAtMostARevolution)
+{
+    setGroove(3, 0.0f, 0.001f, 0.0f);
+    m_audio.m_position = scopeViewPerRevolution + 1000;
+    VxScopeGLComponent view;
+    view.setSize(400, 300);
+    view.update(VxAnalysisParameter::Width);
+    EXPECT_GE(view.getWindowLength(), scopeViewPerRevolution + 20);
+    EXPECT_LE(view.getWindowLength(), scopeViewPerRevolution + 21);
+    EXPECT_LE(view.getRunLength(), 300);
+    EXPECT_EQ(view.getVertices().size(), static_cast<std::size_t>(view.getRunLength())
+                                             * static_cast<std::size_t>(view.getRevolutionCount()) * 2u);
 }
 
 // Busy data and a disabled view keep the picture; a groove that is gone (a side without groove data, a cleared
