@@ -106,7 +106,8 @@ bool VxLayoutSettingsSweep::assignIfValid(Access access, int value)
     });
 }
 
-// The upper bound itself is never assigned; equal bounds assign nothing.
+// Tenths of the range from its lower bound, each from its index; the upper bound itself is never assigned and
+// equal bounds assign nothing.
 template <typename Access>
 bool VxLayoutSettingsSweep::assignRanged(Access access)
 {
@@ -120,9 +121,14 @@ bool VxLayoutSettingsSweep::assignRanged(Access access)
         }))
         return false;
     const Value step = (upper - lower) / 10.0;
-    for (Value value = lower; value < upper; value += step)
+    for (int index = 0; index < 10; ++index)
+    {
+        const Value value = lower + step * static_cast<double>(index);
+        if (!(value < upper))
+            break;
         if (!assign(access, value))
             return false;
+    }
     return true;
 }
 
