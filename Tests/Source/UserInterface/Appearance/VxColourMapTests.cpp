@@ -219,7 +219,7 @@ TEST_F(VxColourMapTest, NarrowSpansGiveOneEntryPerStep)
         expectColour(map.getWidthMap().front(), colourMapHigh, "width " + what);
         expectColour(map.getLandMap().front(), colourMapHigh, "land " + what);
         expectColour(map.getVelocityMap().front(), colourMapLow, "velocity " + what);
-        expectColour(map.getVelocityColour(1.0f), map.getVelocityMap().back(), "velocity beyond " + what);
+        expectColour(map.getVelocityColour(100.0f), map.getVelocityMap().back(), "velocity beyond " + what);
     }
 }
 
