@@ -74,6 +74,11 @@ bool isInMenuBarForLookAndFeel(const juce::PopupMenu::Options& options)
     return dynamic_cast<juce::MenuBarComponent*>(options.getTargetComponent()) != nullptr;
 }
 
+bool hasPopupMenuSubMenu(const juce::PopupMenu::Item& item)
+{
+    return item.subMenu != nullptr && (item.itemID == 0 || item.subMenu->getNumItems() > 0);
+}
+
 juce::Rectangle<float> shrunkForLookAndFeel(juce::Rectangle<float> area, float inset)
 {
     return {area.getX() + inset, area.getY() + inset, std::max(area.getWidth() - 2.0f * inset, 0.0f),
@@ -381,12 +386,11 @@ void VxLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics& g, const juce::
         return;
     }
 
-    auto r = area.reduced(1);
     auto textColour = item.colour != juce::Colour() ? item.colour : findColour(juce::PopupMenu::textColourId);
     if (highlighted && item.isEnabled)
     {
         g.setColour(findColour(juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect(r);
+        g.fillRect(area.reduced(1));
         textColour = findColour(juce::PopupMenu::highlightedTextColourId);
     }
     else
@@ -395,30 +399,26 @@ void VxLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics& g, const juce::
     }
     g.setColour(textColour);
 
-    r.reduce(std::min(area.getWidth() / 20, 5), 0);
-    g.setFont(font(isInMenuBarForLookAndFeel(options) ? VxFontId::Menu : VxFontId::Body));
-
-    const auto columnWidth = std::min(r.getWidth(), juce::roundToInt(r.getHeight() / 1.3));
-    const auto iconColumn = r.removeFromLeft(columnWidth).toFloat();
+    const auto itemFont = popupMenuItemFont(options);
+    g.setFont(itemFont);
+    const auto layout = layoutPopupMenuItem(area, item);
     if (item.image != nullptr)
     {
-        item.image->drawWithin(g, iconColumn,
+        item.image->drawWithin(g, layout.iconColumn,
                                juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
-        r.removeFromLeft(juce::roundToInt(r.getHeight() / 1.3 * 0.5));
     }
     else if (item.isTicked)
     {
         const auto tick = getTickShape(1.0f);
-        g.fillPath(tick, tick.getTransformToScaleToFit(iconColumn.reduced(iconColumn.getWidth() / 2.75f, 0.0f), true));
+        const auto tickArea = layout.iconColumn.reduced(layout.iconColumn.getWidth() / 2.75f, 0.0f);
+        g.fillPath(tick, tick.getTransformToScaleToFit(tickArea, true));
     }
 
-    const bool hasSubMenu = item.subMenu != nullptr && (item.itemID == 0 || item.subMenu->getNumItems() > 0);
-    if (hasSubMenu)
+    if (hasPopupMenuSubMenu(item))
     {
-        const auto arrowSize = 0.6f * getPopupMenuFont().getAscent();
-        const auto arrowArea = r.removeFromRight(std::min(r.getWidth(), static_cast<int>(arrowSize))).toFloat();
-        const auto x = arrowArea.getX();
-        const auto centreY = static_cast<float>(r.getY()) + static_cast<float>(r.getHeight()) / 2.0f;
+        const auto arrowSize = layout.arrow.getWidth();
+        const auto x = layout.arrow.getX();
+        const auto centreY = layout.arrow.getCentreY();
         juce::Path arrow;
         arrow.startNewSubPath(x, centreY - arrowSize / 2.0f);
         arrow.lineTo(x + 0.6f * arrowSize, centreY);
@@ -426,10 +426,50 @@ void VxLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics& g, const juce::
         g.strokePath(arrow, juce::PathStrokeType(2.0f));
     }
 
-    r.removeFromRight(std::min(r.getWidth(), 3));
-    g.drawFittedText(item.text, r, juce::Justification::centredLeft, 1);
+    g.drawFittedText(getPopupMenuItemText(item, area, options), layout.text, juce::Justification::centredLeft, 1);
     if (item.shortcutKeyDescription.isNotEmpty())
-        g.drawFittedText(formatShortcutText(item.shortcutKeyDescription), r, juce::Justification::centredRight, 1);
+        g.drawFittedText(formatShortcutText(item.shortcutKeyDescription), layout.text,
+                         juce::Justification::centredRight, 1);
+}
+
+VxLookAndFeel::PopupMenuItemLayout VxLookAndFeel::layoutPopupMenuItem(const juce::Rectangle<int>& area,
+                                                                      const juce::PopupMenu::Item& item)
+{
+    PopupMenuItemLayout layout;
+    auto r = area.reduced(1);
+    r.reduce(std::min(area.getWidth() / 20, 5), 0);
+    const auto columnWidth = std::min(r.getWidth(), juce::roundToInt(r.getHeight() / 1.3));
+    layout.iconColumn = r.removeFromLeft(columnWidth).toFloat();
+    if (item.image != nullptr)
+        r.removeFromLeft(juce::roundToInt(r.getHeight() / 1.3 * 0.5));
+    if (hasPopupMenuSubMenu(item))
+    {
+        const auto arrowSize = 0.6f * getPopupMenuFont().getAscent();
+        const auto arrowArea = r.removeFromRight(std::min(r.getWidth(), static_cast<int>(arrowSize))).toFloat();
+        layout.arrow = {arrowArea.getX(), arrowArea.getCentreY() - arrowSize / 2.0f, arrowSize, arrowSize};
+    }
+    r.removeFromRight(std::min(r.getWidth(), 3));
+    layout.text = r;
+    return layout;
+}
+
+juce::String VxLookAndFeel::getPopupMenuItemText(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,
+                                                 const juce::PopupMenu::Options& options)
+{
+    const auto width = static_cast<float>(layoutPopupMenuItem(area, item).text.getWidth());
+    return fitMarkedText(item.text, popupMenuItemFont(options), width);
+}
+
+bool VxLookAndFeel::isPopupMenuItemTextCut(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,
+                                           const juce::PopupMenu::Options& options)
+{
+    const auto width = static_cast<float>(layoutPopupMenuItem(area, item).text.getWidth());
+    return popupMenuItemFont(options).getStringWidthFloat(item.text) > width;
+}
+
+const juce::Font& VxLookAndFeel::popupMenuItemFont(const juce::PopupMenu::Options& options) const
+{
+    return font(isInMenuBarForLookAndFeel(options) ? VxFontId::Menu : VxFontId::Body);
 }
 
 juce::Font VxLookAndFeel::getPopupMenuFont()
@@ -536,10 +576,26 @@ void VxLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     const auto labelFont = getLabelFont(label);
     g.setFont(labelFont);
     const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
-    const auto maxLines = std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / labelFont.getHeight()));
+    const auto maxLines = labelLineCount(label);
     const auto text = maxLines == 1 ? fitMarkedText(label.getText(), labelFont, static_cast<float>(area.getWidth()))
                                     : label.getText();
     g.drawFittedText(text, area, label.getJustificationType(), maxLines, label.getMinimumHorizontalScale());
+}
+
+int VxLookAndFeel::labelLineCount(juce::Label& label)
+{
+    auto& lookAndFeel = label.getLookAndFeel();
+    const auto area = lookAndFeel.getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+    const auto lineHeight = lookAndFeel.getLabelFont(label).getHeight();
+    return std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) / lineHeight));
+}
+
+bool VxLookAndFeel::isLabelTextCut(juce::Label& label)
+{
+    auto& lookAndFeel = label.getLookAndFeel();
+    const auto area = lookAndFeel.getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
+    return labelLineCount(label) == 1 &&
+           lookAndFeel.getLabelFont(label).getStringWidthFloat(label.getText()) > static_cast<float>(area.getWidth());
 }
 
 juce::String VxLookAndFeel::fitMarkedText(const juce::String& text, const juce::Font& font, float width)

@@ -55,6 +55,12 @@ public:
                                       const juce::PopupMenu::Item& item,
                                       const juce::PopupMenu::Options& options) override;
     juce::Font getPopupMenuFont() override;
+    // The text an entry draws in that area (a marked text keeps its mark), and whether its whole text is too
+    // wide for its place.
+    juce::String getPopupMenuItemText(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,
+                                      const juce::PopupMenu::Options& options);
+    bool isPopupMenuItemTextCut(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,
+                                const juce::PopupMenu::Options& options);
     void getIdealPopupMenuItemSizeWithOptions(const juce::String& text, bool separator, int standardHeight,
                                               int& idealWidth, int& idealHeight,
                                               const juce::PopupMenu::Options& options) override;
@@ -71,6 +77,8 @@ public:
 
     void drawLabel(juce::Graphics& g, juce::Label& label) override;
     juce::Font getLabelFont(juce::Label& label) override;
+    // Whether a one-line label is too narrow for its whole text, as the label's look and feel lays it out.
+    static bool isLabelTextCut(juce::Label& label);
 
     juce::Rectangle<int> getTooltipBounds(const juce::String& text, juce::Point<int> mouse,
                                           juce::Rectangle<int> parentArea) override;
@@ -83,6 +91,16 @@ public:
     void drawTabAreaBehindFrontButton(juce::TabbedButtonBar& bar, juce::Graphics& g, int w, int h) override;
 
 private:
+    // Where a popup-menu entry draws its icon, its sub-menu arrow and its text.
+    struct PopupMenuItemLayout
+    {
+        juce::Rectangle<float> iconColumn;
+        juce::Rectangle<float> arrow;
+        juce::Rectangle<int> text;
+    };
+    PopupMenuItemLayout layoutPopupMenuItem(const juce::Rectangle<int>& area, const juce::PopupMenu::Item& item);
+    const juce::Font& popupMenuItemFont(const juce::PopupMenu::Options& options) const;
+    static int labelLineCount(juce::Label& label);
     juce::TextLayout layoutTooltip(const juce::String& text) const;
     // The title and message of a box with an icon, laid out for the width right of the icon.
     juce::TextLayout layoutAlertText(const juce::String& title, const juce::String& message, float width,

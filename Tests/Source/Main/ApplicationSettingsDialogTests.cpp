@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -188,9 +189,10 @@ TEST_F(ApplicationSettingsDialogTest, OkWritesBothFilesAnnouncesTheChangeOnceAnd
     setDisplayUnits(VX::Data::VxDisplayUnits::Metric);
 }
 
-// The display units change how lengths are shown, not the cut: whichever units the user chooses, the preset box
-// shows the project's preset unmarked, and only a change of a cutting setting marks it.
-TEST_F(ApplicationSettingsDialogTest, SwitchingTheDisplayUnitsLeavesThePresetUnmarked)
+// A switch of the display units gives the lengths that hold their default the new units' defaults (lead-in
+// pitch 1.2 mm becomes 16 LPI), so the cut differs from the metric preset and the box marks it; the switch back
+// restores the values and takes the mark away.
+TEST_F(ApplicationSettingsDialogTest, SwitchingTheDisplayUnitsMarksThePresetWhileTheValuesDiffer)
 {
     m_main->handleCommandProjectNew();
     ASSERT_TRUE(settle());
@@ -199,15 +201,17 @@ TEST_F(ApplicationSettingsDialogTest, SwitchingTheDisplayUnitsLeavesThePresetUnm
     ASSERT_TRUE(presetName.isNotEmpty());
     ASSERT_FALSE(presetName.endsWith(" *"));
 
-    for (const auto units : {VX::Data::VxDisplayUnits::Imperial, VX::Data::VxDisplayUnits::Metric,
-                             VX::Data::VxDisplayUnits::Imperial})
+    for (const auto& [units, shown] : {std::pair{VX::Data::VxDisplayUnits::Imperial, presetName + " *"},
+                                       std::pair{VX::Data::VxDisplayUnits::Metric, presetName},
+                                       std::pair{VX::Data::VxDisplayUnits::Imperial, presetName + " *"},
+                                       std::pair{VX::Data::VxDisplayUnits::Metric, presetName}})
     {
         SCOPED_TRACE(static_cast<int>(units));
         ASSERT_NO_FATAL_FAILURE(confirmDisplayUnits(units));
-        EXPECT_EQ(combo.getText(), presetName);
+        EXPECT_EQ(combo.getText(), shown);
     }
 
-    // In imperial units a cutting setting still counts, a length too, and taking it back takes the mark away.
+    // A cutting setting counts, a length too, and taking it back takes the mark away.
     using Access = VX::ProjectHandling::VxProjectDataAccess;
     const auto set = [](auto& item, auto value) {
         item.set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,

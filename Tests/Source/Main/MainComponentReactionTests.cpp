@@ -32,9 +32,11 @@
 #include "Support/UserInteractionStandIn.h"
 #include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/VxITestManager.h"
+#include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Controls/VxTooltipMenuItem.h"
 #include "UserInterface/Sections/PresetControl/VxPresetControlSection.h"
 #include "UserInterface/Sections/Record/VxRecordSection.h"
 #include "UserInterface/Sections/Scope/VxScopeGLComponent.h"
@@ -1088,6 +1090,96 @@ TEST_F(MainComponentReactionTest, DuplicatingAPresetLeavesTheProjectsSettingsAlo
 
 namespace
 {
+// The entries of the open drop-down lists, in the windows on the desktop.
+std::vector<VX::UI::VxTooltipMenuItem*> openListEntries()
+{
+    std::vector<VX::UI::VxTooltipMenuItem*> entries;
+    std::function<void(juce::Component&)> collect = [&](juce::Component& component) {
+        if (auto* entry = dynamic_cast<VX::UI::VxTooltipMenuItem*>(&component))
+            entries.push_back(entry);
+        for (auto* child : component.getChildren())
+            collect(*child);
+    };
+    auto& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        collect(*desktop.getComponent(index));
+    return entries;
+}
+
+VX::UI::VxTooltipMenuItem* openListEntryOf(const juce::String& text)
+{
+    for (auto* entry : openListEntries())
+        if (entry->getItem() != nullptr && entry->getItem()->text == text)
+            return entry;
+    return nullptr;
+}
+
+// The application's look, which the main window gives every component, for one component while it lives; the
+// lists opened meanwhile are closed before it goes.
+class ScopedApplicationLook
+{
+public:
+    explicit ScopedApplicationLook(juce::Component& component) : m_component(component)
+    {
+        m_component.setLookAndFeel(&m_look);
+    }
+    ~ScopedApplicationLook()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        Quorvin::Test::pumpMessagesUntil([] { return openListEntries().empty(); });
+        m_component.setLookAndFeel(nullptr);
+    }
+    ScopedApplicationLook(const ScopedApplicationLook&) = delete;
+    ScopedApplicationLook& operator=(const ScopedApplicationLook&) = delete;
+
+private:
+    VX::UI::VxLookAndFeel m_look;
+    juce::Component& m_component;
+};
+} // namespace
+
+// The box and its list cut a long name before its mark, so that the mark stays in sight; where a name is cut its
+// whole text is the tooltip, so that two presets that differ only at the end can be told apart.
+TEST_F(MainComponentReactionTest, ALongPresetNameKeepsItsMarkAndShowsWhollyAsATooltipWhereItIsCut)
+{
+    const std::string common = "Lacquer master of the long double album for the label at half speed, side ";
+    ASSERT_NE(saveSettingsAsPreset(common + "B"), nullptr);
+    ASSERT_NE(saveSettingsAsPreset(common + "A"), nullptr);
+    writePresetProject([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        access.getProjectSettings().m_layout.m_record.m_playback_speed.set(
+            VX::Data::VxPlaybackSpeed::FourtyFive, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    });
+    ASSERT_TRUE(settle());
+    const ScopedApplicationLook look(*m_main);
+    auto& combo = m_main->getPresetControlSection().getPresetCombo();
+    const auto marked = juce::String(common + "A *");
+    const auto other = juce::String(common + "B");
+    ASSERT_EQ(combo.getText(), marked);
+    EXPECT_EQ(combo.getTooltip(), marked);
+
+    combo.showPopup();
+    auto* markedEntry = openListEntryOf(marked);
+    auto* otherEntry = openListEntryOf(other);
+    ASSERT_NE(markedEntry, nullptr);
+    ASSERT_NE(otherEntry, nullptr);
+    EXPECT_EQ(markedEntry->getTooltip(), marked);
+    EXPECT_EQ(otherEntry->getTooltip(), other);
+    for (auto* entry : openListEntries())
+        if (entry != markedEntry && entry != otherEntry)
+            EXPECT_EQ(entry->getTooltip(), juce::String()) << entry->getItem()->text;
+
+    auto* lookAndFeel = dynamic_cast<VX::UI::VxLookAndFeel*>(&markedEntry->getLookAndFeel());
+    ASSERT_NE(lookAndFeel, nullptr);
+    const auto drawn = lookAndFeel->getPopupMenuItemText(*markedEntry->getItem(), markedEntry->getLocalBounds(),
+                                                         juce::PopupMenu::Options().withTargetComponent(&combo));
+    const auto ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
+    EXPECT_TRUE(drawn.startsWith("Lacquer master")) << drawn;
+    EXPECT_TRUE(drawn.endsWith(ellipsis + " *")) << drawn;
+}
+
+namespace
+{
 // A second of a stereo tone at 44.1 kHz, as a user's file.
 juce::File writeReactionTone(const juce::File& file)
 {
@@ -1220,7 +1312,8 @@ TEST_F(MainComponentTitleTest, ANewTrackTitleAndANamedPresetAreAskedAboutAtAQuit
 
 // A project made elsewhere names a preset that is not installed here: the list shows the project's own preset
 // title, marked while no installed preset of that title (of any title when none has it) has the project's
-// settings; nothing is applied to the project.
+// settings; nothing is applied to the project. Without a title it shows the default preset, marked while the
+// project's settings differ from that.
 TEST_F(MainComponentReactionTest, APresetThatIsNotInstalledIsShownByItsTitleAndMarkedWhenTheSettingsDiffer)
 {
     auto* presets = InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>();
@@ -1246,6 +1339,8 @@ TEST_F(MainComponentReactionTest, APresetThatIsNotInstalledIsShownByItsTitleAndM
         {defaultName, VX::Data::VxPlaybackSpeed::FourtyFive, defaultName + " *"},
         {"Brought Along", VX::Data::VxPlaybackSpeed::ThirtyThree, "Brought Along"},
         {"Brought Along", VX::Data::VxPlaybackSpeed::FourtyFive, "Brought Along *"},
+        {"", VX::Data::VxPlaybackSpeed::ThirtyThree, defaultName},
+        {"", VX::Data::VxPlaybackSpeed::FourtyFive, defaultName + " *"},
     };
     for (const auto& testCase : cases)
     {
@@ -1267,7 +1362,8 @@ TEST_F(MainComponentReactionTest, APresetThatIsNotInstalledIsShownByItsTitleAndM
         setSpeed(testCase.speed == VX::Data::VxPlaybackSpeed::ThirtyThree ? VX::Data::VxPlaybackSpeed::FourtyFive
                                                                            : VX::Data::VxPlaybackSpeed::ThirtyThree);
         ASSERT_TRUE(settle());
-        EXPECT_EQ(combo.getText().endsWith(" *"), !testCase.shown.endsWith(" *")) << combo.getText();
-        EXPECT_TRUE(combo.getText().startsWith(testCase.title));
+        const bool wasMarked = testCase.shown.endsWith(" *");
+        const auto shownName = wasMarked ? testCase.shown.dropLastCharacters(2) : testCase.shown;
+        EXPECT_EQ(combo.getText(), wasMarked ? shownName : shownName + " *");
     }
 }

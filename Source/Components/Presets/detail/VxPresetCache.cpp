@@ -1,7 +1,6 @@
 #include "Components/Presets/detail/VxPresetCache.h"
 
 #include "Components/Presets/detail/VxPresetChangeInfo.h"
-#include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
 
 namespace VX::Preset
@@ -35,7 +34,6 @@ void VxPresetCache::update(const Data::VxProjectSettings& settings)
     Data::VxNotificationChangeInfo change_info(PresetSettingsCopyChangeInfo);
     std::lock_guard<std::mutex> lock(m_settings_mutex);
     m_hash.store(settings.getHash());
-    m_hash_across_display_units.store(Data::SettingsHash::hashAcrossDisplayUnits(settings));
     m_settings.assign(settings, Data::SettingsChangeOrigin::Unknown);
 }
 

@@ -30,8 +30,6 @@ public:
     Data::VxProjectSettings copySettings() const;
     // 0 until the first update.
     std::uint64_t getHash() const { return m_hash.load(); }
-    // The snapshot's hash across display units, against which the presets are marked; 0 until the first update.
-    std::uint64_t getHashAcrossDisplayUnits() const { return m_hash_across_display_units.load(); }
     Util::VxUuid getDefaultPresetId() const { return m_default_preset_id; }
     void setDefaultPresetId(const Util::VxUuid& id) { m_default_preset_id = id; }
 
@@ -41,7 +39,6 @@ private:
     mutable std::mutex m_settings_mutex;
     Data::VxProjectSettings m_settings;
     std::atomic<std::uint64_t> m_hash{0};
-    std::atomic<std::uint64_t> m_hash_across_display_units{0};
     Util::VxUuid m_default_preset_id;
 };
 } // namespace VX::Preset

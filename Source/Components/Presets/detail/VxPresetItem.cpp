@@ -3,7 +3,6 @@
 #include "Components/Presets/detail/VxPresetApplyTarget.h"
 #include "Components/Presets/detail/VxPresetCache.h"
 #include "Components/Presets/detail/VxPresetChangeInfo.h"
-#include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
@@ -17,13 +16,12 @@ namespace VX::Preset
 {
 namespace
 {
-// The display units are no cutting setting: a preset matches the snapshot whatever units either was made in. A
-// missing cache counts as one that holds no snapshot.
-std::uint64_t cachedSettingsHashAcrossDisplayUnits()
+// The hash of the cache's snapshot; a missing cache counts as one that holds no snapshot.
+std::uint64_t cachedSettingsHash()
 {
     const auto cache = VxPresetCache::getInstance();
     VX_ASSERT(cache != nullptr);
-    return cache ? cache->getHashAcrossDisplayUnits() : 0;
+    return cache ? cache->getHash() : 0;
 }
 } // namespace
 
@@ -45,7 +43,7 @@ std::uint64_t VxPresetItem::getHash() const
 
 bool VxPresetItem::matchesCachedSettings() const
 {
-    return Data::SettingsHash::hashAcrossDisplayUnits(m_settings) == cachedSettingsHashAcrossDisplayUnits();
+    return m_settings.getHash() == cachedSettingsHash();
 }
 
 void VxPresetItem::updateModifiedFlag()

@@ -75,16 +75,6 @@ std::size_t VxAnalysisSettings::getHash() const
                                      m_stylus_velocity_warning_threshold);
 }
 
-std::size_t SettingsHash::hashAcrossDisplayUnits(const VxAnalysisSettings& settings)
-{
-    using DisplayUnitAdaptation::metricEquivalent;
-    return hashOfValues(settings.m_issue_sorting.get(), settings.m_issue_level_filter.get(),
-                        metricEquivalent(settings.m_groove_width_warning_threshold, analysisGrooveWidthRow),
-                        metricEquivalent(settings.m_groove_depth_warning_threshold, analysisGrooveDepthRow),
-                        metricEquivalent(settings.m_land_width_warning_threshold, analysisLandWidthRow),
-                        settings.m_stylus_velocity_warning_threshold.get());
-}
-
 void VxAnalysisSettings::applyDisplayUnits(bool metric)
 {
     adaptAnalysisLengths(*this, [metric](auto& item, const AnalysisUnitRow& row) {

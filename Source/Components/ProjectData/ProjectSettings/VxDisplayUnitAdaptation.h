@@ -60,15 +60,6 @@ void adoptItemLimits(Item& item, const UnitTableRow<Value>& row, bool metric)
     }
 }
 
-// The value as the metric system holds it: the imperial default reads as the metric default, which a switch to
-// metric units makes of it.
-template <typename Item, typename Value>
-Value metricEquivalent(const Item& item, const UnitTableRow<Value>& row)
-{
-    const Value value = item.get();
-    return Ostrel::Typewrapper::valuesEqual(value, row.imperialDefault) ? row.metricDefault : value;
-}
-
 // The reaction of a group that only follows the display units: applies the units the application settings
 // now hold. Answers false for a record the group never asked for, which the group reports.
 template <typename ApplyUnits>

@@ -97,21 +97,6 @@ std::size_t VxGrooveSettings::getHash() const
                                      m_marker_second_width, m_lead_out_pitch, m_lead_out_second_width);
 }
 
-std::size_t SettingsHash::hashAcrossDisplayUnits(const VxGrooveSettings& settings)
-{
-    using DisplayUnitAdaptation::metricEquivalent;
-    return hashOfValues(metricEquivalent(settings.m_basic_width, grooveBasicWidthRow),
-                        metricEquivalent(settings.m_second_width, grooveSecondWidthRow),
-                        metricEquivalent(settings.m_minimum_width, grooveMinimumWidthRow),
-                        settings.m_safety_groove.get(),
-                        metricEquivalent(settings.m_lead_in_pitch, grooveLeadInMarkerPitchRow),
-                        settings.m_lead_in_second_width.get(),
-                        metricEquivalent(settings.m_marker_pitch, grooveLeadInMarkerPitchRow),
-                        settings.m_marker_time.get(), settings.m_marker_second_width.get(),
-                        metricEquivalent(settings.m_lead_out_pitch, grooveLeadOutPitchRow),
-                        settings.m_lead_out_second_width.get());
-}
-
 void VxGrooveSettings::applyDisplayUnits(bool metric)
 {
     adaptGrooveLengths(*this, [metric](auto& item, const GrooveUnitRow& row) {

@@ -22,22 +22,7 @@ void VxLayoutSettings::assign(const VxLayoutSettings& other, SettingsChangeOrigi
 
 std::size_t VxLayoutSettings::getHash() const
 {
-    std::size_t seed = 0;
-    SettingsHash::foldValue(seed, m_lathe.getHash());
-    SettingsHash::foldValue(seed, m_pitch_control.getHash());
-    SettingsHash::foldValue(seed, m_record.getHash());
-    SettingsHash::foldValue(seed, m_groove.getHash());
-    return seed;
-}
-
-std::size_t SettingsHash::hashAcrossDisplayUnits(const VxLayoutSettings& settings)
-{
-    std::size_t seed = 0;
-    foldValue(seed, settings.m_lathe.getHash());
-    foldValue(seed, hashAcrossDisplayUnits(settings.m_pitch_control));
-    foldValue(seed, hashAcrossDisplayUnits(settings.m_record));
-    foldValue(seed, hashAcrossDisplayUnits(settings.m_groove));
-    return seed;
+    return SettingsHash::hashOfItems(m_lathe, m_pitch_control, m_record, m_groove);
 }
 
 Util::Units::second_t VxLayoutSettings::getRevolutionDuration() const

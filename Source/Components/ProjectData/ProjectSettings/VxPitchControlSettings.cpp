@@ -54,15 +54,6 @@ std::size_t VxPitchControlSettings::getHash() const
                                      m_pitch_control_mode);
 }
 
-std::size_t SettingsHash::hashAcrossDisplayUnits(const VxPitchControlSettings& settings)
-{
-    return hashOfValues(settings.m_automation_enabled.get(),
-                        DisplayUnitAdaptation::metricEquivalent(settings.m_min_land, pitchControlMinLandRow),
-                        settings.m_min_depth_reduction.get(), settings.m_vertical_offset.get(),
-                        settings.m_lateral_offset.get(), settings.m_auto_echo.get(),
-                        settings.m_pitch_control_algorithm.get(), settings.m_pitch_control_mode.get());
-}
-
 void VxPitchControlSettings::applyDisplayUnits(bool metric)
 {
     DisplayUnitAdaptation::adaptItem(m_min_land, pitchControlMinLandRow, metric);

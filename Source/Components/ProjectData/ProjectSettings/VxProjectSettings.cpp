@@ -28,19 +28,6 @@ void VxProjectSettings::adoptCurrentDisplayUnits()
 
 std::size_t VxProjectSettings::getHash() const
 {
-    std::size_t seed = 0;
-    SettingsHash::foldValue(seed, m_layout.getHash());
-    SettingsHash::foldValue(seed, m_analysis.getHash());
-    SettingsHash::foldValue(seed, m_preview.getHash());
-    return seed;
-}
-
-std::size_t SettingsHash::hashAcrossDisplayUnits(const VxProjectSettings& settings)
-{
-    std::size_t seed = 0;
-    foldValue(seed, hashAcrossDisplayUnits(settings.m_layout));
-    foldValue(seed, hashAcrossDisplayUnits(settings.m_analysis));
-    foldValue(seed, settings.m_preview.getHash());
-    return seed;
+    return SettingsHash::hashOfItems(m_layout, m_analysis, m_preview);
 }
 } // namespace VX::Data

@@ -4,7 +4,6 @@
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
-#include "Typewrapper/TolerantEquality.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <array>
@@ -53,18 +52,6 @@ constexpr RecordDiameterRanges metricRecordDiameterRanges{{150.0, 310.0}, {80.0,
 constexpr RecordDiameterRanges imperialRecordDiameterRanges{
     {6.0 * 25.4, 12.5 * 25.4}, {3.5 * 25.4, 5.5 * 25.4}, {3.0 * 25.4, 5.0 * 25.4}};
 
-// A standard record's diameter as the metric table has it: a switch to metric units makes the imperial table's
-// diameter the metric one.
-double metricRecordDiameter(VxRecordLayout layout, millimeter_t diameter, double RecordDiameters::*which)
-{
-    if (layout == VxRecordLayout::Custom)
-        return diameter.value();
-    const auto row = static_cast<std::size_t>(layout);
-    const double imperial = imperialRecordDiameters.at(row).*which;
-    return Ostrel::Typewrapper::valuesEqual(diameter.value(), imperial) ? metricRecordDiameters.at(row).*which
-                                                                        : diameter.value();
-}
-
 void setRecordDiameterRange(VxProjectDataMillimeterRange& item, const RecordDiameterRange& range)
 {
     item.setRange(millimeter_t(range.minimum), millimeter_t(range.maximum));
@@ -110,17 +97,6 @@ std::size_t VxRecordSettings::getHash() const
 {
     return SettingsHash::hashOfItems(m_record_layout, m_playback_speed, m_lead_in_start_diameter,
                                      m_lead_in_end_diameter, m_audio_end_diameter, m_lock_out_diameter);
-}
-
-std::size_t SettingsHash::hashAcrossDisplayUnits(const VxRecordSettings& settings)
-{
-    const auto layout = settings.m_record_layout.get();
-    return hashOfValues(layout, settings.m_playback_speed.get(),
-                        metricRecordDiameter(layout, settings.m_lead_in_start_diameter.get(),
-                                             &RecordDiameters::leadInStart),
-                        metricRecordDiameter(layout, settings.m_lead_in_end_diameter.get(), &RecordDiameters::leadInEnd),
-                        metricRecordDiameter(layout, settings.m_audio_end_diameter.get(), &RecordDiameters::audioEnd),
-                        metricRecordDiameter(layout, settings.m_lock_out_diameter.get(), &RecordDiameters::lockOut));
 }
 
 void VxRecordSettings::setDiameterRanges(bool metric)

@@ -6,16 +6,6 @@
 #include <type_traits>
 #include <utility>
 
-namespace VX::Data
-{
-class VxAnalysisSettings;
-class VxGrooveSettings;
-class VxLayoutSettings;
-class VxPitchControlSettings;
-class VxProjectSettings;
-class VxRecordSettings;
-} // namespace VX::Data
-
 // The hashes of the settings groups: every value is folded into a seed that starts at 0 with Boost's
 // hash_combine. Booleans, integers and enumerations hash to themselves, doubles to their bit pattern with
 // both zeros hashing to 0; unit values hash like the double they hold.
@@ -34,6 +24,16 @@ template <typename T>
 struct IsUnitValue<T, std::void_t<decltype(std::declval<const T&>().value())>> : std::true_type
 {
 };
+
+template <typename T, typename = void>
+struct IsSettingsGroup : std::false_type
+{
+};
+
+template <typename T>
+struct IsSettingsGroup<T, std::void_t<decltype(std::declval<const T&>().getHash())>> : std::true_type
+{
+};
 } // namespace detail
 
 template <typename T>
@@ -45,13 +45,17 @@ void foldValue(std::size_t& seed, const T& value)
         boost::hash_combine(seed, value);
 }
 
-// Folds the current value of a settings item.
+// Folds the current value of a settings item, or the hash of a nested settings group.
 template <typename Item>
 void foldItem(std::size_t& seed, const Item& item)
 {
-    foldValue(seed, item.get());
+    if constexpr (detail::IsSettingsGroup<Item>::value)
+        foldValue(seed, item.getHash());
+    else
+        foldValue(seed, item.get());
 }
 
+// The hash of a settings group: its items (and nested groups) in the order given, the one list of what takes part.
 template <typename... Items>
 std::size_t hashOfItems(const Items&... items)
 {
@@ -59,23 +63,4 @@ std::size_t hashOfItems(const Items&... items)
     (foldItem(seed, items), ...);
     return seed;
 }
-
-template <typename... Values>
-std::size_t hashOfValues(const Values&... values)
-{
-    std::size_t seed = 0;
-    (foldValue(seed, values), ...);
-    return seed;
-}
-
-// The hashes across display units: the values that a switch of the display units moves count as the metric
-// system holds them (an imperial default as the metric default, a standard record's imperial diameters as its
-// metric ones), so that a tree and the same tree after a switch hash alike. Same folding order as getHash; each
-// is defined beside its group, which knows the unit tables.
-std::size_t hashAcrossDisplayUnits(const VxProjectSettings& settings);
-std::size_t hashAcrossDisplayUnits(const VxLayoutSettings& settings);
-std::size_t hashAcrossDisplayUnits(const VxPitchControlSettings& settings);
-std::size_t hashAcrossDisplayUnits(const VxRecordSettings& settings);
-std::size_t hashAcrossDisplayUnits(const VxGrooveSettings& settings);
-std::size_t hashAcrossDisplayUnits(const VxAnalysisSettings& settings);
 } // namespace VX::Data::SettingsHash

@@ -10,8 +10,10 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Controls/VxTooltipMenuItem.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <array>
@@ -94,16 +96,41 @@ void VxPresetControlSection::updatePresets()
     {
         if (item == nullptr)
             continue;
-        juce::String text = juce::String::fromUTF8(item->getName().c_str());
-        if (item->getId() == m_selected_preset_id && item->isModified())
-            text += " *";
+        const auto name = juce::String::fromUTF8(item->getName().c_str());
         if (itemId == m_user_item_id_base ||
             (itemId == m_factory_item_id_base && m_item_ids_map.count(m_project_item_id) > 0))
             m_preset_combo.addSeparator();
-        if (text.isNotEmpty() && itemId != 0)
-            m_preset_combo.addItem(text, itemId);
+        if (name.isNotEmpty() && itemId != 0)
+            m_preset_combo.getRootMenu()->addCustomItem(itemId, std::make_unique<VxTooltipMenuItem>(m_preset_combo),
+                                                        nullptr, name);
     }
     setSelectedPreset(m_selected_preset_id);
+}
+
+// The mark goes with the entry the box shows, whichever preset the project names: an unlisted preset shows as
+// the default preset, which is marked when the project's settings differ from it.
+void VxPresetControlSection::markShownEntry(int shownItemId)
+{
+    for (const auto& [itemId, item] : m_item_ids_map)
+    {
+        if (item == nullptr || m_preset_combo.indexOfItemId(itemId) < 0)
+            continue;
+        auto text = juce::String::fromUTF8(item->getName().c_str());
+        if (itemId == shownItemId && item->isModified())
+            text += " *";
+        if (m_preset_combo.getItemText(m_preset_combo.indexOfItemId(itemId)) != text)
+            m_preset_combo.changeItemText(itemId, text);
+    }
+}
+
+// The box cuts a long name; its whole text is then its tooltip.
+void VxPresetControlSection::updateComboTooltip()
+{
+    juce::String tooltip;
+    for (auto* child : m_preset_combo.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child); label != nullptr && VxLookAndFeel::isLabelTextCut(*label))
+            tooltip = label->getText();
+    m_preset_combo.setTooltip(tooltip);
 }
 
 void VxPresetControlSection::setSelectedPreset(const PresetId& id)
@@ -120,8 +147,10 @@ void VxPresetControlSection::setSelectedPreset(const PresetId& id)
         VX_ASSERT(false);
         return;
     }
+    markShownEntry(itemId);
     m_preset_combo.setSelectedId(itemId, juce::dontSendNotification);
     m_selected_preset_id = remembered;
+    updateComboTooltip();
 }
 
 std::shared_ptr<Preset::VxPreset> VxPresetControlSection::findListedPreset(const PresetId& id) const
@@ -263,5 +292,6 @@ void VxPresetControlSection::resized()
     m_save_preset_button.setSize(static_cast<int>(b), static_cast<int>(b));
     VxLayout::relative(m_preset_combo, m_save_preset_button, AttachRight | AlignTopEdge, m, 0.0f);
     VxLayout::relative(m_save_preset_button, m_manage_presets_button, AttachRight | EqualSize | AlignTopEdge, m, 0.0f);
+    updateComboTooltip();
 }
 } // namespace VX::UI

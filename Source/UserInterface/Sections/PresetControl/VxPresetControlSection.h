@@ -24,8 +24,9 @@ namespace VX::UI
 class VxICommandHandler;
 
 // The preset chooser: every preset (factory presets, a separator, user presets), the project's preset
-// selected and marked " *" while the project's settings differ from it. Choosing an entry applies it at once.
-// Beside it the buttons of the layout settings, saving a preset and the preset manager. Message thread only.
+// selected, and the entry shown marked " *" while the project's settings differ from it. Choosing an entry
+// applies it at once. Beside it the buttons of the layout settings, saving a preset and the preset manager.
+// Message thread only.
 class VxPresetControlSection : public juce::Component,
                                public VxUIComponent,
                                public VxMessageListener<VxPresetControlSection>
@@ -69,6 +70,8 @@ private:
     void listUninstalledProjectPreset(const ProjectPreset& project_preset);
     std::shared_ptr<Preset::VxPreset> findListedPreset(const PresetId& id) const;
     int findItemIdOf(const std::shared_ptr<Preset::VxPreset>& item) const;
+    void markShownEntry(int shownItemId);
+    void updateComboTooltip();
 
     VxICommandHandler* m_command_handler = nullptr;
     Preset::VxIPresetHandler* m_preset_handler = nullptr;

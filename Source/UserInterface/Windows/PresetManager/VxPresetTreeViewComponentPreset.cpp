@@ -6,6 +6,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewItemPreset.h"
 
@@ -77,6 +78,11 @@ bool VxPresetTreeViewComponentPreset::isUserPresetNameTaken(const juce::String& 
         if (preset->getName() == wanted)
             return true;
     return false;
+}
+
+bool VxPresetTreeViewComponentPreset::isTitleCut()
+{
+    return VxLookAndFeel::isLabelTextCut(m_title_label);
 }
 
 void VxPresetTreeViewComponentPreset::resized()

@@ -19,6 +19,8 @@ public:
     // Checks and stores the edited name; runs when the editor closes with a changed text.
     void onTitleEdited();
     static bool isUserPresetNameTaken(const juce::String& name);
+    // Whether the title label is too narrow for the whole name.
+    bool isTitleCut();
 
     void resized() override;
     void paint(juce::Graphics& g) override;

@@ -56,6 +56,14 @@ void VxPresetTreeViewItemPreset::itemSelectionChanged(bool /*isNowSelected*/)
         tree->notifySelectionChanged();
 }
 
+juce::String VxPresetTreeViewItemPreset::getTooltip()
+{
+    if (auto* tree = dynamic_cast<VxPresetTreeView*>(getOwnerView()))
+        if (auto* component = tree->getPresetComponent(this); component != nullptr && component->isTitleCut())
+            return getPresetTitle();
+    return {};
+}
+
 juce::var VxPresetTreeViewItemPreset::getDragSourceDescription()
 {
     if (m_preset->isFactoryPreset())

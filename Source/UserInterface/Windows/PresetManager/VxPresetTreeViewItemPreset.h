@@ -25,6 +25,8 @@ public:
     void itemDoubleClicked(const juce::MouseEvent& event) override;
     void itemSelectionChanged(bool isNowSelected) override;
     juce::var getDragSourceDescription() override;
+    // The whole name while the row is too narrow for it.
+    juce::String getTooltip() override;
 
 private:
     std::shared_ptr<Preset::VxPreset> m_preset;

@@ -135,6 +135,66 @@ TEST_F(VxLookAndFeelTest, AMarkedTextTooWideForItsPlaceIsCutBeforeItsMark)
     EXPECT_EQ(VxLookAndFeel::fitMarkedText(longName + " *", font, 2.0f), ellipsis + " *");
 }
 
+// A list entry draws a marked text cut before its mark, and tells when its whole text does not fit, with or
+// without a mark; a sub-menu's arrow takes room from the text. A one-line label tells the same.
+TEST_F(VxLookAndFeelTest, AListEntryKeepsItsMarkAndTellsWhenItsTextIsCut)
+{
+    const juce::String ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
+    const juce::String longName = "Lacquer master of the long double album, side A";
+    const juce::Rectangle<int> area(0, 0, 160, 24);
+    const juce::PopupMenu::Options options;
+    juce::PopupMenu subMenu;
+    subMenu.addItem(1, "Inside");
+    struct Case
+    {
+        juce::String text;
+        bool withSubMenu;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Short *", false, false},
+        {"Short", false, false},
+        {longName + " *", false, true},
+        {longName, false, true},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.text.toStdString());
+        juce::PopupMenu::Item item(testCase.text);
+        EXPECT_EQ(m_look.isPopupMenuItemTextCut(item, area, options), testCase.cut);
+        const auto drawn = m_look.getPopupMenuItemText(item, area, options);
+        if (testCase.cut && testCase.text.endsWith(" *"))
+        {
+            EXPECT_TRUE(drawn.startsWith("Lacquer")) << drawn;
+            EXPECT_TRUE(drawn.endsWith(ellipsis + " *")) << drawn;
+        }
+        else
+        {
+            EXPECT_EQ(drawn, testCase.text);
+        }
+    }
+
+    // A text that just fits beside no arrow is cut beside one.
+    juce::PopupMenu::Item plain("Sides");
+    const auto& font = styleFont(VxFontId::Body);
+    int width = 10;
+    while (m_look.isPopupMenuItemTextCut(plain, area.withWidth(width), options))
+        ++width;
+    juce::PopupMenu::Item withArrow("Sides");
+    withArrow.subMenu = std::make_unique<juce::PopupMenu>(subMenu);
+    EXPECT_TRUE(m_look.isPopupMenuItemTextCut(withArrow, area.withWidth(width), options));
+    EXPECT_GT(width, static_cast<int>(font.getStringWidthFloat("Sides")));
+
+    juce::Label label({}, longName);
+    label.setFont(font);
+    label.setSize(static_cast<int>(font.getStringWidthFloat(longName)) / 2, static_cast<int>(font.getHeight()) + 4);
+    label.setLookAndFeel(&m_look);
+    EXPECT_TRUE(VxLookAndFeel::isLabelTextCut(label));
+    label.setText("Short", juce::dontSendNotification);
+    EXPECT_FALSE(VxLookAndFeel::isLabelTextCut(label));
+    label.setLookAndFeel(nullptr);
+}
+
 // The tooltip's size comes from its formatted text, at most 300 wide plus the margins; its place depends on
 // where the mouse is in the parent area and is never clamped to it.
 TEST_F(VxLookAndFeelTest, TooltipsArePlacedAroundTheMouse)

@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -386,6 +387,40 @@ TEST_F(VxPresetDialogTest, RenamingInPlaceChecksTheNameAndKeepsTheOldOneWhenRefu
         row.onTitleEdited();
         EXPECT_EQ(dismissAlerts(), testCase.boxes);
         EXPECT_EQ(m_handler->getPresets(PresetType::User).front()->getName(), testCase.storedName);
+    }
+}
+
+// A name too long for its row is the row's tooltip, so that two presets that differ only at the end can be told
+// apart; a name that fits has none.
+TEST_F(VxPresetDialogTest, ANameCutInItsRowIsTheRowsTooltip)
+{
+    const std::string common = "Lacquer master of the long double album for the label at half speed, side ";
+    const auto users = m_handler->getPresets(PresetType::User);
+    ASSERT_EQ(users.size(), 3u);
+    withWriteLock([&] {
+        for (const auto& [preset, name] : {std::pair{users[0], common + "A"}, std::pair{users[1], common + "B"}})
+        {
+            preset->setName(name);
+            m_handler->modifyPreset(preset, 0);
+        }
+    });
+    presetDialogDeliverPosted();
+
+    const std::pair<VX::Util::VxUuid, juce::String> cases[] = {
+        {users[0]->getId(), juce::String(common + "A")},
+        {users[1]->getId(), juce::String(common + "B")},
+        {users[2]->getId(), juce::String()},
+    };
+    for (const auto& [id, tooltip] : cases)
+    {
+        SCOPED_TRACE(tooltip.toStdString());
+        auto* item = m_dialog->getTree().findItem(id);
+        ASSERT_NE(item, nullptr);
+        m_dialog->getTree().scrollToKeepItemVisible(item);
+        presetDialogDeliverPosted();
+        auto* row = dynamic_cast<juce::TooltipClient*>(m_dialog->getTree().getItemComponent(item));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->getTooltip(), tooltip);
     }
 }
 

@@ -2,7 +2,6 @@
 #include "ProjectSettingsTestSupport.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
-#include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -309,27 +308,26 @@ TEST_F(VxProjectSettingsTest, ACopyKeepsValuesAndRangesButIgnoresAChangeOfDispla
     EXPECT_EQ(valueOf(copy.m_layout.m_record.m_lead_in_start_diameter), 297.6);
 }
 
-// What a switch of the display units moves (untouched lengths, a standard record's diameters) leaves the hash
-// across display units alone; any other change still shows.
-TEST_F(VxProjectSettingsTest, TheHashAcrossDisplayUnitsIgnoresWhatASwitchOfTheUnitsMoves)
+// A switch of the display units moves the lengths that still hold their default and a standard record's
+// diameters: the cut differs, so the hash does, in every group that holds such a value and in none other; a
+// switch back restores them and the hash.
+TEST_F(VxProjectSettingsTest, ASwitchOfTheUnitsThatMovesValuesChangesTheHash)
 {
     VxProjectSettings following;
     following.m_layout.m_groove.m_second_width.set(millimeter_t(0.07), silently, bySetter);
     const VxProjectSettings kept(following);
 
-    for (const auto units : {VxDisplayUnits::Imperial, VxDisplayUnits::Metric, VxDisplayUnits::Imperial})
-    {
-        SCOPED_TRACE(static_cast<int>(units));
-        m_display_units.switchTo(units);
-        EXPECT_EQ(SettingsHash::hashAcrossDisplayUnits(following), SettingsHash::hashAcrossDisplayUnits(kept));
-    }
-    EXPECT_NE(following.getHash(), kept.getHash()) << "the switch did move values";
+    m_display_units.switchTo(VxDisplayUnits::Imperial);
+    EXPECT_NE(following.getHash(), kept.getHash());
+    EXPECT_NE(following.m_layout.m_pitch_control.getHash(), kept.m_layout.m_pitch_control.getHash());
+    EXPECT_NE(following.m_layout.m_record.getHash(), kept.m_layout.m_record.getHash());
+    EXPECT_NE(following.m_layout.m_groove.getHash(), kept.m_layout.m_groove.getHash());
+    EXPECT_NE(following.m_analysis.getHash(), kept.m_analysis.getHash());
+    EXPECT_EQ(following.m_layout.m_lathe.getHash(), kept.m_layout.m_lathe.getHash());
+    EXPECT_EQ(following.m_preview.getHash(), kept.m_preview.getHash());
 
-    following.m_layout.m_record.m_playback_speed.set(VxPlaybackSpeed::FourtyFive, silently, bySetter);
-    EXPECT_NE(SettingsHash::hashAcrossDisplayUnits(following), SettingsHash::hashAcrossDisplayUnits(kept));
-    following.m_layout.m_record.m_playback_speed.set(VxPlaybackSpeed::ThirtyThree, silently, bySetter);
-    following.m_layout.m_pitch_control.m_min_land.set(millimeter_t(0.02), silently, bySetter);
-    EXPECT_NE(SettingsHash::hashAcrossDisplayUnits(following), SettingsHash::hashAcrossDisplayUnits(kept));
+    m_display_units.switchTo(VxDisplayUnits::Metric);
+    EXPECT_EQ(following.getHash(), kept.getHash());
 }
 
 TEST_F(VxProjectSettingsTest, AdoptingTheDisplayUnitsAfterAMetricTreeWasAssignedTakesTheirLimitsAndKeepsTheValues)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace VX::UI
+{
+// The stand-in of an entry in a drop-down's list: drawn as the look and feel draws any entry (a marked text keeps
+// its mark), with the entry's whole text as its tooltip where the list is too narrow for it. It reads the entry
+// it stands for, so that a changed text shows.
+class VxTooltipMenuItem : public juce::PopupMenu::CustomComponent, public juce::TooltipClient
+{
+public:
+    // The box, whose list holds the entry, outlives it.
+    explicit VxTooltipMenuItem(juce::ComboBox& box);
+
+    // The entry's whole text while the list cuts it, else nothing.
+    juce::String getTooltip() override;
+
+    void getIdealSize(int& idealWidth, int& idealHeight) override;
+    void paint(juce::Graphics& g) override;
+
+private:
+    // The options the box opens its list with, as far as they concern an entry.
+    juce::PopupMenu::Options listOptions() const;
+
+    juce::ComboBox& m_box;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTooltipMenuItem)
+};
+} // namespace VX::UI
