@@ -10,6 +10,7 @@
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
 #include "Components/ProjectHandling/VxVersionInfo.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Utilities/VxUuid.h"
 
@@ -47,16 +48,32 @@ typename LegacyDocumentKind<Value>::type legacyDocumentValueOf(const Value& valu
         return value;
 }
 
+// Earlier versions had other ranges: a value the item refuses today takes the item's default, which the log
+// names, and the project still opens.
+template <typename Item>
+void legacyStoreValue(Item& item, const typename Item::ValueType& value, const juce::Identifier& key)
+{
+    namespace Options = Ostrel::Typewrapper::NotificationOptions;
+    namespace Origin = Ostrel::Typewrapper::ChangeOrigin;
+    if (item.isReadableValue(value) && item.set(value, Options::None, Origin::Setter))
+        return;
+    item.set(item.getDefaultValue(), Options::None, Origin::Setter);
+    StringConcatCustom text;
+    text.appendCString("The older project's value of ");
+    text.appendJuceString(key.toString());
+    text.appendCString(" lies outside its range today; the item takes its default value.");
+    logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
+}
+
 // Stores a member of the record into the item without notification, through the item's range or pool: an
-// absent key, another kind of value and a value the item refuses all leave the item as it was.
+// absent key and another kind of value leave the item as it was.
 template <typename Item>
 void legacyStore(const juce::var& record, const juce::Identifier& key, Item& item)
 {
     using Value = typename Item::ValueType;
     auto documentValue = legacyDocumentValueOf(item.get());
     VxLegacyProjectDataReader::readProperty(record, key, documentValue);
-    item.set(Value(documentValue), Ostrel::Typewrapper::NotificationOptions::None,
-             Ostrel::Typewrapper::ChangeOrigin::Setter);
+    legacyStoreValue(item, Value(documentValue), key);
 }
 
 // The item's normal set: checked and notified.
@@ -194,7 +211,9 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
     // value, and the item's own value is divided when the document has none.
     double peakVelocity = lathe.m_peak_velocity.get().to<double>();
     readProperty(record, CompatId::LayoutSettingsPeakVelocity, peakVelocity);
-    legacySet(lathe.m_peak_velocity, Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor));
+    legacyStoreValue(lathe.m_peak_velocity,
+                     Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor),
+                     CompatId::LayoutSettingsPeakVelocity);
 
     legacyStore(record, CompatId::LayoutSettingsPlaybackSpeed, recordSettings.m_playback_speed);
     legacyStore(record, CompatId::LayoutSettingsRecordLayout, recordSettings.m_record_layout);

@@ -9,8 +9,6 @@ namespace VX::Lifecycle
 {
 namespace
 {
-constexpr double NoProjectSampleRate = -1.0;
-
 std::atomic<double> projectSampleRate{NoProjectSampleRate};
 
 bool isSupportedSampleRate(double sampleRate)

@@ -2,6 +2,9 @@
 
 namespace VX::Lifecycle
 {
+// The rate of "no project sample rate", also as a project's documents store it.
+inline constexpr double NoProjectSampleRate = -1.0;
+
 // The process-wide project sample rate in Hz, or -1.0 while none is set. Read from any thread without a lock.
 double getProjectSampleRate();
 

@@ -36,6 +36,7 @@ void adaptAnalysisLengths(VxAnalysisSettings& settings, Adapt&& adapt)
 void initialiseAnalysisRange(VxProjectDataMillimeterRange& item, const AnalysisUnitRow& row)
 {
     item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, row.metricDefault);
+    DisplayUnitAdaptation::readableInEitherUnits(item, row);
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/TypewrapperTypes.h"
 
+#include <algorithm>
+
 // How a length item of the settings follows a switch of the display units: it takes the range and default of
 // the new unit system; a value that still equals its old default takes the new default (notified as a
 // Setter change), a value the user chose keeps its number even outside the new range.
@@ -58,6 +60,15 @@ void adoptItemLimits(Item& item, const UnitTableRow<Value>& row, bool metric)
         item.setRange(row.imperialMinimum, row.imperialMaximum);
         item.setDefaultValue(row.imperialDefault);
     }
+}
+
+// A document may hold a value of either unit system: a switch of the display units keeps a value that left the
+// new range.
+template <typename Item, typename Value>
+void readableInEitherUnits(Item& item, const UnitTableRow<Value>& row)
+{
+    item.setReadableRange(std::min(row.metricMinimum, row.imperialMinimum),
+                          std::max(row.metricMaximum, row.imperialMaximum));
 }
 
 // The reaction of a group that only follows the display units: applies the units the application settings

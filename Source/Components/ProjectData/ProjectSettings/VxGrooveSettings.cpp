@@ -58,6 +58,7 @@ void adaptGrooveLengths(VxGrooveSettings& settings, Adapt&& adapt)
 void initialiseGrooveRange(VxProjectDataMillimeterRange& item, const GrooveUnitRow& row, millimeter_t initialValue)
 {
     item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, initialValue);
+    DisplayUnitAdaptation::readableInEitherUnits(item, row);
 }
 } // namespace
 

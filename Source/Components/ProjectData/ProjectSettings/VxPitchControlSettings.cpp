@@ -24,6 +24,7 @@ VxPitchControlSettings::VxPitchControlSettings()
 {
     m_min_land.setRangeAndInitialValue(pitchControlMinLandRow.metricMinimum, pitchControlMinLandRow.metricMaximum,
                                        pitchControlMinLandRow.metricDefault);
+    DisplayUnitAdaptation::readableInEitherUnits(m_min_land, pitchControlMinLandRow);
     m_min_depth_reduction.setPool(
         {millimeter_t(0.0), millimeter_t(0.005), millimeter_t(0.01), millimeter_t(0.015)}, millimeter_t(0.0));
     const std::vector<decibel_t> offsets{decibel_t(-1.5), decibel_t(-1.0), decibel_t(-0.5), decibel_t(0.0),

@@ -6,6 +6,7 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
 #include "Utilities/VxAssertUtils.h"
 
+#include <algorithm>
 #include <array>
 
 namespace VX::Data
@@ -56,6 +57,15 @@ void setRecordDiameterRange(VxProjectDataMillimeterRange& item, const RecordDiam
 {
     item.setRange(millimeter_t(range.minimum), millimeter_t(range.maximum));
 }
+
+// A document may hold a diameter of either unit system: a switch of the display units keeps a custom diameter
+// that left the new range.
+void readableDiameterInEitherUnits(VxProjectDataMillimeterRange& item, const RecordDiameterRange& metric,
+                           const RecordDiameterRange& imperial)
+{
+    item.setReadableRange(millimeter_t(std::min(metric.minimum, imperial.minimum)),
+                          millimeter_t(std::max(metric.maximum, imperial.maximum)));
+}
 } // namespace
 
 VxRecordSettings::VxRecordSettings()
@@ -79,6 +89,11 @@ VxRecordSettings::VxRecordSettings()
     m_lock_out_diameter.setRangeAndInitialValue(millimeter_t(ranges.lockOut.minimum),
                                                 millimeter_t(ranges.lockOut.maximum),
                                                 millimeter_t(twelveInch.lockOut));
+    const auto& imperial = imperialRecordDiameterRanges;
+    readableDiameterInEitherUnits(m_lead_in_start_diameter, ranges.leadIn, imperial.leadIn);
+    readableDiameterInEitherUnits(m_lead_in_end_diameter, ranges.leadIn, imperial.leadIn);
+    readableDiameterInEitherUnits(m_audio_end_diameter, ranges.audioEnd, imperial.audioEnd);
+    readableDiameterInEitherUnits(m_lock_out_diameter, ranges.lockOut, imperial.lockOut);
     registerWithDispatcher();
 }
 

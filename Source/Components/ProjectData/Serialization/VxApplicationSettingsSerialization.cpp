@@ -11,6 +11,12 @@
 
 namespace VX::Data
 {
+namespace
+{
+// A value the settings cannot hold takes its default alone: the user's other settings stay.
+constexpr auto applicationSettingFallBack = VxUnreadableValue::TakeDefault;
+} // namespace
+
 void save(cereal::JSONOutputArchive& archive, const VxApplicationSettings& settings, std::uint32_t)
 {
     std::vector<std::string> recentProjects;
@@ -51,17 +57,17 @@ void save(cereal::JSONOutputArchive& archive, const VxGeneralSettings& general, 
 
 void load(cereal::JSONInputArchive& archive, VxGeneralSettings& general, std::uint32_t)
 {
-    loadProjectDataItem(archive, general.m_display_units);
-    loadItem(archive, general.m_studio_info);
-    loadItem(archive, general.m_project_preset_id);
-    loadItem(archive, general.m_scope_view_show_details);
-    loadItem(archive, general.m_scope_view_show_legend);
-    loadItem(archive, general.m_scope_view_show_ruler);
-    loadItem(archive, general.m_scope_view_ruler_zoom_factor);
-    loadItem(archive, general.m_window_size_width);
-    loadItem(archive, general.m_window_size_height);
-    loadItem(archive, general.m_window_position_x);
-    loadItem(archive, general.m_window_position_y);
+    loadProjectDataItem(archive, general.m_display_units, applicationSettingFallBack);
+    loadItem(archive, general.m_studio_info, applicationSettingFallBack);
+    loadItem(archive, general.m_project_preset_id, applicationSettingFallBack);
+    loadItem(archive, general.m_scope_view_show_details, applicationSettingFallBack);
+    loadItem(archive, general.m_scope_view_show_legend, applicationSettingFallBack);
+    loadItem(archive, general.m_scope_view_show_ruler, applicationSettingFallBack);
+    loadItem(archive, general.m_scope_view_ruler_zoom_factor, applicationSettingFallBack);
+    loadItem(archive, general.m_window_size_width, applicationSettingFallBack);
+    loadItem(archive, general.m_window_size_height, applicationSettingFallBack);
+    loadItem(archive, general.m_window_position_x, applicationSettingFallBack);
+    loadItem(archive, general.m_window_position_y, applicationSettingFallBack);
     general.m_project_preset_id.notifyChange(Ostrel::Typewrapper::NotificationOptions::SendNotification,
                                              Ostrel::Typewrapper::ChangeOrigin::Setter);
 }
@@ -75,9 +81,9 @@ void save(cereal::JSONOutputArchive& archive, const VxProjectDataSettings& folde
 
 void load(cereal::JSONInputArchive& archive, VxProjectDataSettings& folders, std::uint32_t)
 {
-    loadItem(archive, folders.m_default_temp_data_directory);
-    loadItem(archive, folders.m_default_project_data_directory);
-    loadItem(archive, folders.m_default_audio_data_directory);
+    loadItem(archive, folders.m_default_temp_data_directory, applicationSettingFallBack);
+    loadItem(archive, folders.m_default_project_data_directory, applicationSettingFallBack);
+    loadItem(archive, folders.m_default_audio_data_directory, applicationSettingFallBack);
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxExportSettings& exports, std::uint32_t)
@@ -103,11 +109,11 @@ void save(cereal::JSONOutputArchive& archive, const VxExportPreviewSettings& pre
 
 void load(cereal::JSONInputArchive& archive, VxExportPreviewSettings& preview, std::uint32_t)
 {
-    loadProjectDataItem(archive, preview.m_export_audio_format);
-    loadItem(archive, preview.m_export_merge_tracks);
-    loadItem(archive, preview.m_export_normalize_audio);
-    loadItem(archive, preview.m_export_include_issues);
-    loadItem(archive, preview.m_export_path);
+    loadProjectDataItem(archive, preview.m_export_audio_format, applicationSettingFallBack);
+    loadItem(archive, preview.m_export_merge_tracks, applicationSettingFallBack);
+    loadItem(archive, preview.m_export_normalize_audio, applicationSettingFallBack);
+    loadItem(archive, preview.m_export_include_issues, applicationSettingFallBack);
+    loadItem(archive, preview.m_export_path, applicationSettingFallBack);
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxExportLatheMasterSettings& latheMaster, std::uint32_t)
@@ -123,13 +129,13 @@ void save(cereal::JSONOutputArchive& archive, const VxExportLatheMasterSettings&
 
 void load(cereal::JSONInputArchive& archive, VxExportLatheMasterSettings& latheMaster, std::uint32_t)
 {
-    loadProjectDataItem(archive, latheMaster.m_export_audio_format);
-    loadItem(archive, latheMaster.m_export_merge_tracks);
-    loadItem(archive, latheMaster.m_export_normalize_audio);
-    loadItem(archive, latheMaster.m_export_include_issues);
-    loadProjectDataItemAsInteger(archive, latheMaster.m_display_units_export_lathe_master);
-    loadItem(archive, latheMaster.m_export_include_track_list);
-    loadItem(archive, latheMaster.m_export_path);
+    loadProjectDataItem(archive, latheMaster.m_export_audio_format, applicationSettingFallBack);
+    loadItem(archive, latheMaster.m_export_merge_tracks, applicationSettingFallBack);
+    loadItem(archive, latheMaster.m_export_normalize_audio, applicationSettingFallBack);
+    loadItem(archive, latheMaster.m_export_include_issues, applicationSettingFallBack);
+    loadProjectDataItemAsInteger(archive, latheMaster.m_display_units_export_lathe_master, applicationSettingFallBack);
+    loadItem(archive, latheMaster.m_export_include_track_list, applicationSettingFallBack);
+    loadItem(archive, latheMaster.m_export_path, applicationSettingFallBack);
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxExportIssueSettings& issues, std::uint32_t)
@@ -147,14 +153,14 @@ void save(cereal::JSONOutputArchive& archive, const VxExportIssueSettings& issue
 
 void load(cereal::JSONInputArchive& archive, VxExportIssueSettings& issues, std::uint32_t)
 {
-    loadProjectDataItem(archive, issues.m_export_issue_format);
-    loadProjectDataItem(archive, issues.m_display_units_export_issues);
-    loadProjectDataItem(archive, issues.m_issue_sorting);
-    loadProjectDataItem(archive, issues.m_issue_level_filter);
-    loadItem(archive, issues.m_export_issue_width);
-    loadItem(archive, issues.m_export_issue_depth);
-    loadItem(archive, issues.m_export_issue_land);
-    loadItem(archive, issues.m_export_issue_velocity);
-    loadItem(archive, issues.m_export_path);
+    loadProjectDataItem(archive, issues.m_export_issue_format, applicationSettingFallBack);
+    loadProjectDataItem(archive, issues.m_display_units_export_issues, applicationSettingFallBack);
+    loadProjectDataItem(archive, issues.m_issue_sorting, applicationSettingFallBack);
+    loadProjectDataItem(archive, issues.m_issue_level_filter, applicationSettingFallBack);
+    loadItem(archive, issues.m_export_issue_width, applicationSettingFallBack);
+    loadItem(archive, issues.m_export_issue_depth, applicationSettingFallBack);
+    loadItem(archive, issues.m_export_issue_land, applicationSettingFallBack);
+    loadItem(archive, issues.m_export_issue_velocity, applicationSettingFallBack);
+    loadItem(archive, issues.m_export_path, applicationSettingFallBack);
 }
 } // namespace VX::Data

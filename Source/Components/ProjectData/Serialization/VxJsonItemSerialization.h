@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Components/ProjectData/Serialization/VxRefusedDocumentContent.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/VxItemId.h"
+#include "Infrastructure/Logging/VxLogging.h"
 #include "Utilities/VxUuid.h"
 
 #include <cereal/archives/json.hpp>
@@ -13,12 +15,21 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // One typed item as one member of the JSON object that is open: the item id's name is the key. Plain values
-// are read straight into the stored value (no validation, no write hooks, no notification); enumerations are
-// written by name and read through the item's assign, which checks them against the item's pool.
+// are read straight into the stored value (no write hooks, no notification); enumerations are written by name
+// and read through the item's assign. Every value read is checked first: one the item cannot hold (see
+// VxProjectDataType::isReadableValue) refuses the document, or, where the reader chooses it, leaves the item
+// at its default, which the log names.
 namespace VX::Data
 {
+enum class VxUnreadableValue
+{
+    RefuseDocument,
+    TakeDefault,
+};
+
 namespace detail
 {
 template <typename T>
@@ -41,6 +52,47 @@ bool enumValueFromName(const std::string& name, Enum& value)
             return true;
         }
     }
+}
+template <typename Item>
+void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
+{
+    const auto key = jsonKeyOf(item.getItemId());
+    if (unreadable == VxUnreadableValue::RefuseDocument)
+        throw VxRefusedDocumentContent("the value of \"" + key + "\" is not one its item can hold");
+    item.valueAccessor() = item.getDefaultValue();
+    StringConcatCustom text;
+    text.appendCString("The stored value of ");
+    text.append(key);
+    text.appendCString(" is not one its item can hold; the item takes its default value.");
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+// Reads the member; a member the document lacks, or one of another JSON kind, refuses the document naming the
+// item, unless the reader chooses its own handling of the archive's failures.
+template <typename Archive, typename Value>
+void readMember(Archive& archive, const std::string& key, Value& value, VxUnreadableValue unreadable)
+{
+    if (unreadable != VxUnreadableValue::RefuseDocument)
+    {
+        archive(cereal::make_nvp(key, value));
+        return;
+    }
+    try
+    {
+        archive(cereal::make_nvp(key, value));
+    }
+    catch (const cereal::Exception&)
+    {
+        throw VxRefusedDocumentContent("the value of \"" + key + "\" is missing or not of its item's kind");
+    }
+}
+
+template <typename Item, typename Value>
+void storeReadValue(Item& item, Value&& value, VxUnreadableValue unreadable)
+{
+    if (!item.isReadableValue(value))
+        return handleUnreadableValue(item, unreadable);
+    item.valueAccessor() = std::forward<Value>(value);
 }
 } // namespace detail
 
@@ -67,9 +119,10 @@ void saveProjectDataItem(Archive& archive, const Item& item)
         archive(cereal::make_nvp(key, value));
 }
 
-// A plain item, stored as read.
+// A plain item. The value read must be one the item can hold (a finite number inside its readable range or
+// pool); what happens to one that is not is the caller's choice.
 template <typename Archive, typename Item>
-void loadItem(Archive& archive, Item& item)
+void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
 {
     using T = typename Item::ValueType;
     static_assert(!std::is_enum_v<T>, "enumerations are read by loadProjectDataItem");
@@ -77,19 +130,19 @@ void loadItem(Archive& archive, Item& item)
     if constexpr (detail::isUnitValue<T>)
     {
         double number = 0.0;
-        archive(cereal::make_nvp(key, number));
-        item.valueAccessor() = T(number);
+        detail::readMember(archive, key, number, unreadable);
+        detail::storeReadValue(item, T(number), unreadable);
     }
     else if constexpr (std::is_same_v<T, Util::VxUuid>)
     {
         std::string text;
-        archive(cereal::make_nvp(key, text));
+        detail::readMember(archive, key, text, unreadable);
         item.valueAccessor() = Util::VxUuid(juce::String::fromUTF8(text.c_str()));
     }
     else if constexpr (std::is_same_v<T, juce::File>)
     {
         std::string text;
-        archive(cereal::make_nvp(key, text));
+        detail::readMember(archive, key, text, unreadable);
         const auto path = juce::String::fromUTF8(text.c_str());
         if (path.isEmpty())
             item.valueAccessor() = juce::File();
@@ -99,20 +152,27 @@ void loadItem(Archive& archive, Item& item)
             item.valueAccessor() = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     }
     else
-        archive(cereal::make_nvp(key, item.valueAccessor()));
+    {
+        T value{};
+        detail::readMember(archive, key, value, unreadable);
+        detail::storeReadValue(item, std::move(value), unreadable);
+    }
 }
 
-// An enumeration item by name; an unknown name, or a value outside the item's pool, leaves the item as it was.
+// An enumeration item by name: a name of no value, or of a value outside the item's pool, is unreadable.
 template <typename Archive, typename Item>
-void loadProjectDataItem(Archive& archive, Item& item)
+void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
 {
     using T = typename Item::ValueType;
     static_assert(std::is_enum_v<T>, "plain items are read by loadItem");
     std::string name;
-    archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), name));
+    detail::readMember(archive, detail::jsonKeyOf(item.getItemId()), name, unreadable);
     T value{};
-    if (detail::enumValueFromName(name, value))
-        item.assign(value);
+    if (!detail::enumValueFromName(name, value))
+        return detail::handleUnreadableValue(item, unreadable);
+    if (!item.isReadableValue(value))
+        return detail::handleUnreadableValue(item, unreadable);
+    item.assign(value);
 }
 
 // An enumeration item stored as its number, for the few documents that keep one that way.
@@ -126,17 +186,15 @@ void saveProjectDataItemAsInteger(Archive& archive, const Item& item)
     archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), static_cast<std::int32_t>(current)));
 }
 
-// The number is stored as it is, like a plain value (no notification), when the item's pool holds it; a number
-// outside the pool leaves the item unchanged.
+// The number is stored as it is, like a plain value (no notification); one outside the item's pool is unreadable.
 template <typename Archive, typename Item>
-void loadProjectDataItemAsInteger(Archive& archive, Item& item)
+void loadProjectDataItemAsInteger(Archive& archive, Item& item,
+                                  VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
 {
     using T = typename Item::ValueType;
     static_assert(std::is_enum_v<T>);
     std::int32_t number = 0;
-    archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), number));
-    const auto value = static_cast<T>(number);
-    if (item.isValid(value))
-        item.valueAccessor() = value;
+    detail::readMember(archive, detail::jsonKeyOf(item.getItemId()), number, unreadable);
+    detail::storeReadValue(item, static_cast<T>(number), unreadable);
 }
 } // namespace VX::Data

@@ -17,6 +17,8 @@
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -49,7 +51,9 @@ void load(cereal::JSONInputArchive& archive, VxProjectMetadata& metadata, std::u
     loadItem(archive, metadata.m_project_preset_id);
     double sampleRate = 0.0;
     archive(cereal::make_nvp("SampleRate", sampleRate));
-    Lifecycle::setProjectSampleRate(sampleRate);
+    // A project that never had audio is written without a sample rate.
+    if (sampleRate != Lifecycle::NoProjectSampleRate && !Lifecycle::setProjectSampleRate(sampleRate))
+        throw VxRefusedDocumentContent("the value of \"SampleRate\" is no supported sample rate");
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxSideMetadata& metadata, std::uint32_t)
@@ -94,6 +98,11 @@ void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
 {
     archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
             cereal::make_nvp("tracks", side.getTracks()));
+    std::int64_t trackSamples = 0;
+    for (const auto& track : side.getTracks())
+        trackSamples += track.m_sample_count.valueAccessor();
+    if (trackSamples > side.getMetadata().m_audio_sample_count.valueAccessor())
+        throw VxRefusedDocumentContent("the value of \"AudioSampleCount\" is less than the samples of its tracks");
 }
 
 VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::File bundle)
@@ -109,13 +118,19 @@ void VxProjectDataJsonFile::raiseWriteError() const
     throw std::runtime_error("The file " + path + " could not be written");
 }
 
-void VxProjectDataJsonFile::raiseCorruptError(const std::string& reason) const
+void VxProjectDataJsonFile::raiseCorruptError(const std::string& reason, bool reasonShown) const
 {
     const auto path = (m_bundle == juce::File() ? m_file.getFullPathName()
                                                 : FileHandling::VxBundlePartName::of(m_bundle, m_file.getFileName()))
                           .toStdString();
-    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
-                                                                                             path);
+    if (ErrorHandling::VxErrorHandler::isInitialized())
+    {
+        auto error =
+            ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(), path);
+        if (reasonShown)
+            error->getAdditionalText() = reason;
+        ErrorHandling::VxErrorHandler::raiseError(error);
+    }
     throw std::runtime_error("The file " + path + " is corrupt: " + reason);
 }
 
@@ -153,7 +168,7 @@ void VxProjectDataJsonFile::readDocument(Read&& read) const
     }
     catch (const VxRefusedDocumentContent& refused)
     {
-        raiseCorruptError(refused.what());
+        raiseCorruptError(refused.what(), true);
     }
     catch (const cereal::Exception& failure)
     {
@@ -209,6 +224,10 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides) const
         archive(cereal::make_nvp("sides", read));
         if (read.empty())
             throw VxRefusedDocumentContent("a project has at least one side");
+        const bool hasTracks = std::any_of(read.begin(), read.end(),
+                                           [](const VxSide& side) { return side.getTrackCount() > 0; });
+        if (hasTracks && Lifecycle::getProjectSampleRate() <= 0.0)
+            throw VxRefusedDocumentContent("the tracks have no sample rate: \"SampleRate\" of \"metadata.json\"");
     });
     readMasterFiles(read);
     sides = std::move(read);

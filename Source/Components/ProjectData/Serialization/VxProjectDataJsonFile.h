@@ -55,7 +55,8 @@ private:
     template <typename Read>
     void readDocument(Read&& read) const;
     [[noreturn]] void raiseWriteError() const;
-    [[noreturn]] void raiseCorruptError(const std::string& reason) const;
+    // A reason shown is the error's additional text: one the data model gives, not the JSON library's words.
+    [[noreturn]] void raiseCorruptError(const std::string& reason, bool reasonShown = false) const;
     std::string documentText() const;
     void keepUnreadableDocument() const;
 

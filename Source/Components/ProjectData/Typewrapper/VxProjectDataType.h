@@ -7,8 +7,11 @@
 #include "Typewrapper/Flags.h"
 #include "Typewrapper/ValuePool.h"
 #include "Typewrapper/ValueRange.h"
+#include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/Wrapper.h"
 
+#include <cmath>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +24,10 @@ namespace VX::Data
 // Item assignment is a change with origin Assignment: the other's value is set (validated by this item's
 // own range or pool, notified with this item's id); then a pool item takes the other's pool, and a ranged item
 // takes the other's bounds, default and value whether or not the value was accepted.
+//
+// A value read from a document must be readable: a finite number that the item's range or pool takes. A
+// readable range replaces the item's range for this check: the ranges of both display-unit systems of a length
+// (a switch of units keeps a value that left the new range), or the bounds of a number that has no range.
 template <typename T, template <typename> class... Mixins>
 class VxProjectDataType : public Ostrel::Typewrapper::Flags<ItemFlags>,
                           public Ostrel::Typewrapper::Wrapper<T, Mixins...>
@@ -67,7 +74,40 @@ public:
 
     void notifyChange(int flags, int origin) override { reportProjectDataItemChange(m_item_id, flags, origin); }
 
+    void setReadableRange(const T& minimum, const T& maximum)
+    {
+        static_assert(isNumber, "only numbers have a readable range");
+        m_readable_minimum = numberOf(minimum);
+        m_readable_maximum = numberOf(maximum);
+    }
+
+    bool isReadableValue(const T& value) const
+    {
+        if constexpr (isNumber)
+        {
+            const double number = numberOf(value);
+            if (!std::isfinite(number))
+                return false;
+            if (hasReadableRange())
+                return m_readable_minimum <= number && number <= m_readable_maximum
+                       && (!hasPool || this->isValid(value));
+        }
+        return this->isValid(value);
+    }
+
 private:
+    static constexpr bool isNumber = std::is_arithmetic_v<T> || Ostrel::Typewrapper::isFloatingValue<T>;
+
+    static double numberOf(const T& value)
+    {
+        if constexpr (std::is_arithmetic_v<T>)
+            return static_cast<double>(value);
+        else
+            return static_cast<double>(value.value());
+    }
+
+    bool hasReadableRange() const { return !std::isnan(m_readable_minimum); }
+
     static constexpr bool hasPool = std::is_base_of_v<Ostrel::Typewrapper::ValuePool<T>, WrapperType>;
     static constexpr bool hasRange = std::is_base_of_v<Ostrel::Typewrapper::ValueRange<T>, WrapperType>;
 
@@ -113,5 +153,7 @@ private:
     }
 
     ItemId m_item_id;
+    double m_readable_minimum = std::numeric_limits<double>::quiet_NaN();
+    double m_readable_maximum = std::numeric_limits<double>::quiet_NaN();
 };
 } // namespace VX::Data

@@ -873,8 +873,8 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
 }
 
 // A project whose documents hold a number that crashed the parser on open (a zero written with many fraction digits
-// and a far negative exponent, and one whose exponent sum overflowed) opens; one holding a number beyond the range
-// of a double is refused as corrupt, naming the bundle and the document.
+// and a far negative exponent, and one whose exponent sum overflowed) opens where its item takes zero; one holding
+// a number beyond the range of a double is refused as corrupt, naming the bundle and the document.
 TEST_F(VxProjectFileHandlerTest, BundlesWhoseDocumentsHoldCraftedNumbersOpenOrAreRefusedAsCorrupt)
 {
     const auto original = saveFilledProject();
@@ -904,7 +904,8 @@ TEST_F(VxProjectFileHandlerTest, BundlesWhoseDocumentsHoldCraftedNumbersOpenOrAr
             ASSERT_TRUE(files().getWorkingDirectory().getChildFile(entry).loadFileAsString().contains(number));
 
             record = readProjectFiles();
-            if (refused)
+            // The numbers read as zero, which is no sample rate.
+            if (refused || std::string(key) == "SampleRate")
             {
                 EXPECT_EQ(codeOf(record), fileCorrupt) << describe(record);
                 EXPECT_EQ(valueOf(record), (bundle.getFullPathName() + " (" + entry + ")").toStdString());

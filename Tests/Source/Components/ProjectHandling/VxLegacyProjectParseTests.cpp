@@ -301,6 +301,39 @@ TEST_F(VxLegacyProjectReadTest, MistypedAndRefusedSettingValuesKeepTheItems)
     }
 }
 
+// Earlier versions had other ranges: a finite value outside today's range takes its item's default, and the log
+// names it, whatever item it is.
+TEST_F(VxLegacyProjectReadTest, AValueOutsideTodaysRangeTakesItsDefaultAndTheLogNamesIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"LayoutSettingsLeadInPitch", "1e-300"},
+        {"LayoutSettingsLeadInStartDiameter", "1e308"},
+        {"LayoutSettingsPeakVelocity", "-1.0"},
+        {"AnalysisSettingsNeedleVelocityWarningLimit", "0.5"},
+    };
+    std::vector<juce::String> values;
+    for (const auto& [key, value] : cases)
+        values.push_back(legacyDocumentWithSettings("1.1.0", juce::String("{'") + key + "': " + value + "}"));
+    const auto documents = writeCases(values);
+    const LegacyData::VxProjectSettings defaults;
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        SCOPED_TRACE(cases[index].first);
+        m_log.clear();
+        LegacyData::VxProjectSettings settings;
+        LegacyData::VxApplicationSettings applicationSettings;
+        VxLegacyProjectDataReader reader(documents[index]);
+        reader.parse(settings, applicationSettings);
+        EXPECT_EQ(settings.m_layout.m_groove.m_lead_in_pitch.get(), defaults.m_layout.m_groove.m_lead_in_pitch.get());
+        EXPECT_EQ(settings.m_layout.m_record.m_lead_in_start_diameter.get(),
+                  defaults.m_layout.m_record.m_lead_in_start_diameter.get());
+        EXPECT_EQ(settings.m_analysis.m_stylus_velocity_warning_threshold.get(),
+                  defaults.m_analysis.m_stylus_velocity_warning_threshold.get());
+        EXPECT_TRUE(m_log.contains(std::string("The older project's value of ") + cases[index].first
+                                   + " lies outside its range today"));
+    }
+}
+
 TEST_F(VxLegacyProjectReadTest, MetadataTakesIdTitleAndSupportedRates)
 {
     struct Case

@@ -211,7 +211,7 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongO
          "rapidjson internal assertion failure: IsString()", nullptr},
         {"lower-case name", replaced(text, "\"DisplayUnits\": \"Metric\"", "\"DisplayUnits\": \"metric\""), "",
          [](const VxApplicationSettings& read) {
-             EXPECT_EQ(read.m_general.m_display_units.get(), VxDisplayUnits::Imperial);
+             EXPECT_EQ(read.m_general.m_display_units.get(), VxDisplayUnits::Metric);
          }},
         {"unknown members", replaced(replaced(text, "\"general\": {", "\"general\": {\n\"metric\": 1,"),
                                      "\"recent_projects\"", "\"theme\": \"dark\", \"recent_projects\""),
@@ -233,7 +233,7 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongO
     {
         SCOPED_TRACE(entry.name);
         VxApplicationSettings read;
-        // "metric" is no name of the table: the stored value stays as it was.
+        // "metric" is no name of the table: the item takes its default.
         read.m_general.m_display_units.set(VxDisplayUnits::Imperial, appSettingsSilently,
                                            AppSettingsChangeOrigin::Setter);
         read.m_recent_projects = {"/a.quorvin", "/b.quorvin", "/c.quorvin"};
@@ -243,6 +243,49 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongO
             EXPECT_EQ(storedForm(read), before);
         if (entry.check)
             entry.check(read);
+    }
+}
+
+TEST_F(ApplicationSettingsJsonTest, AValueNoItemCanHoldTakesItsDefaultAloneAndTheLogNamesIt)
+{
+    const auto text = writtenText(changedSettings());
+    struct Case
+    {
+        const char* key;
+        std::string from;
+        std::string to;
+        std::function<bool(const VxApplicationSettings&)> atDefault;
+    };
+    const Case cases[] = {
+        {"ScopeViewRulerZoomFactor", "\"ScopeViewRulerZoomFactor\": 50", "\"ScopeViewRulerZoomFactor\": 7",
+         [](const VxApplicationSettings& read) {
+             return read.m_general.m_scope_view_ruler_zoom_factor.get()
+                    == VxApplicationSettings().m_general.m_scope_view_ruler_zoom_factor.get();
+         }},
+        {"DisplayUnits", "\"DisplayUnits\": \"Imperial\"", "\"DisplayUnits\": \"Inches\"",
+         [](const VxApplicationSettings& read) {
+             return read.m_general.m_display_units.get() == VxDisplayUnits::Metric;
+         }},
+        {"DisplayUnitsExportLatheMaster", "\"DisplayUnitsExportLatheMaster\": 1",
+         "\"DisplayUnitsExportLatheMaster\": 9", [](const VxApplicationSettings& read) {
+             return read.m_export.m_lathe_master.m_display_units_export_lathe_master.get() == VxDisplayUnits::Metric;
+         }},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.key);
+        m_log.clear();
+        const auto document = replaced(text, entry.from, entry.to);
+        ASSERT_NE(document, text);
+        VxApplicationSettings read;
+        EXPECT_EQ(readFailure(document, read), "");
+        EXPECT_TRUE(entry.atDefault(read));
+        EXPECT_FALSE(backupFile().exists()) << "the file was read, not set aside";
+        // Every other setting is the user's.
+        EXPECT_EQ(read.m_general.m_studio_info.get(), "Studio \"Nord\"\nLine 2");
+        EXPECT_EQ(read.m_general.m_window_size_width.get(), 1280);
+        EXPECT_EQ(read.m_export.m_preview.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
+        EXPECT_TRUE(m_log.contains(std::string("The stored value of ") + entry.key + " is not one its item can hold"));
     }
 }
 

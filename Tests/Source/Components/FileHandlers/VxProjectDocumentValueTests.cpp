@@ -1,0 +1,536 @@
+#include "AudioTestFiles.h"
+#include "ProjectFileHandlerFixture.h"
+
+#include "Components/Presets/detail/VxPresetDocument.h"
+#include "Components/Presets/detail/VxPresetSerializer.h"
+#include "Components/ProjectData/Effects/VxAudioEffectElliptic.h"
+#include "Components/ProjectData/Effects/VxAudioEffectGain.h"
+#include "Components/ProjectData/Effects/VxAudioEffectHighPass.h"
+#include "Components/ProjectData/Effects/VxAudioEffectHighShelf.h"
+#include "Components/ProjectData/Effects/VxAudioEffectLowPass.h"
+#include "Components/ProjectData/Effects/VxAudioEffectLowShelf.h"
+#include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "SignalProcessing/Analysis/VxGrooveAnalysis.h"
+#include "SignalProcessing/Common/VxIGrooveProcessingProject.h"
+#include "SignalProcessing/Layout/VxGrooveLayoutInputs.h"
+#include "SignalProcessing/Preview/VxGroovePreview.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using Quorvin::Test::ProjectFileHandlerFixture;
+using VX::ProjectHandling::AccessType;
+using VX::ProjectHandling::LockFlags;
+using VX::ProjectHandling::VxProjectDataLock;
+
+namespace
+{
+constexpr int documentValueFileCorrupt = 51;
+
+using RangeEnds = std::pair<double, double>;
+
+template <typename Item>
+RangeEnds rangeEndsOf(const Item& item)
+{
+    const auto number = [](const auto& value) {
+        if constexpr (std::is_arithmetic_v<std::decay_t<decltype(value)>>)
+            return static_cast<double>(value);
+        else
+            return static_cast<double>(value.value());
+    };
+    if constexpr (std::is_base_of_v<Ostrel::Typewrapper::ValuePool<typename Item::ValueType>, Item>)
+    {
+        const auto& pool = item.getPool();
+        const auto [lowest, highest] = std::minmax_element(pool.begin(), pool.end());
+        return {number(*lowest), number(*highest)};
+    }
+    else
+        return {number(item.getMinimum()), number(item.getMaximum())};
+}
+
+// Every ranged or pooled number of the settings documents.
+template <typename Settings, typename Visit>
+void forEachSettingsNumber(Settings& settings, Visit&& visit)
+{
+    auto& layout = settings.m_layout;
+    auto& analysis = settings.m_analysis;
+    visit(layout.m_lathe.m_input_sensitivity);
+    visit(layout.m_lathe.m_peak_velocity);
+    visit(layout.m_pitch_control.m_min_land);
+    visit(layout.m_pitch_control.m_min_depth_reduction);
+    visit(layout.m_pitch_control.m_vertical_offset);
+    visit(layout.m_pitch_control.m_lateral_offset);
+    visit(layout.m_record.m_lead_in_start_diameter);
+    visit(layout.m_record.m_lead_in_end_diameter);
+    visit(layout.m_record.m_audio_end_diameter);
+    visit(layout.m_record.m_lock_out_diameter);
+    visit(layout.m_groove.m_basic_width);
+    visit(layout.m_groove.m_second_width);
+    visit(layout.m_groove.m_lead_in_pitch);
+    visit(layout.m_groove.m_lead_in_revolutions);
+    visit(layout.m_groove.m_marker_pitch);
+    visit(layout.m_groove.m_marker_time);
+    visit(layout.m_groove.m_lead_out_pitch);
+    visit(analysis.m_groove_width_warning_threshold);
+    visit(analysis.m_groove_depth_warning_threshold);
+    visit(analysis.m_land_width_warning_threshold);
+    visit(analysis.m_stylus_velocity_warning_threshold);
+}
+
+template <typename Item>
+std::string jsonKeyOfItem(const Item& item)
+{
+    return std::string(getEnumValueName(item.getItemId()));
+}
+
+// The ends of every ranged or pooled number of the settings documents, by JSON key.
+std::map<std::string, RangeEnds> settingsRangeEnds()
+{
+    const VX::Data::VxProjectSettings settings;
+    std::map<std::string, RangeEnds> ends;
+    forEachSettingsNumber(settings, [&ends](const auto& item) { ends[jsonKeyOfItem(item)] = rangeEndsOf(item); });
+    return ends;
+}
+
+// The ends of the effects' numbers, by effect and JSON key.
+std::map<std::string, RangeEnds> effectRangeEnds()
+{
+    using namespace VX::Data;
+    const VxAudioEffectsContainer effects;
+    std::map<std::string, RangeEnds> ends;
+    const auto gain = effects.getEffect<VxAudioEffectGain>();
+    ends["Gain/AudioGain"] = rangeEndsOf(gain->getAudioGain());
+    const auto highPass = effects.getEffect<VxAudioEffectHighPass>();
+    ends["HighPass/Frequency"] = rangeEndsOf(highPass->getFrequency());
+    ends["HighPass/FilterSlope"] = rangeEndsOf(highPass->getFilterSlope());
+    const auto lowPass = effects.getEffect<VxAudioEffectLowPass>();
+    ends["LowPass/Frequency"] = rangeEndsOf(lowPass->getFrequency());
+    ends["LowPass/FilterSlope"] = rangeEndsOf(lowPass->getFilterSlope());
+    for (const auto& [name, shelf] : {std::pair<std::string, std::shared_ptr<VxAudioEffectBase>>{
+                                          "LowShelf", effects.getEffect<VxAudioEffectLowShelf>()},
+                                      {"HighShelf", effects.getEffect<VxAudioEffectHighShelf>()}})
+    {
+        const auto addShelf = [&, name = name](const auto& typed) {
+            ends[name + "/Frequency"] = rangeEndsOf(typed.getFrequency());
+            ends[name + "/FilterQ"] = rangeEndsOf(typed.getFilterQ());
+            ends[name + "/AudioGain"] = rangeEndsOf(typed.getAudioGain());
+        };
+        if (const auto* low = dynamic_cast<const VxAudioEffectLowShelf*>(shelf.get()))
+            addShelf(*low);
+        else if (const auto* high = dynamic_cast<const VxAudioEffectHighShelf*>(shelf.get()))
+            addShelf(*high);
+    }
+    ends["Elliptic/Frequency"] = rangeEndsOf(effects.getEffect<VxAudioEffectElliptic>()->getFrequency());
+    return ends;
+}
+
+std::string jsonNumberText(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.17g", value);
+    return text;
+}
+
+// The values every number of a document is tried with: the shapes that crashed, hung or misled before, and one
+// step beyond each end of the item's range where it has one.
+std::vector<std::string> hostileValuesFor(const std::optional<RangeEnds>& ends)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    std::vector<std::string> values{"0", "-1", "5e-324", "1e308", "-1e308", "NaN", "Infinity", "-Infinity"};
+    if (ends)
+    {
+        values.push_back(jsonNumberText(std::nextafter(ends->first, -infinity)));
+        values.push_back(jsonNumberText(std::nextafter(ends->second, infinity)));
+    }
+    return values;
+}
+
+// One number of a document: its key, where its text lies, and the ends of its item's range when it has one.
+struct DocumentNumber
+{
+    std::string key;
+    std::size_t position;
+    std::size_t length;
+    std::optional<RangeEnds> ends;
+};
+
+// Every number held by an item's key in the document; the archive's own bookkeeping is left out.
+std::vector<DocumentNumber> numbersOf(const std::string& text, const std::map<std::string, RangeEnds>& ends,
+                                      bool effectKeys)
+{
+    static const std::regex member(R"re("([A-Za-z_]+)": (-?[0-9][0-9.eE+-]*))re");
+    static const std::regex effectName(R"re("(Gain|HighPass|LowPass|LowShelf|HighShelf|Elliptic|DCBlocker|RIAAPre|RIAAPost)": \{)re");
+    const std::vector<std::string> bookkeeping{"cereal_class_version", "polymorphic_id", "id", "valid",
+                                                 "position_index"};
+    std::vector<DocumentNumber> numbers;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), member); it != std::sregex_iterator(); ++it)
+    {
+        const auto& match = *it;
+        const auto key = match[1].str();
+        if (std::find(bookkeeping.begin(), bookkeeping.end(), key) != bookkeeping.end())
+            continue;
+        const auto position = static_cast<std::size_t>(match.position(2));
+        auto lookup = key;
+        if (effectKeys)
+        {
+            std::string effect;
+            const auto before = text.substr(0, position);
+            for (auto e = std::sregex_iterator(before.begin(), before.end(), effectName); e != std::sregex_iterator();
+                 ++e)
+                effect = (*e)[1].str();
+            lookup = effect + "/" + key;
+        }
+        const auto found = ends.find(lookup);
+        numbers.push_back({key, position, static_cast<std::size_t>(match.length(2)),
+                           found == ends.end() ? std::nullopt : std::optional<RangeEnds>(found->second)});
+    }
+    return numbers;
+}
+
+std::string withValue(std::string text, const DocumentNumber& number, const std::string& value)
+{
+    return text.replace(number.position, number.length, value);
+}
+
+// Groove processing's view of the handler's project.
+class HandlerGrooveProject : public VX::SignalProcessing::VxIGrooveProcessingProject
+{
+public:
+    explicit HandlerGrooveProject(Quorvin::Test::BundleProjectHandler& handler) : m_handler(handler) {}
+
+    VX::Data::VxProjectData& getProjectData(const VX::ProjectHandling::VxProjectDataAccess&) override
+    {
+        return m_handler.m_project;
+    }
+    VX::Data::VxProjectSettings& getProjectSettings(const VX::ProjectHandling::VxProjectDataAccess&) override
+    {
+        return m_handler.m_settings;
+    }
+    bool isProjectStateSet(VX::SignalProcessing::VxGrooveProjectStateFlag) const override { return false; }
+
+private:
+    Quorvin::Test::BundleProjectHandler& m_handler;
+};
+
+std::optional<VX::SignalProcessing::VxGrooveLayoutModel> layoutModelOf(const VX::Data::VxLatheSettings& lathe)
+{
+    using VX::Data::VxLatheModel;
+    using VX::Data::VxPitchComputer;
+    using VX::SignalProcessing::VxGrooveLayoutModel;
+    const auto model = lathe.m_lathe_model.get();
+    const auto computer = lathe.m_pitch_computer.get();
+    if (model == VxLatheModel::VMS80 && computer == VxPitchComputer::VMS80)
+        return VxGrooveLayoutModel::VMS80;
+    if (model == VxLatheModel::VMS70 && computer == VxPitchComputer::Pitch18)
+        return VxGrooveLayoutModel::Pitch18;
+    if (model == VxLatheModel::Kestrane && computer == VxPitchComputer::Kestrane)
+        return VxGrooveLayoutModel::Kestrane;
+    return std::nullopt;
+}
+
+// A project of one side with one track of a second of noise at 44.1 kHz, saved as a bundle by the file handler
+// and unpacked again: the documents as Quorvin writes them.
+class ProjectDocumentValueTest : public ProjectFileHandlerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProjectFileHandlerFixture::SetUp();
+        ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
+        ASSERT_TRUE(receiveAllPosted());
+        files().createWorkingDirectory();
+        const auto source = m_root.getChildFile("source.wav");
+        AudioTestFiles::makeNoise(source, 44100, 2, 16, 44100);
+        const auto name = VX::Util::VxUuid::createRandom().toString() + ".wav";
+        files().addFile(source, name);
+        m_handler->m_project.getSideRef(0).addTrack(VX::Data::VxTrack(name, "Noise", 0, 44100));
+        writeProjectFiles();
+        m_bundle = m_root.getChildFile("Values.quorvin");
+        files().saveProjectBundle(m_bundle, nullptr);
+        files().resetWorkingDirectory();
+        ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(m_bundle); }), nullptr);
+        ASSERT_EQ(readProjectFiles(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        VX::Lifecycle::clearProjectSampleRate();
+        ProjectFileHandlerFixture::TearDown();
+    }
+
+    void writeProjectFiles()
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(AccessType::Read));
+        files().writeProjectFile(lock.getAccess());
+    }
+
+    ErrorDataPtr readProjectFiles()
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        EXPECT_TRUE(lock.tryLock(AccessType::Write));
+        auto job = VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(),
+                                                      VX::ThreadPool::LoadProject);
+        return raisedBy([&] { files().readProjectFile(job); });
+    }
+
+    juce::File entry(const char* name) { return files().getWorkingDirectory().getChildFile(name); }
+
+    // Lays out, analyses and previews every side as groove processing does, each stage on its own; answers the
+    // first error raised.
+    ErrorDataPtr processGroove()
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        EXPECT_TRUE(lock.tryLock(AccessType::Write));
+        auto control = VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(),
+                                                          VX::ThreadPool::GrooveProcessing);
+        const auto& settings = m_handler->m_settings;
+        HandlerGrooveProject project(*m_handler);
+        for (auto& side : m_handler->m_project.getSides())
+        {
+            const auto model = layoutModelOf(settings.m_layout.m_lathe);
+            if (!model)
+                continue;
+            auto record = raisedBy([&] {
+                const auto layoutSettings = VX::SignalProcessing::makeGrooveLayoutSettings(
+                    settings, VX::Lifecycle::getProjectSampleRate());
+                const auto layoutSide = VX::SignalProcessing::makeGrooveLayoutSide(side);
+                VX::SignalProcessing::VxGrooveLayout layout(*model, layoutSettings, layoutSide,
+                                                            side.getGrooveBuffer());
+                layout.createLayout(control);
+                side.getMetadata().m_used_capacity.assign(layout.getUsedCapacity());
+            });
+            if (record == nullptr)
+                record = raisedBy([&] {
+                    VX::SignalProcessing::VxGrooveAnalysis analysis(side, settings, project);
+                    analysis.buildAnalysisWindows(control);
+                    analysis.generateIssues(control);
+                });
+            if (record == nullptr)
+                record = raisedBy([&] { VX::SignalProcessing::VxGroovePreview(side, settings).process(control); });
+            if (record != nullptr)
+                return record;
+        }
+        return {};
+    }
+
+    static std::string describe(const ErrorDataPtr& record)
+    {
+        return record == nullptr ? std::string("no error")
+                                 : std::string(record->getErrorCodeName()) + " " + valueOf(record) + " "
+                                       + record->getAdditionalText();
+    }
+
+    // Every case either is refused at open as a corrupt entry of the bundle, naming the item when the entry's
+    // own content is refused, or opens and processes without any error.
+    void expectRefusedOrProcessed(const char* entryName, const DocumentNumber& number, const std::string& value)
+    {
+        SCOPED_TRACE(std::string(entryName) + " " + number.key + " = " + value);
+        m_handler->m_project.clear();
+        const auto record = readProjectFiles();
+        if (record != nullptr)
+        {
+            EXPECT_EQ(codeOf(record), documentValueFileCorrupt) << describe(record);
+            const auto named = valueOf(record);
+            EXPECT_THAT(named, testing::StartsWith(m_bundle.getFullPathName().toStdString() + " (")) << describe(record);
+            if (named == (m_bundle.getFullPathName() + " (" + entryName + ")").toStdString())
+            {
+                EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr("\"" + number.key + "\""))
+                    << describe(record);
+            }
+            return;
+        }
+        const auto processing = processGroove();
+        EXPECT_EQ(processing, nullptr) << describe(processing);
+    }
+
+    juce::File m_bundle;
+};
+
+std::string textOf(const juce::File& file)
+{
+    return file.loadFileAsString().toStdString();
+}
+
+void writeText(const juce::File& file, const std::string& text)
+{
+    ASSERT_TRUE(file.replaceWithData(text.data(), text.size()));
+}
+} // namespace
+
+TEST_F(ProjectDocumentValueTest, EveryNumberOfEveryDocumentOutsideItsItemIsRefusedNamingItOrProcessesWithoutError)
+{
+    const auto settingsEnds = settingsRangeEnds();
+    const std::map<std::string, RangeEnds> noEnds;
+    const auto effectEnds = effectRangeEnds();
+    struct Document
+    {
+        const char* name;
+        const std::map<std::string, RangeEnds>& ends;
+        bool effectKeys;
+    };
+    const Document documents[] = {{"settings.json", settingsEnds, false},
+                                  {"metadata.json", noEnds, false},
+                                  {"data.json", effectEnds, true}};
+    int cases = 0;
+    for (const auto& document : documents)
+    {
+        const auto file = entry(document.name);
+        const auto original = textOf(file);
+        const auto numbers = numbersOf(original, document.ends, document.effectKeys);
+        ASSERT_FALSE(numbers.empty()) << document.name;
+        for (const auto& number : numbers)
+            for (const auto& value : hostileValuesFor(number.ends))
+            {
+                writeText(file, withValue(original, number, value));
+                expectRefusedOrProcessed(document.name, number, value);
+                ++cases;
+            }
+        writeText(file, original);
+    }
+    EXPECT_GT(cases, 400) << "every number of the three documents was tried";
+}
+
+TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingTheItem)
+{
+    struct Case
+    {
+        const char* entry;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"settings.json", "LeadInPitch", "0"},
+        {"settings.json", "LeadInPitch", "5e-324"},
+        {"settings.json", "LeadInStartDiameter", "Infinity"},
+        {"settings.json", "LeadInStartDiameter", "1e308"},
+        {"settings.json", "LeadInEndDiameter", "-Infinity"},
+        {"settings.json", "LeadInEndDiameter", "-1e308"},
+        {"settings.json", "PeakVelocity", "0"},
+        {"settings.json", "PeakVelocity", "NaN"},
+        {"settings.json", "LandWidthWarningThreshold", "-1"},
+        {"settings.json", "MarkerTime", "0.5"},
+        {"metadata.json", "SampleRate", "NaN"},
+        {"metadata.json", "SampleRate", "Infinity"},
+        {"metadata.json", "SampleRate", "0"},
+        {"metadata.json", "SampleRate", "1e308"},
+        {"metadata.json", "SampleRate", "5e-324"},
+        {"metadata.json", "SampleRate", "12345"},
+        {"data.json", "AudioSampleCount", "0"},
+        {"data.json", "AudioSampleCount", "-1"},
+        {"data.json", "Frequency", "-1"},
+        {"data.json", "UsedCapacity", "NaN"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(std::string(testCase.entry) + " " + testCase.key + " = " + testCase.value);
+        const auto file = entry(testCase.entry);
+        const auto original = textOf(file);
+        const std::regex member("\"" + std::string(testCase.key) + "\": [^,\\n}]+");
+        writeText(file, std::regex_replace(original, member, "\"" + std::string(testCase.key) + "\": "
+                                                                 + testCase.value,
+                                           std::regex_constants::format_first_only));
+        const auto record = readProjectFiles();
+        EXPECT_EQ(codeOf(record), documentValueFileCorrupt) << describe(record);
+        EXPECT_EQ(valueOf(record), (m_bundle.getFullPathName() + " (" + testCase.entry + ")").toStdString());
+        if (record != nullptr)
+            EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(std::string("\"") + testCase.key + "\""));
+        writeText(file, original);
+    }
+}
+
+// A length of the other unit system's range is kept, as a switch of the display units keeps it.
+TEST_F(ProjectDocumentValueTest, ALengthInsideEitherUnitSystemsRangeOpens)
+{
+    const auto file = entry("settings.json");
+    const auto original = textOf(file);
+    // 4.8 mil is imperial's widest groove, beyond metric's 0.12 mm; 14 lines per inch beyond metric's 1.6 mm.
+    const std::pair<const char*, double> lengths[] = {{"BasicWidth", 4.8 * 0.0254}, {"LeadInPitch", 25.4 / 14.0}};
+    for (const auto& [key, value] : lengths)
+    {
+        SCOPED_TRACE(key);
+        const std::regex member("\"" + std::string(key) + "\": [^,\\n}]+");
+        writeText(file, std::regex_replace(original, member, "\"" + std::string(key) + "\": " + jsonNumberText(value),
+                                           std::regex_constants::format_first_only));
+        const auto record = readProjectFiles();
+        EXPECT_EQ(record, nullptr) << describe(record);
+    }
+    writeText(file, original);
+}
+
+TEST_F(ProjectDocumentValueTest, EveryNumberOfAPresetMadeTheProjectsPresetIsSetAsideOrProcessesWithoutError)
+{
+    using VX::Preset::VxPresetItem;
+    VxPresetItem item;
+    item.getPresetPtr()->setName("Values");
+    item.getSettings().assign(m_handler->m_settings, VX::Data::SettingsChangeOrigin::Unknown);
+    std::ostringstream written;
+    VX::Preset::VxPresetDocument::write(written, item);
+    const auto original = written.str();
+    const auto file = m_root.getChildFile("values.preset");
+    const auto settingsEnds = settingsRangeEnds();
+    int cases = 0;
+    for (const auto& number : numbersOf(original, settingsEnds, false))
+        for (const auto& value : hostileValuesFor(number.ends))
+        {
+            SCOPED_TRACE(number.key + " = " + value);
+            writeText(file, withValue(original, number, value));
+            std::shared_ptr<VxPresetItem> loaded;
+            const auto status = VX::Preset::VxPresetSerializer().loadUserPreset(file, loaded);
+            ++cases;
+            if (status != VX::Preset::FileStatus::Success)
+                continue;
+            m_handler->m_settings.assign(loaded->getSettings(), VX::Data::SettingsChangeOrigin::Unknown);
+            const auto processing = processGroove();
+            EXPECT_EQ(processing, nullptr) << describe(processing);
+        }
+    EXPECT_GT(cases, 150) << "every number of the preset was tried";
+}
+
+// Files Quorvin writes keep loading: settings at either end of every range, in metric and in imperial units.
+TEST_F(ProjectDocumentValueTest, SettingsAtBothEndsOfEveryRangeInEitherUnitSystemAreReadBack)
+{
+    auto& settings = m_handler->m_settings;
+    for (const bool metric : {true, false})
+        for (const bool lowest : {true, false})
+        {
+            SCOPED_TRACE(std::string(metric ? "metric" : "imperial") + (lowest ? " lowest" : " highest"));
+            settings.m_layout.m_pitch_control.applyDisplayUnits(metric);
+            settings.m_layout.m_record.applyDisplayUnits(metric);
+            settings.m_layout.m_groove.applyDisplayUnits(metric);
+            settings.m_analysis.applyDisplayUnits(metric);
+            std::map<std::string, double> written;
+            forEachSettingsNumber(settings, [&](auto& item) {
+                using Value = typename std::decay_t<decltype(item)>::ValueType;
+                const auto ends = rangeEndsOf(item);
+                const double end = lowest ? ends.first : ends.second;
+                item.valueAccessor() = Value(end);
+                written[jsonKeyOfItem(item)] = end;
+            });
+            writeProjectFiles();
+            const auto record = readProjectFiles();
+            ASSERT_EQ(record, nullptr) << describe(record);
+            forEachSettingsNumber(settings, [&](const auto& item) {
+                EXPECT_DOUBLE_EQ(item.get().value(), written[jsonKeyOfItem(item)]) << jsonKeyOfItem(item);
+            });
+        }
+}
