@@ -28,7 +28,7 @@ VxDefaultButtonKey::~VxDefaultButtonKey()
 void VxDefaultButtonKey::globalFocusChanged(juce::Component* focused)
 {
     releaseGuarded();
-    if (m_button == nullptr || dynamic_cast<juce::Button*>(focused) == nullptr
+    if (m_button == nullptr || !takesReturnItself(focused)
         || focused->getTopLevelComponent() != m_button->getTopLevelComponent())
         return;
     m_guarded = focused;
@@ -51,16 +51,23 @@ bool VxDefaultButtonKey::keyPressed(const juce::KeyPress& key, juce::Component* 
            && m_button->isRegisteredForShortcut(key) && leavesReturnToDefault(origin);
 }
 
-// The default button clicks on the release of its key, whoever took the press: while another push button has the
-// focus, the changes of Return stay with that button.
-bool VxDefaultButtonKey::keyStateChanged(bool /*isKeyDown*/, juce::Component* origin)
+// The default button clicks on the release of its key, whoever took the press: while another push button or a
+// drop-down has the focus, the changes of Return stay with it.
+bool VxDefaultButtonKey::keyStateChanged(bool isKeyDown, juce::Component* origin)
 {
     const bool returnDown = juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::returnKey);
-    const bool kept = (returnDown || m_return_kept) && m_button != nullptr
+    // Another key's press tells that the release of a kept Return went elsewhere (into a drop-down's list).
+    const bool returnChanged = returnDown || (m_return_kept && !isKeyDown);
+    const bool kept = returnChanged && m_button != nullptr
                       && m_button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::returnKey))
                       && !leavesReturnToDefault(origin);
     m_return_kept = returnDown && kept;
     return kept;
+}
+
+bool VxDefaultButtonKey::takesReturnItself(const juce::Component* focused)
+{
+    return dynamic_cast<const juce::Button*>(focused) != nullptr || dynamic_cast<const juce::ComboBox*>(focused) != nullptr;
 }
 
 bool VxDefaultButtonKey::leavesReturnToDefault(const juce::Component* focused) const

@@ -8,6 +8,9 @@ namespace VX::UI
 // takes Return as a click of its own before the default button's shortcut sees the key: a switch clicked just
 // before would flip back, and a focused default button would be clicked twice. While a switch or the default
 // button itself has the focus, Return is left to the shortcut alone; any other focused button clicks on Return.
+// A focused drop-down opens its list on Return, but JUCE's drop-down passes the key's press on to the shortcut:
+// the list then takes the release, and the default button, left pressed, clicked on the next key of any kind
+// (Escape closing the list applied the dialog). Return's changes stay with a focused drop-down as with a button.
 class VxDefaultButtonKey : public juce::ReferenceCountedObject,
                            private juce::FocusChangeListener,
                            private juce::KeyListener
@@ -24,6 +27,8 @@ private:
     void globalFocusChanged(juce::Component* focused) override;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
+    // A button or a drop-down, whose own key Return is unless it leaves Return to the default button.
+    static bool takesReturnItself(const juce::Component* focused);
     bool leavesReturnToDefault(const juce::Component* focused) const;
     void releaseGuarded();
 

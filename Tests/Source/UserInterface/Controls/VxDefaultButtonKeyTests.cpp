@@ -50,13 +50,38 @@ juce::Button& helpOf(DefaultButtonContent& content) { return content.helpButton;
 juce::Button& switchOf(DefaultButtonContent& content) { return content.toggle; }
 juce::Button& defaultOf(DefaultButtonContent& content) { return content.defaultButton; }
 
-std::unique_ptr<juce::DialogWindow> showDialog(DefaultButtonContent& content)
+// A drop-down with the focus beside an enabled default button.
+class DropDownContent : public juce::Component
+{
+public:
+    DropDownContent()
+    {
+        box.addItemList({"VMS-80", "VMS-70"}, 1);
+        box.setSelectedId(1, juce::dontSendNotification);
+        defaultButton.onClick = [this] { ++clicks; };
+        VX::UI::VxDefaultButtonKey::makeDefault(defaultButton);
+        addAndMakeVisible(box);
+        box.setBounds(20, 20, 200, 30);
+        addAndMakeVisible(defaultButton);
+        defaultButton.setBounds(240, 20, 100, 30);
+        setSize(360, 70);
+    }
+
+    juce::ComboBox box;
+    juce::TextButton defaultButton{"OK"};
+    int clicks = 0;
+};
+
+std::unique_ptr<juce::DialogWindow> showDialog(juce::Component& content)
 {
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Default Button Key Test";
     options.content.setNonOwned(&content);
     options.useNativeTitleBar = true;
     std::unique_ptr<juce::DialogWindow> window(options.create());
+    // As the application's dialog windows: the focus the window gets goes on to its first control, also when the
+    // X server's word of it comes after a control has taken the focus.
+    window->setWantsKeyboardFocus(false);
     window->setVisible(true);
     window->toFront(true);
     return window;
@@ -133,5 +158,30 @@ TEST_F(VxDefaultButtonKeyTest, ReturnClicksTheFocusedPushButtonOrElseTheDefaultB
         EXPECT_EQ(counted(), c.focusedClicksAfterwards);
         EXPECT_EQ(content.clicks, c.clicksAfterwards);
     }
+}
+
+// Return opens a focused drop-down's list; the list takes the key's release, and Escape closing it must not find the
+// default button still pressed by the Return it never took.
+TEST_F(VxDefaultButtonKeyTest, ReturnOpensAFocusedDropDownsListWhoseEscapeLeavesTheDefaultButtonUnclicked)
+{
+    DropDownContent content;
+    const auto dialog = showDialog(content);
+    VX::Main::VxDispatchLoopWake wake;
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return !Quorvin::Test::findWindow(::getpid(), "^Default Button Key Test$").empty(); }));
+    ASSERT_TRUE(pumpMessagesUntil([&] {
+        content.box.grabKeyboardFocus();
+        return content.box.hasKeyboardFocus(false);
+    }, std::chrono::seconds(30)));
+
+    EXPECT_TRUE(Quorvin::Test::holdReturnUntil([&] { return content.box.isPopupActive(); }));
+    ASSERT_TRUE(content.box.isPopupActive());
+    Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Escape"});
+    EXPECT_TRUE(pumpMessagesUntil([&] {
+        return !content.box.isPopupActive() && !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::escapeKey);
+    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    EXPECT_EQ(content.clicks, 0);
+    EXPECT_EQ(content.box.getSelectedId(), 1);
 }
 } // namespace
