@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxItemId.h"
+#include "Utilities/VxUtf8Text.h"
 #include "Utilities/VxUuid.h"
 
 #include <cereal/archives/json.hpp>
@@ -42,6 +45,14 @@ bool enumValueFromName(const std::string& name, Enum& value)
         }
     }
 }
+// A text longer than any item holds is refused before the project takes it: drawing or laying out a text of
+// hundreds of megabytes holds the user interface for minutes.
+inline void refuseOverlongText(const std::string& key, const std::string& text)
+{
+    if (text.size() > MaximumTextBytes)
+        throw VxRefusedDocumentContent("the text of " + key + " is longer than " + std::to_string(MaximumTextBytes)
+                                       + " bytes");
+}
 } // namespace detail
 
 template <typename Archive, typename Item>
@@ -62,7 +73,9 @@ void saveProjectDataItem(Archive& archive, const Item& item)
     else if constexpr (std::is_same_v<T, Util::VxUuid>)
         archive(cereal::make_nvp(key, value.toStdString()));
     else if constexpr (std::is_same_v<T, juce::File>)
-        archive(cereal::make_nvp(key, value.getFullPathName().toStdString()));
+        archive(cereal::make_nvp(key, Util::VxUtf8Text::of(value.getFullPathName())));
+    else if constexpr (std::is_same_v<T, std::string>)
+        archive(cereal::make_nvp(key, Util::VxUtf8Text::repaired(value)));
     else
         archive(cereal::make_nvp(key, value));
 }
@@ -97,6 +110,13 @@ void loadItem(Archive& archive, Item& item)
             item.valueAccessor() = juce::File(path);
         else
             item.valueAccessor() = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    }
+    else if constexpr (std::is_same_v<T, std::string>)
+    {
+        std::string text;
+        archive(cereal::make_nvp(key, text));
+        detail::refuseOverlongText(key, text);
+        item.valueAccessor() = std::move(text);
     }
     else
         archive(cereal::make_nvp(key, item.valueAccessor()));
