@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Components/ProjectData/VxProjectData.h"
+
 #include <juce_core/juce_core.h>
 
 namespace VX::FileHandling
@@ -13,8 +15,8 @@ public:
     static juce::String of(const juce::File& bundle, const juce::String& part);
     // "side A, track "Intro""
     static juce::String ofTrack(const juce::String& sideLabel, const juce::String& title);
-    // The tracks whose master file the sides document (a project's "data.json") names so, as ofTrack names them
-    // and separated by "; "; empty when the document names no such track or cannot be read.
-    static juce::String ofMasterFile(const juce::String& sidesDocument, const juce::String& masterFile);
+    // The tracks of the sides that play the master file, as ofTrack names them and separated by "; "; empty when
+    // no track plays it.
+    static juce::String ofMasterFile(const Data::VxSideList& sides, const juce::String& masterFile);
 };
 } // namespace VX::FileHandling

@@ -47,6 +47,8 @@ constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
 constexpr std::int64_t bundleEndRecordBytes = 22;
 // Deflate, the densest coding a zip entry may use, expands a byte to at most 1,032.
 constexpr std::int64_t largestDeflateExpansion = 1032;
+// The documents are read whole into memory; a project of a thousand tracks writes about 8 MB of them.
+constexpr std::int64_t largestBundleDocumentBytes = 64LL * 1024 * 1024;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
 
 void logProjectFileLine(LogLevel level, const char* text, const juce::String& value = {})
@@ -173,6 +175,18 @@ bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const 
     return true;
 }
 
+// The first JSON document of the bundle that declares more bytes than a document may have; empty when none does.
+juce::String oversizedBundleDocument(const juce::ZipFile& zip)
+{
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+    {
+        const auto* entry = zip.getEntry(index);
+        if (entry->filename.endsWithIgnoreCase(".json") && entry->uncompressedSize > largestBundleDocumentBytes)
+            return entry->filename;
+    }
+    return {};
+}
+
 // Copies up to limit bytes of the data and answers how many it copied, adding them to the checksum.
 std::int64_t copyEntryData(juce::InputStream& data, juce::OutputStream& out, std::int64_t limit, std::uint32_t& checksum)
 {
@@ -220,23 +234,10 @@ bool unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChec
            && checksum == recordedChecksum;
 }
 
-// How a damaged entry is named to the user: a master file by the tracks that play it, as the bundle's sides
-// document names them when that entry is whole; any other entry by its name in the bundle.
-juce::String userNameOfBundleEntry(juce::ZipFile& zip, const VX::FileHandling::VxZipEntryChecksums& checksums,
-                                   const juce::String& entry)
+// The project's JSON documents; every other entry is a file a document names.
+bool isBundleDocument(const juce::String& entry)
 {
-    const int index = zip.getIndexOfFileName(VX::Data::VxProjectDataJsonFile::DataFileName);
-    if (index < 0 || entry == VX::Data::VxProjectDataJsonFile::DataFileName)
-        return entry;
-    const std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(index));
-    const auto size = zip.getEntry(index)->uncompressedSize;
-    juce::MemoryOutputStream document;
-    std::uint32_t checksum = 0;
-    if (data == nullptr || copyEntryData(*data, document, size, checksum) != size
-        || checksum != checksums.getChecksum(index))
-        return entry;
-    const auto tracks = VX::FileHandling::VxBundlePartName::ofMasterFile(document.toUTF8(), entry);
-    return tracks.isEmpty() ? entry : tracks;
+    return entry.endsWithIgnoreCase(".json");
 }
 } // namespace
 
@@ -262,6 +263,7 @@ void VxProjectFileHandler::createWorkingDirectory()
     VxConditionVerifier<VxErrorCode::Directory::Create> verifier(VX_SOURCE_LOCATION(), folder.isDirectory(),
                                                                 projectFilePathText(folder));
     m_working_directory = folder;
+    m_damaged_entries.clear();
     logProjectFileLine(LogLevelInfo, "Created temporary directory: ", folder.getFullPathName());
 }
 
@@ -388,6 +390,24 @@ void VxProjectFileHandler::writeProjectFile(const VX::ProjectHandling::VxProject
 
 void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& job)
 {
+    try
+    {
+        readProjectDocuments(job);
+    }
+    catch (...)
+    {
+        // Nothing of a project that was refused is kept.
+        if (m_project_bundle_file != juce::File())
+        {
+            deleteWorkingDirectory();
+            m_project_bundle_file = juce::File();
+        }
+        throw;
+    }
+}
+
+void VxProjectFileHandler::readProjectDocuments(VX::ThreadPool::VxJobControlObject& job)
+{
     using VX::Data::VxProjectDataJsonFile;
     using VX::ProjectHandling::AccessType;
     VX::Data::VxProjectDataChangePropagationInhibitor inhibitor;
@@ -397,6 +417,8 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
     const auto legacyDocument = m_working_directory.getChildFile(LegacyProjectFileName);
     if (legacyDocument.existsAsFile())
     {
+        if (!m_damaged_entries.isEmpty())
+            verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, userNameOf(m_damaged_entries[0]).toStdString());
         readLegacyProjectFile(legacyDocument, projectAccess, settingsAccess, job);
         return;
     }
@@ -405,11 +427,10 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
     const auto document = [&](const char* name) {
         return VxProjectDataJsonFile(file(name).getFullPathName(), m_project_bundle_file);
     };
-    const bool complete = file(VxProjectDataJsonFile::SettingsFileName).existsAsFile()
-                          && file(VxProjectDataJsonFile::DataFileName).existsAsFile()
-                          && file(VxProjectDataJsonFile::MetadataFileName).existsAsFile();
-    VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), complete,
-                                                           projectFilePathText(file(VxProjectDataJsonFile::SettingsFileName)));
+    for (const auto* name : {VxProjectDataJsonFile::SettingsFileName, VxProjectDataJsonFile::DataFileName,
+                             VxProjectDataJsonFile::MetadataFileName})
+        VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), file(name).existsAsFile(),
+                                                               userNameOf(name).toStdString());
 
     VX::Data::VxProjectMetadata metadata;
     document(VxProjectDataJsonFile::MetadataFileName).readMetadataJson(metadata);
@@ -420,7 +441,8 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
     settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
-    document(VxProjectDataJsonFile::DataFileName).readSidesJson(projectAccess.getProjectData().getSides());
+    document(VxProjectDataJsonFile::DataFileName)
+        .readSidesJson(projectAccess.getProjectData().getSides(), m_damaged_entries);
 }
 
 // The older single-document format. Its document is removed once read: the folder then holds the project in
@@ -430,7 +452,7 @@ void VxProjectFileHandler::readLegacyProjectFile(const juce::File& legacyDocumen
                                                  const VX::ProjectHandling::VxProjectDataAccess& settingsAccess,
                                                  VX::ThreadPool::VxJobControlObject& job)
 {
-    VX::FileHandling::VxLegacyProjectDataReader reader(legacyDocument);
+    VX::FileHandling::VxLegacyProjectDataReader reader(legacyDocument, userNameOf(legacyDocument.getFileName()));
     VX::Data::VxProjectMetadata metadata;
     reader.parse(metadata);
     projectAccess.getProjectData().getMetadata().assign(metadata, true);
@@ -443,6 +465,13 @@ void VxProjectFileHandler::readLegacyProjectFile(const juce::File& legacyDocumen
     reader.parse(projectAccess.getProjectData(), job);
     writeProjectFile(projectAccess);
     VX::Util::VxFile::deleteFile(legacyDocument);
+}
+
+juce::String VxProjectFileHandler::userNameOf(const juce::String& name) const
+{
+    if (m_project_bundle_file == juce::File())
+        return m_working_directory.getChildFile(name).getFullPathName();
+    return VX::FileHandling::VxBundlePartName::of(m_project_bundle_file, name);
 }
 
 juce::Array<juce::File> VxProjectFileHandler::listWorkingDirectoryFiles() const
@@ -535,12 +564,23 @@ void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
     const VX::FileHandling::VxZipEntryChecksums checksums(bundle);
     bool unpacked = zip.getNumEntries() > 0 && checksums.matches(zip) && bundleHasOnlySafeEntries(zip)
                     && declaredSizesFit(zip, bundle, m_working_directory);
-    juce::String damagedEntry;
+    juce::String damagedEntry = unpacked ? oversizedBundleDocument(zip) : juce::String();
+    unpacked = unpacked && damagedEntry.isEmpty();
+    m_damaged_entries.clear();
     for (int index = 0; unpacked && index < zip.getNumEntries(); ++index)
     {
-        unpacked = unpackBundleEntry(zip, index, checksums.getChecksum(index), m_working_directory);
+        if (unpackBundleEntry(zip, index, checksums.getChecksum(index), m_working_directory))
+            continue;
+        const auto entry = zip.getEntry(index)->filename;
+        unpacked = !isBundleDocument(entry);
         if (!unpacked)
-            damagedEntry = userNameOfBundleEntry(zip, checksums, zip.getEntry(index)->filename);
+            damagedEntry = entry;
+        // Only the sides document names the tracks that play a damaged file: its reader refuses the project.
+        else if (m_working_directory.getChildFile(entry).isAChildOf(m_working_directory))
+        {
+            m_working_directory.getChildFile(entry).deleteRecursively();
+            m_damaged_entries.add(entry);
+        }
     }
     if (!unpacked)
     {

@@ -56,15 +56,17 @@ public:
 
     // Writes "settings.json", "metadata.json" and "data.json"; the lock of the access's kind must be held.
     void writeProjectFile(const VX::ProjectHandling::VxProjectDataAccess& access) override;
-    // Reads the working folder's files into the project; the project-data write lock must be held.
+    // Reads the working folder's files into the project; the project-data write lock must be held. A project of
+    // a bundle that is refused leaves no working folder.
     void readProjectFile(VX::ThreadPool::VxJobControlObject& job) override;
 
     // Zips the working folder into the target, or into the stored bundle file when the target is empty. The
     // bundle is written beside the target and replaces it only once it has been written and read back.
     void saveProjectBundle(const juce::File& target, double* progress) override;
     void saveProjectBundle(const juce::File& bundle);
-    // Unpacks every entry into the working folder after checking them all; a bundle that cannot be unpacked
-    // whole leaves no working folder.
+    // Unpacks every entry into the working folder after checking them all; a bundle whose entries cannot all be
+    // unpacked leaves no working folder. A damaged entry that is no JSON document (a master file) is left out
+    // instead, and reading the project then refuses it, naming the tracks that play it.
     void unzipProjectBundle(const juce::File& bundle) override;
 
     // "app_settings.json" of the user data folder into the application settings, under the write lock taken
@@ -78,6 +80,7 @@ public:
     juce::File getApplicationSettingsFile() const;
 
 private:
+    void readProjectDocuments(VX::ThreadPool::VxJobControlObject& job);
     void readLegacyProjectFile(const juce::File& legacyDocument,
                                const VX::ProjectHandling::VxProjectDataAccess& projectAccess,
                                const VX::ProjectHandling::VxProjectDataAccess& settingsAccess,
@@ -85,6 +88,9 @@ private:
     const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
     void verifyWorkingDirectorySet() const;
     juce::File verifiedChild(const juce::String& name) const;
+    // How errors name a file of the working folder: by the bundle it was unpacked from and its entry, never by
+    // the working folder's copy; by its path when the folder holds no bundle.
+    juce::String userNameOf(const juce::String& name) const;
     juce::Array<juce::File> listWorkingDirectoryFiles() const;
     void verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const;
     void writeBundle(const juce::File& target, const juce::Array<juce::File>& files, double* progress) const;
@@ -93,4 +99,6 @@ private:
     juce::File m_project_bundle_file;
     juce::File m_working_directory;
     std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> m_application_settings_document;
+    // The entries of the bundle last unpacked that were damaged and left out.
+    juce::StringArray m_damaged_entries;
 };

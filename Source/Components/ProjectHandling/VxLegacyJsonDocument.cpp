@@ -4,26 +4,37 @@
 
 namespace VX::ProjectHandling
 {
-juce::var VxLegacyJsonDocument::parse(const juce::String& text)
+juce::var VxLegacyJsonDocument::parse(std::string_view text)
 {
     if (!nestsWithin(text, MaximumNesting))
         return {};
-    const auto canonical =
-        Data::VxJsonNumberCanonicalizer::canonicalize(text.toStdString(), Data::VxJsonNumberCanonicalizer::Dialect::Juce);
+    const auto canonical = Data::VxJsonNumberCanonicalizer::canonicalize(text, Data::VxJsonNumberCanonicalizer::Dialect::Juce);
     if (!canonical)
         return {};
     return juce::JSON::parse(juce::String::fromUTF8(canonical->data(), static_cast<int>(canonical->size())));
 }
 
-bool VxLegacyJsonDocument::nestsWithin(const juce::String& text, int maximumNesting)
+std::string VxLegacyJsonDocument::textOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    const auto* data = static_cast<const unsigned char*>(bytes.getData());
+    const bool utf16 = bytes.getSize() >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+    if (utf16)
+        return bytes.toString().toStdString();
+    const bool utf8Mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    const std::size_t start = utf8Mark ? 3 : 0;
+    return std::string(reinterpret_cast<const char*>(data) + start, bytes.getSize() - start);
+}
+
+bool VxLegacyJsonDocument::nestsWithin(std::string_view text, int maximumNesting)
 {
     int depth = 0;
     // The reader takes texts in double or single quotes.
-    juce::juce_wchar quote = 0;
+    char quote = 0;
     bool escaped = false;
-    for (auto character = text.getCharPointer(); !character.isEmpty(); ++character)
+    for (const char c : text)
     {
-        const auto c = *character;
         if (quote != 0)
         {
             if (escaped)

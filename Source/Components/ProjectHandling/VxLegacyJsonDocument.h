@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <string_view>
+
 namespace VX::ProjectHandling
 {
 // The JSON text of an older project as JUCE's reader parses it. That reader, and the values it builds, recurse
@@ -16,11 +19,15 @@ public:
 
     VxLegacyJsonDocument() = delete;
 
-    // The parsed document; void when the text is no JSON (a minus before anything but a digit, a number with
-    // leading zeros included), nests deeper than MaximumNesting or holds a number beyond the range of a double.
-    static juce::var parse(const juce::String& text);
+    // The parsed document of a UTF-8 text, whose strings are made valid UTF-8 as every reader makes them; void
+    // when the text is no JSON (a minus before anything but a digit, a number with leading zeros included), nests
+    // deeper than MaximumNesting or holds a number beyond the range of a double.
+    static juce::var parse(std::string_view text);
+    // The file's bytes as the text to parse: without a UTF-8 byte-order mark, and a file with a UTF-16
+    // byte-order mark as its UTF-8.
+    static std::string textOf(const juce::File& file);
     // Whether no array or object of the text lies deeper than the given number of levels; brackets inside
     // strings (in double or single quotes, as the reader takes them) do not count.
-    static bool nestsWithin(const juce::String& text, int maximumNesting);
+    static bool nestsWithin(std::string_view text, int maximumNesting);
 };
 } // namespace VX::ProjectHandling

@@ -5,6 +5,7 @@
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
@@ -15,6 +16,7 @@
 #include "Utilities/VxUuid.h"
 
 #include <limits>
+#include <utility>
 
 namespace VX::FileHandling
 {
@@ -155,20 +157,22 @@ juce::File VxLegacyProjectDataReader::readMasterFile(const juce::var& trackRecor
     return folder.getChildFile(name);
 }
 
-VxLegacyProjectDataReader::VxLegacyProjectDataReader(const juce::File& legacyFile) : m_file(legacyFile)
+VxLegacyProjectDataReader::VxLegacyProjectDataReader(const juce::File& legacyFile, juce::String nameInErrors)
+    : m_file(legacyFile)
+    , m_name_in_errors(nameInErrors.isEmpty() ? legacyFile.getFullPathName() : std::move(nameInErrors))
 {
-    const int version = ProjectHandling::VxProjectFileVersionHandler::getProjectFileVersion(m_file);
+    const int version = ProjectHandling::VxProjectFileVersionHandler::getProjectFileVersion(m_file, m_name_in_errors);
     const bool older = version < ProjectHandling::VxVersionInfo::projectFileVersion;
     LegacyVersionVerifier(VX_SOURCE_LOCATION(), older, getPath());
     if (!older)
         return;
-    m_document = ProjectHandling::VxLegacyJsonDocument::parse(m_file.loadFileAsString());
+    m_document = ProjectHandling::VxLegacyJsonDocument::parse(ProjectHandling::VxLegacyJsonDocument::textOf(m_file));
     m_version = version;
 }
 
 std::string VxLegacyProjectDataReader::getPath() const
 {
-    return m_file.getFullPathName().toStdString();
+    return m_name_in_errors.toStdString();
 }
 
 void VxLegacyProjectDataReader::parse(Data::VxProjectMetadata& metadata)
@@ -180,8 +184,10 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectMetadata& metadata)
 
     const auto idText = record.getProperty(CompatId::ProjectMetadataId, {}).toString();
     legacySet(metadata.m_project_id, Util::VxUuid(legacyIdDigits(idText)));
-    legacySet(metadata.m_project_title,
-              record.getProperty(CompatId::ProjectMetadataTitle, {}).toString().toStdString());
+    const auto title = record.getProperty(CompatId::ProjectMetadataTitle, {}).toString().toStdString();
+    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), title.size() <= Data::MaximumTextBytes))
+        return;
+    legacySet(metadata.m_project_title, title);
     Lifecycle::setProjectSampleRate(static_cast<double>(record.getProperty(CompatId::ProjectMetadataSampleRate, {})));
 }
 
@@ -327,6 +333,8 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         readProperty(marker, CompatId::MarkerTitle, title);
         readProperty(marker, CompatId::MarkerStartSample, startSample);
         readProperty(marker, CompatId::MarkerSampleCount, sampleCount);
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), title.getNumBytesAsUTF8() <= Data::MaximumTextBytes))
+            return false;
 
         if (readMasterFile(trackRecord, m_file, verifier) == juce::File())
             return false;

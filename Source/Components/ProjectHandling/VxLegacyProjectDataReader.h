@@ -55,7 +55,9 @@ public:
 
     // Reads the file version and the document. Raises FileVersionNotSupported (151) for versions from the
     // current one on, and the version look-up's own errors.
-    explicit VxLegacyProjectDataReader(const juce::File& legacyFile);
+    // Errors name the file as given (the bundle and its entry, for a file unpacked from one), by its path when no
+    // name is given.
+    explicit VxLegacyProjectDataReader(const juce::File& legacyFile, juce::String nameInErrors = {});
 
     // Id (at most 32 hexadecimal digits, shorter ones padded with zero bytes) and title into the metadata, and
     // the project sample rate where it is a supported one.
@@ -98,6 +100,7 @@ private:
     void raiseStopRequested() const;
 
     juce::File m_file;
+    juce::String m_name_in_errors;
     juce::var m_document;
     int m_version = 0;
 };

@@ -118,13 +118,14 @@ const VxProjectFileVersionHandler::VersionTable& VxProjectFileVersionHandler::ge
     return table;
 }
 
-int VxProjectFileVersionHandler::getProjectFileVersion(const juce::File& file)
+int VxProjectFileVersionHandler::getProjectFileVersion(const juce::File& file, const juce::String& nameInErrors)
 {
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return 0;
-    const auto document = VxLegacyJsonDocument::parse(file.loadFileAsString());
+    const auto document = VxLegacyJsonDocument::parse(VxLegacyJsonDocument::textOf(file));
     const bool parsed = !document.isVoid();
-    VersionParsingVerifier(VX_SOURCE_LOCATION(), parsed, file.getFullPathName().toStdString());
+    VersionParsingVerifier(VX_SOURCE_LOCATION(), parsed,
+                           (nameInErrors.isEmpty() ? file.getFullPathName() : nameInErrors).toStdString());
     if (!parsed)
         return 0;
 

@@ -34,7 +34,8 @@ public:
     // 0 for an empty path or a folder, without reading. Raises ParsingFailed (150, the file's path) for a file
     // that is no JSON or the literal null, and FileVersionNotSupported (151) for a version it cannot tell: an
     // older project's version text, or "0" for a current-format file without a class version.
-    static int getProjectFileVersion(const juce::File& file);
+    // The parsing error names the file as given, by its path when no name is given.
+    static int getProjectFileVersion(const juce::File& file, const juce::String& nameInErrors = {});
 
     // Reports an assertion for a table without the current version or of another size than version_num.
     static void checkVersionConsistency();

@@ -577,8 +577,8 @@ void VxLookAndFeel::drawLabel(juce::Graphics& g, juce::Label& label)
     g.setFont(labelFont);
     const auto area = getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
     const auto maxLines = labelLineCount(label);
-    const auto text = maxLines == 1 ? fitMarkedText(label.getText(), labelFont, static_cast<float>(area.getWidth()))
-                                    : label.getText();
+    const auto shown = drawableLabelText(label.getText(), area.getWidth(), maxLines);
+    const auto text = maxLines == 1 ? fitMarkedText(shown, labelFont, static_cast<float>(area.getWidth())) : shown;
     g.drawFittedText(text, area, label.getJustificationType(), maxLines, label.getMinimumHorizontalScale());
 }
 
@@ -596,6 +596,18 @@ bool VxLookAndFeel::isLabelTextCut(juce::Label& label)
     const auto area = lookAndFeel.getLabelBorderSize(label).subtractedFrom(label.getLocalBounds());
     return labelLineCount(label) == 1 &&
            lookAndFeel.getLabelFont(label).getStringWidthFloat(label.getText()) > static_cast<float>(area.getWidth());
+}
+
+// Laying out a text takes time with its length, and fitting a line drops one character at a time: no more
+// characters are drawn than the lines could show at a pixel each, so that a long text cannot hold the window.
+juce::String VxLookAndFeel::drawableLabelText(const juce::String& text, int width, int maxLines)
+{
+    const auto most = static_cast<std::size_t>(std::max(1, width)) * static_cast<std::size_t>(maxLines);
+    if (text.getNumBytesAsUTF8() <= most)
+        return text;
+    const juce::String mark(" *");
+    const auto kept = text.substring(0, static_cast<int>(most));
+    return text.endsWith(mark) ? kept + mark : kept;
 }
 
 juce::String VxLookAndFeel::fitMarkedText(const juce::String& text, const juce::Font& font, float width)

@@ -25,6 +25,9 @@ public:
     // A text marked as modified (ending in " *") that is wider than the width keeps its mark: the name before it
     // is cut and ends in an ellipsis. Other texts, and texts that fit, stay as they are.
     static juce::String fitMarkedText(const juce::String& text, const juce::Font& font, float width);
+    // The text a label of that width and number of lines draws: a text with more bytes than pixels of the lines
+    // is cut to as many characters, a mark of modification kept.
+    static juce::String drawableLabelText(const juce::String& text, int width, int maxLines);
 
     juce::Path getTickShape(float height) override;
 

@@ -2,6 +2,7 @@
 
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "Utilities/VxUtf8Text.h"
 
 namespace VX::UI
 {
@@ -10,6 +11,7 @@ VxTextControl::VxTextControl(Data::VxProjectDataString& item)
       m_item(item)
 {
     m_editor.setMultiLine(true, true);
+    m_editor.setInputRestrictions(Data::MaximumTextEditorCharacters);
     m_editor.setReturnKeyStartsNewLine(true);
     m_editor.setText(juce::String::fromUTF8(m_item.get().c_str()), juce::dontSendNotification);
     m_editor.onEscapeKey = ErrorHandling::VxTryCatchWrappedCallable([this] { m_editor.giveAwayKeyboardFocus(); });
@@ -19,7 +21,7 @@ VxTextControl::VxTextControl(Data::VxProjectDataString& item)
 
 void VxTextControl::commitText()
 {
-    const auto text = m_editor.getText().toStdString();
+    const auto text = Util::VxUtf8Text::of(m_editor.getText());
     writeTagged([this, &text] { m_item.set(text, notifyFlags, setterOrigin); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
 #include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
+#include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -9,8 +10,6 @@
 #include <cereal/cereal.hpp>
 #include <cereal/types/memory.hpp>
 #include <juce_core/juce_core.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 #include <istream>
 #include <iterator>
@@ -22,54 +21,10 @@ CEREAL_CLASS_VERSION(VX::Preset::VxPreset, 200)
 
 namespace VX::Preset
 {
-namespace
-{
-// Far more than the six levels of a preset document, and far below what a recursive parse can afford.
-constexpr int presetDocumentNestingLimit = 64;
-
-// Follows how deeply objects and arrays nest and stops the parse past the limit.
-class PresetDocumentNestingCheck : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, PresetDocumentNestingCheck>
-{
-public:
-    bool StartObject() { return enter(); }
-    bool EndObject(rapidjson::SizeType) { return leave(); }
-    bool StartArray() { return enter(); }
-    bool EndArray(rapidjson::SizeType) { return leave(); }
-
-    bool isTooDeep() const { return m_too_deep; }
-
-private:
-    bool enter()
-    {
-        m_too_deep = ++m_depth > presetDocumentNestingLimit;
-        return !m_too_deep;
-    }
-    bool leave()
-    {
-        --m_depth;
-        return true;
-    }
-
-    int m_depth = 0;
-    bool m_too_deep = false;
-};
-
-// The document reader parses recursively, so a text nesting deeper than any preset document could exhaust
-// the stack; such a text is refused by a parse that does not recurse before the document reader sees it.
-void refuseDeeplyNestedText(const std::string& text)
-{
-    PresetDocumentNestingCheck check;
-    rapidjson::MemoryStream stream(text.data(), text.size());
-    rapidjson::Reader reader;
-    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag>(stream, check);
-    if (check.isTooDeep())
-        throw cereal::Exception("The preset document nests too deeply.");
-}
-} // namespace
-
 void VxPreset::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
 {
-    archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
+    archive(cereal::make_nvp("preset_name", Util::VxUtf8Text::repaired(m_name)),
+            cereal::make_nvp("description", Util::VxUtf8Text::repaired(m_description)),
             cereal::make_nvp("id", m_id.toStdString()), cereal::make_nvp("position_index", m_position_index));
     VX_POSTCONDITION(m_position_index >= 0);
 }
@@ -79,6 +34,7 @@ void VxPreset::load(cereal::JSONInputArchive& archive, std::uint32_t)
     std::string id_text;
     archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
             cereal::make_nvp("id", id_text), cereal::make_nvp("position_index", m_position_index));
+    Data::detail::refuseOverlongText("preset_name", m_name);
     m_id = Util::VxUuid(juce::String::fromUTF8(id_text.c_str(), static_cast<int>(id_text.size())));
     VX_POSTCONDITION(m_position_index >= 0);
 }
@@ -105,9 +61,7 @@ void VxPresetDocument::write(std::ostream& stream, const VxPresetItem& item)
 void VxPresetDocument::read(std::istream& stream, VxPresetItem& item)
 {
     const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    const Data::VxJsonInputDocument document(text);
-    refuseDeeplyNestedText(document.getText());
-    document.read([&item](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("preset", item)); });
+    Data::VxJsonInputDocument(text).read([&item](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("preset", item)); });
     if (item.getPresetPtr() == nullptr)
         throw cereal::Exception("The preset document holds no preset.");
 }

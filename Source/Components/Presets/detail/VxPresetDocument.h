@@ -9,7 +9,7 @@ namespace VX::Preset
 // One preset item as one JSON document: the item under "preset", its record as a shared pointer under
 // "preset_data", its project settings under "settings"; every class with version 200, indentation by four
 // blanks, line feeds and no line end after the closing brace. Reading looks members up by name, ignores
-// unknown ones, compares no class version and refuses text nesting deeper than 64 levels.
+// unknown ones and compares no class version.
 class VxPresetDocument
 {
 public:

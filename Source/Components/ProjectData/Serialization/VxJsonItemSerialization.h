@@ -2,8 +2,10 @@
 
 #include "Components/ProjectData/Serialization/VxRefusedDocumentContent.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxItemId.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Utilities/VxUtf8Text.h"
 #include "Utilities/VxUuid.h"
 
 #include <cereal/archives/json.hpp>
@@ -53,6 +55,7 @@ bool enumValueFromName(const std::string& name, Enum& value)
         }
     }
 }
+
 template <typename Item>
 void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
 {
@@ -94,6 +97,15 @@ void storeReadValue(Item& item, Value&& value, VxUnreadableValue unreadable)
         return handleUnreadableValue(item, unreadable);
     item.valueAccessor() = std::forward<Value>(value);
 }
+
+// A text longer than any item holds is refused before the project takes it: drawing or laying out a text of
+// hundreds of megabytes holds the user interface for minutes.
+inline void refuseOverlongText(const std::string& key, const std::string& text)
+{
+    if (text.size() > MaximumTextBytes)
+        throw VxRefusedDocumentContent("the text of " + key + " is longer than " + std::to_string(MaximumTextBytes)
+                                       + " bytes");
+}
 } // namespace detail
 
 template <typename Archive, typename Item>
@@ -114,7 +126,9 @@ void saveProjectDataItem(Archive& archive, const Item& item)
     else if constexpr (std::is_same_v<T, Util::VxUuid>)
         archive(cereal::make_nvp(key, value.toStdString()));
     else if constexpr (std::is_same_v<T, juce::File>)
-        archive(cereal::make_nvp(key, value.getFullPathName().toStdString()));
+        archive(cereal::make_nvp(key, Util::VxUtf8Text::of(value.getFullPathName())));
+    else if constexpr (std::is_same_v<T, std::string>)
+        archive(cereal::make_nvp(key, Util::VxUtf8Text::repaired(value)));
     else
         archive(cereal::make_nvp(key, value));
 }
@@ -150,6 +164,15 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
             item.valueAccessor() = juce::File(path);
         else
             item.valueAccessor() = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    }
+    else if constexpr (std::is_same_v<T, std::string>)
+    {
+        std::string text;
+        detail::readMember(archive, key, text, unreadable);
+        if (text.size() > MaximumTextBytes && unreadable == VxUnreadableValue::TakeDefault)
+            return detail::handleUnreadableValue(item, unreadable);
+        detail::refuseOverlongText(key, text);
+        item.valueAccessor() = std::move(text);
     }
     else
     {

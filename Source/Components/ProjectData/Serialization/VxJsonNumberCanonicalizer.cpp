@@ -1,5 +1,7 @@
 #include "Components/ProjectData/Serialization/VxJsonNumberCanonicalizer.h"
 
+#include "Utilities/VxUtf8Text.h"
+
 #include <array>
 #include <charconv>
 #include <clocale>
@@ -16,6 +18,17 @@ namespace
 bool isJsonDigit(char character)
 {
     return character >= '0' && character <= '9';
+}
+
+int jsonHexDigitValue(char character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'a' && character <= 'f')
+        return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F')
+        return character - 'A' + 10;
+    return -1;
 }
 
 bool isJsonLetter(char character)
@@ -101,17 +114,86 @@ private:
         return false;
     }
 
-    // Copied as it is, escapes included; a text without its closing quote is no token.
+    // Copied with its text made valid UTF-8, as the parsers would not: each broken sequence and each escaped
+    // surrogate that is not one of a pair becomes U+FFFD, and a pair of escaped surrogates becomes its character,
+    // which JUCE's parser would keep as two surrogates. A text without its closing quote is no token.
     bool takeString(char quote)
     {
-        const auto start = m_position++;
-        while (m_position < m_text.size() && m_text[m_position] != quote)
-            m_position += m_text[m_position] == '\\' ? 2 : 1;
-        if (m_position >= m_text.size())
-            return false;
+        const auto start = m_rewritten.size();
+        m_rewritten += quote;
         ++m_position;
-        m_rewritten.append(m_text.substr(start, m_position - start));
+        while (m_position < m_text.size() && m_text[m_position] != quote)
+        {
+            if (m_text[m_position] == '\\')
+                takeEscape(m_rewritten);
+            else
+                takeCharacter(m_rewritten);
+        }
+        if (m_position >= m_text.size())
+        {
+            m_rewritten.resize(start);
+            return false;
+        }
+        ++m_position;
+        m_rewritten += quote;
         return true;
+    }
+
+    void takeCharacter(std::string& rewritten)
+    {
+        const auto sequence = Util::VxUtf8Text::sequenceAt(m_text, m_position);
+        if (sequence.valid)
+            rewritten.append(m_text.substr(m_position, sequence.length));
+        else
+            Util::VxUtf8Text::append(rewritten, Util::VxUtf8Text::ReplacementCharacter);
+        m_position += sequence.length;
+    }
+
+    // An escape the parser reads as it stands, unless it escapes a surrogate. The backslash alone is copied
+    // before a byte that is no character of an escape, which the parser then refuses.
+    void takeEscape(std::string& rewritten)
+    {
+        const auto codeUnit = escapedCodeUnitAt(m_position);
+        if (!codeUnit)
+        {
+            rewritten += '\\';
+            ++m_position;
+            if (m_position < m_text.size() && static_cast<unsigned char>(m_text[m_position]) < 0x80)
+                rewritten += m_text[m_position++];
+            return;
+        }
+        m_position += escapedCodeUnitLength;
+        if (*codeUnit < 0xD800 || *codeUnit > 0xDFFF)
+        {
+            rewritten.append(m_text.substr(m_position - escapedCodeUnitLength, escapedCodeUnitLength));
+            return;
+        }
+        const auto low = escapedCodeUnitAt(m_position);
+        if (*codeUnit <= 0xDBFF && low && *low >= 0xDC00 && *low <= 0xDFFF)
+        {
+            m_position += escapedCodeUnitLength;
+            Util::VxUtf8Text::append(rewritten, 0x10000 + ((*codeUnit - 0xD800) << 10) + (*low - 0xDC00));
+            return;
+        }
+        Util::VxUtf8Text::append(rewritten, Util::VxUtf8Text::ReplacementCharacter);
+    }
+
+    static constexpr std::size_t escapedCodeUnitLength = 6;
+
+    // The UTF-16 code unit of an escape "\\uXXXX" at the position; none for any other text.
+    std::optional<char32_t> escapedCodeUnitAt(std::size_t position) const
+    {
+        if (position + escapedCodeUnitLength > m_text.size() || m_text[position] != '\\' || m_text[position + 1] != 'u')
+            return std::nullopt;
+        char32_t codeUnit = 0;
+        for (std::size_t digit = position + 2; digit < position + escapedCodeUnitLength; ++digit)
+        {
+            const auto value = jsonHexDigitValue(m_text[digit]);
+            if (value < 0)
+                return std::nullopt;
+            codeUnit = codeUnit * 16 + static_cast<char32_t>(value);
+        }
+        return codeUnit;
     }
 
     bool takeWord()

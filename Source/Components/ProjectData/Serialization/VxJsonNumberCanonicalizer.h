@@ -12,7 +12,9 @@ namespace VX::Data
 // so the number's value is taken by the C library, which reads any shape, and the parser only ever sees short
 // texts of the kind the writers make. An integer the parser counts as an integer keeps its text; any other
 // number becomes the shortest text in exponent form that reads back as the same double, so that it stays a
-// floating-point number to the parser. A number beyond the range of a double cannot be rewritten.
+// floating-point number to the parser. A number beyond the range of a double cannot be rewritten. As the one
+// pass over every document's text before its parser, it also makes the document's strings valid UTF-8
+// (VxUtf8Text), so that no reader takes text into the project that its writers would save broken.
 class VxJsonNumberCanonicalizer
 {
 public:

@@ -217,7 +217,7 @@ void VxProjectDataJsonFile::writeSidesJson(const VxSideList& sides) const
     writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("sides", sides)); });
 }
 
-void VxProjectDataJsonFile::readSidesJson(VxSideList& sides) const
+void VxProjectDataJsonFile::readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries) const
 {
     VxSideList read(sides);
     readDocument([&](cereal::JSONInputArchive& archive) {
@@ -229,8 +229,21 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides) const
         if (hasTracks && Lifecycle::getProjectSampleRate() <= 0.0)
             throw VxRefusedDocumentContent("the tracks have no sample rate: \"SampleRate\" of \"metadata.json\"");
     });
+    refuseDamagedEntries(read, damagedEntries);
     readMasterFiles(read);
     sides = std::move(read);
+}
+
+void VxProjectDataJsonFile::refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const
+{
+    if (damagedEntries.isEmpty())
+        return;
+    const auto& entry = damagedEntries[0];
+    const auto tracks = FileHandling::VxBundlePartName::ofMasterFile(sides, entry);
+    const auto name = FileHandling::VxBundlePartName::of(m_bundle, tracks.isEmpty() ? entry : tracks);
+    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
+                                                                                             name.toStdString());
+    throw std::runtime_error("The file " + name.toStdString() + " is corrupt");
 }
 
 void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const

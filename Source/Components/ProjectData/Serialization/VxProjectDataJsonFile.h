@@ -37,8 +37,9 @@ public:
     void readProjectSettingsJson(VxProjectSettings& settings) const;
     void writeSidesJson(const VxSideList& sides) const;
     // The list takes the document's side count; each track then reads its master file, named in errors by
-    // the bundle, its side and its title when the document came from a bundle.
-    void readSidesJson(VxSideList& sides) const;
+    // the bundle, its side and its title when the document came from a bundle. The entries of the bundle that
+    // were damaged are refused with the corrupt-file error first, a master file named by the tracks that play it.
+    void readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries = {}) const;
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
     // All or nothing: the document is read into a silent copy first, and only a document that reads completely
     // is then read into the settings. A document that fails is kept beside it as "<name>.bak" before the
@@ -60,6 +61,7 @@ private:
     std::string documentText() const;
     void keepUnreadableDocument() const;
 
+    void refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const;
     void readMasterFiles(VxSideList& sides) const;
 
     juce::File m_file;

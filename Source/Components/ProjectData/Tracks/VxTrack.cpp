@@ -6,6 +6,7 @@
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Utilities/VxUtf8Text.h"
 
 #include <limits>
 #include <string>
@@ -51,7 +52,7 @@ VxTrack::VxTrack(const juce::String& masterFile, const juce::String& title, int 
     namespace Options = Ostrel::Typewrapper::NotificationOptions;
     namespace Origin = Ostrel::Typewrapper::ChangeOrigin;
     m_master_file.set(masterFile.toStdString(), Options::None, Origin::Assignment);
-    m_track_title.set(title.toStdString(), Options::None, Origin::Assignment);
+    m_track_title.set(Util::VxUtf8Text::of(title), Options::None, Origin::Assignment);
     m_start_sample.set(startSample, Options::None, Origin::Assignment);
     m_sample_count.set(sampleCount, Options::None, Origin::Assignment);
 }
@@ -124,7 +125,7 @@ juce::String VxTrack::getTitle() const
 
 void VxTrack::setTitle(const juce::String& title)
 {
-    m_track_title.assign(title.toStdString());
+    m_track_title.assign(Util::VxUtf8Text::of(title));
 }
 
 juce::String VxTrack::getMasterFilePath() const

@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
@@ -140,6 +141,8 @@ void VxTracksTreeViewComponentTrack::resized()
 
 void VxTracksTreeViewComponentTrack::titleEditorShown()
 {
+    if (auto* editor = m_title_label.getCurrentTextEditor())
+        editor->setInputRestrictions(Data::MaximumTextEditorCharacters);
     setInterceptsMouseClicks(true, true);
     m_title_label.setInterceptsMouseClicks(true, true);
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessagePauseAllCommands>());

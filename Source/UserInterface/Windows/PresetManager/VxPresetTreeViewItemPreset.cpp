@@ -7,6 +7,7 @@
 #include "UserInterface/Windows/PresetManager/VxPresetTreeView.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewComponentPreset.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxUtf8Text.h"
 
 namespace VX::UI
 {
@@ -25,7 +26,7 @@ void VxPresetTreeViewItemPreset::setPresetTitle(const juce::String& title)
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
         VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
-    m_preset->setName(title.toStdString());
+    m_preset->setName(Util::VxUtf8Text::of(title));
     const auto status = InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()->modifyPreset(m_preset, 0);
     VX_ASSERT(status == Preset::Result::Ok);
     lock.unlock();

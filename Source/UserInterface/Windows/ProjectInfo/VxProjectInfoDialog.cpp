@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataNotifyByMessage.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
@@ -10,6 +11,7 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "Utilities/VxUtf8Text.h"
 
 #include <algorithm>
 #include <array>
@@ -83,6 +85,7 @@ void VxProjectInfoDialog::setUpRow(juce::Label& label, juce::TextEditor& editor,
     label.setText(Resources::translateText(textId), juce::dontSendNotification);
 
     addAndMakeVisible(editor);
+    editor.setInputRestrictions(Data::MaximumTextEditorCharacters);
     editor.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::TextBright));
     editor.setFont(m_style->getFont(Style::VxFontId::Body));
     const auto focusApply = ErrorHandling::VxTryCatchWrappedCallable([this] { m_apply_button.grabKeyboardFocus(); });
@@ -130,7 +133,7 @@ void VxProjectInfoDialog::saveDetails()
     {
         const Data::VxProjectDataNotifyByMessage<VxMessageProjectMetadataChanged> byMessage;
         for (std::size_t row = 0; row < items.size(); ++row)
-            items[row].get().set(editors[row]->getText().toStdString(),
+            items[row].get().set(Util::VxUtf8Text::of(editors[row]->getText()),
                                  Ostrel::Typewrapper::NotificationOptions::SendNotification,
                                  Ostrel::Typewrapper::ChangeOrigin::Setter);
     }

@@ -41,6 +41,7 @@ constexpr int fileNotFound = 50;
 constexpr int fileCorrupt = 51;
 constexpr int fileOpen = 53;
 constexpr int fileWrite = 54;
+constexpr int projectParsingFailed = 150;
 constexpr int fileVersionNotSupported = 151;
 constexpr int notInitialized = 203;
 
@@ -359,8 +360,8 @@ TEST_F(VxProjectFileHandlerTest, ReadingRefusesIncompleteFoldersAndTheOlderForma
     folder.getChildFile("data.json").moveFileTo(folder.getChildFile("data.away"));
     auto record = readProjectFiles();
     EXPECT_EQ(codeOf(record), fileNotFound);
-    EXPECT_EQ(valueOf(record), folder.getChildFile("settings.json").getFullPathName().toStdString())
-        << "whichever file is missing, settings.json is named";
+    EXPECT_EQ(valueOf(record), folder.getChildFile("data.json").getFullPathName().toStdString())
+        << "without a bundle, the missing file is named by its path";
     folder.getChildFile("data.away").moveFileTo(folder.getChildFile("data.json"));
 
     folder.getChildFile("config.json").replaceWithText("{}");
@@ -515,6 +516,11 @@ TEST_F(VxProjectFileHandlerTest, EntriesThatDeclareWrongSizesAreRefusedWithoutWr
         {"stored entry declaring more than its data",
          "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', 'x' * 5000)\nz.close()\nsize = 6000\n" +
              declare,
+         false},
+        {"a document declaring more than 64 MiB, as much as it holds",
+         "import os\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
+         "z.writestr('data.json', bytes(64 * 1024 * 1024 + 1))\n"
+         "z.writestr(zipfile.ZipInfo('padding.wav'), os.urandom(200000))\nz.close()",
          false},
         {"densely deflated as declared",
          "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
@@ -850,6 +856,26 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
         {"audio entry truncated, checksum right",
          "rezip(lambda name, data: data[:len(data) // 2] if name == audio else data)", fileCorrupt,
          inBundle("side A, track \"Track 0\"")},
+        {"data.json missing", "rezip(lambda name, data: None if name == 'data.json' else data)", fileNotFound,
+         inBundle("data.json")},
+        {"metadata.json missing", "rezip(lambda name, data: None if name == 'metadata.json' else data)",
+         fileNotFound, inBundle("metadata.json")},
+        {"a folder named settings.json",
+         "rezip(lambda name, data: None if name == 'settings.json' else data)\n"
+         "z = zipfile.ZipFile(dst, 'a')\nz.writestr('settings.json/', '')\nz.writestr('settings.json/x', 'x')",
+         fileNotFound, inBundle("settings.json")},
+        {"a document declaring more than 64 MiB",
+         "import os\nrezip(lambda name, data: bytes(64 * 1024 * 1024 + 1) if name == 'data.json' else "
+         "data + os.urandom(200000) if name == audio else data, zipfile.ZIP_DEFLATED)",
+         fileCorrupt, inBundle("data.json")},
+        {"an older project that is no JSON",
+         "rezip(lambda name, data: data)\nzipfile.ZipFile(dst, 'a').writestr('config.json', 'no JSON')",
+         projectParsingFailed, inBundle("config.json")},
+        {"an older project whose title is longer than 64 KiB",
+         "rezip(lambda name, data: data)\nzipfile.ZipFile(dst, 'a').writestr('config.json', "
+         "'{\"ProjectVersion\": \"1.1.0\", \"ProjectMetadata\": {\"ProjectMetadataTitle\": \"' + 'x' * 65537 + "
+         "'\", \"ProjectMetadataSampleRate\": 48000}, \"ProjectSettings\": {}, \"ProjectSides\": []}')",
+         projectParsingFailed, inBundle("config.json")},
     };
     for (const auto& testCase : cases)
     {
@@ -861,14 +887,13 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
         const auto folder = files().getWorkingDirectory();
 
         auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
-        const bool refusedWhole = record != nullptr;
-        if (!refusedWhole)
+        if (record == nullptr)
             record = readProjectFiles();
 
         EXPECT_EQ(codeOf(record), testCase.code) << testCase.name << ": " << describe(record);
         EXPECT_EQ(valueOf(record), testCase.value) << testCase.name;
-        if (refusedWhole)
-            EXPECT_FALSE(folder.exists()) << testCase.name << ": nothing of a damaged bundle is kept";
+        EXPECT_FALSE(folder.exists()) << testCase.name << ": nothing of a refused bundle is kept";
+        EXPECT_EQ(files().getProjectBundleFile(), juce::File()) << testCase.name;
     }
 }
 
@@ -915,14 +940,63 @@ TEST_F(VxProjectFileHandlerTest, BundlesWhoseDocumentsHoldCraftedNumbersOpenOrAr
         }
 }
 
+// A title holding a lone surrogate, escaped in a bundle or as bytes in an older project, was saved as invalid
+// UTF-8, and the saved bundle was then refused as corrupt: it is read as U+FFFD and the project opens again as saved.
+TEST_F(VxProjectFileHandlerTest, ATitleWithALoneSurrogateIsReadAsAReplacementAndTheSavedBundleOpensAgain)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const auto original = saveFilledProject();
+    const auto crafted = m_root.getChildFile("Surrogate.quorvin");
+    const auto result = AudioTestFiles::runTool(
+        {"/usr/bin/python3", "-c",
+         bundleSurgery + "rezip(lambda name, data: data.replace(b'\"Night Drive\"', b'\"\\\\udc00 Night Drive\"'))",
+         original.bundle.getFullPathName(), crafted.getFullPathName(), original.firstMasterFile});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    const auto title = [this] { return m_handler->m_project.getMetadata().m_project_title.get(); };
+    const auto open = [&](const juce::File& bundle) {
+        files().resetWorkingDirectory();
+        auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+        return record != nullptr ? record : readProjectFiles();
+    };
+    auto record = open(crafted);
+    ASSERT_EQ(record, nullptr) << describe(record);
+    EXPECT_EQ(title(), replacement + " Night Drive");
+
+    writeProjectFiles();
+    const auto resaved = m_root.getChildFile("Resaved.quorvin");
+    files().saveProjectBundle(resaved, nullptr);
+    const auto strict = AudioTestFiles::runTool(
+        {"/usr/bin/python3", "-c",
+         "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
+         "[z.read(n).decode('utf-8') for n in z.namelist() if n.endswith('.json')]",
+         resaved.getFullPathName()});
+    EXPECT_EQ(strict.exitCode, 0) << "every saved document is strict UTF-8: " << strict.output;
+    m_handler->m_project.getMetadata().m_project_title.valueAccessor() = "other";
+    record = open(resaved);
+    ASSERT_EQ(record, nullptr) << describe(record);
+    EXPECT_EQ(title(), replacement + " Night Drive");
+
+    files().resetWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    const std::string legacy = "{\"ProjectVersion\": \"1.1.0\", \"ProjectMetadata\": {\"ProjectMetadataTitle\": "
+                               "\"Live \xED\xA0\x80\", \"ProjectMetadataSampleRate\": 48000}, "
+                               "\"ProjectSettings\": {}, \"ProjectSides\": []}";
+    ASSERT_TRUE(folder.getChildFile("config.json").replaceWithData(legacy.data(), legacy.size()));
+    record = readProjectFiles();
+    ASSERT_EQ(record, nullptr) << describe(record);
+    EXPECT_EQ(title(), "Live " + replacement + replacement + replacement);
+}
+
 // A master file is named by every track that plays it; a document that names none, or cannot be read, names
 // nothing, and the entry keeps its own name.
-TEST(VxBundlePartName, AMasterFileIsNamedByTheTracksOfTheSidesDocumentThatPlayIt)
+TEST_F(VxProjectFileHandlerTest, AMasterFileIsNamedByTheTracksThatPlayIt)
 {
-    const juce::String document = R"({"sides": [
-        {"metadata": {"SideLabel": "A"}, "tracks": [{"TrackTitle": "Intro", "MasterFile": "a.wav"},
-                                                    {"TrackTitle": "Theme", "MasterFile": "b.wav"}]},
-        {"metadata": {"SideLabel": "B"}, "tracks": [{"TrackTitle": "Reprise", "MasterFile": "a.wav"}]}]})";
+    VX::Data::VxSideList sides(2);
+    sides[0].addTrack(VX::Data::VxTrack("a.wav", "Intro", 0, 1));
+    sides[0].addTrack(VX::Data::VxTrack("b.wav", "Theme", 0, 1));
+    sides[1].addTrack(VX::Data::VxTrack("a.wav", "Reprise", 0, 1));
+    sides[1].getMetadata().m_side_label.valueAccessor() = "B";
     const std::pair<const char*, const char*> cases[] = {
         {"a.wav", "side A, track \"Intro\"; side B, track \"Reprise\""},
         {"b.wav", "side A, track \"Theme\""},
@@ -930,15 +1004,7 @@ TEST(VxBundlePartName, AMasterFileIsNamedByTheTracksOfTheSidesDocumentThatPlayIt
         {"data.json", ""},
     };
     for (const auto& [masterFile, named] : cases)
-        EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(document, masterFile), named) << masterFile;
-    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile("{\"sides\": [", "a.wav"), "");
-    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile("[1, 2]", "a.wav"), "");
-    // A damaged bundle may hold anything: a document nested past any stack, or numbers JUCE's reader would misread.
-    const auto deep = juce::String::repeatedString("[", 200000) + juce::String::repeatedString("]", 200000);
-    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(deep, "a.wav"), "");
-    const auto crafted = document.replace("\"SideLabel\": \"B\"", "\"SideLabel\": \"B\", \"Gain\": 1e-2147483650");
-    EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(crafted, "a.wav"),
-              "side A, track \"Intro\"; side B, track \"Reprise\"");
+        EXPECT_EQ(VX::FileHandling::VxBundlePartName::ofMasterFile(sides, masterFile), named) << masterFile;
 }
 
 TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTools)

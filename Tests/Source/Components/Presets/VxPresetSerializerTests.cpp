@@ -257,16 +257,10 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
                                                      std::string(32, '0')));
          },
          FileStatus::Failed},
-        // JUCE's strings, which the texts become, read past the end of an invalid UTF-8 sequence.
-        {"an id that is no valid UTF-8",
+        {"a name longer than 64 KiB",
          [&](const juce::File& file) {
-             const auto digits = hexDigitsOf(good->getPresetPtr()->getId());
-             writeText(file, Quorvin::Test::replaced(base, digits, digits.substr(0, 16) + "\xd6\xff\xff\xc3"));
-         },
-         FileStatus::Failed},
-        {"a name that is no valid UTF-8",
-         [&](const juce::File& file) {
-             writeText(file, Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"Go\xe2\x82\""));
+             writeText(file, Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"",
+                                                     "\"preset_name\": \"" + std::string(65537, 'n') + "\""));
          },
          FileStatus::Failed},
     };
@@ -300,6 +294,9 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         {"an empty name", emptyName, "kept", ownDescription, 1000},
         {"a description of 65534 bytes", withDescription(65534), "Good", 65534, 1000},
         {"a description of 65535 bytes", withDescription(65535), "Good", 65534, 1000},
+        {"a name that is no valid UTF-8",
+         Quorvin::Test::replaced(base, "\"preset_name\": \"Good\"", "\"preset_name\": \"Go\xe2\x82\\udc00\""),
+         "Go\xEF\xBF\xBD\xEF\xBF\xBD", ownDescription, 1000},
         {"no position", Quorvin::Test::replaced(base, "\"position_index\": 1000", "\"position_index\": -1"), "Good",
          ownDescription, -1},
     };
@@ -316,6 +313,15 @@ TEST_F(VxPresetSerializerTest, ALoadThatFailsLeavesTheCallersItemAndNoErrorRecor
         EXPECT_EQ(item->getPresetPtr()->getId(), good->getPresetPtr()->getId());
         EXPECT_FALSE(anErrorWasRaised());
     }
+
+    // A broken sequence in an id is read as U+FFFD, which the id skips like any character that is no hexadecimal
+    // digit.
+    const auto digits = hexDigitsOf(good->getPresetPtr()->getId());
+    const auto brokenId = m_config_home.getChildFile("broken-id.preset");
+    writeText(brokenId, Quorvin::Test::replaced(base, digits, digits.substr(0, 16) + "\xd6\xff\xff\xc3"));
+    auto withBrokenId = userItem("Before", 1001);
+    EXPECT_EQ(m_serializer.loadUserPreset(brokenId, withBrokenId), FileStatus::Success);
+    EXPECT_EQ(withBrokenId->getPresetPtr()->getId(), VX::Util::VxUuid(juce::String(digits.substr(0, 16))));
 
     // Read from memory, a record without a name is named by its id.
     auto fromMemory = userItem("Before", 1001);

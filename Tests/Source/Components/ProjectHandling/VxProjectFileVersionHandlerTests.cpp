@@ -240,7 +240,7 @@ TEST(VxLegacyJsonDocument, AMinusBeforeABracketIsNoNumberAndBracketsInSingleQuot
     EXPECT_TRUE(VxLegacyJsonDocument::parse("[-[00000000000000001]]").isVoid());
     EXPECT_EQ(VxLegacyJsonDocument::parse("[-1, [-0.5]]")[1][0], juce::var(-0.5));
 
-    const auto deep = juce::String::repeatedString("[", 100000) + juce::String::repeatedString("]", 100000);
+    const auto deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_FALSE(VxLegacyJsonDocument::nestsWithin("['\"', " + deep + "]", VxLegacyJsonDocument::MaximumNesting));
     EXPECT_TRUE(VxLegacyJsonDocument::parse("['\"', " + deep + ", '\"']").isVoid());
     EXPECT_TRUE(VxLegacyJsonDocument::nestsWithin("['[[[', \"'\", '\\'[[']", 1));

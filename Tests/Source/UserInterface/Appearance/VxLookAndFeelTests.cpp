@@ -195,6 +195,31 @@ TEST_F(VxLookAndFeelTest, AListEntryKeepsItsMarkAndTellsWhenItsTextIsCut)
     label.setLookAndFeel(nullptr);
 }
 
+// A label lays out what it draws, and fitting one line drops a character at a time: a text of millions of characters
+// held the window. A label draws at most as many characters as its lines have pixels, a modification mark kept.
+TEST_F(VxLookAndFeelTest, ALabelDrawsNoMoreCharactersThanItsLinesHavePixels)
+{
+    const juce::String title = juce::String::repeatedString("Night Drive ", 1000000);
+    struct Case
+    {
+        juce::String text;
+        int width;
+        int lines;
+        juce::String drawn;
+    };
+    const Case cases[] = {
+        {"Night Drive", 6, 2, "Night Drive"},
+        {"Night Drive *", 3, 1, "Nig *"},
+        {"Night Drive", 3, 2, "Night "},
+        {"Night", 0, 1, "N"},
+        {title, 200, 3, title.substring(0, 600)},
+        {title + " *", 200, 1, title.substring(0, 200) + " *"},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(VxLookAndFeel::drawableLabelText(testCase.text, testCase.width, testCase.lines), testCase.drawn)
+            << testCase.text.substring(0, 20) << " in " << testCase.width << " x " << testCase.lines;
+}
+
 // The tooltip's size comes from its formatted text, at most 300 wide plus the margins; its place depends on
 // where the mouse is in the parent area and is never clamped to it.
 TEST_F(VxLookAndFeelTest, TooltipsArePlacedAroundTheMouse)

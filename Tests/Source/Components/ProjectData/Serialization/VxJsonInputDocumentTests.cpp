@@ -54,7 +54,7 @@ std::optional<double> documentDoubleOf(const std::string& number)
 // The value the older projects' reader gives for the number as the only item of an array; void when it refuses.
 juce::var legacyValueOf(const std::string& number)
 {
-    const auto document = VxLegacyJsonDocument::parse(juce::String::fromUTF8(("[" + number + "]").c_str()));
+    const auto document = VxLegacyJsonDocument::parse("[" + number + "]");
     return document.isArray() ? document[0] : juce::var();
 }
 
@@ -302,8 +302,49 @@ TEST(VxJsonInputDocumentTest, StringsAndWordsStayAndTextsThatAreNoJsonTokensAreR
         EXPECT_EQ(document.getText().back(), '#') << text;
         EXPECT_EQ(failureOfReading(document), "rapidjson internal assertion failure: IsObject()") << text;
         if (text != "{\"a\": 1}x")
-            EXPECT_TRUE(VxLegacyJsonDocument::parse(juce::String::fromUTF8(text.c_str())).isVoid()) << text;
+            EXPECT_TRUE(VxLegacyJsonDocument::parse(text).isVoid()) << text;
     }
+}
+
+// Every reader takes a text into the project as valid UTF-8, the same text whichever parser reads it.
+TEST(VxJsonInputDocumentTest, TextsBecomeValidUtf8AlikeInBothParsers)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case
+    {
+        const char* name;
+        std::string member;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a lone low surrogate escape", R"(\udc00 Night)", replacement + " Night"},
+        {"a lone high surrogate escape", R"(\uD800)", replacement},
+        {"a high surrogate escape before another escape", R"(\ud800\u0041)", replacement + "A"},
+        {"two low surrogate escapes", R"(\udc00\udc00)", replacement + replacement},
+        {"a surrogate pair", R"(\ud83d\ude00)", "\xF0\x9F\x98\x80"},
+        {"escapes that stay", R"(\u00e9\"\\\/\n)", "\xC3\xA9\"\\/\n"},
+        {"a surrogate as bytes", "a\xED\xA0\x80", "a" + replacement + replacement + replacement},
+        {"a sequence cut short", "\xE2\x82", replacement},
+        {"an overlong form", "\xC0\xAF", replacement + replacement},
+    };
+    for (const auto& c : cases)
+    {
+        const auto json = "{\"title\": \"" + c.member + "\"}";
+        std::string read;
+        VxJsonInputDocument(json).read([&read](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("title", read)); });
+        EXPECT_EQ(read, c.text) << c.name;
+
+        const auto legacy = VxLegacyJsonDocument::parse(json);
+        ASSERT_TRUE(legacy.isObject()) << c.name;
+        EXPECT_EQ(legacy.getProperty("title", {}).toString().toStdString(), c.text) << c.name;
+
+        const auto single = "{\"title\": '" + c.member + "'}";
+        EXPECT_EQ(VxLegacyJsonDocument::parse(single).getProperty("title", {}).toString().toStdString(), c.text)
+            << c.name << " in single quotes";
+    }
+    // A string without its end is still no token, however its text was broken.
+    EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize("[\"\\udc00\xED", Dialect::RapidJson), "[#");
+    EXPECT_EQ(VxJsonNumberCanonicalizer::canonicalize("[\"a\\", Dialect::RapidJson), "[#");
 }
 
 // The numbers the number check before this design looked at, with what it answered: beyond the range of a double
@@ -409,7 +450,7 @@ TEST(VxJsonInputDocumentTest, EveryDoubleTheWritersWriteReadsBackExactly)
         EXPECT_EQ(std::memcmp(&read, &value, sizeof value), 0) << written;
 
         const auto juceWritten = juce::JSON::toString(juce::var(juce::Array<juce::var>{juce::var(value)}), true);
-        const auto legacy = VxLegacyJsonDocument::parse(juceWritten);
+        const auto legacy = VxLegacyJsonDocument::parse(juceWritten.toStdString());
         const auto writtenNumber =
             juceWritten.fromFirstOccurrenceOf("[", false, false).upToLastOccurrenceOf("]", false, false).trim();
         const double expected = cLibraryValueOfNumber(writtenNumber.toStdString());

@@ -6,9 +6,13 @@
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
+#include "Utilities/VxUtf8Text.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -242,4 +246,114 @@ TEST_F(ProjectDocumentsTest, AWriteThatCannotCreateItsFileRaisesTheFileWriteErro
     const VxProjectDataJsonFile file(blocker.getChildFile(VxProjectDataJsonFile::DataFileName).getFullPathName());
     EXPECT_EQ(raisedCode([&] { file.writeSidesJson(VxSideList(1)); }), ErrorCode::File::Write);
     EXPECT_EQ(blocker.loadFileAsString(), "x");
+}
+
+// A lone surrogate, escaped or as bytes, is read as U+FFFD into every document's texts, and whatever an item holds is
+// written as valid UTF-8: a project saved after reading one opens again as it was saved.
+TEST_F(ProjectDocumentsTest, TextsAreReadAndWrittenAsValidUtf8)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const auto isValidUtf8 = [](const juce::File& file) {
+        juce::MemoryBlock block;
+        file.loadFileAsData(block);
+        const std::string raw(static_cast<const char*>(block.getData()), block.getSize());
+        return VX::Util::VxUtf8Text::repaired(raw) == raw;
+    };
+
+    const auto metadataPath = document(VxProjectDataJsonFile::MetadataFileName);
+    const VxProjectDataJsonFile metadataFile(metadataPath.getFullPathName());
+    VxProjectMetadata written;
+    written.m_project_title.valueAccessor() = "TITLE";
+    written.m_project_comments.valueAccessor() = "Cut \xED\xA0\x80 here";
+    metadataFile.writeMetadataJson(written);
+    EXPECT_TRUE(isValidUtf8(metadataPath)) << "an item holding a surrogate is written as U+FFFD";
+    const auto metadataText = metadataPath.loadFileAsString().toStdString();
+    ASSERT_TRUE(metadataPath.replaceWithText(juce::String(replaced(metadataText, "TITLE", "\\udc00 Night"))));
+    VxProjectMetadata metadata;
+    metadataFile.readMetadataJson(metadata);
+    EXPECT_EQ(metadata.m_project_title.get(), replacement + " Night");
+    EXPECT_EQ(metadata.m_project_comments.get(), "Cut " + replacement + replacement + replacement + " here");
+    metadataFile.writeMetadataJson(metadata);
+    EXPECT_TRUE(isValidUtf8(metadataPath));
+    VxProjectMetadata reread;
+    metadataFile.readMetadataJson(reread);
+    EXPECT_EQ(reread.m_project_title.get(), replacement + " Night");
+
+    const auto dataPath = document(VxProjectDataJsonFile::DataFileName);
+    const VxProjectDataJsonFile dataFile(dataPath.getFullPathName());
+    dataFile.writeSidesJson(twoSidesWithOneTrackEach());
+    juce::MemoryOutputStream crafted;
+    const auto dataText = dataPath.loadFileAsString().toStdString();
+    const auto rawSurrogate = replaced(dataText, "\"Track 1\"", "\"Track \xED\xA0\x80\"");
+    crafted.write(rawSurrogate.data(), rawSurrogate.size());
+    ASSERT_TRUE(dataPath.replaceWithData(crafted.getData(), crafted.getDataSize()));
+    VxSideList sides(1);
+    dataFile.readSidesJson(sides);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(sides[1].getTracks()[0].getTitle().toStdString(), "Track " + replacement + replacement + replacement);
+
+    // One text once reset every application setting.
+    const auto settingsPath = document(VxProjectDataJsonFile::ApplicationSettingsFileName);
+    const VxProjectDataJsonFile settingsFile(settingsPath.getFullPathName());
+    VxApplicationSettings settings;
+    settings.m_general.m_studio_info.valueAccessor() = "STUDIO";
+    settings.m_general.m_window_position_x.valueAccessor() = 123;
+    settingsFile.writeApplicationSettingsJson(settings);
+    const auto settingsText = settingsPath.loadFileAsString().toStdString();
+    ASSERT_TRUE(settingsPath.replaceWithText(juce::String(replaced(settingsText, "STUDIO", "Room \\udc00"))));
+    VxApplicationSettings read;
+    EXPECT_NO_THROW(settingsFile.readApplicationSettingsJson(read));
+    EXPECT_EQ(read.m_general.m_studio_info.get(), "Room " + replacement);
+    EXPECT_EQ(read.m_general.m_window_position_x.get(), 123);
+    EXPECT_FALSE(settingsPath.getSiblingFile(settingsPath.getFileName() + ".bak").exists());
+}
+
+// Texts of any length once reached the user interface, where a 200 MB title held the window for good.
+TEST_F(ProjectDocumentsTest, ATextLongerThan64KiBRefusesItsDocumentAsCorrupt)
+{
+    const auto bundle = m_work.getChildFile("Long.quorvin");
+    const auto path = document(VxProjectDataJsonFile::MetadataFileName);
+    VxProjectMetadata written;
+    written.m_project_title.valueAccessor() = "TITLE";
+    written.m_project_comments.valueAccessor() = "COMMENTS";
+    VxProjectDataJsonFile(path.getFullPathName()).writeMetadataJson(written);
+    const auto text = path.loadFileAsString().toStdString();
+
+    // The document is written piece by piece, so that the long text is never held twice by the test.
+    const auto writeWith = [&](const char* mark, std::size_t bytes) {
+        const auto at = text.find(mark);
+        std::ofstream stream(path.getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
+        stream.write(text.data(), static_cast<std::streamsize>(at));
+        const std::string chunk(1024 * 1024, 'x');
+        for (std::size_t left = bytes; left > 0; left -= std::min(left, chunk.size()))
+            stream.write(chunk.data(), static_cast<std::streamsize>(std::min(left, chunk.size())));
+        const auto rest = text.substr(at + std::strlen(mark));
+        stream.write(rest.data(), static_cast<std::streamsize>(rest.size()));
+    };
+    struct Case
+    {
+        const char* mark;
+        std::size_t bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"TITLE", MaximumTextBytes, false},
+        {"TITLE", MaximumTextBytes + 1, true},
+        {"COMMENTS", MaximumTextBytes + 1, true},
+        {"TITLE", 200u * 1024 * 1024, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.mark) + " of " + std::to_string(c.bytes) + " bytes");
+        writeWith(c.mark, c.bytes);
+        VxProjectMetadata read;
+        const auto before = read.m_project_title.get();
+        const int code = raisedCode([&] { VxProjectDataJsonFile(path.getFullPathName(), bundle).readMetadataJson(read); });
+        EXPECT_EQ(code, c.refused ? static_cast<int>(ErrorCode::File::Corrupt) : 0);
+        if (c.refused)
+            EXPECT_EQ(read.m_project_title.get(), before);
+        else
+            EXPECT_EQ(read.m_project_title.get().size(), c.bytes);
+    }
+    path.deleteFile();
 }
