@@ -19,6 +19,7 @@
 #include "Main/MainComponent.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Sections/Analysis/VxAnalysisListBoxItem.h"
@@ -147,14 +148,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
     }
 
     static void withWriteAccess(const std::function<void(const VX::ProjectHandling::VxProjectDataAccess&)>& writer)

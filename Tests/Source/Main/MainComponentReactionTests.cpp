@@ -28,6 +28,7 @@
 #include "Main/MainComponent.h"
 #include "Main/VxShutDownHandler.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "Test/Mockups/VxUserInteractionMock.h"
@@ -267,14 +268,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
     }
 
     // No job left, every posted message delivered and no event waiting.

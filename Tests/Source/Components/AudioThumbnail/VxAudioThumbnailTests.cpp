@@ -17,6 +17,7 @@
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
 #include "Utilities/VxSourceLocationInfo.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
+#include "Support/PumpMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -111,14 +112,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(20));
     }
 
     // Asks for the thumbnail as the waveform section does: under a read hold of the project data.
