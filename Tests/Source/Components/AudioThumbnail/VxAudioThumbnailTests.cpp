@@ -552,6 +552,33 @@ TEST_F(VxAudioThumbnailTest, ClearingDuringAJobGivesANewThumbnailWhileTheJobFini
     EXPECT_TRUE(m_log.contains("Thumbnail generation. Type: DetailedMaster, Side:0, Samples Wave/Thumbnail:6000/6000"));
 }
 
+// The job is held until the thumbnail has gone: when it starts at last, it must leave the thumbnail alone.
+TEST_F(VxAudioThumbnailTest, AJobThatStartsAfterItsThumbnailHasGoneDoesNothing)
+{
+    addTrack(0, 6000, [](int) { return 0.4f; });
+    int done = 0;
+    std::shared_ptr<juce::AudioThumbnail> target;
+    for (const auto type : {ThumbnailType::DetailedMaster, ThumbnailType::DetailedPreview})
+    {
+        SCOPED_TRACE(getEnumValueName(type));
+        m_project->getSideRef(0).getPreviewAudio().setSize(2, 6000);
+        m_thumbnail.emplace(*m_sides);
+        m_thumbnail->reset();
+        const auto group = VX::Waveform::isMasterThumbnailType(type) ? VxJobGroupId::MasterThumbnailGeneration
+                                                                       : VxJobGroupId::PreviewThumbnailGeneration;
+        {
+            VX::ThreadPool::VxThreadPoolJobLock holding(0, {group}, VX_SOURCE_LOCATION());
+            generate(type, [&done] { ++done; });
+            target = m_thumbnail->getThumbnail(type, 0);
+            m_thumbnail.reset();
+        }
+        auto* pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+        ASSERT_TRUE(pumpUntil([pool, group] { return !pool->hasJobGroup(group); }));
+        EXPECT_EQ(target->getNumSamplesFinished(), 0);
+        EXPECT_EQ(done, 0);
+    }
+}
+
 TEST_F(VxAudioThumbnailTest, UnknownTypesRaiseUndefinedEntityAndOtherGroupsEndsAreIgnored)
 {
     bool called = false;
