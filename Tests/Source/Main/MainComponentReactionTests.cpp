@@ -885,6 +885,13 @@ TEST_F(MainComponentReactionTest, TheProgressWindowFollowsAJobGroupAndEndsWithTh
         EXPECT_TRUE(bar.getWindow()->isCurrentlyModal());
         if (c.testing)
             EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken while testing";
+        // The system's focus may come after the cancel button has shown: the window then hands it on.
+        ASSERT_NE(bar.getWindow()->getPeer(), nullptr);
+        bar.getWindow()->getPeer()->handleFocusGain();
+        if (c.testing)
+            EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken from the system while testing";
+        else
+            EXPECT_EQ(bar.getCancelButton().hasKeyboardFocus(false), c.cancelOffered);
 
         if (c.pressCancel)
         {

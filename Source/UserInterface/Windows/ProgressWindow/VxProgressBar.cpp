@@ -62,6 +62,11 @@ void VxProgressBar::showProgressWindow()
         m_window->removeCustomComponent(0);
     m_window = std::make_unique<juce::AlertWindow>(juce::String(), juce::String(), juce::MessageBoxIconType::NoIcon,
                                                    nullptr);
+    // While testing the window must leave the focus where it is. Not grabbing it at the show is not enough: the
+    // system may hand the shown window the focus later, and JUCE then gives it to the first control that wants
+    // it. So while testing no control in it wants the focus.
+    const bool testing = isAutomatedTestingActiveForProgress();
+    m_cancel_button.setWantsKeyboardFocus(!testing);
     m_window->setEscapeKeyCancels(false);
     m_window->addKeyListener(&m_escape_listener);
     m_window->addCustomComponent(this);
@@ -69,7 +74,7 @@ void VxProgressBar::showProgressWindow()
     setBounds(0, 0, progressWindowWidth, progressWindowHeight);
     m_window->centreWithSize(progressWindowWidth, progressWindowHeight);
     m_window->setTopLeftPosition(m_window->getX(), m_window->getY() - progressWindowLift);
-    m_window->enterModalState(!isAutomatedTestingActiveForProgress(), nullptr, false);
+    m_window->enterModalState(!testing, nullptr, false);
 }
 
 void VxProgressBar::closeProgressWindow()
