@@ -884,10 +884,13 @@ TEST_F(MainComponentReactionTest, TheProgressWindowFollowsAJobGroupAndEndsWithTh
             bar.getWindow(), juce::ModalCallbackFunction::create([&closedWith](int result) { closedWith = result; }));
         EXPECT_EQ(bar.getCancelButton().isVisible(), c.cancelOffered);
         EXPECT_TRUE(bar.getWindow()->isCurrentlyModal());
-        if (c.testing)
-            EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken while testing";
-        // The system's focus may come after the cancel button has shown: the window then hands it on.
         ASSERT_NE(bar.getWindow()->getPeer(), nullptr);
+        if (c.testing)
+        {
+            EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken while testing";
+            EXPECT_FALSE(bar.getWindow()->getPeer()->isFocused()) << "no system focus taken while testing";
+        }
+        // The system's focus may come after the cancel button has shown: the window then hands it on.
         bar.getWindow()->getPeer()->handleFocusGain();
         if (c.testing)
             EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken from the system while testing";

@@ -23,6 +23,15 @@ bool isAutomatedTestingActiveForProgress()
         return false;
     return InterfaceManager::getTypedInterface<Test::VxITestManager>()->isAutomatedTestingActive();
 }
+
+// JUCE brings a window that becomes visible while it is on the desktop to the front and gives it the system's
+// focus; a window that is visible before it goes on the desktop is only shown.
+void showWithoutTakingTheSystemFocus(juce::TopLevelWindow& window)
+{
+    window.removeFromDesktop();
+    window.setVisible(true);
+    window.addToDesktop();
+}
 } // namespace
 
 VxProgressBar::VxProgressBar()
@@ -74,6 +83,8 @@ void VxProgressBar::showProgressWindow()
     setBounds(0, 0, progressWindowWidth, progressWindowHeight);
     m_window->centreWithSize(progressWindowWidth, progressWindowHeight);
     m_window->setTopLeftPosition(m_window->getX(), m_window->getY() - progressWindowLift);
+    if (testing)
+        showWithoutTakingTheSystemFocus(*m_window);
     m_window->enterModalState(!testing, nullptr, false);
 }
 
