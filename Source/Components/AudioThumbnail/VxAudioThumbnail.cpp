@@ -47,9 +47,9 @@ bool thumbnailIsKnownType(VxAudioThumbnailType type)
     return static_cast<int>(type) >= 0 && static_cast<int>(type) <= 3;
 }
 
-bool thumbnailJobShouldExit(const VxJobControlObject& control)
+bool thumbnailJobShouldExit(const VxAudioThumbnailJobData& job, const VxJobControlObject& control)
 {
-    return control.getOwner() != nullptr && control.getOwner()->shouldExit();
+    return (control.getOwner() != nullptr && control.getOwner()->shouldExit()) || (job.should_stop && job.should_stop());
 }
 
 // Progress of f of n samples within a share that starts at offset, in single precision, truncated.
@@ -98,6 +98,7 @@ VxAudioThumbnail::VxAudioThumbnail(const VxIAudioThumbnailSides& sides) : m_side
 
 VxAudioThumbnail::~VxAudioThumbnail()
 {
+    m_job_gate->closeAndWait();
     // The cache's own end stops its thread with a limit and kills it by force when a loaded machine is slower.
     m_thumbnail_cache.getTimeSliceThread().stopThread(-1);
 }
@@ -189,6 +190,7 @@ void VxAudioThumbnail::queueJob(VxAudioThumbnailType type, std::function<void()>
     job.side_index = sideIndex;
     job.side = &side;
     job.done = std::move(done);
+    job.should_stop = [gate = m_job_gate] { return gate->isClosing(); };
     const auto jobId = job.job_id;
     {
         std::lock_guard<Ostrel::Lib::Threading::IMutex> lock(m_job_data_mutex);
@@ -199,9 +201,13 @@ void VxAudioThumbnail::queueJob(VxAudioThumbnailType type, std::function<void()>
         thumbnailJobName(type), jobId,
         master ? VxJobGroupId::MasterThumbnailGeneration : VxJobGroupId::PreviewThumbnailGeneration);
     if (master)
-        payload.setJobFunction([this](VxJobControlObject& control) { runMasterThumbnailJob(control); });
+        payload.setJobFunction([this, gate = m_job_gate](VxJobControlObject& control) {
+            gate->passWith([this, &control] { runMasterThumbnailJob(control); });
+        });
     else
-        payload.setJobFunction([this](VxJobControlObject& control) { runPreviewThumbnailJob(control); });
+        payload.setJobFunction([this, gate = m_job_gate](VxJobControlObject& control) {
+            gate->passWith([this, &control] { runPreviewThumbnailJob(control); });
+        });
     try
     {
         ThreadPool::queueThreadPoolMessage(std::make_shared<ThreadPool::VxTPMessageAddJobNoParam>(payload));
@@ -283,7 +289,7 @@ bool VxAudioThumbnail::createMasterThumbnail(VxAudioThumbnailJobData& job, VxJob
                 trackProcessors.processBlock(work);
                 thumbnailAddBlock(*job.thumbnail, job.position, work, 0, job.block_size);
             }
-            if (thumbnailJobShouldExit(control))
+            if (thumbnailJobShouldExit(job, control))
                 return false;
             control.setProgress(thumbnailProgress(f, sample_count, share, offset));
             f += job.block_size;
@@ -317,7 +323,7 @@ bool VxAudioThumbnail::createPreviewThumbnail(VxAudioThumbnailJobData& job, VxJo
     while (f + job.block_size < n)
     {
         thumbnailAddBlock(*job.thumbnail, job.position, preview, f, job.block_size);
-        if (thumbnailJobShouldExit(control))
+        if (thumbnailJobShouldExit(job, control))
             return false;
         control.setProgress(thumbnailProgress(f, n, control.getMaximum(), 0));
         f += job.block_size;
@@ -356,6 +362,43 @@ void VxAudioThumbnail::logThumbnailResult(const VxAudioThumbnailJobData& job)
         warning.appendCString("%)");
         logMessage(LogLevelWarning, VxLogCategory::Waveform, warning);
     }
+}
+
+void VxAudioThumbnail::JobGate::passWith(const std::function<void()>& body)
+{
+    if (!enter())
+        return;
+    struct Leaving
+    {
+        JobGate& gate;
+        ~Leaving() { gate.leave(); }
+    };
+    const Leaving leaving{*this};
+    body();
+}
+
+bool VxAudioThumbnail::JobGate::enter()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_closed)
+        return false;
+    ++m_passing;
+    return true;
+}
+
+void VxAudioThumbnail::JobGate::leave()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    --m_passing;
+    m_passed.notify_all();
+}
+
+void VxAudioThumbnail::JobGate::closeAndWait()
+{
+    m_closing.store(true, std::memory_order_release);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_closed = true;
+    m_passed.wait(lock, [this] { return m_passing == 0; });
 }
 
 void VxAudioThumbnail::handleMessageThreadPoolJobFinished(const VxMessageThreadPoolJobFinished& message)

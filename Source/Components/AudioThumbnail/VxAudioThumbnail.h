@@ -9,6 +9,8 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,7 +62,7 @@ public:
     VxAudioThumbnailJobData getJobData(const Util::VxUuid& jobId);
     void runMasterThumbnailJob(ThreadPool::VxJobControlObject& control);
     void runPreviewThumbnailJob(ThreadPool::VxJobControlObject& control);
-    // Each answers false when the job was asked to stop.
+    // Each answers false when the job was asked to stop: by the pool, or by the end of its thumbnail.
     static bool createMasterThumbnail(VxAudioThumbnailJobData& job, ThreadPool::VxJobControlObject& control);
     static bool createPreviewThumbnail(VxAudioThumbnailJobData& job, ThreadPool::VxJobControlObject& control);
     static void logThumbnailResult(const VxAudioThumbnailJobData& job);
@@ -68,6 +70,28 @@ public:
     void handleMessageThreadPoolJobFinished(const VxMessageThreadPoolJobFinished& message);
 
 private:
+    // The jobs' way to this object: a job body runs only while it can pass, and the destructor closes it and
+    // waits for the bodies that passed, so that no job outlives its thumbnail, whatever order its owner ends
+    // in. Shared with the queued jobs, which may start after the thumbnail has gone.
+    class JobGate
+    {
+    public:
+        // Runs the body unless the gate is closed; closing waits until it has returned.
+        void passWith(const std::function<void()>& body);
+        bool isClosing() const { return m_closing.load(std::memory_order_acquire); }
+        void closeAndWait();
+
+    private:
+        bool enter();
+        void leave();
+
+        std::mutex m_mutex;
+        std::condition_variable m_passed;
+        int m_passing = 0;
+        bool m_closed = false;
+        std::atomic<bool> m_closing{false};
+    };
+
     VxAudioThumbnailSet& setOf(VxAudioThumbnailType type);
     VxAudioThumbnailSet makeSet(VxAudioThumbnailType type);
     void queueJob(VxAudioThumbnailType type, std::function<void()> done);
@@ -80,5 +104,6 @@ private:
     juce::AudioThumbnailCache m_thumbnail_cache{10};
     std::map<Util::VxUuid, VxAudioThumbnailJobData> m_job_data_map;
     Ostrel::Lib::Threading::MutexWrapper<std::mutex> m_job_data_mutex;
+    std::shared_ptr<JobGate> m_job_gate = std::make_shared<JobGate>();
 };
 } // namespace VX::Waveform

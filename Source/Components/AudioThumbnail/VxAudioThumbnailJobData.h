@@ -28,5 +28,7 @@ struct VxAudioThumbnailJobData
     // Read by the job without the project-data lock; stays in place while thumbnail jobs run.
     const Data::VxSide* side = nullptr;
     std::function<void()> done;
+    // Asked between blocks beside the pool's stop: true ends the job early. Empty: only the pool stops it.
+    std::function<bool()> should_stop;
 };
 } // namespace VX::Waveform

@@ -7,7 +7,7 @@
 namespace VX::Lifecycle
 {
 // Where the main window goes at start: the saved geometry of its content when it fits the displays, else
-// the defaults. The default size and position are the window's, whatever it shows beside its content (a menu
+// the defaults; a window that does not fit at the default position goes to the start of the usable area. The default size and position are the window's, whatever it shows beside its content (a menu
 // bar above it, say). The saved values are the content's screen position and size; the frame is what the
 // window adds around its content, so that a restart neither moves nor shrinks the window.
 class VxWindowPlacement
@@ -30,5 +30,10 @@ public:
     static juce::Rectangle<int> place(const SavedGeometry& saved, juce::Point<int> defaultSize,
                                       const juce::BorderSize<int>& frame,
                                       const std::vector<juce::Rectangle<int>>& userAreas);
+
+    // The position for a window of the size that has no position of its own: fallbackPosition on each axis
+    // where the window fits the usable area there, else the area's start on that axis, so that a small
+    // screen shows the window's top left corner. Without a usable area, fallbackPosition.
+    static juce::Point<int> defaultPosition(const juce::Rectangle<int>& usableArea, juce::Point<int> windowSize);
 };
 } // namespace VX::Lifecycle

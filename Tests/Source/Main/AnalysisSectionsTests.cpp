@@ -15,10 +15,12 @@
 #include "Infrastructure/StateMachine/VxEventSwitchCurrentSide.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
+#include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Sections/Analysis/VxAnalysisListBoxItem.h"
@@ -134,7 +136,7 @@ protected:
         setDisplayUnits(m_previous_units);
         m_disc_layout.reset();
         if (m_main != nullptr)
-            pumpUntil([this] { return m_main->isApplicationIdle(); });
+            pumpUntil([this] { return !anyJobLeft() && m_main->isApplicationIdle(); });
         m_main.reset();
         InterfaceManager::getTypedInterface<VX::Lifecycle::VxIShutdownSynchronizer>()->waitForAsynchronousTasks();
         VX::Lifecycle::shutdownComponents();
@@ -147,14 +149,17 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
+    }
+
+    // The thumbnail jobs that each return to the resting state starts belong to the main component.
+    static bool anyJobLeft()
+    {
+        auto* pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+        for (int group = VX::ThreadPool::StandAlone; group <= VX::ThreadPool::LoadProject; ++group)
+            if (pool->hasJobGroup(static_cast<VX::ThreadPool::VxJobGroupId>(group)))
+                return true;
+        return false;
     }
 
     static void withWriteAccess(const std::function<void(const VX::ProjectHandling::VxProjectDataAccess&)>& writer)

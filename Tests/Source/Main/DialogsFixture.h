@@ -19,6 +19,7 @@
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/ProjectLockHolder.h"
+#include "Support/PumpMessages.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "UserInterface/QuietX11Errors.h"
@@ -162,14 +163,7 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition,
                           std::chrono::seconds limit = std::chrono::seconds(60))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, limit);
     }
 
     // No job left, every posted message delivered and no event waiting.

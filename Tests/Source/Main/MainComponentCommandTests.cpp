@@ -19,6 +19,7 @@
 #include "Main/VxShutDownHandler.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Command/VxICommandHandler.h"
@@ -292,14 +293,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
     }
 
     // No job left (save-then-continue, thumbnails, processing), every posted message delivered and no event

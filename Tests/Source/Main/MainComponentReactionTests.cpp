@@ -28,6 +28,7 @@
 #include "Main/MainComponent.h"
 #include "Main/VxShutDownHandler.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "Test/Mockups/VxUserInteractionMock.h"
@@ -44,6 +45,7 @@
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
+#include "UserInterface/Sections/Waveform/VxWaveformSection.h"
 #include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
@@ -269,14 +271,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
     }
 
     // No job left, every posted message delivered and no event waiting.
@@ -891,8 +886,18 @@ TEST_F(MainComponentReactionTest, TheProgressWindowFollowsAJobGroupAndEndsWithTh
             bar.getWindow(), juce::ModalCallbackFunction::create([&closedWith](int result) { closedWith = result; }));
         EXPECT_EQ(bar.getCancelButton().isVisible(), c.cancelOffered);
         EXPECT_TRUE(bar.getWindow()->isCurrentlyModal());
+        ASSERT_NE(bar.getWindow()->getPeer(), nullptr);
         if (c.testing)
+        {
             EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken while testing";
+            EXPECT_FALSE(bar.getWindow()->getPeer()->isFocused()) << "no system focus taken while testing";
+        }
+        // The system's focus may come after the cancel button has shown: the window then hands it on.
+        bar.getWindow()->getPeer()->handleFocusGain();
+        if (c.testing)
+            EXPECT_FALSE(bar.getWindow()->hasKeyboardFocus(true)) << "no focus taken from the system while testing";
+        else
+            EXPECT_EQ(bar.getCancelButton().hasKeyboardFocus(false), c.cancelOffered);
 
         if (c.pressCancel)
         {
@@ -1180,18 +1185,18 @@ TEST_F(MainComponentReactionTest, ALongPresetNameKeepsItsMarkAndShowsWhollyAsATo
 
 namespace
 {
-// A second of a stereo tone at 44.1 kHz, as a user's file.
-juce::File writeReactionTone(const juce::File& file)
+// A second of a stereo tone, at 44.1 kHz unless asked otherwise, as a user's file.
+juce::File writeReactionTone(const juce::File& file, int sampleRate = 44100)
 {
-    juce::AudioBuffer<float> buffer(2, 44100);
+    juce::AudioBuffer<float> buffer(2, sampleRate);
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
         for (int sample = 0; sample < buffer.getNumSamples(); ++sample)
             buffer.setSample(channel, sample,
                              0.25f * static_cast<float>(std::sin(juce::MathConstants<double>::twoPi * 440.0 *
-                                                                 sample / 44100.0)));
+                                                                 sample / sampleRate)));
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     std::unique_ptr<juce::AudioFormatWriter> writer(
-        juce::WavAudioFormat().createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+        juce::WavAudioFormat().createWriterFor(stream.get(), sampleRate, 2, 16, {}, 0));
     if (writer != nullptr)
     {
         stream.release();
@@ -1365,5 +1370,54 @@ TEST_F(MainComponentReactionTest, APresetThatIsNotInstalledIsShownByItsTitleAndM
         const bool wasMarked = testCase.shown.endsWith(" *");
         const auto shownName = wasMarked ? testCase.shown.dropLastCharacters(2) : testCase.shown;
         EXPECT_EQ(combo.getText(), wasMarked ? shownName : shownName + " *");
+    }
+}
+
+namespace
+{
+struct AddedTracksCase
+{
+    const char* name;
+    std::vector<int> sampleRates;
+    std::size_t errors;
+};
+} // namespace
+
+// Files added together of which a later one is refused: the tracks added before it are shown as after any add,
+// with their waveform, their markers and the time ruler over the side.
+TEST_F(MainComponentReactionTest, TracksAddedBeforeARefusedFileAreShownAsAfterAnyAdd)
+{
+    const std::vector<AddedTracksCase> cases{
+        // First, as after a start: the first file of the project sets its sample rate.
+        {"a file, then one of another sample rate", {44100, 48000}, 1},
+        {"one file", {44100}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_user->saveAnswer = VxUserResponse::No;
+        m_main->handleCommandProjectNew();
+        ASSERT_TRUE(settle());
+        m_user->reset();
+        juce::Array<juce::File> files;
+        for (const int rate : c.sampleRates)
+            files.add(writeReactionTone(m_folder.getChildFile("tone" + juce::String(rate) + ".wav"), rate));
+        VX::StateMachine::sendStateMachineEvent<VxEventAddTracks>(files, 0, 0);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_user->shownErrors.size(), c.errors);
+        ASSERT_TRUE(m_state->isFlagSet(Flag::HasTrackData));
+
+        auto& waveform = m_main->getWaveformSection();
+        EXPECT_EQ(waveform.getTotalSamples(), 44100);
+        EXPECT_EQ(waveform.getVisibleLength(), 44100);
+        EXPECT_EQ(waveform.getMarkers().size(), 1u);
+        EXPECT_FALSE(waveform.isBusy());
+        EXPECT_EQ(waveform.getThumbnailStore().getThumbnail(VX::Waveform::VxAudioThumbnailType::DetailedMaster, 0)
+                      ->getNumSamplesFinished(),
+                  44100);
+        auto* root = m_main->getTracksSection().getTreeView().getRootItem();
+        ASSERT_NE(root, nullptr);
+        ASSERT_GE(root->getNumSubItems(), 1);
+        EXPECT_EQ(root->getSubItem(0)->getNumSubItems(), 1);
     }
 }

@@ -11,6 +11,7 @@
 #include "Main/MainComponent.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -70,14 +71,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
     }
 
     juce::Colour pixelAt(int x, int y) const

@@ -19,6 +19,7 @@
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/ProjectLockHolder.h"
+#include "Support/PumpMessages.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Support/ScopedEnvironmentValue.h"
@@ -91,14 +92,7 @@ protected:
 
     bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
     }
 
     void settle()

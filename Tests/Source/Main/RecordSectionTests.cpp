@@ -16,6 +16,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
 #include "Support/ProjectLockHolder.h"
+#include "Support/PumpMessages.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/QuietX11Errors.h"
 #include "UserInterface/Sections/Record/RenderComponent.h"
@@ -135,14 +136,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            pump(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(20));
     }
 
     // Runs the change under the project-data write lock.

@@ -418,12 +418,13 @@ void VxWaveformSection::StateExit(StateId state, EventPtr event)
     }
 }
 
-void VxWaveformSection::StateEntry(StateId state, EventPtr event)
+void VxWaveformSection::StateEntry(StateId state, EventPtr /*event*/)
 {
     switch (state)
     {
         case StateId::DiscLayout:
-            if (m_master_needs_update.load() && !waveformEventIs(event, WaveformEventId::TracksProcessingDidCancel))
+            // Also after a cancelled add: the files added before the refused one stay on the side.
+            if (m_master_needs_update.load())
             {
                 ThreadPool::stopAllThreadPoolJobsOfGroup(ThreadPool::MasterThumbnailGeneration, VX_SOURCE_LOCATION());
                 resetWaveforms();

@@ -23,6 +23,15 @@ bool isAutomatedTestingActiveForProgress()
         return false;
     return InterfaceManager::getTypedInterface<Test::VxITestManager>()->isAutomatedTestingActive();
 }
+
+// JUCE brings a window that becomes visible while it is on the desktop to the front and gives it the system's
+// focus; a window that is visible before it goes on the desktop is only shown.
+void showWithoutTakingTheSystemFocus(juce::TopLevelWindow& window)
+{
+    window.removeFromDesktop();
+    window.setVisible(true);
+    window.addToDesktop();
+}
 } // namespace
 
 VxProgressBar::VxProgressBar()
@@ -62,6 +71,11 @@ void VxProgressBar::showProgressWindow()
         m_window->removeCustomComponent(0);
     m_window = std::make_unique<juce::AlertWindow>(juce::String(), juce::String(), juce::MessageBoxIconType::NoIcon,
                                                    nullptr);
+    // While testing the window must leave the focus where it is. Not grabbing it at the show is not enough: the
+    // system may hand the shown window the focus later, and JUCE then gives it to the first control that wants
+    // it. So while testing no control in it wants the focus.
+    const bool testing = isAutomatedTestingActiveForProgress();
+    m_cancel_button.setWantsKeyboardFocus(!testing);
     m_window->setEscapeKeyCancels(false);
     m_window->addKeyListener(&m_escape_listener);
     m_window->addCustomComponent(this);
@@ -69,7 +83,9 @@ void VxProgressBar::showProgressWindow()
     setBounds(0, 0, progressWindowWidth, progressWindowHeight);
     m_window->centreWithSize(progressWindowWidth, progressWindowHeight);
     m_window->setTopLeftPosition(m_window->getX(), m_window->getY() - progressWindowLift);
-    m_window->enterModalState(!isAutomatedTestingActiveForProgress(), nullptr, false);
+    if (testing)
+        showWithoutTakingTheSystemFocus(*m_window);
+    m_window->enterModalState(!testing, nullptr, false);
 }
 
 void VxProgressBar::closeProgressWindow()

@@ -9,6 +9,7 @@
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 
 #include <juce_events/juce_events.h>
@@ -120,14 +121,7 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, timeout);
     }
 
     juce::ScopedJuceInitialiser_GUI m_juce;

@@ -17,6 +17,7 @@
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
 #include "Utilities/VxSourceLocationInfo.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
+#include "Support/PumpMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -111,14 +112,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(20));
     }
 
     // Asks for the thumbnail as the waveform section does: under a read hold of the project data.
@@ -556,6 +550,33 @@ TEST_F(VxAudioThumbnailTest, ClearingDuringAJobGivesANewThumbnailWhileTheJobFini
     EXPECT_EQ(fresh->getNumSamplesFinished(), 0);
     EXPECT_EQ(filled->getNumSamplesFinished(), 6000);
     EXPECT_TRUE(m_log.contains("Thumbnail generation. Type: DetailedMaster, Side:0, Samples Wave/Thumbnail:6000/6000"));
+}
+
+// The job is held until the thumbnail has gone: when it starts at last, it must leave the thumbnail alone.
+TEST_F(VxAudioThumbnailTest, AJobThatStartsAfterItsThumbnailHasGoneDoesNothing)
+{
+    addTrack(0, 6000, [](int) { return 0.4f; });
+    int done = 0;
+    std::shared_ptr<juce::AudioThumbnail> target;
+    for (const auto type : {ThumbnailType::DetailedMaster, ThumbnailType::DetailedPreview})
+    {
+        SCOPED_TRACE(getEnumValueName(type));
+        m_project->getSideRef(0).getPreviewAudio().setSize(2, 6000);
+        m_thumbnail.emplace(*m_sides);
+        m_thumbnail->reset();
+        const auto group = VX::Waveform::isMasterThumbnailType(type) ? VxJobGroupId::MasterThumbnailGeneration
+                                                                       : VxJobGroupId::PreviewThumbnailGeneration;
+        {
+            VX::ThreadPool::VxThreadPoolJobLock holding(0, {group}, VX_SOURCE_LOCATION());
+            generate(type, [&done] { ++done; });
+            target = m_thumbnail->getThumbnail(type, 0);
+            m_thumbnail.reset();
+        }
+        auto* pool = InterfaceManager::getTypedInterface<VX::ThreadPool::VxIThreadPool>();
+        ASSERT_TRUE(pumpUntil([pool, group] { return !pool->hasJobGroup(group); }));
+        EXPECT_EQ(target->getNumSamplesFinished(), 0);
+        EXPECT_EQ(done, 0);
+    }
 }
 
 TEST_F(VxAudioThumbnailTest, UnknownTypesRaiseUndefinedEntityAndOtherGroupsEndsAreIgnored)

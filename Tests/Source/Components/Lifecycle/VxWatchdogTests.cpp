@@ -1,6 +1,7 @@
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Support/WaitUntil.h"
 #include "Test/Utilities/VxWatchdog.h"
 #include "Test/VxTestManager.h"
@@ -21,14 +22,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(10));
     }
 
     juce::ScopedJuceInitialiser_GUI m_juce;

@@ -47,8 +47,39 @@ TEST(VxWindowPlacementTest, PlacesTheSavedContentInsideItsFrameOrFallsBackToTheW
          {2000, 60, 1300, 900}},
         {"empty display skipped", {100, 60, 1300, 900}, noFrame, {{0, 0, 0, 0}, {0, 0, 1920, 1080}},
          {100, 60, 1300, 900}},
+        // Screens smaller than the window at the default position: its top left corner stays on the screen.
+        {"never saved, 1280 x 800", {}, noFrame, {{0, 0, 1280, 800}}, {0, 0, 1280, 853}},
+        {"never saved, 1366 x 768 below a panel", {}, noFrame, {{0, 27, 1366, 741}}, {0, 27, 1280, 853}},
+        {"never saved, fits across only", {}, noFrame, {{0, 0, 1600, 900}}, {150, 0, 1280, 853}},
+        {"saved beyond a small screen", {200, 100, 1280, 853}, noFrame, {{0, 0, 1280, 800}}, {0, 0, 1280, 853}},
+        {"wholly off a small screen", {-3000, 10, 1280, 700}, noFrame, {{0, 0, 1366, 768}}, {0, 0, 1280, 853}},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(VxWindowPlacement::place(entry.saved, defaultWindow, entry.frame, entry.displays), entry.expected)
             << entry.name;
+}
+
+TEST(VxWindowPlacementTest, DefaultPositionKeepsTheFallbackWhereTheWindowFitsAndTheAreaStartWhereItDoesNot)
+{
+    struct Case
+    {
+        std::string name;
+        Bounds usableArea;
+        juce::Point<int> windowSize;
+        juce::Point<int> expected;
+    };
+    const std::vector<Case> cases{
+        {"fits", {0, 0, 1920, 1080}, {1280, 853}, {150, 150}},
+        {"fits exactly", {0, 0, 1430, 1003}, {1280, 853}, {150, 150}},
+        {"one pixel too narrow and too low", {0, 0, 1429, 1002}, {1280, 853}, {0, 0}},
+        {"1280 x 800", {0, 0, 1280, 800}, {1280, 853}, {0, 0}},
+        {"1366 x 768 below a panel", {0, 27, 1366, 741}, {1280, 853}, {0, 27}},
+        {"too low only", {0, 0, 1600, 900}, {1280, 853}, {150, 0}},
+        {"too narrow only", {0, 0, 1366, 1200}, {1280, 853}, {0, 150}},
+        {"area starts beyond the fallback", {200, 300, 2000, 2000}, {1280, 853}, {200, 300}},
+        {"display left of the primary", {-1920, 0, 3840, 1080}, {1280, 853}, {150, 150}},
+        {"no usable area", {}, {1280, 853}, {150, 150}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(VxWindowPlacement::defaultPosition(entry.usableArea, entry.windowSize), entry.expected) << entry.name;
 }

@@ -22,6 +22,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Utilities/VxUuid.h"
 
@@ -168,14 +169,7 @@ protected:
 
     bool pumpUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(done, std::chrono::seconds(30));
     }
 
     bool receiveAllPosted()

@@ -5,6 +5,7 @@
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,14 +36,7 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, timeout);
     }
 
     juce::ScopedJuceInitialiser_GUI m_juce;

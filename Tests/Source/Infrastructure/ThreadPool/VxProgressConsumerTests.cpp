@@ -1,5 +1,6 @@
 #include "Infrastructure/ThreadPool/VxProgressConsumer.h"
 #include "ThreadPoolFixture.h"
+#include "Support/PumpMessages.h"
 
 #include <gmock/gmock.h>
 
@@ -67,14 +68,7 @@ protected:
 
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(10));
     }
 
     std::shared_ptr<FakeContent> m_content = std::make_shared<FakeContent>();

@@ -13,6 +13,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Test/AutomatedTest/VxAutomatedTestCasesBase.h"
 #include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
 #include "Test/AutomatedTest/VxIAutomatedTestFactory.h"
@@ -188,14 +189,7 @@ protected:
     // Pumps the message loop until the condition holds, for at most ten seconds.
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(10));
     }
 
     // Pumps until the run has ended and its report and the resumed commands have arrived.

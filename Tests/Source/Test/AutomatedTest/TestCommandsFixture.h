@@ -16,6 +16,7 @@
 #include "Main/MainComponent.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "Test/AutomatedTest/VxAutomatedTestCaseExecutor.h"
 #include "Test/AutomatedTest/VxAutomatedTestHelper.h"
 #include "Test/AutomatedTest/VxTestStatus.h"
@@ -102,14 +103,7 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition,
                           std::chrono::seconds limit = std::chrono::seconds(60))
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, limit);
     }
 
     // No job left, every posted message delivered and no event waiting.

@@ -8,6 +8,7 @@
 #include "Support/AudioControllerStandIn.h"
 #include "Support/DialogsStandIn.h"
 #include "Support/LogCapture.h"
+#include "Support/PumpMessages.h"
 #include "UserInterface/Command/VxCommandHandler.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
@@ -109,14 +110,7 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, timeout);
     }
 
     bool enabled(VX::UI::VxCommandIdentifier id) const { return m_handler->getCommand(id)->isEnabled(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Support/PumpMessages.h"
 #include "Support/XWindowTool.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,20 +35,6 @@ public:
 private:
     juce::JUCEApplicationBase::CreateInstanceFunction m_previous;
 };
-
-// Runs the message loop until the condition holds or the timeout has passed; answers the condition.
-inline bool pumpMessagesUntil(const std::function<bool()>& condition,
-                              std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-    }
-    return true;
-}
 
 // Runs the message loop until a call queued now has come: whatever was queued before it has been handled. The
 // positive sign to wait for before checking that something queued did not happen.

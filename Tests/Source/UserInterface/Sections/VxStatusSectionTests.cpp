@@ -10,6 +10,7 @@
 #include "Utilities/VxStringConverter.h"
 
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Support/PumpMessages.h"
 
 #include <atomic>
 #include <cmath>
@@ -85,14 +86,7 @@ protected:
     // Pumps the message loop until the condition holds, at most ten seconds.
     static bool pumpUntil(const std::function<bool()>& condition)
     {
-        const auto until = juce::Time::getMillisecondCounter() + 10000;
-        while (!condition())
-        {
-            if (juce::Time::getMillisecondCounter() > until)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
-        return true;
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(10));
     }
 
     VX::Lifecycle::VxComponent_ConfigManager m_config;
