@@ -26,6 +26,11 @@ public:
     // is cut and ends in an ellipsis. Other texts, and texts that fit, stay as they are.
     static juce::String fitMarkedText(const juce::String& text, const juce::Font& font, float width);
 
+    // The mark of the control that has the keyboard focus: an outline inside the area in the accent colour, which
+    // every focusable control draws over itself, the custom drawn ones (knobs, switches) as well.
+    static void drawFocusMark(juce::Graphics& g, const Style::VxIStyle& style, juce::Rectangle<float> area,
+                              float cornerSize);
+
     juce::Path getTickShape(float height) override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool over,
