@@ -18,10 +18,9 @@ public:
     VxHeldModifierKeys(const VxHeldModifierKeys&) = delete;
     VxHeldModifierKeys& operator=(const VxHeldModifierKeys&) = delete;
 
-    // Takes the held Shift, Ctrl and Alt from the X server into JUCE's record, keeping the mouse buttons.
-    static void readFromDisplay();
-
 private:
     void globalFocusChanged(juce::Component* focused) override;
+    // Takes the held Shift, Ctrl and Alt from the X server into JUCE's record, keeping the mouse buttons.
+    static void readFromDisplay();
 };
 } // namespace VX::UI
