@@ -923,7 +923,9 @@ TEST_F(LayoutSettingsKeysTest, EscapeDiscardsTheEditsWhereverTheFocusIs)
             auto& box = latheModelBox(dialog);
             box.grabKeyboardFocus();
             ASSERT_TRUE(pumpMessagesUntil([&] { return box.hasKeyboardFocus(false); }));
-            EXPECT_TRUE(holdReturnUntil([&] { return box.isPopupActive(); }));
+            // The list shows a moment after Return: Escape is for the list once it is the modal window.
+            EXPECT_TRUE(holdReturnUntil(
+                [&] { return box.isPopupActive() && juce::Component::getCurrentlyModalComponent() != nullptr; }));
             pressEscape();
             EXPECT_FALSE(box.isPopupActive());
             EXPECT_TRUE(window().isVisible());
