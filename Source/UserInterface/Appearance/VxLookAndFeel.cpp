@@ -19,6 +19,7 @@ using Style::VxFontId;
 
 constexpr juce::uint32 tooltipBackgroundArgb = 0xFFFFF4B5;
 constexpr float alertIconSize = 75.0f;
+constexpr float focusMarkThickness = 2.0f;
 constexpr juce::juce_wchar alertNoBreakSpace = 0x00A0;
 
 // The message of a box, kept with it for its layout: the box itself keeps only its own layout.
@@ -142,10 +143,14 @@ void VxLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button
     g.setColour(colour(VxColourId::FrameDark));
     g.drawRoundedRectangle(outline, 2.0f, 1.5f);
     if (button.hasKeyboardFocus(true))
-    {
-        g.setColour(colour(VxColourId::HighlightOutline1));
-        g.drawRoundedRectangle(outline, 2.0f, 1.5f);
-    }
+        drawFocusMark(g, *m_style, bounds, 3.0f);
+}
+
+void VxLookAndFeel::drawFocusMark(juce::Graphics& g, const Style::VxIStyle& style, juce::Rectangle<float> area,
+                                  float cornerSize)
+{
+    g.setColour(style.getColour(VxColourId::Accent));
+    g.drawRoundedRectangle(area.reduced(focusMarkThickness / 2.0f), cornerSize, focusMarkThickness);
 }
 
 int VxLookAndFeel::getTextButtonWidthToFitText(juce::TextButton& button, int height)
@@ -186,6 +191,8 @@ void VxLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& butt
                      juce::Rectangle<float>(textX, 0.0f, static_cast<float>(button.getWidth()) - textX, height)
                          .toNearestInt(),
                      juce::Justification::centredLeft, 1);
+    if (button.hasKeyboardFocus(true))
+        drawFocusMark(g, *m_style, button.getLocalBounds().toFloat(), 3.0f);
 }
 
 void VxLookAndFeel::drawTickBox(juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,
@@ -556,6 +563,8 @@ void VxLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool,
     arrow.addTriangle(centreX - 4.5f, halfHeight - 3.0f, centreX, halfHeight + 3.0f, centreX + 4.5f, halfHeight - 3.0f);
     g.setColour(colour(box.isEnabled() ? VxColourId::Accent : VxColourId::Neutral));
     g.fillPath(arrow);
+    if (box.hasKeyboardFocus(true))
+        drawFocusMark(g, *m_style, juce::Rectangle<float>(w, h), 1.0f);
 }
 
 juce::Font VxLookAndFeel::getComboBoxFont(juce::ComboBox&)

@@ -29,6 +29,11 @@ public:
     // is cut to as many characters, a mark of modification kept.
     static juce::String drawableLabelText(const juce::String& text, int width, int maxLines);
 
+    // The mark of the control that has the keyboard focus: an outline inside the area in the accent colour, which
+    // every focusable control draws over itself, the custom drawn ones (knobs, switches) as well.
+    static void drawFocusMark(juce::Graphics& g, const Style::VxIStyle& style, juce::Rectangle<float> area,
+                              float cornerSize);
+
     juce::Path getTickShape(float height) override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& background, bool over,

@@ -6,7 +6,8 @@
 namespace VX::UI
 {
 VxBoundControl::VxBoundControl(Data::ItemId itemId)
-    : m_change_info(Data::VxNotificationChangeInfo::getCurrent())
+    : m_item_id(itemId),
+      m_change_info(Data::VxNotificationChangeInfo::getCurrent())
 {
     m_name_label.setText(Resources::translateEnumValue(itemId), juce::dontSendNotification);
     m_name_label.setBorderSize({});

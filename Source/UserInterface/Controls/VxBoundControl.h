@@ -16,6 +16,7 @@ public:
     explicit VxBoundControl(Data::ItemId itemId);
 
     Data::NotificationAction getChangeInfo() const { return m_change_info; }
+    Data::ItemId getItemId() const { return m_item_id; }
 
     // Replaces the item's display name; the owner lays the control out again.
     void setTitleText(const juce::String& text);
@@ -38,6 +39,7 @@ protected:
     juce::Label m_name_label;
 
 private:
+    Data::ItemId m_item_id;
     Data::NotificationAction m_change_info;
 };
 } // namespace VX::UI

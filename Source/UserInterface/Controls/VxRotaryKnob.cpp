@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/VxRotaryKnob.h"
 
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,5 +105,8 @@ void VxRotaryKnob::paintButton(juce::Graphics& g, bool, bool)
     const auto angle = static_cast<float>((m_position - 0.5) * 1.5 * juce::MathConstants<double>::pi);
     g.setColour(m_style->getColour(isEnabled() ? Style::VxColourId::Accent : Style::VxColourId::Neutral));
     g.fillPath(pointer, juce::AffineTransform::rotation(angle, width / 2.0f, height / 2.0f));
+    if (hasKeyboardFocus(false))
+        VxLookAndFeel::drawFocusMark(g, *m_style, getLocalBounds().toFloat(),
+                                     std::min(width, height) / 2.0f);
 }
 } // namespace VX::UI

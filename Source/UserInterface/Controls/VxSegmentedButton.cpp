@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/VxSegmentedButton.h"
 
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+
 #include <algorithm>
 
 namespace VX::UI
@@ -42,5 +44,7 @@ void VxSegmentedButton::paintButton(juce::Graphics& g, bool, bool)
     g.setFont(m_style->getFont(Style::VxFontId::Body));
     g.drawText(getButtonText(), juce::Rectangle<float>(x, 1.0f, drawWidth, drawHeight), juce::Justification::centred,
                true);
+    if (hasKeyboardFocus(false))
+        VxLookAndFeel::drawFocusMark(g, *m_style, juce::Rectangle<float>(x, 1.0f, drawWidth, drawHeight), 1.0f);
 }
 } // namespace VX::UI

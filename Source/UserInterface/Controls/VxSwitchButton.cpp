@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/VxSwitchButton.h"
 
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+
 #include <algorithm>
 
 namespace VX::UI
@@ -26,5 +28,10 @@ void VxSwitchButton::paintButton(juce::Graphics& g, bool, bool)
     g.fillEllipse(thumbX, thumbY, 14.0f, 14.0f);
     g.setColour(m_style->getColour(Style::VxColourId::FrameFill));
     g.fillEllipse(thumbX + 1.0f, thumbY + 1.0f, 12.0f, 12.0f);
+    if (hasKeyboardFocus(false))
+    {
+        const auto around = juce::Rectangle<float>(width, 16.0f).withCentre(getLocalBounds().toFloat().getCentre());
+        VxLookAndFeel::drawFocusMark(g, *m_style, around, 8.0f);
+    }
 }
 } // namespace VX::UI

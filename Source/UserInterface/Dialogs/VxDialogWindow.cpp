@@ -9,6 +9,9 @@ VxDialogWindow::VxDialogWindow(const juce::String& title)
     : juce::DialogWindow(title, m_style->getColour(Style::VxColourId::DialogBackground), false, true, 1.0f)
 {
     setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
+    // The keyboard focus the window gets goes on to the first control of its content: left with the window, it
+    // moved nowhere on Tab.
+    setWantsKeyboardFocus(false);
 }
 
 void VxDialogWindow::closeButtonPressed()

@@ -103,7 +103,6 @@ void createSettingsWindow(std::unique_ptr<VxDialogWindow>& window, std::unique_p
     window->setResizable(false, false);
     window->setContentOwned(content.release(), true);
     window->centreAroundComponent(parent, width, height);
-    window->setWantsKeyboardFocus(true);
     window->setAlwaysOnTop(alwaysOnTop);
 }
 

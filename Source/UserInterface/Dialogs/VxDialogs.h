@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserInterface/Common/VxHeldModifierKeys.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "UserInterface/VxUIComponent.h"
 
@@ -58,6 +59,8 @@ private:
     juce::File findPage(const juce::String& name, const char* missingLogText) const;
 
     juce::File m_help_folder;
+    // Dialogs come and go with keys held: a dismissed dialog can take a release with it.
+    VxHeldModifierKeys m_held_modifier_keys;
     std::unique_ptr<VxWebBrowserDialog> m_help_window;
     std::unique_ptr<VxWebBrowserDialog> m_information_window;
     std::unique_ptr<VxDialogWindow> m_layout_settings_window;

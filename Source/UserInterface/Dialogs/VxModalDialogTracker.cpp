@@ -29,6 +29,9 @@ void VxModalDialogTracker::enterModalState(juce::DialogWindow* window,
 {
     forgetDeletedDialogs();
     trackedDialogs().emplace_back(window);
+    // The window hands the keyboard focus on to the first control of its content, whenever it gets it: left with
+    // the window, it took no typing and no Tab until a click inside.
+    window->setWantsKeyboardFocus(false);
     window->enterModalState(true, onDismissal, true);
 }
 

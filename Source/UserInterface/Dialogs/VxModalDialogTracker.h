@@ -12,7 +12,8 @@ class VxModalDialogTracker
 public:
     VxModalDialogTracker() = delete;
 
-    // Makes the window modal, deleted when dismissed, and keeps track of it.
+    // Makes the window modal, deleted when dismissed, and keeps track of it; the keyboard focus goes to the first
+    // control of the window's focus order.
     static void enterModalState(juce::DialogWindow* window, juce::ModalComponentManager::Callback* onDismissal);
     // Deletes every tracked window that still exists, open or dismissed; a dismissal callback not yet called
     // is called by the next message loop, if one runs.

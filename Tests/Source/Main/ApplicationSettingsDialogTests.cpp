@@ -8,15 +8,21 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
+#include "Main/VxDispatchLoopWake.h"
+#include "Support/XWindowTool.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
 #include "UserInterface/Controls/VxTextControl.h"
 #include "UserInterface/Sections/PresetControl/VxPresetControlSection.h"
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/ApplicationSettings/VxApplicationSettingsDialog.h"
+#include "UserInterface/Windows/SavePreset/VxSavePresetDialog.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxUnits.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -353,5 +359,58 @@ TEST_F(ApplicationSettingsDialogTest, OpeningStopsPlaybackAndPlacesTheTabsAndBut
     EXPECT_FALSE(dialog.getTabs().getWantsKeyboardFocus());
     EXPECT_EQ(dialog.getTabs().getTabContentComponent(0), &dialog.getGeneralPage());
     EXPECT_EQ(dialog.getTabs().getTabContentComponent(1), &dialog.getAudioDevicePage());
+}
+
+namespace
+{
+bool applicationSettingsWindowTakesKeys(juce::Component* content, const std::string& title)
+{
+    auto* window = content == nullptr ? nullptr : content->getTopLevelComponent();
+    return window != nullptr && !Quorvin::Test::findWindow(::getpid(), title).empty() && window->getPeer() != nullptr
+           && window->getPeer()->isFocused();
+}
+} // namespace
+
+// Ctrl pressed for Ctrl+P while the save-preset dialog, just dismissed with Escape, still had the keyboard: the
+// dialog is deleted before its window hands on the key's release, so JUCE never hears of it and took every later
+// key with Ctrl, Escape for Ctrl+Escape, which the settings do not take. The settings still close on Escape.
+TEST_F(ApplicationSettingsDialogTest, EscapeClosesThemAfterTheSavePresetDialogWentWithCtrlDown)
+{
+    // As in the application: without it the key's events that a repaint read into Xlib's queue wait for the next input.
+    VX::Main::VxDispatchLoopWake wake;
+    const auto ctrlHeld = [] { return juce::ModifierKeys::currentModifiers.isCtrlDown(); };
+    Quorvin::Test::runTool({"xdotool", "mousemove", "0", "0", "key", "ctrl"});
+    ASSERT_TRUE(pumpUntil([&] { return !ctrlHeld(); }, std::chrono::seconds(30)));
+    for (int round = 1; round <= 5; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_dialogs->showSavePresetDialog(m_main.get());
+        auto* savePreset = findDialogContent<VX::UI::VxSavePresetDialog>();
+        ASSERT_NE(savePreset, nullptr);
+        ASSERT_TRUE(pumpUntil([&] {
+            return applicationSettingsWindowTakesKeys(savePreset, "^Save User Preset$")
+                   && savePreset->getTitleEditor().hasKeyboardFocus(false);
+        }, std::chrono::seconds(30)));
+        Quorvin::Test::runTool({"xdotool", "type", "KB2"});
+        ASSERT_TRUE(pumpUntil([&] { return savePreset->getTitleEditor().getText().contains("KB2"); },
+                              std::chrono::seconds(30)))
+            << savePreset->getTitleEditor().getText();
+        Quorvin::Test::runTool({"xdotool", "keydown", "ctrl"});
+        ASSERT_TRUE(pumpUntil(ctrlHeld, std::chrono::seconds(30)));
+        // Dismissed as Escape dismisses it; Ctrl comes up once the dialog is gone.
+        savePreset->closeDialog(2);
+        ASSERT_TRUE(pumpUntil([this] { return findDialogContent<VX::UI::VxSavePresetDialog>() == nullptr; }));
+        Quorvin::Test::runTool({"xdotool", "keyup", "ctrl"});
+        ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+
+        auto* settings = open();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return applicationSettingsWindowTakesKeys(settings, "^Application Settings$"); },
+                              std::chrono::seconds(30)));
+        EXPECT_TRUE(pumpUntil([&] { return !ctrlHeld(); }, std::chrono::seconds(10)));
+        Quorvin::Test::runTool({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(pumpUntil([this] { return findDialogContent<VxApplicationSettingsDialog>() == nullptr; },
+                              std::chrono::seconds(10)));
+    }
 }
 } // namespace

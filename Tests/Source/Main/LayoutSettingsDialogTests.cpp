@@ -7,6 +7,8 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "Main/VxDispatchLoopWake.h"
+#include "Support/XWindowTool.h"
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
@@ -16,7 +18,10 @@
 #include "UserInterface/Windows/LayoutSettings/VxAdvancedRecordControls.h"
 #include "UserInterface/Windows/LayoutSettings/VxLayoutSettingsDialog.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -768,5 +773,193 @@ TEST_F(LayoutSettingsDialogTest, TheTestHookReachesTheOpenDialogUntilItIsGone)
     hook.apply(); // nothing registered: nothing happens
     settleAll();
     EXPECT_EQ(m_layout_messages->count, 1);
+}
+} // namespace
+
+namespace
+{
+using Quorvin::Test::holdReturnUntil;
+using Quorvin::Test::pumpMessagesUntil;
+
+// A switch of the dialog and the project value it edits.
+struct LayoutSwitchCase
+{
+    const char* name;
+    VxControlGroup& (VxLayoutSettingsDialog::*group)();
+    bool (*stored)(const VX::Data::VxLayoutSettings&);
+    VX::Data::VxProjectDataBool& (*item)(VX::Data::VxLayoutSettings&);
+};
+
+const LayoutSwitchCase layoutSwitchCases[] = {
+    {"Automation", &VxLayoutSettingsDialog::getPitchControlGroup,
+     [](const VX::Data::VxLayoutSettings& layout) { return layout.m_pitch_control.m_automation_enabled.get(); },
+     [](VX::Data::VxLayoutSettings& layout) -> VX::Data::VxProjectDataBool& {
+         return layout.m_pitch_control.m_automation_enabled;
+     }},
+    {"Safety Groove", &VxLayoutSettingsDialog::getLeadInGroup,
+     [](const VX::Data::VxLayoutSettings& layout) { return layout.m_groove.m_safety_groove.get(); },
+     [](VX::Data::VxLayoutSettings& layout) -> VX::Data::VxProjectDataBool& { return layout.m_groove.m_safety_groove; }},
+};
+
+// The dialog's windows as the X server shows them, keys and clicks sent as a user sends them.
+class LayoutSettingsKeysTest : public LayoutSettingsDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        LayoutSettingsDialogTest::SetUp();
+        // As in the application: without it the key's events that a repaint read into Xlib's queue wait for the
+        // next input.
+        m_wake = std::make_unique<VX::Main::VxDispatchLoopWake>();
+    }
+
+    void TearDown() override
+    {
+        m_wake.reset();
+        LayoutSettingsDialogTest::TearDown();
+    }
+
+    // Shows the dialog and waits until its window is on the display and has the keyboard focus.
+    VxLayoutSettingsDialog& showOnDisplay()
+    {
+        m_dialogs->showLayoutSettings(m_main.get());
+        settleAll();
+        m_dialog = findDialogContent<VxLayoutSettingsDialog>();
+        EXPECT_NE(m_dialog, nullptr);
+        EXPECT_TRUE(pumpMessagesUntil([this] {
+            return !Quorvin::Test::findWindow(::getpid(), "^Virtual Lathe Settings$").empty()
+                   && window().isShowing() && window().getPeer()->isFocused();
+        }, std::chrono::seconds(30)));
+        return *m_dialog;
+    }
+
+    static juce::Button& switchOf(VxControlGroup& group)
+    {
+        auto* control = dynamic_cast<VX::UI::VxSwitchControl*>(group.getControl(0));
+        EXPECT_NE(control, nullptr);
+        return control->getSwitchButton();
+    }
+
+    static juce::ComboBox& latheModelBox(VxLayoutSettingsDialog& dialog)
+    {
+        auto* control = dynamic_cast<VX::UI::VxDropdownControlBase*>(dialog.getLatheGroup().getControl(0));
+        EXPECT_NE(control, nullptr);
+        return control->getComboBox();
+    }
+
+    static void clickAsAUser(juce::Component& component)
+    {
+        const auto centre = component.getScreenBounds().getCentre();
+        Quorvin::Test::runTool(
+            {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"});
+    }
+
+    // The edit's rebuild has run: the dialog is edited, with the focus on the rebuilt switch.
+    bool rebuiltWithTheFocusOn(const LayoutSwitchCase& c)
+    {
+        return pumpMessagesUntil([&] {
+            return m_dialog->getOkButton().isEnabled() && switchOf((m_dialog->*c.group)()).hasKeyboardFocus(false);
+        }, std::chrono::seconds(30));
+    }
+
+    static void pressEscape()
+    {
+        Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Escape"});
+        EXPECT_TRUE(pumpMessagesUntil([] { return !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::escapeKey); },
+                                      std::chrono::seconds(30)));
+        EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    }
+
+    std::unique_ptr<VX::Main::VxDispatchLoopWake> m_wake;
+};
+
+// Return after a click on a switch runs Ok with the switch as clicked; the rebuild after the click leaves the
+// focus on the switch. From the keyboard alone, Return toggles a switch while there is nothing to apply and runs
+// Ok once there is.
+TEST_F(LayoutSettingsKeysTest, ReturnAfterASwitchChangedRunsOkAndTheFocusStaysOnTheSwitch)
+{
+    for (const bool byKeyboard : {false, true})
+    {
+        for (const auto& c : layoutSwitchCases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (byKeyboard ? " by keyboard" : " by click"));
+            const bool before = fromProject(c.stored);
+            auto& dialog = showOnDisplay();
+            ASSERT_FALSE(isEdited());
+            auto& flipped = switchOf((dialog.*c.group)());
+            if (byKeyboard)
+            {
+                flipped.grabKeyboardFocus();
+                ASSERT_TRUE(pumpMessagesUntil([&] { return flipped.hasKeyboardFocus(false); }));
+                EXPECT_TRUE(holdReturnUntil([&] { return dialog.getOkButton().isEnabled(); }));
+            }
+            else
+                clickAsAUser(flipped);
+            ASSERT_TRUE(rebuiltWithTheFocusOn(c));
+            EXPECT_EQ(c.stored(dialog.getWorkingCopy()), !before);
+
+            EXPECT_TRUE(holdReturnUntil([this] { return !window().isVisible(); }));
+            EXPECT_FALSE(window().isVisible());
+            EXPECT_EQ(fromProject(c.stored), !before);
+            changeProject([&](VX::Data::VxLayoutSettings& layout) { c.item(layout).set(before, SendNotification, Setter); });
+        }
+    }
+}
+
+// Escape discards the dialog's edits wherever the focus is: on the switch just clicked, or in a drop-down whose
+// list Return opened (the list's Escape closes only the list, the next Escape the dialog).
+TEST_F(LayoutSettingsKeysTest, EscapeDiscardsTheEditsWhereverTheFocusIs)
+{
+    const auto& c = layoutSwitchCases[0];
+    for (const bool inOpenList : {false, true})
+    {
+        SCOPED_TRACE(inOpenList ? "in the open list of a drop-down" : "on the switch");
+        const bool before = fromProject(c.stored);
+        auto& dialog = showOnDisplay();
+        clickAsAUser(switchOf((dialog.*c.group)()));
+        ASSERT_TRUE(rebuiltWithTheFocusOn(c));
+        if (inOpenList)
+        {
+            auto& box = latheModelBox(dialog);
+            box.grabKeyboardFocus();
+            ASSERT_TRUE(pumpMessagesUntil([&] { return box.hasKeyboardFocus(false); }));
+            // The list shows a moment after Return: Escape is for the list once it is the modal window.
+            EXPECT_TRUE(holdReturnUntil(
+                [&] { return box.isPopupActive() && juce::Component::getCurrentlyModalComponent() != nullptr; }));
+            pressEscape();
+            EXPECT_FALSE(box.isPopupActive());
+            EXPECT_TRUE(window().isVisible());
+            EXPECT_TRUE(isEdited());
+            EXPECT_EQ(fromProject(c.stored), before);
+        }
+        pressEscape();
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_EQ(fromProject(c.stored), before);
+        EXPECT_EQ(c.stored(dialog.getWorkingCopy()), before);
+        EXPECT_EQ(m_user->applyPrompts, 0);
+    }
+}
+
+// Opened from a key, the dialog takes keys without a click: the focus is on its first control, and Tab and Shift+Tab
+// move it through the controls.
+TEST_F(LayoutSettingsKeysTest, TheFocusStartsOnTheFirstControlAndTabMovesItOn)
+{
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        auto& dialog = showOnDisplay();
+        auto& first = latheModelBox(dialog);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return first.hasKeyboardFocus(false); }, std::chrono::seconds(30)));
+
+        Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Tab"});
+        EXPECT_TRUE(pumpMessagesUntil([&] {
+            const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && focused != &first && dialog.isParentOf(focused);
+        }, std::chrono::seconds(30)));
+        Quorvin::Test::runTool({"xdotool", "key", "ctrl", "shift+Tab"});
+        EXPECT_TRUE(pumpMessagesUntil([&] { return first.hasKeyboardFocus(false); }, std::chrono::seconds(30)));
+        pressEscape();
+        EXPECT_FALSE(window().isVisible());
+    }
 }
 } // namespace

@@ -5,9 +5,14 @@
 
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Main/VxDispatchLoopWake.h"
+#include "Support/XWindowTool.h"
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -284,5 +289,28 @@ TEST_F(ProjectInfoDialogTest, LaysOutItsRowsAndEnlargesATooSmallDialog)
     EXPECT_EQ(dialog.getWidth(), 245);
     EXPECT_EQ(dialog.getHeight(), 350);
     EXPECT_EQ(dialog.getApplyButton().getBounds(), juce::Rectangle<int>(125, 305, 100, 25));
+}
+
+// Opened as the command opens it, the dialog takes typing and Tab at once: its first editor has the focus.
+TEST_F(ProjectInfoDialogTest, OpenedItTakesTypingAndTabWithoutAClick)
+{
+    storeTexts({"", "", "", "", ""});
+    // As in the application: without it the key's events that a repaint read into Xlib's queue wait for the next input.
+    VX::Main::VxDispatchLoopWake wake;
+    m_dialogs->showProjectInfo(m_main.get());
+    auto* dialog = findDialogContent<VxProjectInfoDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto* window = windowOf(dialog);
+    ASSERT_TRUE(pumpUntil([&] {
+        return !Quorvin::Test::findWindow(::getpid(), "^Project Info$").empty() && window->getPeer() != nullptr
+               && window->getPeer()->isFocused();
+    }));
+    EXPECT_TRUE(pumpUntil([&] { return dialog->getTitleEditor().hasKeyboardFocus(false); }, std::chrono::seconds(30)));
+
+    Quorvin::Test::runTool({"xdotool", "key", "ctrl", "type", "KB2"});
+    EXPECT_TRUE(pumpUntil([&] { return dialog->getTitleEditor().getText() == "KB2"; }, std::chrono::seconds(30)));
+    Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Tab", "type", "7"});
+    EXPECT_TRUE(pumpUntil([&] { return dialog->getNumberEditor().getText() == "7"; }, std::chrono::seconds(30)));
+    EXPECT_EQ(dialog->getTitleEditor().getText(), "KB2");
 }
 } // namespace

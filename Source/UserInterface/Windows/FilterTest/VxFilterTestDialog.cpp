@@ -13,6 +13,7 @@
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "UserInterface/Controls/VxSegmentedControl.h"
 #include "UserInterface/Controls/VxSteppedRotaryControl.h"
@@ -162,6 +163,7 @@ void VxFilterTestDialog::replaceGraph()
 
 void VxFilterTestDialog::updateControls()
 {
+    const VxControlFocusKeeper focus(*this);
     // The controls built now tag their writes with the dialog's value, which is how the dialog recognises
     // its own changes; the scope ends with the build.
     const Data::VxNotificationChangeInfo scope(static_cast<Data::NotificationAction>(changeInfoValue));

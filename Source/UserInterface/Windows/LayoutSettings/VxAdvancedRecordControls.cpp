@@ -12,6 +12,7 @@
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "Utilities/VxSourceLocationInfo.h"
@@ -75,6 +76,7 @@ VxAdvancedRecordControls::~VxAdvancedRecordControls()
 
 void VxAdvancedRecordControls::updateControls()
 {
+    const VxControlFocusKeeper focus(*this);
     Data::VxNotificationChangeInfo scope(static_cast<Data::NotificationAction>(changeInfo));
     m_group.setTitle(Resources::translateText(recordDiameterGroupTextId));
     m_group.clearControls();

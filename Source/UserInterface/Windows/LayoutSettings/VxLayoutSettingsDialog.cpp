@@ -15,6 +15,7 @@
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRadioControl.h"
@@ -247,6 +248,7 @@ bool VxLayoutSettingsDialog::usesFullPages() const
 
 void VxLayoutSettingsDialog::updateControls()
 {
+    const VxControlFocusKeeper focus(*this);
     // The controls capture the change information in force when they are made and tag their writes with it.
     const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
     // A switch of the display units may have moved the pitches and their ranges since the last reload.

@@ -53,11 +53,13 @@ VxProjectInfoDialog::VxProjectInfoDialog()
     : VxIDialogBase(*this, VxDialogId::ProjectInfo, projectInfoModalCancelled)
 {
     setName("VxProjectInfoDialog");
-    setUpRow(m_title_label, m_title_editor, "TextIdDialogProjectInfoProject", false, 0);
-    setUpRow(m_number_label, m_number_editor, "TextIdDialogProjectInfoNumber", true, 1);
-    setUpRow(m_artist_label, m_artist_editor, "TextIdDialogProjectInfoArtist", true, 2);
-    setUpRow(m_client_label, m_client_editor, "TextIdDialogProjectInfoClient", true, 3);
-    setUpRow(m_comments_label, m_comments_editor, "TextIdDialogProjectInfoComments", false, 4);
+    // The focus order counts from 1: JUCE takes 0 for no order and puts such a control last, so the title would
+    // come after Cancel and the dialog would open with the focus in the second row.
+    setUpRow(m_title_label, m_title_editor, "TextIdDialogProjectInfoProject", false, 1);
+    setUpRow(m_number_label, m_number_editor, "TextIdDialogProjectInfoNumber", true, 2);
+    setUpRow(m_artist_label, m_artist_editor, "TextIdDialogProjectInfoArtist", true, 3);
+    setUpRow(m_client_label, m_client_editor, "TextIdDialogProjectInfoClient", true, 4);
+    setUpRow(m_comments_label, m_comments_editor, "TextIdDialogProjectInfoComments", false, 5);
 
     addAndMakeVisible(m_apply_button);
     m_apply_button.setButtonText(Resources::translateText("TextIdDialogButtonsApply"));
@@ -65,11 +67,11 @@ VxProjectInfoDialog::VxProjectInfoDialog()
         saveDetails();
         closeDialog(projectInfoModalApplied);
     });
-    m_apply_button.setExplicitFocusOrder(5);
+    m_apply_button.setExplicitFocusOrder(6);
     addAndMakeVisible(m_cancel_button);
     m_cancel_button.setButtonText(Resources::translateText("TextIdDialogButtonsCancel"));
     m_cancel_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { closeDialog(projectInfoModalCancelled); });
-    m_cancel_button.setExplicitFocusOrder(6);
+    m_cancel_button.setExplicitFocusOrder(7);
 
     loadDetails();
 }

@@ -1,11 +1,16 @@
 #include "UserInterface/StyledComponentFixture.h"
 
 #include "UserInterface/Appearance/VxLookAndFeel.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
+#include "UserInterface/Controls/VxRotaryKnob.h"
+#include "UserInterface/Controls/VxSwitchButton.h"
 #include "UserInterface/Controls/VxValueLabel.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -543,5 +548,60 @@ TEST_F(VxLookAndFeelTest, ValueLabelsEditInPlace)
         label->hideEditor(true);
         label->setLookAndFeel(nullptr);
     }
+}
+
+// A control with the keyboard focus shows it in the accent colour around itself: push buttons, drop-downs, knobs and
+// switches alike; without the focus nothing accent-coloured is on its edge.
+TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentColour)
+{
+    const Quorvin::Test::StandaloneApplicationScope standalone;
+    const ScopedDefaultLookAndFeel defaultLook(m_look);
+    juce::TextButton button("OK");
+    button.setColour(juce::TextButton::buttonColourId, juce::Colours::grey);
+    juce::ComboBox box;
+    box.addItem("VMS-80", 1);
+    VX::UI::VxRotaryKnob knob;
+    VX::UI::VxSwitchButton switchButton;
+    struct MarkCase
+    {
+        const char* name;
+        juce::Component& control;
+        juce::Rectangle<int> bounds;
+    };
+    const MarkCase cases[] = {{"push button", button, {10, 10, 80, 25}},
+                              {"drop-down", box, {100, 10, 120, 25}},
+                              {"knob", knob, {230, 10, 30, 30}},
+                              {"switch", switchButton, {270, 10, 30, 25}}};
+    juce::Component window;
+    // The window's own focus stays with it: no control has the focus until it is given one.
+    window.setWantsKeyboardFocus(true);
+    window.setSize(320, 60);
+    for (const auto& c : cases)
+    {
+        window.addAndMakeVisible(c.control);
+        c.control.setBounds(c.bounds);
+    }
+    window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    window.setVisible(true);
+    window.toFront(true);
+    const auto accent = style().getColour(VxColourId::Accent);
+    // The middle of the left edge, where every mark runs.
+    const auto accentOnEdge = [&](juce::Component& control) {
+        const auto pixel = control.createComponentSnapshot(control.getLocalBounds()).getPixelAt(1, control.getHeight() / 2);
+        return std::abs(pixel.getRed() - accent.getRed()) < 40 && std::abs(pixel.getGreen() - accent.getGreen()) < 40
+               && std::abs(pixel.getBlue() - accent.getBlue()) < 40;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(accentOnEdge(c.control));
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
+            c.control.grabKeyboardFocus();
+            return c.control.hasKeyboardFocus(false);
+        }, std::chrono::seconds(30)));
+        EXPECT_TRUE(accentOnEdge(c.control));
+        c.control.giveAwayKeyboardFocus();
+    }
+    window.removeFromDesktop();
 }
 } // namespace

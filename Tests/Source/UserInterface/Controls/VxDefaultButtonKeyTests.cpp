@@ -174,7 +174,9 @@ TEST_F(VxDefaultButtonKeyTest, ReturnOpensAFocusedDropDownsListWhoseEscapeLeaves
         return content.box.hasKeyboardFocus(false);
     }, std::chrono::seconds(30)));
 
-    EXPECT_TRUE(Quorvin::Test::holdReturnUntil([&] { return content.box.isPopupActive(); }));
+    // The list shows a moment after Return: Escape is for the list once it is the modal window.
+    EXPECT_TRUE(Quorvin::Test::holdReturnUntil(
+        [&] { return content.box.isPopupActive() && juce::Component::getCurrentlyModalComponent() != nullptr; }));
     ASSERT_TRUE(content.box.isPopupActive());
     Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Escape"});
     EXPECT_TRUE(pumpMessagesUntil([&] {
