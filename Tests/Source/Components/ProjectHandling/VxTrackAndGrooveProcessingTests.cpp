@@ -28,7 +28,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 

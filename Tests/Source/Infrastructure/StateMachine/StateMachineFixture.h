@@ -2,7 +2,7 @@
 
 #include "RecordingStateMachine.h"
 #include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "Source/Infrastructure/ThreadPool/ThreadPoolTestSupport.h"
 
 #include "Infrastructure/Messaging/VxMessageHandler.h"

@@ -1,6 +1,6 @@
 #include "Infrastructure/Messaging/VxMessageHandlerInterfaceBase.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
-#include "MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "Source/Infrastructure/ErrorHandler/ErrorHandlerFixture.h"
 #include "Support/ThreadState.h"
 #include "Support/WaitUntil.h"

@@ -7,7 +7,7 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "SignalProcessing/Common/VxIGrooveProcessingProject.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 
 #include <juce_events/juce_events.h>
 

@@ -8,7 +8,7 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolThread.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "SignalProcessing/Common/VxGrooveProcessingHandler.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "Source/SignalProcessing/Common/GrooveProcessingFixture.h"
 #include "Support/WaitUntil.h"
 

@@ -20,7 +20,7 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "Support/AnsweringPresetHandler.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "UserInterface/Command/VxICommandHandler.h"

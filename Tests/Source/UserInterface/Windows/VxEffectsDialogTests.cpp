@@ -13,7 +13,7 @@
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
 #include "UserInterface/StyledComponentFixture.h"

@@ -16,7 +16,7 @@
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
-#include "Source/Infrastructure/Threading/MessageLoopPump.h"
+#include "Support/PumpMessages.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
