@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <memory>
 
+namespace VX::Data
+{
+class VxProjectData;
+}
+
 namespace VX::ProjectHandling
 {
 class VxProjectDataAccess;
@@ -84,6 +89,7 @@ private:
                                VX::ThreadPool::VxJobControlObject& job);
     const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
     void verifyWorkingDirectorySet() const;
+    void verifySampleRateOfTracks(const VX::Data::VxProjectData& project, const juce::File& metadataDocument) const;
     juce::File verifiedChild(const juce::String& name) const;
     juce::Array<juce::File> listWorkingDirectoryFiles() const;
     void verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const;

@@ -271,12 +271,6 @@ protected:
         ASSERT_EQ(readProjectFiles(), nullptr);
     }
 
-    void TearDown() override
-    {
-        VX::Lifecycle::clearProjectSampleRate();
-        ProjectFileHandlerFixture::TearDown();
-    }
-
     void writeProjectFiles()
     {
         VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -480,8 +474,7 @@ TEST_F(ProjectDocumentValueTest, ALengthInsideEitherUnitSystemsRangeOpens)
 TEST_F(ProjectDocumentValueTest, EveryNumberOfAPresetMadeTheProjectsPresetIsSetAsideOrProcessesWithoutError)
 {
     using VX::Preset::VxPresetItem;
-    VxPresetItem item;
-    item.getPresetPtr()->setName("Values");
+    VxPresetItem item("Values");
     item.getSettings().assign(m_handler->m_settings, VX::Data::SettingsChangeOrigin::Unknown);
     std::ostringstream written;
     VX::Preset::VxPresetDocument::write(written, item);
