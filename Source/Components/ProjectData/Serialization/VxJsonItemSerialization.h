@@ -25,9 +25,12 @@
 // at its default, which the log names.
 namespace VX::Data
 {
+// What a reader does with a value its item cannot hold.
 enum class VxUnreadableValue
 {
+    // The whole document is refused, naming the item.
     RefuseDocument,
+    // The item takes its default alone, and the log names it.
     TakeDefault,
 };
 
@@ -54,6 +57,7 @@ bool enumValueFromName(const std::string& name, Enum& value)
         }
     }
 }
+
 template <typename Item>
 void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
 {
