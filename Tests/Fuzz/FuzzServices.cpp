@@ -11,7 +11,10 @@
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "SignalProcessing/Layout/VxGrooveLayoutInputs.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxUuid.h"
 
 #include <easylogging++.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -172,6 +175,32 @@ juce::File FuzzServices::readInputFile(const juce::String& name, const std::uint
     const auto file = writeInput(name, data, size);
     runAsEntryPoint([&] { reading(file); });
     return file;
+}
+
+void FuzzServices::layOutGroove(const VX::Data::VxProjectSettings& settings)
+{
+    using VX::SignalProcessing::VxGrooveLayoutModel;
+    const auto& lathe = settings.m_layout.m_lathe;
+    const std::pair<std::pair<VX::Data::VxLatheModel, VX::Data::VxPitchComputer>, VxGrooveLayoutModel> models[] = {
+        {{VX::Data::VxLatheModel::VMS80, VX::Data::VxPitchComputer::VMS80}, VxGrooveLayoutModel::VMS80},
+        {{VX::Data::VxLatheModel::VMS70, VX::Data::VxPitchComputer::Pitch18}, VxGrooveLayoutModel::Pitch18},
+        {{VX::Data::VxLatheModel::Kestrane, VX::Data::VxPitchComputer::Kestrane}, VxGrooveLayoutModel::Kestrane},
+    };
+    for (const auto& [pair, model] : models)
+    {
+        if (pair.first != lathe.m_lathe_model.get() || pair.second != lathe.m_pitch_computer.get())
+            continue;
+        runAsEntryPoint([&settings, model = model] {
+            VX::Data::VxSide side;
+            side.addTrack(VX::Data::VxTrack("master", "Fuzz", 0, 4410)).readMasterFile();
+            const auto layoutSettings = VX::SignalProcessing::makeGrooveLayoutSettings(settings, 44100.0);
+            const auto layoutSide = VX::SignalProcessing::makeGrooveLayoutSide(side);
+            VX::ThreadPool::VxJobControlObject control(nullptr, VX::Util::VxUuid::createRandom(),
+                                                       VX::ThreadPool::GrooveProcessing);
+            VX::SignalProcessing::VxGrooveLayout(model, layoutSettings, layoutSide, side.getGrooveBuffer())
+                .createLayout(control);
+        });
+    }
 }
 
 void FuzzServices::runAsEntryPoint(const std::function<void()>& reading)

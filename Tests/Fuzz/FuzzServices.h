@@ -33,6 +33,10 @@ public:
     // Puts the master files that the seed documents name into the working folder: "master", 4410 samples of a
     // 16-bit stereo WAV file at 44.1 kHz.
     void writeMasterFiles() const;
+    // Lays out the groove of a side holding one track of the master file at 44.1 kHz from the settings, as
+    // generating the groove does, so that fuzzing reaches the code that uses the values read. Run as an entry
+    // point; needs the master file.
+    static void layOutGroove(const VX::Data::VxProjectSettings& settings);
     // Runs the reading as an entry point of the application does; whatever error it raises ends it here.
     static void runAsEntryPoint(const std::function<void()>& reading);
     // Writes the input as the named file of the input folder and runs the reading of that file as an entry

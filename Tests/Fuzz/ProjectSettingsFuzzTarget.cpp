@@ -1,5 +1,5 @@
 // "settings.json" of a project, read into fresh settings that then replace the project's, as opening a
-// project does.
+// project does, and lay out a groove, as generating it does.
 
 #include "FuzzServices.h"
 
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    Quorvin::Fuzz::FuzzServices::get();
+    Quorvin::Fuzz::FuzzServices::get().writeMasterFiles();
     return 0;
 }
 
@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         VxProjectDataJsonFile(document.getFullPathName()).readProjectSettingsJson(settings);
         services.projectHandler().getProjectSettings().assign(settings,
                                                               VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
+        Quorvin::Fuzz::FuzzServices::layOutGroove(settings);
     });
     return 0;
 }

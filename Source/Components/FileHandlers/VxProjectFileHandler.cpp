@@ -1,5 +1,7 @@
 #include "Components/FileHandlers/VxProjectFileHandler.h"
 
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
 #include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
 #include "Components/FileHandlers/VxBundlePartName.h"
@@ -17,6 +19,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
@@ -443,6 +446,20 @@ void VxProjectFileHandler::readProjectDocuments(VX::ThreadPool::VxJobControlObje
 
     document(VxProjectDataJsonFile::DataFileName)
         .readSidesJson(projectAccess.getProjectData().getSides(), m_damaged_entries);
+    verifySampleRateOfTracks(projectAccess.getProjectData());
+}
+
+// A project that never had audio stores no sample rate; one with tracks that stores none cannot be processed.
+void VxProjectFileHandler::verifySampleRateOfTracks(const VX::Data::VxProjectData& project) const
+{
+    const auto& sides = project.getSides();
+    const bool hasTracks =
+        std::any_of(sides.begin(), sides.end(), [](const VX::Data::VxSide& side) { return side.getTrackCount() > 0; });
+    const auto name = userNameOf(VxProjectDataJsonFile::MetadataFileName);
+    VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(), name.toStdString());
+    verifier.getErrorData()->getAdditionalText() = "the tracks have no sample rate: \"SampleRate\"";
+    if (!verifier.check(VX_SOURCE_LOCATION(), !hasTracks || VX::Lifecycle::getProjectSampleRate() > 0.0))
+        verifier.raiseError();
 }
 
 // The older single-document format. Its document is removed once read: the folder then holds the project in

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/ProjectData/Serialization/VxRefusedDocumentContent.h"
+#include "Components/ProjectData/Serialization/VxUnreadableMember.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxItemId.h"
@@ -26,9 +27,12 @@
 // at its default, which the log names.
 namespace VX::Data
 {
+// What a reader does with a value its item cannot hold.
 enum class VxUnreadableValue
 {
+    // The whole document is refused, naming the item.
     RefuseDocument,
+    // The item takes its default alone, and the log names it.
     TakeDefault,
 };
 
@@ -71,7 +75,7 @@ void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
 }
 
 // Reads the member; a member the document lacks, or one of another JSON kind, refuses the document naming the
-// item, unless the reader chooses its own handling of the archive's failures.
+// item and the archive's failure, unless the reader keeps the archive's own failures.
 template <typename Archive, typename Value>
 void readMember(Archive& archive, const std::string& key, Value& value, VxUnreadableValue unreadable)
 {
@@ -84,9 +88,9 @@ void readMember(Archive& archive, const std::string& key, Value& value, VxUnread
     {
         archive(cereal::make_nvp(key, value));
     }
-    catch (const cereal::Exception&)
+    catch (const cereal::Exception& failure)
     {
-        throw VxRefusedDocumentContent("the value of \"" + key + "\" is missing or not of its item's kind");
+        throw VxUnreadableMember(key, failure);
     }
 }
 

@@ -17,7 +17,6 @@
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -170,6 +169,12 @@ void VxProjectDataJsonFile::readDocument(Read&& read) const
     {
         raiseCorruptError(refused.what(), true);
     }
+    catch (const VxUnreadableMember& failure)
+    {
+        if (m_bundle == juce::File())
+            throw;
+        raiseCorruptError(failure.what(), true);
+    }
     catch (const cereal::Exception& failure)
     {
         // A damaged document of a bundle is reported as the bundle's damage, not as a failure of the program.
@@ -224,10 +229,6 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides, const juce::StringA
         archive(cereal::make_nvp("sides", read));
         if (read.empty())
             throw VxRefusedDocumentContent("a project has at least one side");
-        const bool hasTracks = std::any_of(read.begin(), read.end(),
-                                           [](const VxSide& side) { return side.getTrackCount() > 0; });
-        if (hasTracks && Lifecycle::getProjectSampleRate() <= 0.0)
-            throw VxRefusedDocumentContent("the tracks have no sample rate: \"SampleRate\" of \"metadata.json\"");
     });
     refuseDamagedEntries(read, damagedEntries);
     readMasterFiles(read);

@@ -1,6 +1,7 @@
 #include "ProjectFileHandlerFixture.h"
 
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Utilities/VxFile.h"
 
@@ -37,6 +38,7 @@ void ProjectFileHandlerFixture::SetUp()
 
 void ProjectFileHandlerFixture::TearDown()
 {
+    VX::Lifecycle::clearProjectSampleRate();
     VxMessageHandler::unregisterReceiver(this);
     m_handler.reset();
     m_config.destroy();

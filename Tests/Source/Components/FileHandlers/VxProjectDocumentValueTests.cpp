@@ -271,12 +271,6 @@ protected:
         ASSERT_EQ(readProjectFiles(), nullptr);
     }
 
-    void TearDown() override
-    {
-        VX::Lifecycle::clearProjectSampleRate();
-        ProjectFileHandlerFixture::TearDown();
-    }
-
     void writeProjectFiles()
     {
         VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -480,8 +474,7 @@ TEST_F(ProjectDocumentValueTest, ALengthInsideEitherUnitSystemsRangeOpens)
 TEST_F(ProjectDocumentValueTest, EveryNumberOfAPresetMadeTheProjectsPresetIsSetAsideOrProcessesWithoutError)
 {
     using VX::Preset::VxPresetItem;
-    VxPresetItem item;
-    item.getPresetPtr()->setName("Values");
+    VxPresetItem item("Values");
     item.getSettings().assign(m_handler->m_settings, VX::Data::SettingsChangeOrigin::Unknown);
     std::ostringstream written;
     VX::Preset::VxPresetDocument::write(written, item);
@@ -489,6 +482,7 @@ TEST_F(ProjectDocumentValueTest, EveryNumberOfAPresetMadeTheProjectsPresetIsSetA
     const auto file = m_root.getChildFile("values.preset");
     const auto settingsEnds = settingsRangeEnds();
     int cases = 0;
+    int setAside = 0;
     for (const auto& number : numbersOf(original, settingsEnds, false))
         for (const auto& value : hostileValuesFor(number.ends))
         {
@@ -498,12 +492,17 @@ TEST_F(ProjectDocumentValueTest, EveryNumberOfAPresetMadeTheProjectsPresetIsSetA
             const auto status = VX::Preset::VxPresetSerializer().loadUserPreset(file, loaded);
             ++cases;
             if (status != VX::Preset::FileStatus::Success)
+            {
+                ++setAside;
+                EXPECT_EQ(loaded, nullptr);
                 continue;
+            }
             m_handler->m_settings.assign(loaded->getSettings(), VX::Data::SettingsChangeOrigin::Unknown);
             const auto processing = processGroove();
             EXPECT_EQ(processing, nullptr) << describe(processing);
         }
     EXPECT_GT(cases, 150) << "every number of the preset was tried";
+    EXPECT_GT(setAside, cases / 2) << "most of the values are none the items can hold";
 }
 
 // Files Quorvin writes keep loading: settings at either end of every range, in metric and in imperial units.

@@ -7,6 +7,7 @@
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
 #include "Components/ProjectHandling/VxProjectState.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
 #include "Support/WaitUntil.h"
@@ -61,9 +62,11 @@ VX::ThreadPool::VxJobControlObject loadJob()
 class VxProjectFileHandlerTest : public ProjectFileHandlerFixture
 {
 protected:
-    // A project of two sides, one track each, whose master files the working folder holds.
+    // A project of two sides, one track each, whose master files the working folder holds, at the rate of its
+    // tracks.
     void fillProject()
     {
+        ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
         auto& project = m_handler->m_project;
         project.getMetadata().m_project_title.set("Night Drive", Ostrel::Typewrapper::NotificationOptions::None,
                                                   Ostrel::Typewrapper::ChangeOrigin::Setter);

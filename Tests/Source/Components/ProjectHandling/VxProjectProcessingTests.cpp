@@ -10,6 +10,7 @@
 #include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
@@ -113,6 +114,7 @@ protected:
 
     void TearDown() override
     {
+        VX::Lifecycle::clearProjectSampleRate();
         m_journal.reset();
         VxMessageHandler::unregisterReceiver(this);
         m_project_handler.destroy();
@@ -202,9 +204,11 @@ protected:
             threaded, Ostrel::Typewrapper::NotificationOptions::None, Ostrel::Typewrapper::ChangeOrigin::Setter);
     }
 
-    // Two sides; a stereo sox noise track on each, copied into the working folder under a random name.
+    // Two sides; a stereo sox noise track on each, copied into the working folder under a random name, at the
+    // tracks' rate.
     void fillProject(const char* title)
     {
+        ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
         auto& project = handler().getProjectData();
         project.getMetadata().m_project_title.set(title, Ostrel::Typewrapper::NotificationOptions::None,
                                                   Ostrel::Typewrapper::ChangeOrigin::Setter);

@@ -164,7 +164,8 @@ TEST_F(ProjectDocumentsTest, ARefusedDocumentRaisesTheCorruptFileErrorAndLeavesT
                     }
                     catch (const std::runtime_error& error)
                     {
-                        EXPECT_STREQ(error.what(), "JSON Parsing failed - provided NVP (UsedCapacity) not found");
+                        EXPECT_STREQ(error.what(), "the value of \"UsedCapacity\" cannot be read: JSON Parsing "
+                                                   "failed - provided NVP (UsedCapacity) not found");
                         throw;
                     }
                 },
@@ -186,23 +187,25 @@ TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersEr
     {
         const char* document;
         const char* key;
+        // The crafted numbers read as zero or next to it, which this item cannot hold.
+        bool valueRefused;
         std::function<void(const VxProjectDataJsonFile&)> write;
         std::function<void(const VxProjectDataJsonFile&)> read;
     };
     const std::vector<Reader> readers{
-        {VxProjectDataJsonFile::MetadataFileName, "SampleRate",
+        {VxProjectDataJsonFile::MetadataFileName, "SampleRate", true,
          [](const VxProjectDataJsonFile& file) { file.writeMetadataJson(VxProjectMetadata()); },
          [](const VxProjectDataJsonFile& file) {
              VxProjectMetadata metadata;
              file.readMetadataJson(metadata);
          }},
-        {VxProjectDataJsonFile::SettingsFileName, "InputSensitivity",
+        {VxProjectDataJsonFile::SettingsFileName, "InputSensitivity", false,
          [](const VxProjectDataJsonFile& file) { file.writeProjectSettingsJson(VxProjectSettings()); },
          [](const VxProjectDataJsonFile& file) {
              VxProjectSettings settings;
              file.readProjectSettingsJson(settings);
          }},
-        {VxProjectDataJsonFile::DataFileName, "UsedCapacity",
+        {VxProjectDataJsonFile::DataFileName, "UsedCapacity", false,
          [&sides](const VxProjectDataJsonFile& file) { file.writeSidesJson(sides); },
          [](const VxProjectDataJsonFile& file) {
              VxSideList read(1);
@@ -218,7 +221,7 @@ TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersEr
             const auto crafted = Quorvin::Test::withNumberOf(path.loadFileAsString().toStdString(), reader.key, number);
             ASSERT_TRUE(path.replaceWithText(juce::String(crafted)));
             EXPECT_EQ(raisedCode([&] { reader.read(VxProjectDataJsonFile(path.getFullPathName(), bundle)); }),
-                      beyond ? static_cast<int>(ErrorCode::File::Corrupt) : 0);
+                      beyond || reader.valueRefused ? static_cast<int>(ErrorCode::File::Corrupt) : 0);
         }
     if (!VX::Lifecycle::setProjectSampleRate(rateBefore))
         VX::Lifecycle::clearProjectSampleRate();

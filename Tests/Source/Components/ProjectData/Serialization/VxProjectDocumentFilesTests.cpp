@@ -10,6 +10,7 @@
 #include "Components/ProjectData/Serialization/VxAudioEffectSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
@@ -218,18 +219,23 @@ TEST_F(ProjectDocumentFilesTest, MetadataReadsBackAndItsSampleRateSetsOnlyASuppo
     EXPECT_EQ(read.m_project_id.get(), written.m_project_id.get());
     EXPECT_EQ(read.m_project_preset_id.get(), written.m_project_preset_id.get());
 
+    // -1 is the rate of a project that never had audio; any other rate that is not supported refuses the
+    // document.
     struct Case
     {
         const char* sampleRate;
         double rateBefore;
         double rateAfter;
+        bool refused;
     };
     const std::vector<Case> cases{
-        {"-1.0", 44100.0, 44100.0},
-        {"12345.0", 44100.0, 44100.0},
-        {"48000.0", 44100.0, 48000.0},
-        {"48000", -1.0, 48000.0},
-        {"-1.0", -1.0, -1.0},
+        {"-1.0", 44100.0, 44100.0, false},
+        {"12345.0", 44100.0, 44100.0, true},
+        {"0.0", 44100.0, 44100.0, true},
+        {"NaN", 44100.0, 44100.0, true},
+        {"48000.0", 44100.0, 48000.0, false},
+        {"48000", -1.0, 48000.0, false},
+        {"-1.0", -1.0, -1.0, false},
     };
     for (const auto& entry : cases)
     {
@@ -240,7 +246,10 @@ TEST_F(ProjectDocumentFilesTest, MetadataReadsBackAndItsSampleRateSetsOnlyASuppo
             VX::Lifecycle::clearProjectSampleRate();
         putText(VxProjectDataJsonFile::MetadataFileName,
                 replaced(text, "\"SampleRate\": 96000.0", std::string("\"SampleRate\": ") + entry.sampleRate));
-        EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }), "");
+        if (entry.refused)
+            EXPECT_THROW(metadataFile.readMetadataJson(read), VX::ErrorHandling::VxError);
+        else
+            EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }), "");
         EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), entry.rateAfter);
     }
 
@@ -389,8 +398,8 @@ TEST_F(ProjectDocumentFilesTest, EveryStoredNumberOfTheSidesReadsBackExactly)
 {
     auto sides = twoSidesWithOneTrackEach();
     auto& lowShelf = *sides[1].getTrackRef(0).getEffects().getEffect<VX::Data::VxAudioEffectLowShelf>();
-    lowShelf.getFilterQ().valueAccessor() = 0.9;
-    lowShelf.getFrequency().valueAccessor() = VX::Util::Units::hertz_t(0.1 + 0.2);
+    lowShelf.getFilterQ().valueAccessor() = 0.3 + 0.3;
+    lowShelf.getFrequency().valueAccessor() = VX::Util::Units::hertz_t(1000.0 * (0.1 + 0.2));
     sides[0].getMetadata().m_used_capacity.valueAccessor() = 1.0 / 3.0;
     sides[0].getEffects().getEffect<VX::Data::VxAudioEffectGain>()->getEffectEnabled().valueAccessor() = false;
     const auto dataFile = documentFile(VxProjectDataJsonFile::DataFileName);
@@ -400,8 +409,8 @@ TEST_F(ProjectDocumentFilesTest, EveryStoredNumberOfTheSidesReadsBackExactly)
     dataFile.readSidesJson(read);
     ASSERT_EQ(read.size(), 2u);
     const auto& readShelf = *read[1].getTrackRef(0).getEffects().getEffect<VX::Data::VxAudioEffectLowShelf>();
-    EXPECT_EQ(readShelf.getFilterQ().get(), 0.9);
-    EXPECT_EQ(readShelf.getFrequency().get().value(), 0.1 + 0.2);
+    EXPECT_EQ(readShelf.getFilterQ().get(), 0.3 + 0.3);
+    EXPECT_EQ(readShelf.getFrequency().get().value(), 1000.0 * (0.1 + 0.2));
     EXPECT_EQ(readShelf.getEffectId().get(), lowShelf.getEffectId().get());
     EXPECT_EQ(read[0].getMetadata().m_used_capacity.get(), 1.0 / 3.0);
     EXPECT_FALSE(read[0].getEffects().getEffect<VX::Data::VxAudioEffectGain>()->getEffectEnabled().get());

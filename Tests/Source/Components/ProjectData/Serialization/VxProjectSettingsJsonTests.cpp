@@ -128,41 +128,80 @@ TEST_F(ProjectSettingsJsonTest, EveryValueReadsBackExactlyAndWholeNumbersAreWrit
 {
     VxProjectSettings written;
     auto& lathe = written.m_layout.m_lathe;
+    const double peakVelocity = 30.0 * (0.1 + 0.2);
+    // The imperial system's coarsest marker pitch, beyond the metric range: a switch of units keeps it.
+    const double markerPitch = 25.4 / 14.0;
     lathe.m_input_sensitivity.valueAccessor() = decibel_t(-6.0);
-    lathe.m_peak_velocity.valueAccessor() = VX::Util::Units::centimeters_per_second_t(0.1 + 0.2);
-    written.m_layout.m_groove.m_basic_width.valueAccessor() = millimeter_t(1e-300);
-    written.m_layout.m_groove.m_second_width.valueAccessor() = millimeter_t(123456.789012345678);
-    written.m_layout.m_groove.m_lead_out_pitch.valueAccessor() = millimeter_t(std::nextafter(1.0, 2.0));
-    written.m_layout.m_groove.m_marker_pitch.valueAccessor() = millimeter_t(std::numeric_limits<double>::max());
-    written.m_layout.m_record.m_lock_out_diameter.valueAccessor() = millimeter_t(-0.0);
+    lathe.m_peak_velocity.valueAccessor() = VX::Util::Units::centimeters_per_second_t(peakVelocity);
+    written.m_layout.m_groove.m_basic_width.valueAccessor() = millimeter_t(std::nextafter(0.05, 1.0));
+    written.m_layout.m_groove.m_second_width.valueAccessor() = millimeter_t(0.0712345678901234567);
+    written.m_layout.m_groove.m_lead_out_pitch.valueAccessor() = millimeter_t(std::nextafter(4.0, 5.0));
+    written.m_layout.m_groove.m_marker_pitch.valueAccessor() = millimeter_t(markerPitch);
+    written.m_layout.m_record.m_lock_out_diameter.valueAccessor() = millimeter_t(70.0);
     written.m_layout.m_groove.m_safety_groove.valueAccessor() = false;
     written.m_layout.m_pitch_control.m_auto_echo.valueAccessor() = false;
-    written.m_analysis.m_land_width_warning_threshold.valueAccessor() = millimeter_t(std::nan(""));
-    written.m_analysis.m_groove_depth_warning_threshold.valueAccessor() =
-        millimeter_t(-std::numeric_limits<double>::infinity());
     written.m_analysis.m_issue_sorting.set(VxIssueSorting::Relevance, NotificationOptions::None, ChangeOrigin::Setter);
     written.m_preview.m_preview_cartridge.set(VxPreviewCartridge::MovingCoil, NotificationOptions::None,
                                               ChangeOrigin::Setter);
     const auto text = settingsDocument(written);
 
     EXPECT_NE(text.find("\"InputSensitivity\": -6.0,"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"LandWidthWarningThreshold\": NaN,"), std::string::npos);
-    EXPECT_NE(text.find("\"GrooveDepthWarningThreshold\": -Infinity,"), std::string::npos);
+    EXPECT_NE(text.find("\"LockOutDiameter\": 70.0"), std::string::npos) << text;
 
     VxProjectSettings read;
     readSettingsDocument(text, read);
     EXPECT_EQ(settingsDocument(read), text);
     const auto& groove = read.m_layout.m_groove;
-    EXPECT_TRUE(sameBits(read.m_layout.m_lathe.m_peak_velocity.get().value(), 0.1 + 0.2));
-    EXPECT_TRUE(sameBits(groove.m_basic_width.get().value(), 1e-300));
-    EXPECT_TRUE(sameBits(groove.m_second_width.get().value(), 123456.789012345678));
-    EXPECT_TRUE(sameBits(groove.m_lead_out_pitch.get().value(), std::nextafter(1.0, 2.0)));
-    EXPECT_TRUE(sameBits(groove.m_marker_pitch.get().value(), std::numeric_limits<double>::max()));
-    EXPECT_TRUE(sameBits(read.m_layout.m_record.m_lock_out_diameter.get().value(), -0.0));
-    EXPECT_TRUE(std::isnan(read.m_analysis.m_land_width_warning_threshold.get().value()));
+    EXPECT_TRUE(sameBits(read.m_layout.m_lathe.m_peak_velocity.get().value(), peakVelocity));
+    EXPECT_TRUE(sameBits(groove.m_basic_width.get().value(), std::nextafter(0.05, 1.0)));
+    EXPECT_TRUE(sameBits(groove.m_second_width.get().value(), 0.0712345678901234567));
+    EXPECT_TRUE(sameBits(groove.m_lead_out_pitch.get().value(), std::nextafter(4.0, 5.0)));
+    EXPECT_TRUE(sameBits(groove.m_marker_pitch.get().value(), markerPitch));
     EXPECT_FALSE(groove.m_safety_groove.get());
     EXPECT_EQ(read.m_analysis.m_issue_sorting.get(), VxIssueSorting::Relevance);
     EXPECT_EQ(read.m_preview.m_preview_cartridge.get(), VxPreviewCartridge::MovingCoil);
+}
+
+// Numbers no item can hold are written as they are (NaN and the infinities as bare words), and refuse the
+// document that holds them, naming the item.
+TEST_F(ProjectSettingsJsonTest, NumbersNoItemCanHoldAreWrittenButRefuseTheirDocument)
+{
+    struct Case
+    {
+        const char* key;
+        std::function<void(VxProjectSettings&)> write;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"LandWidthWarningThreshold",
+         [](VxProjectSettings& s) { s.m_analysis.m_land_width_warning_threshold.valueAccessor() = millimeter_t(std::nan("")); },
+         "\"LandWidthWarningThreshold\": NaN,"},
+        {"GrooveDepthWarningThreshold",
+         [](VxProjectSettings& s) {
+             s.m_analysis.m_groove_depth_warning_threshold.valueAccessor() =
+                 millimeter_t(-std::numeric_limits<double>::infinity());
+         },
+         "\"GrooveDepthWarningThreshold\": -Infinity,"},
+        {"MarkerPitch",
+         [](VxProjectSettings& s) {
+             s.m_layout.m_groove.m_marker_pitch.valueAccessor() = millimeter_t(std::numeric_limits<double>::max());
+         },
+         "\"MarkerPitch\": 1.7976931348623157e308,"},
+        {"LockOutDiameter",
+         [](VxProjectSettings& s) { s.m_layout.m_record.m_lock_out_diameter.valueAccessor() = millimeter_t(-0.0); },
+         "\"LockOutDiameter\": -0.0"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.key);
+        VxProjectSettings written;
+        testCase.write(written);
+        const auto text = settingsDocument(written);
+        EXPECT_NE(text.find(testCase.text), std::string::npos) << text;
+        VxProjectSettings read;
+        EXPECT_THAT(failureOf([&] { readSettingsDocument(text, read); }),
+                    testing::HasSubstr(std::string("\"") + testCase.key + "\""));
+    }
 }
 
 TEST_F(ProjectSettingsJsonTest, AnEnumerationIsTakenOnlyByItsExactNameAndOnlyWhenItsPoolHoldsIt)
@@ -181,10 +220,17 @@ TEST_F(ProjectSettingsJsonTest, AnEnumerationIsTakenOnlyByItsExactNameAndOnlyWhe
     {
         SCOPED_TRACE(name);
         VxProjectSettings settings;
-        const auto before = settings.m_layout.m_lathe.m_pitch_computer.get();
-        EXPECT_NO_THROW(readSettingsDocument(
-            replaced(text, written, std::string("\"PitchComputer\": \"") + name + "\""), settings));
-        EXPECT_EQ(settings.m_layout.m_lathe.m_pitch_computer.get(), taken ? VxPitchComputer::Pitch18 : before);
+        const auto failure = failureOf([&] {
+            readSettingsDocument(replaced(text, written, std::string("\"PitchComputer\": \"") + name + "\""),
+                                 settings);
+        });
+        if (taken)
+        {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(settings.m_layout.m_lathe.m_pitch_computer.get(), VxPitchComputer::Pitch18);
+        }
+        else
+            EXPECT_EQ(failure, "the value of \"PitchComputer\" is not one its item can hold");
     }
 }
 
@@ -209,26 +255,28 @@ TEST_F(ProjectSettingsJsonTest, ClassVersionsAreRequiredInTheFirstObjectButTheir
               "");
 }
 
-TEST_F(ProjectSettingsJsonTest, IntegerNumbersReadAsDecimalsAndOutOfRangeValuesAreStoredUnchangedAndSilently)
+TEST_F(ProjectSettingsJsonTest, IntegerNumbersReadAsDecimalsAndOutOfRangeValuesRefuseTheDocument)
 {
     const auto text = settingsDocument(VxProjectSettings());
     VxProjectSettings settings;
-    const auto maximum = settings.m_layout.m_groove.m_basic_width.getMaximum().value();
-    const auto basic = text.find("\"BasicWidth\": ");
-    ASSERT_NE(basic, std::string::npos);
-    auto edited = replaced(text, text.substr(basic, text.find(',', basic) - basic),
-                           "\"BasicWidth\": " + std::to_string(maximum * 1000.0));
-    const auto sensitivity = edited.find("\"InputSensitivity\": ");
-    edited = replaced(edited, edited.substr(sensitivity, edited.find(',', sensitivity) - sensitivity),
-                      "\"InputSensitivity\": -6");
-
-    Quorvin::Test::RecordingClient client;
+    const auto sensitivity = text.find("\"InputSensitivity\": ");
+    const auto edited = replaced(text, text.substr(sensitivity, text.find(',', sensitivity) - sensitivity),
+                                 "\"InputSensitivity\": -6");
     readSettingsDocument(edited, settings);
-    EXPECT_EQ(settings.m_layout.m_groove.m_basic_width.get().value(), std::stod(std::to_string(maximum * 1000.0)));
     EXPECT_EQ(settings.m_layout.m_lathe.m_input_sensitivity.get().value(), -6.0);
     EXPECT_NE(settingsDocument(settings).find("\"InputSensitivity\": -6.0,"), std::string::npos);
-    for (const auto& record : client.records())
-        EXPECT_FALSE(record->containsItem(ItemId::BasicWidth)) << "stored silently";
+
+    // Beyond the widest range of either unit system.
+    const auto maximum = VxProjectSettings().m_layout.m_groove.m_basic_width.getMaximum().value();
+    const auto basic = text.find("\"BasicWidth\": ");
+    ASSERT_NE(basic, std::string::npos);
+    const auto tooWide = replaced(text, text.substr(basic, text.find(',', basic) - basic),
+                                  "\"BasicWidth\": " + std::to_string(maximum * 1000.0));
+    VxProjectSettings refused;
+    const auto before = refused.m_layout.m_groove.m_basic_width.get();
+    EXPECT_EQ(failureOf([&] { readSettingsDocument(tooWide, refused); }),
+              "the value of \"BasicWidth\" is not one its item can hold");
+    EXPECT_EQ(refused.m_layout.m_groove.m_basic_width.get(), before);
 }
 
 TEST_F(ProjectSettingsJsonTest, APlainItemOfTheWrongJsonTypeFailsWithTheCheckThatRefusedIt)
@@ -264,10 +312,13 @@ TEST_F(ProjectSettingsJsonTest, APlainItemOfTheWrongJsonTypeFailsWithTheCheckTha
     {
         SCOPED_TRACE(testCase.document);
         PlainItems items;
-        EXPECT_EQ(failureOf([&] {
-                      readJson(testCase.document, [&](cereal::JSONInputArchive& archive) { testCase.read(archive, items); });
-                  }),
-                  testCase.failure);
+        const auto failure = failureOf([&] {
+            readJson(testCase.document, [&](cereal::JSONInputArchive& archive) { testCase.read(archive, items); });
+        });
+        // A document that is no object fails before any item is looked for.
+        if (std::string(testCase.failure).find("IsObject") == std::string::npos)
+            EXPECT_THAT(failure, testing::MatchesRegex("the value of \"[A-Za-z]+\" cannot be read: .*"));
+        EXPECT_THAT(failure, testing::EndsWith(testCase.failure));
         EXPECT_EQ(items.m_count.get(), 3);
     }
 }
@@ -315,12 +366,15 @@ TEST_F(ProjectSettingsJsonTest, AnEnumerationKeptAsANumberIsCheckedAgainstItsPoo
     EXPECT_EQ(writtenJson([&](cereal::JSONOutputArchive& archive) { saveProjectDataItemAsInteger(archive, units); }),
               "{\n    \"DisplayUnits\": 0\n}");
 
-    for (const auto& [number, expected] : std::vector<std::pair<const char*, VxDisplayUnits>>{
-             {"1", VxDisplayUnits::Imperial}, {"2", VxDisplayUnits::Imperial}, {"-1", VxDisplayUnits::Imperial}})
+    for (const auto& [number, refused] :
+         std::vector<std::pair<const char*, bool>>{{"1", false}, {"2", true}, {"-1", true}})
     {
         SCOPED_TRACE(number);
-        readJson(std::string("{\"DisplayUnits\": ") + number + "}",
-                 [&](cereal::JSONInputArchive& archive) { loadProjectDataItemAsInteger(archive, units); });
-        EXPECT_EQ(units.get(), expected);
+        const auto failure = failureOf([&, number = number] {
+            readJson(std::string("{\"DisplayUnits\": ") + number + "}",
+                     [&](cereal::JSONInputArchive& archive) { loadProjectDataItemAsInteger(archive, units); });
+        });
+        EXPECT_EQ(failure, refused ? "the value of \"DisplayUnits\" is not one its item can hold" : "");
+        EXPECT_EQ(units.get(), VxDisplayUnits::Imperial);
     }
 }
