@@ -1,8 +1,10 @@
 #include "ProjectFileHandlerFixture.h"
 
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Utilities/VxFile.h"
 
 #include <chrono>
@@ -94,5 +96,22 @@ bool ProjectFileHandlerFixture::receiveAllPosted()
     while (!m_posted_messages_received && std::chrono::steady_clock::now() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     return m_posted_messages_received;
+}
+
+void ProjectFileHandlerFixture::writeProjectFiles()
+{
+    using namespace VX::ProjectHandling;
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    ASSERT_TRUE(lock.tryLock(AccessType::Read));
+    files().writeProjectFile(lock.getAccess());
+}
+
+ProjectFileHandlerFixture::ErrorDataPtr ProjectFileHandlerFixture::readProjectFiles()
+{
+    using namespace VX::ProjectHandling;
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    EXPECT_TRUE(lock.tryLock(AccessType::Write));
+    auto job = VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::LoadProject);
+    return raisedBy([&] { files().readProjectFile(job); });
 }
 } // namespace Quorvin::Test

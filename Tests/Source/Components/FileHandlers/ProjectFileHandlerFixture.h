@@ -73,6 +73,10 @@ protected:
     static int codeOf(const ErrorDataPtr& record);
     // The text value of a record of a kind that carries one.
     static std::string valueOf(const ErrorDataPtr& record);
+    // The project through the handler's documents, as a save and a load do. The tests run on the message
+    // thread, where the project-data lock is only tried.
+    void writeProjectFiles();
+    ErrorDataPtr readProjectFiles();
     // Posts a message behind everything posted so far and runs the message loop until it has arrived.
     bool receiveAllPosted();
 

@@ -271,22 +271,6 @@ protected:
         ASSERT_EQ(readProjectFiles(), nullptr);
     }
 
-    void writeProjectFiles()
-    {
-        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        ASSERT_TRUE(lock.tryLock(AccessType::Read));
-        files().writeProjectFile(lock.getAccess());
-    }
-
-    ErrorDataPtr readProjectFiles()
-    {
-        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        EXPECT_TRUE(lock.tryLock(AccessType::Write));
-        auto job = VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(),
-                                                      VX::ThreadPool::LoadProject);
-        return raisedBy([&] { files().readProjectFile(job); });
-    }
-
     juce::File entry(const char* name) { return files().getWorkingDirectory().getChildFile(name); }
 
     // Lays out, analyses and previews every side as groove processing does, each stage on its own; answers the

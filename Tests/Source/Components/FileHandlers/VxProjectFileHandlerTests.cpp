@@ -101,22 +101,6 @@ protected:
         return {saved, m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath()};
     }
 
-    // The test runs on the message thread, where the project-data lock is only tried.
-    void writeProjectFiles()
-    {
-        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        ASSERT_TRUE(lock.tryLock(AccessType::Read));
-        files().writeProjectFile(lock.getAccess());
-    }
-
-    ErrorDataPtr readProjectFiles()
-    {
-        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        EXPECT_TRUE(lock.tryLock(AccessType::Write));
-        auto job = loadJob();
-        return raisedBy([&] { files().readProjectFile(job); });
-    }
-
     static std::string describe(const ErrorDataPtr& record)
     {
         return record == nullptr ? std::string("no error")
