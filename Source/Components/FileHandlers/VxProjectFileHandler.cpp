@@ -455,7 +455,7 @@ void VxProjectFileHandler::verifySampleRateOfTracks(const VX::Data::VxProjectDat
     const auto& sides = project.getSides();
     const bool hasTracks =
         std::any_of(sides.begin(), sides.end(), [](const VX::Data::VxSide& side) { return side.getTrackCount() > 0; });
-    const auto name = userNameOf(VxProjectDataJsonFile::MetadataFileName);
+    const auto name = userNameOf(VX::Data::VxProjectDataJsonFile::MetadataFileName);
     VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(), name.toStdString());
     verifier.getErrorData()->getAdditionalText() = "the tracks have no sample rate: \"SampleRate\"";
     if (!verifier.check(VX_SOURCE_LOCATION(), !hasTracks || VX::Lifecycle::getProjectSampleRate() > 0.0))
