@@ -927,13 +927,14 @@ TEST_F(LayoutSettingsKeysTest, EscapeDiscardsTheEditsWhereverTheFocusIs)
             EXPECT_TRUE(holdReturnUntil(
                 [&] { return box.isPopupActive() && juce::Component::getCurrentlyModalComponent() != nullptr; }));
             pressEscape();
-            EXPECT_FALSE(box.isPopupActive());
+            // The list goes once the menu's own window has handled the key, which may follow the key's release.
+            EXPECT_TRUE(pumpMessagesUntil([&] { return !box.isPopupActive(); }, std::chrono::seconds(30)));
             EXPECT_TRUE(window().isVisible());
             EXPECT_TRUE(isEdited());
             EXPECT_EQ(fromProject(c.stored), before);
         }
         pressEscape();
-        EXPECT_FALSE(window().isVisible());
+        EXPECT_TRUE(pumpMessagesUntil([this] { return !window().isVisible(); }, std::chrono::seconds(30)));
         EXPECT_EQ(fromProject(c.stored), before);
         EXPECT_EQ(c.stored(dialog.getWorkingCopy()), before);
         EXPECT_EQ(m_user->applyPrompts, 0);

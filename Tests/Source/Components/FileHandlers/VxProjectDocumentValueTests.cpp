@@ -266,9 +266,21 @@ protected:
         writeProjectFiles();
         m_bundle = m_root.getChildFile("Values.quorvin");
         files().saveProjectBundle(m_bundle, nullptr);
+        unpackBundle();
+        ASSERT_EQ(readProjectFiles(), nullptr);
+    }
+
+    // A refused open removes its working folder: each case unpacks the saved bundle anew.
+    void unpackBundle()
+    {
         files().resetWorkingDirectory();
         ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(m_bundle); }), nullptr);
-        ASSERT_EQ(readProjectFiles(), nullptr);
+    }
+
+    void unpackBundleWith(const char* entryName, const std::string& text)
+    {
+        unpackBundle();
+        ASSERT_TRUE(entry(entryName).replaceWithData(text.data(), text.size()));
     }
 
     juce::File entry(const char* name) { return files().getWorkingDirectory().getChildFile(name); }
@@ -372,18 +384,17 @@ TEST_F(ProjectDocumentValueTest, EveryNumberOfEveryDocumentOutsideItsItemIsRefus
     int cases = 0;
     for (const auto& document : documents)
     {
-        const auto file = entry(document.name);
-        const auto original = textOf(file);
+        unpackBundle();
+        const auto original = textOf(entry(document.name));
         const auto numbers = numbersOf(original, document.ends, document.effectKeys);
         ASSERT_FALSE(numbers.empty()) << document.name;
         for (const auto& number : numbers)
             for (const auto& value : hostileValuesFor(number.ends))
             {
-                writeText(file, withValue(original, number, value));
+                unpackBundleWith(document.name, withValue(original, number, value));
                 expectRefusedOrProcessed(document.name, number, value);
                 ++cases;
             }
-        writeText(file, original);
     }
     EXPECT_GT(cases, 400) << "every number of the three documents was tried";
 }
@@ -421,18 +432,17 @@ TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingT
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(std::string(testCase.entry) + " " + testCase.key + " = " + testCase.value);
-        const auto file = entry(testCase.entry);
-        const auto original = textOf(file);
+        unpackBundle();
+        const auto original = textOf(entry(testCase.entry));
         const std::regex member("\"" + std::string(testCase.key) + "\": [^,\\n}]+");
-        writeText(file, std::regex_replace(original, member, "\"" + std::string(testCase.key) + "\": "
-                                                                 + testCase.value,
-                                           std::regex_constants::format_first_only));
+        unpackBundleWith(testCase.entry, std::regex_replace(original, member, "\"" + std::string(testCase.key)
+                                                                                  + "\": " + testCase.value,
+                                                            std::regex_constants::format_first_only));
         const auto record = readProjectFiles();
         EXPECT_EQ(codeOf(record), documentValueFileCorrupt) << describe(record);
         EXPECT_EQ(valueOf(record), (m_bundle.getFullPathName() + " (" + testCase.entry + ")").toStdString());
         if (record != nullptr)
             EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(std::string("\"") + testCase.key + "\""));
-        writeText(file, original);
     }
 }
 

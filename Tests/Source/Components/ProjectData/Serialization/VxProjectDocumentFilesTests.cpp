@@ -261,9 +261,10 @@ TEST_F(ProjectDocumentFilesTest, MetadataReadsBackAndItsSampleRateSetsOnlyASuppo
     EXPECT_EQ(read.m_project_title.get(), written.m_project_title.get());
 }
 
-// Every document is written as UTF-8, and JUCE's strings, which its texts become, read past the end of an invalid
-// sequence: a document holding one fails like any malformed document, while valid multi-byte texts read as before.
-TEST_F(ProjectDocumentFilesTest, TextsThatAreNoValidUtf8FailLikeAMalformedDocument)
+// Every document is written as UTF-8; a text read with an invalid sequence takes a replacement character for each
+// of its maximal broken parts, so that the project never holds a text its writers could not save, while valid
+// multi-byte texts read as before.
+TEST_F(ProjectDocumentFilesTest, TextsThatAreNoValidUtf8AreReadWithReplacementCharacters)
 {
     VX::Data::VxProjectMetadata written;
     written.m_project_title.set(std::string("Title"), Ostrel::Typewrapper::NotificationOptions::None,
@@ -272,15 +273,17 @@ TEST_F(ProjectDocumentFilesTest, TextsThatAreNoValidUtf8FailLikeAMalformedDocume
     metadataFile.writeMetadataJson(written);
     const auto text = textOf(VxProjectDataJsonFile::MetadataFileName);
 
-    for (const std::string invalid : {"\xff", "\xc3", "\xe2\x82", "\xc0\xaf"})
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xff", replacement}, {"\xc3", replacement}, {"\xe2\x82", replacement}, {"\xc0\xaf", replacement + replacement}};
+    for (const auto& [invalid, replacedBy] : cases)
     {
         SCOPED_TRACE(invalid.size());
         const auto damaged = replaced(text, "\"Title\"", "\"Ti" + invalid + "tle\"");
         ASSERT_TRUE(document(VxProjectDataJsonFile::MetadataFileName).replaceWithData(damaged.data(), damaged.size()));
         VX::Data::VxProjectMetadata read;
-        EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }),
-                  "rapidjson internal assertion failure: IsObject()");
-        EXPECT_EQ(read.m_project_title.get(), VX::Data::VxProjectMetadata().m_project_title.get());
+        EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }), "");
+        EXPECT_EQ(read.m_project_title.get(), "Ti" + replacedBy + "tle");
     }
 
     putText(VxProjectDataJsonFile::MetadataFileName, replaced(text, "\"Title\"", "\"S\u00e4ule \u266a\""));
