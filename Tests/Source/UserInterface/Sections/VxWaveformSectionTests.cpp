@@ -610,7 +610,8 @@ TEST_F(WaveformSectionTest, ThumbnailsAreRegeneratedOnlyForTheChangesThatNeedThe
         {"sides removed", {{S::DiscLayout, E::RemoveSides}}, E::TracksProcessingDidFinish, 1, true, false, 2},
         {"project loaded", {{S::DiscLayout, E::LoadProject}}, E::ProjectProcessingDidFinish, 1, true, false, 2},
         {"side switched", {{S::DiscLayout, E::SwitchCurrentSide}}, E::TracksProcessingDidFinish, 1, true, true, 4},
-        {"adding cancelled", {{S::DiscLayout, E::AddTracks}}, E::TracksProcessingDidCancel, 0, false, false, 0},
+        // The files added before a refused or cancelled one stay on the side and are shown as after any add.
+        {"adding cancelled", {{S::DiscLayout, E::AddTracks}}, E::TracksProcessingDidCancel, 1, true, false, 2},
         {"project saved", {{S::DiscLayout, E::SaveProject}}, E::ProjectProcessingDidFinish, 0, false, false, 0},
         {"groove run",
          {{S::DiscLayout, E::GenerateGroove}, {S::GrooveProcessing, E::GrooveProcessingDidFinish}},
