@@ -255,6 +255,27 @@ inline constexpr std::array<std::string_view, 119> ItemIdNames{
 };
 } // namespace detail
 
+// Whether Quorvin computes the item's value rather than the user setting it: the sample counts and positions of
+// sides and tracks, the used capacity, and the measures of issues. A reader mends a finite value of such an item
+// that lies outside its range instead of refusing the document that holds it.
+inline bool isComputedItem(ItemId id)
+{
+    switch (id)
+    {
+    case ItemId::AudioSampleCount:
+    case ItemId::UsedCapacity:
+    case ItemId::StartSample:
+    case ItemId::StopSample:
+    case ItemId::SampleCount:
+    case ItemId::IssuePeakSample:
+    case ItemId::IssuePeakValue:
+    case ItemId::IssueWeight:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The name of an id; the empty text for an id without a name.
 inline std::string_view getEnumValueName(ItemId id)
 {

@@ -441,7 +441,9 @@ void VxGrooveLayout::processLeadOut()
         addDepth(n + spiral, revolution, secondDelta, true, false);
     setPitch(n, spiral, m_settings.leadOutPitch, true, true);
     m_buffer.processRadius(n, leadOut);
-    m_used_capacity = usage;
+    // A groove that ends before the program area begins (a short side, or a lead-in that stops short of its end
+    // diameter) uses none of it.
+    m_used_capacity = std::max(0.0, usage);
 }
 
 void VxGrooveLayout::processFragmentLeadOut()

@@ -99,7 +99,7 @@ public:
     // before anything is allocated; track audio shorter than its track's count raises a logic error.
     void createLayout(ThreadPool::VxJobControlObject& control);
 
-    // The share of the program area the groove uses; 0 until a layout has finished.
+    // The share of the program area the groove uses, from 0 to 1; 0 until a layout has finished.
     double getUsedCapacity() const { return m_used_capacity; }
 
     void processAudioGroove(int firstSample);

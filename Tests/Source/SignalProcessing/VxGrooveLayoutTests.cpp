@@ -302,6 +302,42 @@ TEST(VxGrooveLayout, WithoutSafetyGrooveTheLeadInRampsFromZeroAtTheSameStartRadi
     EXPECT_FLOAT_EQ(buffer.getReadPointer(VxGrooveBuffer::Depth)[0], 0.05f);
 }
 
+// Without the safety groove the lead-in ends 1.4 safety pitches outside its end diameter, and the Pitch18 lead-in
+// counts revolutions, not millimetres: a short side then ends before the program area begins, and uses none of it.
+TEST(VxGrooveLayout, AGrooveThatEndsBeforeTheProgramAreaUsesNoneOfIt)
+{
+    constexpr double fs = 44100.0;
+    struct Case
+    {
+        const char* name;
+        VxGrooveLayoutModel model;
+        bool safetyGroove;
+        double leadInRevolutions;
+        int samples;
+    };
+    const Case cases[] = {
+        {"VMS80 without safety groove, 1 s", VxGrooveLayoutModel::VMS80, false, 3.0, 44100},
+        {"Kestrane without safety groove, 2 s", VxGrooveLayoutModel::Kestrane, false, 3.0, 88200},
+        {"Pitch18 of 2.5 lead-in revolutions, 1 s", VxGrooveLayoutModel::Pitch18, true, 2.5, 44100},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LayoutSideFixture fixture({makeLayoutSine(fs, c.samples)});
+        auto settings = layoutSettingsAt(fs);
+        settings.safetyGroove = c.safetyGroove;
+        settings.leadInRevolutions = c.leadInRevolutions;
+        VxGrooveBuffer buffer;
+        VxGrooveLayout layout(c.model, settings, fixture.side, buffer);
+        auto control = makeLayoutControl();
+        layout.createLayout(control);
+        const int lastAudioSample = buffer.getAudioStartSample() + buffer.getAudioSampleCount() - 1;
+        ASSERT_GT(buffer.getRadiusData()[lastAudioSample], settings.leadInEndDiameter / 2);
+        EXPECT_EQ(layout.getUsedCapacity(), 0.0);
+        EXPECT_GT(buffer.getLeadOutSampleCount(), 0);
+    }
+}
+
 TEST(VxGrooveLayout, FullScaleSineReachesThePeakVelocityAndScalesWithSensitivityAndPeakVelocity)
 {
     constexpr double fs = 44100.0;

@@ -15,6 +15,7 @@
 #include <units.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,7 +25,8 @@
 // are read straight into the stored value (no write hooks, no notification); enumerations are written by name
 // and read through the item's assign. Every value read is checked first: one the item cannot hold (see
 // VxProjectDataType::isReadableValue) refuses the document, or, where the reader chooses it, leaves the item
-// at its default, which the log names.
+// at its default, which the log names. A finite value that Quorvin computes (isComputedItem) is moved into its
+// range instead, which the log also names.
 namespace VX::Data
 {
 // What a reader does with a value its item cannot hold.
@@ -94,11 +96,46 @@ void readMember(Archive& archive, const std::string& key, Value& value, VxUnread
     }
 }
 
+template <typename Number>
+void logMendedValue(ItemId id, const Number& read, const Number& stored)
+{
+    const auto number = [](const Number& value) {
+        if constexpr (isUnitValue<Number>)
+            return static_cast<double>(value.value());
+        else
+            return static_cast<double>(value);
+    };
+    StringConcatCustom text;
+    text.appendCString("The stored value of ");
+    text.append(jsonKeyOf(id));
+    text.appendCString(", ");
+    text.appendDouble(number(read));
+    text.appendCString(", lies outside its range; the item takes the nearest value it can hold, ");
+    text.appendDouble(number(stored));
+    text.appendCString(".");
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+// A value Quorvin computes is mended when it is a finite number outside its range: a document that the release
+// which wrote it opened is never refused for it.
 template <typename Item, typename Value>
 void storeReadValue(Item& item, Value&& value, VxUnreadableValue unreadable)
 {
+    using T = typename Item::ValueType;
     if (!item.isReadableValue(value))
+    {
+        if constexpr (isUnitValue<T> || (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>))
+        {
+            const auto mended = isComputedItem(item.getItemId()) ? item.nearestReadableValue(value) : std::nullopt;
+            if (mended)
+            {
+                logMendedValue(item.getItemId(), T(value), *mended);
+                item.valueAccessor() = *mended;
+                return;
+            }
+        }
         return handleUnreadableValue(item, unreadable);
+    }
     item.valueAccessor() = std::forward<Value>(value);
 }
 

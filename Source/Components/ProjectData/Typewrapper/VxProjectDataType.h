@@ -10,8 +10,10 @@
 #include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/Wrapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -95,6 +97,28 @@ public:
         return this->isValid(value);
     }
 
+    // The readable value nearest to a finite number, for a value Quorvin computes; none for a value that is not
+    // a finite number, or for an item whose values form a pool.
+    std::optional<T> nearestReadableValue(const T& value) const
+    {
+        if constexpr (isNumber && !hasPool && !std::is_same_v<T, bool>)
+        {
+            double number = numberOf(value);
+            if (!std::isfinite(number))
+                return std::nullopt;
+            if (hasReadableRange())
+                number = std::clamp(number, m_readable_minimum, m_readable_maximum);
+            else if constexpr (hasRange)
+            {
+                if (this->isRangeSet())
+                    number = std::clamp(number, numberOf(this->m_minimum), numberOf(this->m_maximum));
+            }
+            return T(static_cast<NumberType>(number));
+        }
+        else
+            return std::nullopt;
+    }
+
 private:
     static constexpr bool isNumber = std::is_arithmetic_v<T> || Ostrel::Typewrapper::isFloatingValue<T>;
 
@@ -105,6 +129,18 @@ private:
         else
             return static_cast<double>(value.value());
     }
+
+    template <typename U, bool = std::is_arithmetic_v<U>>
+    struct NumberTypeOf
+    {
+        using type = U;
+    };
+    template <typename U>
+    struct NumberTypeOf<U, false>
+    {
+        using type = double;
+    };
+    using NumberType = typename NumberTypeOf<T>::type;
 
     bool hasReadableRange() const { return !std::isnan(m_readable_minimum); }
 

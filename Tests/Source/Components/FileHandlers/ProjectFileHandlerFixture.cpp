@@ -114,4 +114,23 @@ ProjectFileHandlerFixture::ErrorDataPtr ProjectFileHandlerFixture::readProjectFi
     auto job = VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::LoadProject);
     return raisedBy([&] { files().readProjectFile(job); });
 }
+std::map<std::string, std::string> ProjectFileHandlerFixture::writtenProjectDocuments()
+{
+    writeProjectFiles();
+    std::map<std::string, std::string> texts;
+    for (const char* name : {"settings.json", "metadata.json", "data.json"})
+        texts[name] = files().getWorkingDirectory().getChildFile(name).loadFileAsString().toStdString();
+    return texts;
+}
+
+void ProjectFileHandlerFixture::expectReopensWithTheSameValues()
+{
+    const auto written = writtenProjectDocuments();
+    m_handler->m_project.clear();
+    m_handler->m_settings.assign(VX::Data::VxProjectSettings(), VX::Data::SettingsChangeOrigin::Unknown);
+    const auto record = readProjectFiles();
+    ASSERT_EQ(record, nullptr) << "the reopen was refused: " << valueOf(record) << " "
+                               << (record != nullptr ? record->getAdditionalText() : std::string());
+    EXPECT_EQ(writtenProjectDocuments(), written);
+}
 } // namespace Quorvin::Test

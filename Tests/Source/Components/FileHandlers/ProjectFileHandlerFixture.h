@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,11 @@ protected:
     // thread, where the project-data lock is only tried.
     void writeProjectFiles();
     ErrorDataPtr readProjectFiles();
+    // The texts of the project's documents, by name, as the handler writes them now.
+    std::map<std::string, std::string> writtenProjectDocuments();
+    // Writes the project, reads it into an empty project with default settings and writes it again: Quorvin
+    // reopens what it writes, with the same values.
+    void expectReopensWithTheSameValues();
     // Posts a message behind everything posted so far and runs the message loop until it has arrived.
     bool receiveAllPosted();
 

@@ -335,6 +335,7 @@ protected:
         }
         const auto processing = processGroove();
         EXPECT_EQ(processing, nullptr) << describe(processing);
+        expectReopensWithTheSameValues();
     }
 
     juce::File m_bundle;
@@ -427,6 +428,48 @@ TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingT
         EXPECT_EQ(valueOf(record), (m_bundle.getFullPathName() + " (" + testCase.entry + ")").toStdString());
         if (record != nullptr)
             EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(std::string("\"") + testCase.key + "\""));
+    }
+}
+
+// Bundles of earlier releases hold a negative used capacity; no value that Quorvin computes refuses a document
+// while it is a finite number.
+TEST_F(ProjectDocumentValueTest, AComputedValueOutsideItsRangeOpensAtTheNearestValueItsItemHoldsAndTheLogNamesIt)
+{
+    struct Case
+    {
+        const char* key;
+        const char* value;
+        double opened;
+    };
+    const Case cases[] = {
+        {"UsedCapacity", "-0.0625", 0.0},
+        {"UsedCapacity", "-1e308", 0.0},
+        {"StartSample", "-5", 0.0},
+        {"SampleCount", "-1", 0.0},
+        {"SampleCount", "-2147483648", 0.0},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(std::string(testCase.key) + " = " + testCase.value);
+        unpackBundle();
+        const auto original = textOf(entry("data.json"));
+        const std::regex member("\"" + std::string(testCase.key) + "\": [^,\\n}]+");
+        unpackBundleWith("data.json", std::regex_replace(original, member,
+                                                         "\"" + std::string(testCase.key) + "\": " + testCase.value,
+                                                         std::regex_constants::format_first_only));
+        m_log.clear();
+        const auto record = readProjectFiles();
+        ASSERT_EQ(record, nullptr) << describe(record);
+        const auto& side = m_handler->m_project.getSideRef(0);
+        const auto& track = side.getTracks().front();
+        const std::map<std::string, double> opened{{"UsedCapacity", side.getMetadata().m_used_capacity.get()},
+                                                   {"StartSample", track.getStartSample()},
+                                                   {"SampleCount", track.getSampleCount()}};
+        EXPECT_EQ(opened.at(testCase.key), testCase.opened);
+        EXPECT_TRUE(m_log.contains(std::string("The stored value of ") + testCase.key));
+        const auto processing = processGroove();
+        EXPECT_EQ(processing, nullptr) << describe(processing);
+        expectReopensWithTheSameValues();
     }
 }
 
