@@ -521,6 +521,7 @@ TEST_F(ProjectDocumentValueTest, EveryNumberOfAPresetMadeTheProjectsPresetIsSetA
             m_handler->m_settings.assign(loaded->getSettings(), VX::Data::SettingsChangeOrigin::Unknown);
             const auto processing = processGroove();
             EXPECT_EQ(processing, nullptr) << describe(processing);
+            expectReopensWithTheSameValues();
         }
     EXPECT_GT(cases, 150) << "every number of the preset was tried";
     EXPECT_GT(setAside, cases / 2) << "most of the values are none the items can hold";
