@@ -179,28 +179,19 @@ juce::File FuzzServices::readInputFile(const juce::String& name, const std::uint
 
 void FuzzServices::layOutGroove(const VX::Data::VxProjectSettings& settings)
 {
-    using VX::SignalProcessing::VxGrooveLayoutModel;
-    const auto& lathe = settings.m_layout.m_lathe;
-    const std::pair<std::pair<VX::Data::VxLatheModel, VX::Data::VxPitchComputer>, VxGrooveLayoutModel> models[] = {
-        {{VX::Data::VxLatheModel::VMS80, VX::Data::VxPitchComputer::VMS80}, VxGrooveLayoutModel::VMS80},
-        {{VX::Data::VxLatheModel::VMS70, VX::Data::VxPitchComputer::Pitch18}, VxGrooveLayoutModel::Pitch18},
-        {{VX::Data::VxLatheModel::Kestrane, VX::Data::VxPitchComputer::Kestrane}, VxGrooveLayoutModel::Kestrane},
-    };
-    for (const auto& [pair, model] : models)
-    {
-        if (pair.first != lathe.m_lathe_model.get() || pair.second != lathe.m_pitch_computer.get())
-            continue;
-        runAsEntryPoint([&settings, model = model] {
-            VX::Data::VxSide side;
-            side.addTrack(VX::Data::VxTrack("master", "Fuzz", 0, 4410)).readMasterFile();
-            const auto layoutSettings = VX::SignalProcessing::makeGrooveLayoutSettings(settings, 44100.0);
-            const auto layoutSide = VX::SignalProcessing::makeGrooveLayoutSide(side);
-            VX::ThreadPool::VxJobControlObject control(nullptr, VX::Util::VxUuid::createRandom(),
-                                                       VX::ThreadPool::GrooveProcessing);
-            VX::SignalProcessing::VxGrooveLayout(model, layoutSettings, layoutSide, side.getGrooveBuffer())
-                .createLayout(control);
-        });
-    }
+    const auto model = VX::SignalProcessing::grooveLayoutModelFor(settings.m_layout.m_lathe);
+    if (!model)
+        return;
+    runAsEntryPoint([&settings, model = *model] {
+        VX::Data::VxSide side;
+        side.addTrack(VX::Data::VxTrack("master", "Fuzz", 0, 4410)).readMasterFile();
+        const auto layoutSettings = VX::SignalProcessing::makeGrooveLayoutSettings(settings, 44100.0);
+        const auto layoutSide = VX::SignalProcessing::makeGrooveLayoutSide(side);
+        VX::ThreadPool::VxJobControlObject control(nullptr, VX::Util::VxUuid::createRandom(),
+                                                   VX::ThreadPool::GrooveProcessing);
+        VX::SignalProcessing::VxGrooveLayout(model, layoutSettings, layoutSide, side.getGrooveBuffer())
+            .createLayout(control);
+    });
 }
 
 void FuzzServices::runAsEntryPoint(const std::function<void()>& reading)

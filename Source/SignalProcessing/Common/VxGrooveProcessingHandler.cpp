@@ -49,17 +49,6 @@ void logGrooveProcessingLine(LogLevel level, const std::string& text)
     logMessage(level, VxLogCategory::GrooveProcessing, line);
 }
 
-std::optional<VxGrooveLayoutModel> grooveLayoutModelFor(Data::VxLatheModel lathe, Data::VxPitchComputer computer)
-{
-    if (lathe == Data::VxLatheModel::VMS80 && computer == Data::VxPitchComputer::VMS80)
-        return VxGrooveLayoutModel::VMS80;
-    if (lathe == Data::VxLatheModel::VMS70 && computer == Data::VxPitchComputer::Pitch18)
-        return VxGrooveLayoutModel::Pitch18;
-    if (lathe == Data::VxLatheModel::Kestrane && computer == Data::VxPitchComputer::Kestrane)
-        return VxGrooveLayoutModel::Kestrane;
-    return std::nullopt;
-}
-
 int grooveJobSideIndex(const std::shared_ptr<VxJobFunctorParams>& params)
 {
     const auto* sideIndex = dynamic_cast<const VxJobFunctorParams_SideIndex*>(params.get());
@@ -357,8 +346,7 @@ void VxGrooveProcessingHandler::layoutGroove(VxJobControlObject& control, std::s
                                     control))
         return;
     runStage(VX_SOURCE_LOCATION(), params, [&](Data::VxSide& side, const Data::VxProjectSettings& settings) {
-        const auto& lathe = settings.m_layout.m_lathe;
-        const auto model = grooveLayoutModelFor(lathe.m_lathe_model.get(), lathe.m_pitch_computer.get());
+        const auto model = grooveLayoutModelFor(settings.m_layout.m_lathe);
         if (!model)
             return failUnsupportedLathe();
         auto& usedCapacity = side.getMetadata().m_used_capacity;

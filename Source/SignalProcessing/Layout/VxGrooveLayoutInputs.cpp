@@ -5,6 +5,27 @@
 
 namespace VX::SignalProcessing
 {
+std::optional<VxGrooveLayoutModel> grooveLayoutModelFor(Data::VxLatheModel lathe, Data::VxPitchComputer computer)
+{
+    if (lathe == Data::VxLatheModel::VMS80 && computer == Data::VxPitchComputer::VMS80)
+        return VxGrooveLayoutModel::VMS80;
+    if (lathe == Data::VxLatheModel::VMS70 && computer == Data::VxPitchComputer::Pitch18)
+        return VxGrooveLayoutModel::Pitch18;
+    if (lathe == Data::VxLatheModel::Kestrane && computer == Data::VxPitchComputer::Kestrane)
+        return VxGrooveLayoutModel::Kestrane;
+    return std::nullopt;
+}
+
+std::optional<VxGrooveLayoutModel> grooveLayoutModelFor(const Data::VxLatheSettings& lathe)
+{
+    return grooveLayoutModelFor(lathe.m_lathe_model.get(), lathe.m_pitch_computer.get());
+}
+
+bool isSupportedByGrooveLayout(Data::VxLatheModel lathe, Data::VxPitchComputer computer)
+{
+    return grooveLayoutModelFor(lathe, computer).has_value();
+}
+
 VxGrooveLayoutSettings makeGrooveLayoutSettings(const Data::VxProjectSettings& settings, double sampleRate)
 {
     const auto& lathe = settings.m_layout.m_lathe;

@@ -231,22 +231,6 @@ private:
     Quorvin::Test::BundleProjectHandler& m_handler;
 };
 
-std::optional<VX::SignalProcessing::VxGrooveLayoutModel> layoutModelOf(const VX::Data::VxLatheSettings& lathe)
-{
-    using VX::Data::VxLatheModel;
-    using VX::Data::VxPitchComputer;
-    using VX::SignalProcessing::VxGrooveLayoutModel;
-    const auto model = lathe.m_lathe_model.get();
-    const auto computer = lathe.m_pitch_computer.get();
-    if (model == VxLatheModel::VMS80 && computer == VxPitchComputer::VMS80)
-        return VxGrooveLayoutModel::VMS80;
-    if (model == VxLatheModel::VMS70 && computer == VxPitchComputer::Pitch18)
-        return VxGrooveLayoutModel::Pitch18;
-    if (model == VxLatheModel::Kestrane && computer == VxPitchComputer::Kestrane)
-        return VxGrooveLayoutModel::Kestrane;
-    return std::nullopt;
-}
-
 // A project of one side with one track of a second of noise at 44.1 kHz, saved as a bundle by the file handler
 // and unpacked again: the documents as Quorvin writes them.
 class ProjectDocumentValueTest : public ProjectFileHandlerFixture
@@ -297,7 +281,7 @@ protected:
         HandlerGrooveProject project(*m_handler);
         for (auto& side : m_handler->m_project.getSides())
         {
-            const auto model = layoutModelOf(settings.m_layout.m_lathe);
+            const auto model = VX::SignalProcessing::grooveLayoutModelFor(settings.m_layout.m_lathe);
             if (!model)
                 continue;
             auto record = raisedBy([&] {
