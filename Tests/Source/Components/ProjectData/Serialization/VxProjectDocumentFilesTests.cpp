@@ -87,8 +87,10 @@ protected:
         return {};
     }
 
+    // Tracks of a project at 44.1 kHz, whose rate their reading needs.
     VxSideList twoSidesWithOneTrackEach()
     {
+        EXPECT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
         VxSideList sides(2);
         for (int index = 0; index < 2; ++index)
         {

@@ -132,7 +132,7 @@ TEST_F(VxTrackTest, ReadsItsStretchOfWavAndFlacFilesAsSoxDecodesThem)
 TEST_F(VxTrackTest, ATrackOfNoLengthHoldsNoSamplesWhereverItStarts)
 {
     const auto file = workFile("whole.wav");
-    AudioTestFiles::makeNoise(file, 48000, 2, 16, 700);
+    AudioTestFiles::makeNoise(file, 44100, 2, 16, 700);
     for (const int start : {0, 350, 700})
     {
         VxTrack track("whole.wav", "Empty", start, 0);
