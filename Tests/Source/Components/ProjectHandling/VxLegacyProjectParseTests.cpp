@@ -145,6 +145,13 @@ juce::String legacyDocumentWithSettings(const char* version, const juce::String&
     return juce::String("{'ProjectVersion': '") + version + "', 'ProjectSettings': " + settings + "}";
 }
 
+// The start of an older project at 44.1 kHz, up to its side list.
+juce::String legacyProjectAt44100(const char* version)
+{
+    return juce::String("{'ProjectVersion': '") + version
+           + "', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': ";
+}
+
 double legacyMillimeters(const LegacyData::VxProjectDataMillimeterRange& item)
 {
     return item.get().to<double>();
@@ -405,7 +412,7 @@ TEST_F(VxLegacyProjectReadTest, MarkersBecomeTracksCutFromTheirMasterFiles)
 {
     makeMaster("a.wav", 1000);
     makeMaster("b.wav", 500);
-    writeJsonByPython(config(), R"({'ProjectVersion': '1.1.0', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': [
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + R"([
         {'SideMetadata': {'SideMetadataAudioSampleCount': 12345, 'SideMetadataUsedDiscCapacity': 0.5},
          'SideSettings': {'SideSettingsEnabled': True, 'SideSettingsGain': -3.5},
          'SideIssues': [],
@@ -515,7 +522,7 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
     };
     for (const auto& testCase : cases)
     {
-        writeJsonByPython(config(), "{'ProjectVersion': '1.0.1', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': " + testCase.sides + "}");
+        writeJsonByPython(config(), legacyProjectAt44100("1.0.1") + testCase.sides + "}");
         std::vector<int> progress;
         m_job.setProgressFunction(
             [&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
@@ -586,7 +593,7 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
     };
     for (const auto& [what, sides] : cases)
     {
-        writeJsonByPython(config(), "{'ProjectVersion': '1.1.0', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': " + sides + "}");
+        writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + sides + "}");
         LegacyData::VxProjectData project;
         expectParsingErrorOf(readSides(project), config(), what);
         EXPECT_LE(project.getSideCount(), 4) << what;
@@ -595,7 +602,7 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
     outside.deleteFile();
 
     // Errors of the audio itself come from the track, with its own kind.
-    writeJsonByPython(config(), "{'ProjectVersion': '1.1.0', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': [" +
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + "[" +
                                     side("[" + track("'m.wav'", "100", "[" + marker("50", "51") + "]") + "]") + "]}");
     LegacyData::VxProjectData project;
     const auto record = readSides(project);
@@ -606,7 +613,7 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
 TEST_F(VxLegacyProjectReadTest, StopRequestEndsTheReadWithAnUnannouncedError)
 {
     makeMaster("m.wav", 100);
-    writeJsonByPython(config(), R"({'ProjectVersion': '1.1.0', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': [{'SideMetadata': {},
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + R"([{'SideMetadata': {},
         'SideSettings': {}, 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100,
         'TrackMarkers': [{'MarkerTitle': 'a', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, 'MarkerSettings': {}},
                          {'MarkerTitle': 'b', 'MarkerStartSample': 10, 'MarkerSampleCount': 10, 'MarkerSettings': {}},
