@@ -5,12 +5,15 @@
 
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     Quorvin::Fuzz::FuzzServices::get().writeMasterFiles();
+    // The sides are read as those of a project at the master file's rate, so that their tracks read it.
+    VX::Lifecycle::setProjectSampleRate(44100.0);
     return 0;
 }
 

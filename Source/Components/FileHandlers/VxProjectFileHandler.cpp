@@ -444,22 +444,9 @@ void VxProjectFileHandler::readProjectDocuments(VX::ThreadPool::VxJobControlObje
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
     settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
+    // The tracks are checked against the rate this project stored, not one the process kept from another.
     document(VxProjectDataJsonFile::DataFileName)
-        .readSidesJson(projectAccess.getProjectData().getSides(), m_damaged_entries);
-    verifySampleRateOfTracks(projectAccess.getProjectData());
-}
-
-// A project that never had audio stores no sample rate; one with tracks that stores none cannot be processed.
-void VxProjectFileHandler::verifySampleRateOfTracks(const VX::Data::VxProjectData& project) const
-{
-    const auto& sides = project.getSides();
-    const bool hasTracks =
-        std::any_of(sides.begin(), sides.end(), [](const VX::Data::VxSide& side) { return side.getTrackCount() > 0; });
-    const auto name = userNameOf(VX::Data::VxProjectDataJsonFile::MetadataFileName);
-    VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(), name.toStdString());
-    verifier.getErrorData()->getAdditionalText() = "the tracks have no sample rate: \"SampleRate\"";
-    if (!verifier.check(VX_SOURCE_LOCATION(), !hasTracks || VX::Lifecycle::getProjectSampleRate() > 0.0))
-        verifier.raiseError();
+        .readSidesJson(projectAccess.getProjectData().getSides(), m_damaged_entries, metadata.m_document_sample_rate);
 }
 
 // The older single-document format. Its document is removed once read: the folder then holds the project in

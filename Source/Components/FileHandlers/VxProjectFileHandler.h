@@ -92,7 +92,6 @@ private:
                                VX::ThreadPool::VxJobControlObject& job);
     const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
     void verifyWorkingDirectorySet() const;
-    void verifySampleRateOfTracks(const VX::Data::VxProjectData& project) const;
     juce::File verifiedChild(const juce::String& name) const;
     // How errors name a file of the working folder: by the bundle it was unpacked from and its entry, never by
     // the working folder's copy; by its path when the folder holds no bundle.

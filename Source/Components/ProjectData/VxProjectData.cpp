@@ -98,9 +98,14 @@ bool VxProjectData::hasNoTracks() const
     return std::all_of(m_sides.begin(), m_sides.end(), [](const VxSide& side) { return side.getTrackCount() == 0; });
 }
 
+int VxProjectData::getMaximumSideCount()
+{
+    return configuredMaximumSideCount();
+}
+
 VxSide& VxProjectData::addSide()
 {
-    if (getSideCount() < configuredMaximumSideCount())
+    if (getSideCount() < getMaximumSideCount())
     {
         m_sides.emplace_back();
         m_sides.back().setLabel(sideLabelAt(getSideCount() - 1));

@@ -38,6 +38,8 @@ public:
     const VxProjectMetadata& getMetadata() const { return m_metadata; }
 
     bool hasNoTracks() const;
+    // The configured maximum number of sides; 0 without a configuration.
+    static int getMaximumSideCount();
 
     // Appends a side while the list is below the maximum number of sides; answers the last side either way.
     VxSide& addSide();

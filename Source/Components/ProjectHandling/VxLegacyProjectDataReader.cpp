@@ -10,12 +10,14 @@
 #include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
 #include "Components/ProjectHandling/VxVersionInfo.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Utilities/VxUuid.h"
 
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace VX::FileHandling
@@ -50,15 +52,19 @@ typename LegacyDocumentKind<Value>::type legacyDocumentValueOf(const Value& valu
         return value;
 }
 
-// Earlier versions had other ranges: a value the item refuses today takes the item's default, which the log
-// names, and the project still opens.
+// Earlier versions had other ranges: a value the item cannot read today takes the item's default, which the log
+// names, and the project still opens. A length is read in the range of either units column, as a project file
+// is, whatever units the user shows now.
 template <typename Item>
 void legacyStoreValue(Item& item, const typename Item::ValueType& value, const juce::Identifier& key)
 {
     namespace Options = Ostrel::Typewrapper::NotificationOptions;
     namespace Origin = Ostrel::Typewrapper::ChangeOrigin;
-    if (item.isReadableValue(value) && item.set(value, Options::None, Origin::Setter))
+    if (item.isReadableValue(value))
+    {
+        item.valueAccessor() = value;
         return;
+    }
     item.set(item.getDefaultValue(), Options::None, Origin::Setter);
     StringConcatCustom text;
     text.appendCString("The older project's value of ");
@@ -132,6 +138,27 @@ bool legacyShapeHolds(VxLegacyProjectDataReader::ParsingVerifier& verifier, cons
     return false;
 }
 
+// Content the project cannot hold refuses the document with the corrupt-file error, which names the document and
+// gives the reason; answers the condition, so that callers stop also where the error handler does not throw.
+bool legacyContentHolds(const std::string& name, const VxSourceLocationInfo& location, bool condition,
+                        const std::string& reason)
+{
+    if (condition)
+        return true;
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord{}, location,
+                                                                         name);
+    verifier.getErrorData()->getAdditionalText() = reason;
+    if (!verifier.check(location, false))
+        verifier.raiseError();
+    return false;
+}
+
+std::string legacyTextTooLong(const juce::Identifier& key)
+{
+    return "the text of " + key.toString().toStdString() + " is longer than " + std::to_string(Data::MaximumTextBytes)
+           + " bytes";
+}
+
 template <typename Effects>
 void readLegacyGain(const juce::var& settingsRecord, const juce::Identifier& enabledKey,
                     const juce::Identifier& gainKey, const std::shared_ptr<Effects>& gain)
@@ -168,6 +195,8 @@ VxLegacyProjectDataReader::VxLegacyProjectDataReader(const juce::File& legacyFil
         return;
     m_document = ProjectHandling::VxLegacyJsonDocument::parse(ProjectHandling::VxLegacyJsonDocument::textOf(m_file));
     m_version = version;
+    m_sample_rate = static_cast<double>(
+        m_document.getProperty(CompatId::ProjectMetadata, {}).getProperty(CompatId::ProjectMetadataSampleRate, {}));
 }
 
 std::string VxLegacyProjectDataReader::getPath() const
@@ -185,10 +214,12 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectMetadata& metadata)
     const auto idText = record.getProperty(CompatId::ProjectMetadataId, {}).toString();
     legacySet(metadata.m_project_id, Util::VxUuid(legacyIdDigits(idText)));
     const auto title = record.getProperty(CompatId::ProjectMetadataTitle, {}).toString().toStdString();
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), title.size() <= Data::MaximumTextBytes))
+    if (!legacyContentHolds(getPath(), VX_SOURCE_LOCATION(), title.size() <= Data::MaximumTextBytes,
+                            legacyTextTooLong(CompatId::ProjectMetadataTitle)))
         return;
     legacySet(metadata.m_project_title, title);
-    Lifecycle::setProjectSampleRate(static_cast<double>(record.getProperty(CompatId::ProjectMetadataSampleRate, {})));
+    // A project without tracks ignores an unsupported rate; the sides step refuses one for tracks.
+    Lifecycle::setProjectSampleRate(m_sample_rate);
 }
 
 void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
@@ -263,6 +294,12 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPo
     if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), sideRecords.isArray()))
         return;
 
+    // A side beyond the configured maximum is refused rather than merged into the last side.
+    const int maximumSides = Data::VxProjectData::getMaximumSideCount();
+    if (!legacyContentHolds(getPath(), VX_SOURCE_LOCATION(), sideRecords.size() <= maximumSides,
+                            "the project has more sides than " + std::to_string(maximumSides)))
+        return;
+
     SidesProgress progress;
     progress.m_marker_total = legacyMarkerTotal(sideRecords);
     projectData.resetSides();
@@ -271,11 +308,7 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPo
         const auto& sideRecord = sideRecords[index];
         if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(sideRecord)))
             return;
-        // A side beyond the configured maximum is refused rather than merged into the last side.
-        const int sidesBefore = projectData.getSideCount();
         auto& side = index == 0 ? projectData.getSideRef(0) : projectData.addSide();
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), index == 0 || projectData.getSideCount() > sidesBefore))
-            return;
         if (!readSide(sideRecord, side, verifier, job, progress))
             return;
     }
@@ -333,21 +366,20 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         readProperty(marker, CompatId::MarkerTitle, title);
         readProperty(marker, CompatId::MarkerStartSample, startSample);
         readProperty(marker, CompatId::MarkerSampleCount, sampleCount);
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), title.getNumBytesAsUTF8() <= Data::MaximumTextBytes))
+        if (!legacyContentHolds(getPath(), VX_SOURCE_LOCATION(), title.getNumBytesAsUTF8() <= Data::MaximumTextBytes,
+                                legacyTextTooLong(CompatId::MarkerTitle)))
             return false;
 
         if (readMasterFile(trackRecord, m_file, verifier) == juce::File())
             return false;
-        // A side's sample count is a 32-bit number: the markers of one side must fit it together. A marker of
-        // no length is a track of no length.
-        const bool usableStretch = masterSampleCount > 0 && startSample >= 0 && sampleCount >= 0 &&
-                                   sideSampleTotal + sampleCount <= std::numeric_limits<int>::max();
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), usableStretch))
+        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), masterSampleCount > 0))
+            return false;
+        if (!markerStretchHolds(startSample, sampleCount, sideSampleTotal) || !adoptSampleRateForTracks())
             return false;
         sideSampleTotal += sampleCount;
 
         auto& track = side.addTrack(Data::VxTrack(masterFileName, title, startSample, sampleCount));
-        track.readMasterFile();
+        track.readMasterFile(m_name_in_errors);
         if (job.isCancelled())
         {
             raiseStopRequested();
@@ -369,6 +401,32 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         ++progress.m_markers_read;
     }
     return true;
+}
+
+// A side's sample count is a 32-bit number: the markers of one side must fit it together. A marker of no length
+// is a track of no length.
+bool VxLegacyProjectDataReader::markerStretchHolds(int startSample, int sampleCount, std::int64_t sideSampleTotal) const
+{
+    const auto location = VX_SOURCE_LOCATION();
+    return legacyContentHolds(getPath(), location, startSample >= 0,
+                              "the value of \"MarkerStartSample\" is negative")
+           && legacyContentHolds(getPath(), location, sampleCount >= 0,
+                                 "the value of \"MarkerSampleCount\" is negative")
+           && legacyContentHolds(getPath(), location,
+                                 sideSampleTotal + sampleCount <= std::numeric_limits<int>::max(),
+                                 "the values of \"MarkerSampleCount\" of a side add up to more samples than a side "
+                                 "can hold");
+}
+
+// Tracks are processed at the project's rate: the one the document stored, and a supported one.
+bool VxLegacyProjectDataReader::adoptSampleRateForTracks()
+{
+    if (m_sample_rate_adopted)
+        return true;
+    m_sample_rate_adopted = legacyContentHolds(
+        getPath(), VX_SOURCE_LOCATION(), Lifecycle::setProjectSampleRate(m_sample_rate),
+        "the value of \"ProjectMetadataSampleRate\" is no supported sample rate for the project's tracks");
+    return m_sample_rate_adopted;
 }
 
 void VxLegacyProjectDataReader::raiseStopRequested() const

@@ -47,7 +47,10 @@ inline constexpr Data::VxIssueSorting VxLegacyEnumLargestValue<Data::VxIssueSort
 // Reads projects of the older single-document format ("config.json") into the current project model. The
 // project file handler builds one on the document of an unpacked bundle and calls the three parse steps in the
 // order metadata, settings, sides. A document that does not have the expected shape raises ParsingFailed (150)
-// with the document's path; what was read before stays.
+// with the document's path; content the project cannot hold (an overlong text, a negative or overflowing marker,
+// more sides than configured, tracks without a supported sample rate, a master file that does not fit its
+// track) raises the corrupt-file error naming the document, with the reason as its additional text. What was
+// read before stays.
 class VxLegacyProjectDataReader
 {
 public:
@@ -60,7 +63,7 @@ public:
     explicit VxLegacyProjectDataReader(const juce::File& legacyFile, juce::String nameInErrors = {});
 
     // Id (at most 32 hexadecimal digits, shorter ones padded with zero bytes) and title into the metadata, and
-    // the project sample rate where it is a supported one.
+    // the project sample rate where it is a supported one; the tracks of the sides step require it to be.
     void parse(Data::VxProjectMetadata& metadata);
     // The layout and analysis settings, and the display units of the application settings. Values the items
     // refuse (outside their range or pool) leave the items as they were.
@@ -97,12 +100,16 @@ private:
                   ThreadPool::VxJobControlObject& job, SidesProgress& progress);
     bool readLegacyTrack(const juce::var& trackRecord, Data::VxSide& side, std::int64_t& sideSampleTotal,
                          ParsingVerifier& verifier, ThreadPool::VxJobControlObject& job, SidesProgress& progress);
+    bool markerStretchHolds(int startSample, int sampleCount, std::int64_t sideSampleTotal) const;
+    bool adoptSampleRateForTracks();
     void raiseStopRequested() const;
 
     juce::File m_file;
     juce::String m_name_in_errors;
     juce::var m_document;
     int m_version = 0;
+    double m_sample_rate = 0.0; // as the document's metadata stored it
+    bool m_sample_rate_adopted = false;
 };
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 
 #include <juce_core/juce_core.h>
 
@@ -30,5 +31,9 @@ struct VxProjectMetadata
     VxProjectDataString m_project_preset_title{ItemId::ProjectPresetTitle, ""};
     VxProjectDataUuid m_project_preset_id{ItemId::ProjectPresetId};
     VX_DATA_CLASS_END(ItemGroupId::ProjectMetadata);
+
+    // The sample rate its document stored, -1.0 for none; not an item, and not copied by assign. The project's
+    // tracks are checked against it, whatever rate the process holds from before.
+    double m_document_sample_rate = Lifecycle::NoProjectSampleRate;
 };
 } // namespace VX::Data

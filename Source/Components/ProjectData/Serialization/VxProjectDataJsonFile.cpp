@@ -17,14 +17,42 @@
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace VX::Data
 {
+namespace
+{
+// A side's sample count is derived from its tracks: the stored copy sizes nothing, and one that differs is
+// only logged.
+void adoptSampleCountOfTracks(VxSide& side)
+{
+    const auto sum = side.getTracksSampleCount();
+    if (sum > std::numeric_limits<int>::max())
+        throw VxRefusedDocumentContent("the values of \"SampleCount\" of a side's tracks add up to more samples "
+                                       "than a side can hold");
+    auto& count = side.getMetadata().m_audio_sample_count.valueAccessor();
+    if (count == sum)
+        return;
+    StringConcatCustom text;
+    text.appendCString("The stored AudioSampleCount ");
+    text.appendInt(count);
+    text.appendCString(" of side ");
+    text.appendJuceString(side.getLabel());
+    text.appendCString(" differs from its tracks' samples; the side takes their sum ");
+    text.appendInt(static_cast<int>(sum));
+    logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
+    count = static_cast<int>(sum);
+}
+} // namespace
+
 void save(cereal::JSONOutputArchive& archive, const VxProjectMetadata& metadata, std::uint32_t)
 {
     saveProjectDataItem(archive, metadata.m_project_id);
@@ -48,11 +76,10 @@ void load(cereal::JSONInputArchive& archive, VxProjectMetadata& metadata, std::u
     loadItem(archive, metadata.m_project_comments);
     loadItem(archive, metadata.m_project_preset_title);
     loadItem(archive, metadata.m_project_preset_id);
-    double sampleRate = 0.0;
-    archive(cereal::make_nvp("SampleRate", sampleRate));
-    // A project that never had audio is written without a sample rate.
-    if (sampleRate != Lifecycle::NoProjectSampleRate && !Lifecycle::setProjectSampleRate(sampleRate))
-        throw VxRefusedDocumentContent("the value of \"SampleRate\" is no supported sample rate");
+    // A rate that is not supported changes nothing here: only a project with tracks needs one, and the reading
+    // of its sides refuses it.
+    archive(cereal::make_nvp("SampleRate", metadata.m_document_sample_rate));
+    Lifecycle::setProjectSampleRate(metadata.m_document_sample_rate);
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxSideMetadata& metadata, std::uint32_t)
@@ -97,11 +124,7 @@ void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
 {
     archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
             cereal::make_nvp("tracks", side.getTracks()));
-    std::int64_t trackSamples = 0;
-    for (const auto& track : side.getTracks())
-        trackSamples += track.m_sample_count.valueAccessor();
-    if (trackSamples > side.getMetadata().m_audio_sample_count.valueAccessor())
-        throw VxRefusedDocumentContent("the value of \"AudioSampleCount\" is less than the samples of its tracks");
+    adoptSampleCountOfTracks(side);
 }
 
 VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::File bundle)
@@ -122,6 +145,11 @@ void VxProjectDataJsonFile::raiseCorruptError(const std::string& reason, bool re
     const auto path = (m_bundle == juce::File() ? m_file.getFullPathName()
                                                 : FileHandling::VxBundlePartName::of(m_bundle, m_file.getFileName()))
                           .toStdString();
+    raiseCorruptErrorOf(path, reason, reasonShown);
+}
+
+void VxProjectDataJsonFile::raiseCorruptErrorOf(const std::string& path, const std::string& reason, bool reasonShown)
+{
     if (ErrorHandling::VxErrorHandler::isInitialized())
     {
         auto error =
@@ -201,6 +229,7 @@ void VxProjectDataJsonFile::readMetadataJson(VxProjectMetadata& metadata) const
     metadata.m_project_comments.valueAccessor() = read.m_project_comments.valueAccessor();
     metadata.m_project_preset_title.valueAccessor() = read.m_project_preset_title.valueAccessor();
     metadata.m_project_preset_id.valueAccessor() = read.m_project_preset_id.valueAccessor();
+    metadata.m_document_sample_rate = read.m_document_sample_rate;
 }
 
 void VxProjectDataJsonFile::writeProjectSettingsJson(const VxProjectSettings& settings) const
@@ -222,15 +251,20 @@ void VxProjectDataJsonFile::writeSidesJson(const VxSideList& sides) const
     writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("sides", sides)); });
 }
 
-void VxProjectDataJsonFile::readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries) const
+void VxProjectDataJsonFile::readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries,
+                                          double documentSampleRate) const
 {
     VxSideList read(sides);
     readDocument([&](cereal::JSONInputArchive& archive) {
         archive(cereal::make_nvp("sides", read));
         if (read.empty())
             throw VxRefusedDocumentContent("a project has at least one side");
+        if (read.size() > static_cast<std::size_t>(VxProjectData::getMaximumSideCount()))
+            throw VxRefusedDocumentContent("the project has more sides than " +
+                                           std::to_string(VxProjectData::getMaximumSideCount()));
     });
     refuseDamagedEntries(read, damagedEntries);
+    adoptSampleRateOfTracks(read, documentSampleRate);
     readMasterFiles(read);
     sides = std::move(read);
 }
@@ -245,6 +279,21 @@ void VxProjectDataJsonFile::refuseDamagedEntries(const VxSideList& sides, const 
     ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
                                                                                              name.toStdString());
     throw std::runtime_error("The file " + name.toStdString() + " is corrupt");
+}
+
+// Tracks are processed at the project's rate, so it must be the document's own and a supported one; a project
+// without tracks keeps whatever rate the process holds.
+void VxProjectDataJsonFile::adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate) const
+{
+    const bool hasTracks =
+        std::any_of(sides.begin(), sides.end(), [](const VxSide& side) { return side.getTrackCount() > 0; });
+    if (!hasTracks || Lifecycle::setProjectSampleRate(documentSampleRate))
+        return;
+    const auto metadataName =
+        m_bundle == juce::File() ? m_file.getSiblingFile(MetadataFileName).getFullPathName()
+                                 : FileHandling::VxBundlePartName::of(m_bundle, MetadataFileName);
+    raiseCorruptErrorOf(metadataName.toStdString(),
+                        "the value of \"SampleRate\" is no supported sample rate for the project's tracks");
 }
 
 void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const

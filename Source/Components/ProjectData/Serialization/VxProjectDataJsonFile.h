@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,7 +32,8 @@ public:
     VxProjectDataJsonFile& operator=(const VxProjectDataJsonFile&) = delete;
 
     void writeMetadataJson(const VxProjectMetadata& metadata) const;
-    // Also hands the stored sample rate to the project; a rate that is not supported changes nothing.
+    // Also hands the stored sample rate to the project, and keeps it in the metadata; a rate that is not
+    // supported changes nothing.
     void readMetadataJson(VxProjectMetadata& metadata) const;
     void writeProjectSettingsJson(const VxProjectSettings& settings) const;
     void readProjectSettingsJson(VxProjectSettings& settings) const;
@@ -39,7 +41,11 @@ public:
     // The list takes the document's side count; each track then reads its master file, named in errors by
     // the bundle, its side and its title when the document came from a bundle. The entries of the bundle that
     // were damaged are refused with the corrupt-file error first, a master file named by the tracks that play it.
-    void readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries = {}) const;
+    // A side's AudioSampleCount is the sum of its tracks' counts, whatever the document stores. A project with
+    // tracks takes the sample rate its metadata document stored, which must be a supported one, before any
+    // master file is read; each master file must have that rate.
+    void readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries = {},
+                       double documentSampleRate = Lifecycle::getProjectSampleRate()) const;
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
     // All or nothing: the document is read into a silent copy first, and only a document that reads completely
     // is then read into the settings. A document that fails is kept beside it as "<name>.bak" before the
@@ -58,10 +64,13 @@ private:
     [[noreturn]] void raiseWriteError() const;
     // A reason shown is the error's additional text: one the data model gives, not the JSON library's words.
     [[noreturn]] void raiseCorruptError(const std::string& reason, bool reasonShown = false) const;
+    [[noreturn]] static void raiseCorruptErrorOf(const std::string& path, const std::string& reason,
+                                                 bool reasonShown = true);
     std::string documentText() const;
     void keepUnreadableDocument() const;
 
     void refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const;
+    void adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate) const;
     void readMasterFiles(VxSideList& sides) const;
 
     juce::File m_file;

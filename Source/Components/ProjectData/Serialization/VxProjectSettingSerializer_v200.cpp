@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
+#include "SignalProcessing/Layout/VxGrooveLayoutInputs.h"
 
 namespace VX::Data
 {
@@ -20,6 +21,10 @@ void load(cereal::JSONInputArchive& archive, VxLatheSettings& lathe, std::uint32
 {
     loadProjectDataItem(archive, lathe.m_lathe_model);
     loadProjectDataItem(archive, lathe.m_pitch_computer);
+    // A pair without a layout could never be processed.
+    if (!SignalProcessing::isSupportedByGrooveLayout(lathe.m_lathe_model.valueAccessor(),
+                                                     lathe.m_pitch_computer.valueAccessor()))
+        throw VxRefusedDocumentContent("the pair of \"LatheModel\" and \"PitchComputer\" has no groove layout");
     loadItem(archive, lathe.m_input_sensitivity);
     loadProjectDataItem(archive, lathe.m_velocity_calibration);
     loadItem(archive, lathe.m_peak_velocity);

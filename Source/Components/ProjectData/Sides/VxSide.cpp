@@ -138,6 +138,14 @@ void VxSide::clearIssues()
         VxIssueList().swap(entry.second);
 }
 
+std::int64_t VxSide::getTracksSampleCount() const
+{
+    std::int64_t sum = 0;
+    for (const auto& track : m_tracks)
+        sum += track.getSampleCount();
+    return sum;
+}
+
 std::int64_t VxSide::getMemorySize() const
 {
     const auto& groove = m_groove_buffer.getSampleBuffer();

@@ -54,6 +54,9 @@ public:
     // The side's chain becomes a copy of the given one, sharing its effects.
     void setEffects(const VxAudioEffectsContainer& effects) { m_effects = effects; }
 
+    // The sum of the tracks' SampleCount, which AudioSampleCount holds while it fits an int.
+    std::int64_t getTracksSampleCount() const;
+
     // Bytes of the side's sample data: statistics, groove, preview audio and the tracks' master audio.
     std::int64_t getMemorySize() const;
 

@@ -5,6 +5,7 @@
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxUtf8Text.h"
 
@@ -36,6 +37,12 @@ bool trackFileFound(const VxSourceLocationInfo& location, bool condition, const 
 juce::String masterFileShortfallText(std::int64_t expected, std::int64_t available)
 {
     return "Master file has not enough samples. Expected:" + juce::String(expected) + ", Got:" + juce::String(available);
+}
+
+juce::String masterFileRateText(double expected, double found)
+{
+    return "Master file has another sample rate than the project. Expected:" + juce::String(expected)
+           + ", Got:" + juce::String(found);
 }
 } // namespace
 
@@ -92,6 +99,15 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
     {
         m_sample_count.assign(0);
         m_start_sample.assign(0);
+        verifier.raiseError();
+        return;
+    }
+
+    // A master at another rate would play and cut at the project's rate, too fast or too slow.
+    const double projectRate = Lifecycle::getProjectSampleRate();
+    verifier.getErrorData()->getAdditionalText() = masterFileRateText(projectRate, reader.getSampleRate()).toStdString();
+    if (!verifier.check(location, reader.getSampleRate() == projectRate))
+    {
         verifier.raiseError();
         return;
     }

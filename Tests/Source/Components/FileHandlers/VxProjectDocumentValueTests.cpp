@@ -1,6 +1,8 @@
 #include "AudioTestFiles.h"
 #include "ProjectFileHandlerFixture.h"
 
+#include "Components/FileHandlers/VxBundlePartName.h"
+#include "Components/FileHandlers/VxCutSheetWriter.h"
 #include "Components/Presets/detail/VxPresetDocument.h"
 #include "Components/Presets/detail/VxPresetSerializer.h"
 #include "Components/ProjectData/Effects/VxAudioEffectElliptic.h"
@@ -24,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -409,7 +412,8 @@ TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingT
         {"metadata.json", "SampleRate", "1e308"},
         {"metadata.json", "SampleRate", "5e-324"},
         {"metadata.json", "SampleRate", "12345"},
-        {"data.json", "AudioSampleCount", "0"},
+        // The rate another project left in the process is not this project's.
+        {"metadata.json", "SampleRate", "-1"},
         {"data.json", "AudioSampleCount", "-1"},
         {"data.json", "Frequency", "-1"},
         {"data.json", "UsedCapacity", "NaN"},
@@ -554,4 +558,158 @@ TEST_F(ProjectDocumentValueTest, SettingsAtBothEndsOfEveryRangeInEitherUnitSyste
                 EXPECT_DOUBLE_EQ(item.get().value(), written[jsonKeyOfItem(item)]) << jsonKeyOfItem(item);
             });
         }
+}
+
+namespace
+{
+// The sample-rate member of a master file's "fmt " chunk, put to the given rate.
+void putWaveHeaderRate(const juce::File& wave, std::uint32_t rate)
+{
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE(wave.loadFileAsData(bytes));
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const std::string text(data, bytes.getSize());
+    const auto fmt = text.find("fmt ");
+    ASSERT_NE(fmt, std::string::npos);
+    for (int index = 0; index < 4; ++index)
+        bytes[fmt + 12 + static_cast<std::size_t>(index)] = static_cast<char>((rate >> (8 * index)) & 0xFF);
+    ASSERT_TRUE(wave.replaceWithData(bytes.getData(), bytes.getSize()));
+}
+
+std::string withMember(const std::string& text, const std::string& key, const std::string& value)
+{
+    const std::regex member("\"" + key + "\": [^,\\n}]+");
+    return std::regex_replace(text, member, "\"" + key + "\": " + value, std::regex_constants::format_first_only);
+}
+} // namespace
+
+// Bundles that differ from one Quorvin wrote in how their parts agree: each is refused at open naming the
+// bundle and the part, or opens with the side's count taken from its tracks, processes, gives the cut sheet of its
+// audio and is saved back to a bundle that opens again the same.
+TEST_F(ProjectDocumentValueTest, BundlesWhosePartsDisagreeAreRefusedNamingThePartOrOpenProcessAndSaveBack)
+{
+    const auto trackPart = VX::FileHandling::VxBundlePartName::ofTrack("A", "Noise").toStdString();
+    const auto master = [this] {
+        return files().getWorkingDirectory().findChildFiles(juce::File::findFiles, false, "*.wav")[0];
+    };
+    const auto changeEntry = [this](const char* name, const std::string& key, const std::string& value) {
+        return [this, name, key, value] { writeText(entry(name), withMember(textOf(entry(name)), key, value)); };
+    };
+    // The read project's sides, as many as asked, written by the file handler as Quorvin writes any project.
+    const auto writeSides = [this](int count) {
+        return [this, count] {
+            ASSERT_EQ(readProjectFiles(), nullptr);
+            auto& sides = m_handler->m_project.getSides();
+            while (static_cast<int>(sides.size()) < count)
+                sides.push_back(sides.front());
+            writeProjectFiles();
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        std::string refusedPart; // empty: opens
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"count one above the tracks", changeEntry("data.json", "AudioSampleCount", "44101"), "", ""},
+        {"count of 3e8", changeEntry("data.json", "AudioSampleCount", "300000000"), "", ""},
+        {"count near the int's end", changeEntry("data.json", "AudioSampleCount", "2147483646"), "", ""},
+        {"count below the tracks", changeEntry("data.json", "AudioSampleCount", "0"), "", ""},
+        {"metadata at 48 kHz", changeEntry("metadata.json", "SampleRate", "48000.0"), trackPart, "sample rate"},
+        {"metadata at 192 kHz", changeEntry("metadata.json", "SampleRate", "192000.0"), trackPart, "sample rate"},
+        {"master at 48 kHz", [&] { AudioTestFiles::makeNoise(master(), 48000, 2, 16, 44100); }, trackPart,
+         "sample rate"},
+        {"master header of 1 Hz", [&] { putWaveHeaderRate(master(), 1); }, trackPart, "sample rate"},
+        {"tracks without a rate", changeEntry("metadata.json", "SampleRate", "-1"), "metadata.json", "\"SampleRate\""},
+        {"pitch computer without a layout", changeEntry("settings.json", "PitchComputer", "\"ComingSoon\""),
+         "settings.json", "\"PitchComputer\""},
+        {"lathe of another pitch computer", changeEntry("settings.json", "LatheModel", "\"VMS70\""), "settings.json",
+         "\"LatheModel\""},
+        {"the VMS70 with its own computer",
+         [&] {
+             changeEntry("settings.json", "LatheModel", "\"VMS70\"")();
+             changeEntry("settings.json", "PitchComputer", "\"Pitch18\"")();
+         },
+         "", ""},
+        {"four sides", writeSides(4), "", ""},
+        {"five sides", writeSides(5), "data.json", "more sides than 4"},
+        {"fifty sides", writeSides(50), "data.json", "more sides than 4"},
+    };
+
+    const auto saved = m_root.getChildFile("Saved.quorvin");
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        unpackBundle();
+        testCase.change();
+        m_handler->m_project.clear();
+        const auto record = readProjectFiles();
+        if (!testCase.refusedPart.empty())
+        {
+            EXPECT_EQ(codeOf(record), documentValueFileCorrupt) << describe(record);
+            EXPECT_EQ(valueOf(record), m_bundle.getFullPathName().toStdString() + " (" + testCase.refusedPart + ")");
+            if (record != nullptr)
+                EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(testCase.reason));
+            continue;
+        }
+        ASSERT_EQ(record, nullptr) << describe(record);
+        const auto expectCountsOfTracks = [this] {
+            for (const auto& side : m_handler->m_project.getSides())
+            {
+                int tracksSamples = 0;
+                for (const auto& track : side.getTracks())
+                    tracksSamples += track.getSampleCount();
+                EXPECT_EQ(side.getMetadata().m_audio_sample_count.get(), tracksSamples);
+            }
+        };
+        expectCountsOfTracks();
+        const auto processing = processGroove();
+        EXPECT_EQ(processing, nullptr) << describe(processing);
+        const VX::FileHandling::VxCutSheetWriter cutSheet(
+            true, true, {m_handler->m_project, m_handler->m_settings, m_handler->m_application_settings.m_general});
+        EXPECT_THAT(cutSheet.generateTracksList().toStdString(), testing::Not(testing::HasSubstr("113:")));
+
+        writeProjectFiles();
+        files().saveProjectBundle(saved, nullptr);
+        files().resetWorkingDirectory();
+        ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(saved); }), nullptr);
+        m_handler->m_project.clear();
+        const auto reopened = readProjectFiles();
+        ASSERT_EQ(reopened, nullptr) << describe(reopened);
+        expectCountsOfTracks();
+    }
+}
+
+// A preset whose lathe and pitch computer have no groove layout is set aside as damaged; one of a pair the layout
+// supports loads.
+TEST_F(ProjectDocumentValueTest, APresetOfALatheAndPitchComputerWithoutALayoutIsSetAside)
+{
+    using VX::Preset::VxPresetItem;
+    VxPresetItem item("Pair");
+    item.getSettings().assign(m_handler->m_settings, VX::Data::SettingsChangeOrigin::Unknown);
+    std::ostringstream written;
+    VX::Preset::VxPresetDocument::write(written, item);
+    const auto file = m_root.getChildFile("pair.preset");
+    struct Case
+    {
+        const char* lathe;
+        const char* computer;
+        bool loads;
+    };
+    const Case cases[] = {{"\"VMS80\"", "\"ComingSoon\"", false},
+                          {"\"VMS70\"", "\"VMS80\"", false},
+                          {"\"ComingSoon\"", "\"ComingSoon\"", false},
+                          {"\"VMS70\"", "\"Pitch18\"", true},
+                          {"\"VMS80\"", "\"VMS80\"", true}};
+    for (const auto& [lathe, computer, loads] : cases)
+    {
+        SCOPED_TRACE(std::string(lathe) + " " + computer);
+        writeText(file, withMember(withMember(written.str(), "LatheModel", lathe), "PitchComputer", computer));
+        std::shared_ptr<VxPresetItem> loaded;
+        const auto status = VX::Preset::VxPresetSerializer().loadUserPreset(file, loaded);
+        EXPECT_EQ(status == VX::Preset::FileStatus::Success, loads);
+        EXPECT_EQ(loaded != nullptr, loads);
+    }
 }

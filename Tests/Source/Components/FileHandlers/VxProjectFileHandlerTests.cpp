@@ -862,7 +862,7 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
          "rezip(lambda name, data: data)\nzipfile.ZipFile(dst, 'a').writestr('config.json', "
          "'{\"ProjectVersion\": \"1.1.0\", \"ProjectMetadata\": {\"ProjectMetadataTitle\": \"' + 'x' * 65537 + "
          "'\", \"ProjectMetadataSampleRate\": 48000}, \"ProjectSettings\": {}, \"ProjectSides\": []}')",
-         projectParsingFailed, inBundle("config.json")},
+         fileCorrupt, inBundle("config.json")},
     };
     for (const auto& testCase : cases)
     {

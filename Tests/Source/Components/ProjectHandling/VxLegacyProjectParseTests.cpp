@@ -15,6 +15,7 @@
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -142,6 +143,13 @@ const char* const legacyFullSettings = R"({
 juce::String legacyDocumentWithSettings(const char* version, const juce::String& settings)
 {
     return juce::String("{'ProjectVersion': '") + version + "', 'ProjectSettings': " + settings + "}";
+}
+
+// The start of an older project at 44.1 kHz, up to its side list.
+juce::String legacyProjectAt44100(const char* version)
+{
+    return juce::String("{'ProjectVersion': '") + version
+           + "', 'ProjectMetadata': {'ProjectMetadataSampleRate': 44100.0}, 'ProjectSides': ";
 }
 
 double legacyMillimeters(const LegacyData::VxProjectDataMillimeterRange& item)
@@ -404,7 +412,7 @@ TEST_F(VxLegacyProjectReadTest, MarkersBecomeTracksCutFromTheirMasterFiles)
 {
     makeMaster("a.wav", 1000);
     makeMaster("b.wav", 500);
-    writeJsonByPython(config(), R"({'ProjectVersion': '1.1.0', 'ProjectSides': [
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + R"([
         {'SideMetadata': {'SideMetadataAudioSampleCount': 12345, 'SideMetadataUsedDiscCapacity': 0.5},
          'SideSettings': {'SideSettingsEnabled': True, 'SideSettingsGain': -3.5},
          'SideIssues': [],
@@ -514,7 +522,7 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
     };
     for (const auto& testCase : cases)
     {
-        writeJsonByPython(config(), "{'ProjectVersion': '1.0.1', 'ProjectSides': " + testCase.sides + "}");
+        writeJsonByPython(config(), legacyProjectAt44100("1.0.1") + testCase.sides + "}");
         std::vector<int> progress;
         m_job.setProgressFunction(
             [&progress](VX::ThreadPool::VxJobControlObject& job) { progress.push_back(job.getValue()); });
@@ -539,7 +547,6 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
 TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsingError)
 {
     makeMaster("m.wav", 100);
-    makeMaster("d.wav", 100);
     ASSERT_TRUE(m_folder.getChildFile("sub").createDirectory());
     const auto outside = m_folder.getParentDirectory().getChildFile(m_folder.getFileName() + "-outside.wav");
     AudioTestFiles::makeNoise(outside, 44100, 2, 16, 100);
@@ -583,29 +590,19 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
         {"master by absolute path",
          "[" + side("[" + track("'" + outside.getFullPathName() + "'", "100", "[" + goodMarker + "]") + "]") + "]"},
         {"master a folder", "[" + side("[" + track("'sub'", "100", "[" + goodMarker + "]") + "]") + "]"},
-        {"negative start", "[" + side("[" + track("'m.wav'", "100", "[" + marker("-100", "10") + "]") + "]") + "]"},
-        {"negative count", "[" + side("[" + track("'m.wav'", "100", "[" + marker("0", "-5") + "]") + "]") + "]"},
-        {"side total beyond 32 bits",
-         "[" + side("[" + track("'m.wav'", "100", "[" + goodMarker + ", " + marker("0", "2147483640") + "]") + "]") +
-             "]"},
-        {"five sides",
-         "[" + side("[]") + ", " + side("[]") + ", " + side("[]") + ", " +
-             side("[" + track("'d.wav'", "100", "[" + goodMarker + "]") + "]") + ", " +
-             side("[" + track("'d.wav'", "100", "[" + goodMarker + "]") + "]") + "]"},
     };
     for (const auto& [what, sides] : cases)
     {
-        writeJsonByPython(config(), "{'ProjectVersion': '1.1.0', 'ProjectSides': " + sides + "}");
+        writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + sides + "}");
         LegacyData::VxProjectData project;
         expectParsingErrorOf(readSides(project), config(), what);
         EXPECT_LE(project.getSideCount(), 4) << what;
     }
-    EXPECT_TRUE(file("d.wav").existsAsFile()) << "the fifth side is not merged into the fourth";
     EXPECT_TRUE(outside.existsAsFile());
     outside.deleteFile();
 
     // Errors of the audio itself come from the track, with its own kind.
-    writeJsonByPython(config(), "{'ProjectVersion': '1.1.0', 'ProjectSides': [" +
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + "[" +
                                     side("[" + track("'m.wav'", "100", "[" + marker("50", "51") + "]") + "]") + "]}");
     LegacyData::VxProjectData project;
     const auto record = readSides(project);
@@ -616,7 +613,7 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
 TEST_F(VxLegacyProjectReadTest, StopRequestEndsTheReadWithAnUnannouncedError)
 {
     makeMaster("m.wav", 100);
-    writeJsonByPython(config(), R"({'ProjectVersion': '1.1.0', 'ProjectSides': [{'SideMetadata': {},
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + R"([{'SideMetadata': {},
         'SideSettings': {}, 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100,
         'TrackMarkers': [{'MarkerTitle': 'a', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, 'MarkerSettings': {}},
                          {'MarkerTitle': 'b', 'MarkerStartSample': 10, 'MarkerSampleCount': 10, 'MarkerSettings': {}},
@@ -630,4 +627,124 @@ TEST_F(VxLegacyProjectReadTest, StopRequestEndsTheReadWithAnUnannouncedError)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getFlags() & VX::ErrorHandling::VxErrorData_Base::Announce, 0u);
     EXPECT_EQ(trackTitles(project.getSideRefConst(0)), (std::vector<std::string>{"a", "b"}));
+}
+
+// Content that the project cannot hold is no fault of the document's shape: it is refused as a corrupt file,
+// naming the project file and giving the reason, as a bundle's documents are.
+TEST_F(VxLegacyProjectReadTest, ContentTheProjectCannotHoldIsRefusedAsCorruptNamingTheProjectAndTheReason)
+{
+    makeMaster("m.wav", 100);
+    AudioTestFiles::makeNoise(file("fast.wav"), 48000, 2, 16, 100);
+    const auto marker = [](const char* start, const char* count, const juce::String& title = "t") {
+        return "{'MarkerTitle': '" + title + "', 'MarkerStartSample': " + start + ", 'MarkerSampleCount': " + count +
+               ", 'MarkerSettings': {}}";
+    };
+    const auto side = [](const char* master, const juce::String& markers) {
+        return juce::String("{'SideMetadata': {}, 'SideSettings': {}, 'SideTracks': [{'TrackMasterFileId': '") +
+               master + "', 'TrackSampleCount': 100, 'TrackMarkers': [" + markers + "]}]}";
+    };
+    const auto goodSide = side("m.wav", marker("0", "10"));
+    const auto sides = [&](int count) {
+        juce::StringArray list;
+        for (int index = 0; index < count; ++index)
+            list.add(goodSide);
+        return "[" + list.joinIntoString(", ") + "]";
+    };
+    const juce::String at44100 = "{'ProjectMetadataSampleRate': 44100.0}";
+
+    struct Case
+    {
+        const char* what;
+        juce::String metadata;
+        juce::String sides;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"negative start", at44100, "[" + side("m.wav", marker("-100", "10")) + "]", "\"MarkerStartSample\""},
+        {"negative count", at44100, "[" + side("m.wav", marker("0", "-5")) + "]", "\"MarkerSampleCount\""},
+        {"side total beyond 32 bits", at44100,
+         "[" + side("m.wav", marker("0", "10") + ", " + marker("0", "2147483640")) + "]", "than a side can hold"},
+        {"five sides", at44100, sides(5), "more sides than 4"},
+        {"fifty sides", at44100, sides(50), "more sides than 4"},
+        {"tracks at an unsupported rate", "{'ProjectMetadataSampleRate': 1e308}", sides(1),
+         "\"ProjectMetadataSampleRate\""},
+        {"tracks without a rate", "{}", sides(1), "\"ProjectMetadataSampleRate\""},
+        {"project at 48 kHz over a master at 44.1 kHz", "{'ProjectMetadataSampleRate': 48000.0}", sides(1),
+         "another sample rate"},
+        {"master at 48 kHz in a project at 44.1 kHz", at44100, "[" + side("fast.wav", marker("0", "10")) + "]",
+         "another sample rate"},
+        {"marker title beyond 64 KiB", at44100,
+         "[" + side("m.wav", marker("0", "10", juce::String::repeatedString("x", 65537))) + "]", "longer than 65536"},
+        {"project title beyond 64 KiB",
+         "{'ProjectMetadataSampleRate': 44100.0, 'ProjectMetadataTitle': '" + juce::String::repeatedString("x", 65537) +
+             "'}",
+         "[]", "longer than 65536"},
+    };
+    std::vector<juce::String> values;
+    for (const auto& testCase : cases)
+        values.push_back("{'ProjectVersion': '1.1.0', 'ProjectMetadata': " + testCase.metadata +
+                         ", 'ProjectSides': " + testCase.sides + "}");
+    const auto documents = writeCases(values);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        SCOPED_TRACE(cases[index].what);
+        VX::Lifecycle::clearProjectSampleRate();
+        LegacyData::VxProjectMetadata metadata;
+        LegacyData::VxProjectData project;
+        const auto record = raisedBy([&] {
+            VxLegacyProjectDataReader reader(documents[index]);
+            reader.parse(metadata);
+            reader.parse(project, m_job);
+        });
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 51);
+        EXPECT_EQ(fileNameOf(record), documents[index].getFullPathName().toStdString());
+        EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(cases[index].reason));
+        EXPECT_LE(project.getSideCount(), 4);
+    }
+}
+
+// A project without tracks needs no rate: one the project cannot use leaves the rate as it was.
+TEST_F(VxLegacyProjectReadTest, AnUnsupportedRateOfAProjectWithoutTracksLeavesTheRate)
+{
+    const auto documents = writeCases({"{'ProjectVersion': '1.1.0', 'ProjectMetadata': "
+                                       "{'ProjectMetadataSampleRate': 1e308}, 'ProjectSides': [{'SideMetadata': {}, "
+                                       "'SideSettings': {}, 'SideTracks': []}]}"});
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(96000.0));
+    LegacyData::VxProjectMetadata metadata;
+    LegacyData::VxProjectData project;
+    EXPECT_EQ(raisedBy([&] {
+                  VxLegacyProjectDataReader reader(documents[0]);
+                  reader.parse(metadata);
+                  reader.parse(project, m_job);
+              }),
+              nullptr);
+    EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), 96000.0);
+    EXPECT_EQ(project.getSideCount(), 1);
+}
+
+// Older projects hold lengths in millimetres whatever units their user showed: a length inside either units
+// column is kept, whichever units the user shows now.
+TEST_F(VxLegacyProjectReadTest, ALengthInsideEitherUnitsColumnIsKeptWhateverUnitsAreShown)
+{
+    // 1.2 mm lies in metric's lead-in pitches only (imperial: 18 to 14 lines per inch, 1.41 to 1.81 mm); 1.75 mm in
+    // imperial's only.
+    const std::pair<bool, double> cases[] = {{false, 1.2}, {true, 1.75}};
+    std::vector<juce::String> values;
+    for (const auto& [metric, pitch] : cases)
+        values.push_back(legacyDocumentWithSettings("1.1.0", "{'LayoutSettingsLeadInPitch': " + juce::String(pitch) +
+                                                                 "}"));
+    const auto documents = writeCases(values);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        const auto [metric, pitch] = cases[index];
+        SCOPED_TRACE(metric ? "metric" : "imperial");
+        m_log.clear();
+        LegacyData::VxProjectSettings settings;
+        LegacyData::VxApplicationSettings applicationSettings;
+        settings.m_layout.m_groove.applyDisplayUnits(metric);
+        VxLegacyProjectDataReader(documents[index]).parse(settings, applicationSettings);
+        EXPECT_DOUBLE_EQ(legacyMillimeters(settings.m_layout.m_groove.m_lead_in_pitch), pitch);
+        EXPECT_FALSE(m_log.contains("lies outside its range today"));
+    }
 }

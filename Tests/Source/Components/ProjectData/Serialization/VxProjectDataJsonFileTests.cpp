@@ -28,8 +28,17 @@ namespace
 class ProjectDocumentsTest : public Quorvin::Test::ProjectDataFixture
 {
 protected:
+    void TearDown() override
+    {
+        if (!VX::Lifecycle::setProjectSampleRate(m_rate_before))
+            VX::Lifecycle::clearProjectSampleRate();
+        ProjectDataFixture::TearDown();
+    }
+
+    // Tracks of a project at 44.1 kHz, whose rate their reading needs.
     VxSideList twoSidesWithOneTrackEach()
     {
+        EXPECT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
         VxSideList sides(2);
         for (int index = 0; index < 2; ++index)
         {
@@ -55,6 +64,8 @@ protected:
         }
         return 0;
     }
+
+    const double m_rate_before = VX::Lifecycle::getProjectSampleRate();
 };
 } // namespace
 
@@ -187,13 +198,14 @@ TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersEr
     {
         const char* document;
         const char* key;
-        // The crafted numbers read as zero or next to it, which this item cannot hold.
+        // The crafted numbers read as zero or next to it, which this item cannot hold. A sample rate that is not
+        // supported is no fault of the metadata: only the tracks need one.
         bool valueRefused;
         std::function<void(const VxProjectDataJsonFile&)> write;
         std::function<void(const VxProjectDataJsonFile&)> read;
     };
     const std::vector<Reader> readers{
-        {VxProjectDataJsonFile::MetadataFileName, "SampleRate", true,
+        {VxProjectDataJsonFile::MetadataFileName, "SampleRate", false,
          [](const VxProjectDataJsonFile& file) { file.writeMetadataJson(VxProjectMetadata()); },
          [](const VxProjectDataJsonFile& file) {
              VxProjectMetadata metadata;

@@ -87,8 +87,10 @@ protected:
         return {};
     }
 
+    // Tracks of a project at 44.1 kHz, whose rate their reading needs.
     VxSideList twoSidesWithOneTrackEach()
     {
+        EXPECT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
         VxSideList sides(2);
         for (int index = 0; index < 2; ++index)
         {
@@ -219,23 +221,22 @@ TEST_F(ProjectDocumentFilesTest, MetadataReadsBackAndItsSampleRateSetsOnlyASuppo
     EXPECT_EQ(read.m_project_id.get(), written.m_project_id.get());
     EXPECT_EQ(read.m_project_preset_id.get(), written.m_project_preset_id.get());
 
-    // -1 is the rate of a project that never had audio; any other rate that is not supported refuses the
-    // document.
+    // -1 is the rate of a project that never had audio; a rate that is not supported leaves the project's rate as
+    // it was, and the metadata keep the stored one for the reading of the tracks, which need a supported rate.
     struct Case
     {
         const char* sampleRate;
         double rateBefore;
         double rateAfter;
-        bool refused;
     };
     const std::vector<Case> cases{
-        {"-1.0", 44100.0, 44100.0, false},
-        {"12345.0", 44100.0, 44100.0, true},
-        {"0.0", 44100.0, 44100.0, true},
-        {"NaN", 44100.0, 44100.0, true},
-        {"48000.0", 44100.0, 48000.0, false},
-        {"48000", -1.0, 48000.0, false},
-        {"-1.0", -1.0, -1.0, false},
+        {"-1.0", 44100.0, 44100.0},
+        {"12345.0", 44100.0, 44100.0},
+        {"0.0", 44100.0, 44100.0},
+        {"NaN", 44100.0, 44100.0},
+        {"48000.0", 44100.0, 48000.0},
+        {"48000", -1.0, 48000.0},
+        {"-1.0", -1.0, -1.0},
     };
     for (const auto& entry : cases)
     {
@@ -246,11 +247,10 @@ TEST_F(ProjectDocumentFilesTest, MetadataReadsBackAndItsSampleRateSetsOnlyASuppo
             VX::Lifecycle::clearProjectSampleRate();
         putText(VxProjectDataJsonFile::MetadataFileName,
                 replaced(text, "\"SampleRate\": 96000.0", std::string("\"SampleRate\": ") + entry.sampleRate));
-        if (entry.refused)
-            EXPECT_THROW(metadataFile.readMetadataJson(read), VX::ErrorHandling::VxError);
-        else
-            EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }), "");
+        EXPECT_EQ(failureOf([&] { metadataFile.readMetadataJson(read); }), "");
         EXPECT_EQ(VX::Lifecycle::getProjectSampleRate(), entry.rateAfter);
+        if (std::string(entry.sampleRate) != "NaN")
+            EXPECT_EQ(read.m_document_sample_rate, std::stod(entry.sampleRate));
     }
 
     // Without the rate the document is refused, and the metadata stay as they were.

@@ -206,7 +206,9 @@ TEST_F(ProjectSettingsJsonTest, NumbersNoItemCanHoldAreWrittenButRefuseTheirDocu
 
 TEST_F(ProjectSettingsJsonTest, AnEnumerationIsTakenOnlyByItsExactNameAndOnlyWhenItsPoolHoldsIt)
 {
-    const auto text = settingsDocument(VxProjectSettings());
+    // Pitch18 is the computer of the VMS70, with which it has a groove layout.
+    const auto text = replaced(settingsDocument(VxProjectSettings()), "\"LatheModel\": \"VMS80\"",
+                               "\"LatheModel\": \"VMS70\"");
     const std::string written = "\"PitchComputer\": \"VMS80\"";
     ASSERT_NE(text.find(written), std::string::npos);
 

@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
 #include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "TrackTestSupport.h"
@@ -35,10 +36,12 @@ protected:
         m_handler.emplace(m_work);
         m_dispatcher.create();
         m_config.create();
+        ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
     }
 
     void TearDown() override
     {
+        VX::Lifecycle::clearProjectSampleRate();
         m_config.destroy();
         m_dispatcher.destroy();
         m_handler.reset();
@@ -129,7 +132,7 @@ TEST_F(VxTrackTest, ReadsItsStretchOfWavAndFlacFilesAsSoxDecodesThem)
 TEST_F(VxTrackTest, ATrackOfNoLengthHoldsNoSamplesWhereverItStarts)
 {
     const auto file = workFile("whole.wav");
-    AudioTestFiles::makeNoise(file, 48000, 2, 16, 700);
+    AudioTestFiles::makeNoise(file, 44100, 2, 16, 700);
     for (const int start : {0, 350, 700})
     {
         VxTrack track("whole.wav", "Empty", start, 0);
@@ -266,6 +269,31 @@ TEST_F(VxTrackTest, AFileTooShortForTheStretchIsCorruptAndResetsStartAndCount)
             }
         EXPECT_THAT(changed, testing::ElementsAre(ItemId::SampleCount, ItemId::StartSample));
     }
+}
+
+// A master at another rate than the project's would play and be cut too fast or too slow.
+TEST_F(VxTrackTest, AMasterFileAtAnotherRateThanTheProjectsIsACorruptFileAndNothingIsRead)
+{
+    AudioTestFiles::makeNoise(workFile("fast.wav"), 48000, 2, 16, 1000);
+    AudioTestFiles::writeBytes(workFile("slow.wav"), AudioTestFiles::pcmWav(2, 1, 16, juce::MemoryBlock(4000, true)));
+    const std::pair<const char*, const char*> cases[] = {{"fast.wav", "Got:48000"}, {"slow.wav", "Got:1"}};
+    for (const auto& [name, found] : cases)
+    {
+        SCOPED_TRACE(name);
+        VxTrack track(name, "Other rate", 0, 100);
+        const auto record = raisedBy([&] { track.readMasterFile(); });
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+        EXPECT_EQ(fileNameOf(record), "Other rate");
+        EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr("another sample rate than the project"));
+        EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr("Expected:44100"));
+        EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(found));
+        EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0);
+    }
+    VxTrack same("fast.wav", "Same rate", 0, 100);
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    EXPECT_EQ(raisedBy([&] { same.readMasterFile(); }), nullptr);
+    EXPECT_EQ(same.getMasterAudio().getNumSamples(), 100);
 }
 
 TEST_F(VxTrackTest, AFailedReadEmptiesTheTrackAndPassesTheErrorToTheCallersScope)
