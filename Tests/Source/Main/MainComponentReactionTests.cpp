@@ -1192,6 +1192,7 @@ TEST_F(MainComponentReactionTest, ThePointerRestingOnACutEntryOfTheOpenListShows
     ASSERT_NE(saveSettingsAsPreset(common + "ONE"), nullptr);
     ASSERT_NE(saveSettingsAsPreset(common + "TWO"), nullptr);
     ASSERT_TRUE(settle());
+    const Quorvin::Test::ScopedPointerPosition pointer;
     const ScopedApplicationLook look(*m_main);
     m_window->addToDesktop();
     m_window->setVisible(true);

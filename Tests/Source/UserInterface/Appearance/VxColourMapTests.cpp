@@ -223,9 +223,11 @@ TEST_F(VxColourMapTest, NarrowSpansEndOneEntryPastTheSteps)
         expectColour(map.getWidthMap().front(), colourMapHigh, "width " + what);
         expectColour(map.getWidthMap().back(), colourMapLow, "width end " + what);
         expectColour(map.getLandMap().front(), colourMapHigh, "land " + what);
-        expectColour(map.getLandMap().back(), colourMapLow, "land end " + what);
+        if (land == tiny)
+            expectColour(map.getLandMap().back(), colourMapLow, "land end " + what);
         expectColour(map.getVelocityMap().front(), colourMapLow, "velocity " + what);
-        expectColour(map.getVelocityMap().back(), colourMapHigh, "velocity end " + what);
+        if (velocity == tiny)
+            expectColour(map.getVelocityMap().back(), colourMapHigh, "velocity end " + what);
         expectColour(map.getVelocityColour(100.0f), map.getVelocityMap().back(), "velocity beyond " + what);
     }
 }

@@ -11,6 +11,22 @@
 
 namespace Quorvin::Test
 {
+// Puts the pointer back where it was when this was made, so that it rests over no window of a later test.
+class ScopedPointerPosition
+{
+public:
+    ScopedPointerPosition() : m_position(juce::Desktop::getMousePosition()) {}
+    ~ScopedPointerPosition()
+    {
+        runTool({"xdotool", "mousemove", std::to_string(m_position.x), std::to_string(m_position.y)});
+    }
+    ScopedPointerPosition(const ScopedPointerPosition&) = delete;
+    ScopedPointerPosition& operator=(const ScopedPointerPosition&) = delete;
+
+private:
+    juce::Point<int> m_position;
+};
+
 // Puts the pointer on the middle of the component through the X server, as a user's hand does, and waits until
 // JUCE has it over the component. It passes a point beside the middle, so that the server reports a motion even
 // where the pointer rests there already (a row scrolled under it).

@@ -395,6 +395,7 @@ TEST_F(VxPresetDialogTest, RenamingInPlaceChecksTheNameAndKeepsTheOldOneWhenRefu
 // apart; a name that fits has none. The pointer resting on a cut row brings up a tooltip window with the name.
 TEST_F(VxPresetDialogTest, ANameCutInItsRowIsTheRowsTooltip)
 {
+    const Quorvin::Test::ScopedPointerPosition pointer;
     m_window->addToDesktop();
     m_window->setVisible(true);
     m_window->toFront(true);
