@@ -136,8 +136,9 @@ VxColourMap::RGB VxColourMap::colourAt(double position) const
     return blend(m_low_colour, m_middle_colour, static_cast<float>(position * 2.0));
 }
 
-// One entry per step from the low end, each value computed from its index: a step too small to move a running
-// sum (a span of a few ulps, or of subnormal values) still ends after m_steps entries.
+// As many entries as a running sum of the step from the low end stays below the high end: one per step, and one
+// more where rounding keeps the sum just below it. Each entry's value comes from its index, and the count stops
+// one past the steps, so a step too small to move the sum (a span of a few ulps, or of subnormal values) ends too.
 void VxColourMap::buildMap(std::vector<RGB>& map, const Range& range, bool rising, bool clampAtZero)
 {
     map.clear();
@@ -148,8 +149,10 @@ void VxColourMap::buildMap(std::vector<RGB>& map, const Range& range, bool risin
         return;
     }
 
-    map.reserve(static_cast<std::size_t>(m_steps));
-    for (std::int32_t index = 0; index < m_steps; ++index)
+    const double step = span / m_steps;
+    map.reserve(static_cast<std::size_t>(m_steps) + 1);
+    double runningSum = range.lowest;
+    for (std::int32_t index = 0; index <= m_steps && runningSum < range.highest; ++index, runningSum += step)
     {
         const double value = range.lowest + span * (static_cast<double>(index) / m_steps);
         double position = rising ? (value - range.lowest) / span : (range.highest - value) / span;

@@ -433,7 +433,8 @@ void VxLookAndFeel::drawPopupMenuItemWithOptions(juce::Graphics& g, const juce::
         g.strokePath(arrow, juce::PathStrokeType(2.0f));
     }
 
-    g.drawFittedText(getPopupMenuItemText(item, area, options), layout.text, juce::Justification::centredLeft, 1);
+    // Cut, never squeezed: every entry of a list at one size, whether or not it carries a mark.
+    g.drawFittedText(getPopupMenuItemText(item, area, options), layout.text, juce::Justification::centredLeft, 1, 1.0f);
     if (item.shortcutKeyDescription.isNotEmpty())
         g.drawFittedText(formatShortcutText(item.shortcutKeyDescription), layout.text,
                          juce::Justification::centredRight, 1);
@@ -464,7 +465,7 @@ juce::String VxLookAndFeel::getPopupMenuItemText(const juce::PopupMenu::Item& it
                                                  const juce::PopupMenu::Options& options)
 {
     const auto width = static_cast<float>(layoutPopupMenuItem(area, item).text.getWidth());
-    return fitMarkedText(item.text, popupMenuItemFont(options), width);
+    return cutText(item.text, popupMenuItemFont(options), width);
 }
 
 bool VxLookAndFeel::isPopupMenuItemTextCut(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,
@@ -621,14 +622,31 @@ juce::String VxLookAndFeel::drawableLabelText(const juce::String& text, int widt
 
 juce::String VxLookAndFeel::fitMarkedText(const juce::String& text, const juce::Font& font, float width)
 {
-    const juce::String mark(" *");
-    if (!text.endsWith(mark) || font.getStringWidthFloat(text) <= width)
+    return text.endsWith(" *") ? cutText(text, font, width) : text;
+}
+
+// The longest start of the name that fits beside the ellipsis (and the mark), found by halving, so that a long
+// name takes few measurements.
+juce::String VxLookAndFeel::cutText(const juce::String& text, const juce::Font& font, float width)
+{
+    if (font.getStringWidthFloat(text) <= width)
         return text;
-    const auto ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
-    auto name = text.dropLastCharacters(mark.length());
-    while (name.isNotEmpty() && font.getStringWidthFloat(name.trimEnd() + ellipsis + mark) > width)
-        name = name.dropLastCharacters(1);
-    return name.trimEnd() + ellipsis + mark;
+    const juce::String mark(" *");
+    const auto marked = text.endsWith(mark);
+    const auto name = marked ? text.dropLastCharacters(mark.length()) : text;
+    const auto tail = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026)) + (marked ? mark : juce::String());
+    const auto shown = [&](int kept) { return name.substring(0, kept).trimEnd() + tail; };
+    int fitting = 0;
+    int tooLong = name.length();
+    while (tooLong - fitting > 1)
+    {
+        const auto middle = fitting + (tooLong - fitting) / 2;
+        if (font.getStringWidthFloat(shown(middle)) <= width)
+            fitting = middle;
+        else
+            tooLong = middle;
+    }
+    return shown(fitting);
 }
 
 juce::Font VxLookAndFeel::getLabelFont(juce::Label& label)

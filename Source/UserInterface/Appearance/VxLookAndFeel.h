@@ -25,6 +25,9 @@ public:
     // A text marked as modified (ending in " *") that is wider than the width keeps its mark: the name before it
     // is cut and ends in an ellipsis. Other texts, and texts that fit, stay as they are.
     static juce::String fitMarkedText(const juce::String& text, const juce::Font& font, float width);
+    // Any text wider than the width, cut to it at the font's size: it ends in an ellipsis, before its mark of
+    // modification when it has one. A text that fits stays as it is.
+    static juce::String cutText(const juce::String& text, const juce::Font& font, float width);
     // The text a label of that width and number of lines draws: a text with more bytes than pixels of the lines
     // is cut to as many characters, a mark of modification kept.
     static juce::String drawableLabelText(const juce::String& text, int width, int maxLines);
@@ -63,8 +66,8 @@ public:
                                       const juce::PopupMenu::Item& item,
                                       const juce::PopupMenu::Options& options) override;
     juce::Font getPopupMenuFont() override;
-    // The text an entry draws in that area (a marked text keeps its mark), and whether its whole text is too
-    // wide for its place.
+    // The text an entry draws in that area, cut to it (a marked text keeps its mark), and whether its whole text
+    // is too wide for its place.
     juce::String getPopupMenuItemText(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,
                                       const juce::PopupMenu::Options& options);
     bool isPopupMenuItemTextCut(const juce::PopupMenu::Item& item, const juce::Rectangle<int>& area,

@@ -4,6 +4,36 @@
 
 namespace VX::UI
 {
+namespace
+{
+// A tooltip window on the desktop that answers only for the entries of open lists, so that no control of a
+// window below, which has a tooltip window of its own, shows its tip twice.
+class ListTooltipWindow : public juce::TooltipWindow
+{
+public:
+    ListTooltipWindow() : juce::TooltipWindow(nullptr) {}
+
+    juce::String getTipFor(juce::Component& component) override
+    {
+        if (dynamic_cast<VxTooltipMenuItem*>(&component) == nullptr)
+            return {};
+        return juce::TooltipWindow::getTipFor(component);
+    }
+};
+
+std::shared_ptr<juce::TooltipWindow> sharedListTooltipWindow()
+{
+    static std::weak_ptr<juce::TooltipWindow> shared;
+    auto window = shared.lock();
+    if (window == nullptr)
+    {
+        window = std::make_shared<ListTooltipWindow>();
+        shared = window;
+    }
+    return window;
+}
+} // namespace
+
 VxTooltipMenuItem::VxTooltipMenuItem(juce::ComboBox& box) : juce::PopupMenu::CustomComponent(true), m_box(box) {}
 
 juce::String VxTooltipMenuItem::getTooltip()
@@ -32,6 +62,20 @@ void VxTooltipMenuItem::paint(juce::Graphics& g)
 {
     if (const auto* item = getItem())
         getLookAndFeel().drawPopupMenuItemWithOptions(g, getLocalBounds(), isItemHighlighted(), *item, listOptions());
+}
+
+// The list's window gives an entry its parent when it opens and takes it away when it closes.
+void VxTooltipMenuItem::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr)
+    {
+        if (m_list_tooltips == nullptr)
+            m_list_tooltips = sharedListTooltipWindow();
+    }
+    else
+    {
+        m_list_tooltips.reset();
+    }
 }
 
 juce::PopupMenu::Options VxTooltipMenuItem::listOptions() const

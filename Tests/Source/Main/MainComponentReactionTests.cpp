@@ -35,6 +35,7 @@
 #include "Test/VxITestManager.h"
 #include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/ShownTooltip.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "UserInterface/Controls/VxTooltipMenuItem.h"
@@ -1181,6 +1182,33 @@ TEST_F(MainComponentReactionTest, ALongPresetNameKeepsItsMarkAndShowsWhollyAsATo
     const auto ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
     EXPECT_TRUE(drawn.startsWith("Lacquer master")) << drawn;
     EXPECT_TRUE(drawn.endsWith(ellipsis + " *")) << drawn;
+}
+
+// Two presets whose long names differ only at their end, as a user tells them apart in the open list: the pointer
+// resting on either cut entry brings up a tooltip window with its whole name.
+TEST_F(MainComponentReactionTest, ThePointerRestingOnACutEntryOfTheOpenListShowsItsWholeName)
+{
+    const std::string common = "Mastering preset for Side A of the long jazz record with the quiet run-out, version ";
+    ASSERT_NE(saveSettingsAsPreset(common + "ONE"), nullptr);
+    ASSERT_NE(saveSettingsAsPreset(common + "TWO"), nullptr);
+    ASSERT_TRUE(settle());
+    const Quorvin::Test::ScopedPointerPosition pointer;
+    const ScopedApplicationLook look(*m_main);
+    m_window->addToDesktop();
+    m_window->setVisible(true);
+    m_window->toFront(true);
+    ASSERT_TRUE(pumpUntil([this] { return m_main->isShowing() && juce::Process::isForegroundProcess(); }));
+
+    m_main->getPresetControlSection().getPresetCombo().showPopup();
+    for (const auto& name : {juce::String(common + "ONE"), juce::String(common + "TWO")})
+    {
+        SCOPED_TRACE(name.toStdString());
+        auto* entry = openListEntryOf(name);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(pumpUntil([entry] { return entry->isShowing(); }));
+        ASSERT_EQ(entry->getTooltip(), name) << "the entry is not cut";
+        EXPECT_TRUE(Quorvin::Test::restingOnShowsTooltip(*entry, name));
+    }
 }
 
 namespace

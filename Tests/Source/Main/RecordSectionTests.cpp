@@ -352,11 +352,13 @@ TEST_F(RecordSectionTest, ReducesTheGrooveToPixelsAndKeepsAnIssueMillisecondsCol
 
 TEST_F(RecordSectionTest, TheDrawnGrooveFollowsNewDataAndNewPictureSizes)
 {
+    // Narrower than the warning threshold: the width's high colour, far from the low colour of no velocity.
+    const float width = 0.01f;
     std::vector<VxGrooveSummaryPoint> points(1800);
     for (auto& point : points)
     {
         point.m_mean_radius = 150.0f;
-        point.m_min_width = 10.0f;
+        point.m_min_width = width;
         point.m_max_velocity = 0.0f;
     }
     setSummary(points, VxPlaybackSpeed::ThirtyThree);
@@ -370,13 +372,13 @@ TEST_F(RecordSectionTest, TheDrawnGrooveFollowsNewDataAndNewPictureSizes)
     m_host->render.loadData(VxAnalysisParameter::Width);
     renderInto(330);
     const auto small = m_host->render.getDrawnVertices().size();
-    EXPECT_TRUE(redsAre(map.getWidthColour(10.0f).red));
+    EXPECT_TRUE(redsAre(map.getWidthColour(width).red));
     renderInto(330);
     EXPECT_EQ(m_host->render.getDrawnVertices().size(), small) << "an unchanged frame draws the same";
     renderInto(990);
     EXPECT_GT(m_host->render.getDrawnVertices().size(), small) << "a larger picture has more pixels along the groove";
 
-    ASSERT_NE(map.getWidthColour(10.0f).red, map.getVelocityColour(0.0f).red);
+    ASSERT_NE(map.getWidthColour(width).red, map.getVelocityColour(0.0f).red);
     m_host->render.loadData(VxAnalysisParameter::Velocity);
     renderInto(990);
     EXPECT_TRUE(redsAre(map.getVelocityColour(0.0f).red)) << "new data is drawn at the next frame";

@@ -70,5 +70,8 @@ private:
     juce::TextButton m_move_down_button;
     VxPresetTreeView m_preset_tree;
     juce::TextEditor m_description_editor;
+    // The dialog is a window of its own, which the main window's tooltip window does not serve: a name cut in its
+    // row shows wholly here.
+    juce::TooltipWindow m_tooltip_window{nullptr};
 };
 } // namespace VX::UI

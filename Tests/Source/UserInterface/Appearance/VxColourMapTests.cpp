@@ -122,12 +122,13 @@ def colour(p):
 def build(lo, hi, rising, clamp):
     if not lo < hi:
         return [colour(1.0)]
-    out = []
-    for i in range(1024):
-        v = lo + (hi - lo) * (i / 1024)
+    out, v = [], lo
+    while True:
         p = (v - lo) / (hi - lo) if rising else (hi - v) / (hi - lo)
         out.append(colour(max(p, 0.0) if clamp else p))
-    return out
+        v += (hi - lo) / 1024
+        if not v < hi:
+            return out
 for name, m in (("width", build(0.025, 0.05, False, False)), ("depth", build(0.025, 0.075, True, False)),
                 ("land", build(0.01, 0.02, False, False)), ("velocity", build(0.0, 10.0, True, True))):
     for entry in m:
@@ -147,9 +148,10 @@ for name, m in (("width", build(0.025, 0.05, False, False)), ("depth", build(0.0
     const std::pair<std::string, const std::vector<VxColourMap::RGB>*> maps[] = {
         {"width", &map.getWidthMap()}, {"depth", &map.getDepthMap()},
         {"land", &map.getLandMap()},   {"velocity", &map.getVelocityMap()}};
+    const std::map<std::string, std::size_t> sizes = {{"width", 1025}, {"depth", 1025}, {"land", 1024}, {"velocity", 1024}};
     for (const auto& [name, built] : maps)
     {
-        ASSERT_EQ(built->size(), 1024u) << name;
+        ASSERT_EQ(built->size(), sizes.at(name)) << name;
         ASSERT_EQ(expected[name].size(), built->size()) << name;
         for (std::size_t index = 0; index < built->size(); ++index)
             expectColour((*built)[index], expected[name][index], name + " " + std::to_string(index));
@@ -175,7 +177,8 @@ TEST_F(VxColourMapTest, LookupsRoundAndClampFromTheLowEnd)
     expectColour(map.getVelocityColour(5.0f), {93.0f / 255.0f, 223.0f / 255.0f, 125.0f / 255.0f}, "middle");
 
     expectColour(map.getWidthColour(0.025f), colourMapHigh, "width at threshold");
-    expectColour(map.getWidthColour(0.05f), width.back(), "width at basic width");
+    ASSERT_EQ(width.size(), 1025u);
+    expectColour(map.getWidthColour(0.05f), width[1024], "width at basic width");
     EXPECT_LT(std::abs(width.back().green - colourMapLow.green), 0.01f);
 }
 
@@ -193,9 +196,9 @@ TEST_F(VxColourMapTest, EmptyRangesGiveOneHighEntry)
     }
 }
 
-// Spans too narrow for a running sum of their step to move: each map still ends with one entry per step, from
-// the high colour at the threshold to the other end.
-TEST_F(VxColourMapTest, NarrowSpansGiveOneEntryPerStep)
+// Spans too narrow for a running sum of their step to move: each map still ends, one entry past the steps, and
+// runs from the colour at its low end to the colour at its high end.
+TEST_F(VxColourMapTest, NarrowSpansEndOneEntryPastTheSteps)
 {
     const double belowBasicWidth = std::nextafter(0.05, 0.0);
     const double tiny = std::numeric_limits<double>::denorm_min();
@@ -213,12 +216,18 @@ TEST_F(VxColourMapTest, NarrowSpansGiveOneEntryPerStep)
         analysis.m_land_width_warning_threshold.valueAccessor() = millimeter_t(land);
         analysis.m_stylus_velocity_warning_threshold.valueAccessor() = centimeters_per_second_t(velocity);
         const VxColourMap map;
-        ASSERT_EQ(map.getWidthMap().size(), 1024u) << what;
-        ASSERT_EQ(map.getLandMap().size(), 1024u) << what;
-        ASSERT_EQ(map.getVelocityMap().size(), 1024u) << what;
+        // A narrow span runs to the bound; the others keep their counts of the default thresholds.
+        ASSERT_EQ(map.getWidthMap().size(), 1025u) << what;
+        ASSERT_EQ(map.getLandMap().size(), land == tiny ? 1025u : 1024u) << what;
+        ASSERT_EQ(map.getVelocityMap().size(), velocity == tiny ? 1025u : 1024u) << what;
         expectColour(map.getWidthMap().front(), colourMapHigh, "width " + what);
+        expectColour(map.getWidthMap().back(), colourMapLow, "width end " + what);
         expectColour(map.getLandMap().front(), colourMapHigh, "land " + what);
+        if (land == tiny)
+            expectColour(map.getLandMap().back(), colourMapLow, "land end " + what);
         expectColour(map.getVelocityMap().front(), colourMapLow, "velocity " + what);
+        if (velocity == tiny)
+            expectColour(map.getVelocityMap().back(), colourMapHigh, "velocity end " + what);
         expectColour(map.getVelocityColour(100.0f), map.getVelocityMap().back(), "velocity beyond " + what);
     }
 }
@@ -228,7 +237,7 @@ TEST_F(VxColourMapTest, RebuildsOnAnalysisChangeThroughAHeldAccess)
 {
     VxColourMap map;
     setThresholds(0.025, 0.075, 0.01, 10.0, 0.06);
-    EXPECT_EQ(map.getWidthMap().size(), 1024u);
+    EXPECT_EQ(map.getWidthMap().size(), 1025u);
     expectColour(map.getDepthColour(0.025f), colourMapLow, "depth before");
 
     {

@@ -140,8 +140,8 @@ TEST_F(VxLookAndFeelTest, AMarkedTextTooWideForItsPlaceIsCutBeforeItsMark)
     EXPECT_EQ(VxLookAndFeel::fitMarkedText(longName + " *", font, 2.0f), ellipsis + " *");
 }
 
-// A list entry draws a marked text cut before its mark, and tells when its whole text does not fit, with or
-// without a mark; a sub-menu's arrow takes room from the text. A one-line label tells the same.
+// A list entry draws a text too wide for it cut to its place, a marked text before its mark, and tells when its
+// whole text does not fit; a sub-menu's arrow takes room from the text. A one-line label tells the same.
 TEST_F(VxLookAndFeelTest, AListEntryKeepsItsMarkAndTellsWhenItsTextIsCut)
 {
     const juce::String ellipsis = juce::String::charToString(static_cast<juce::juce_wchar>(0x2026));
@@ -168,10 +168,11 @@ TEST_F(VxLookAndFeelTest, AListEntryKeepsItsMarkAndTellsWhenItsTextIsCut)
         juce::PopupMenu::Item item(testCase.text);
         EXPECT_EQ(m_look.isPopupMenuItemTextCut(item, area, options), testCase.cut);
         const auto drawn = m_look.getPopupMenuItemText(item, area, options);
-        if (testCase.cut && testCase.text.endsWith(" *"))
+        if (testCase.cut)
         {
             EXPECT_TRUE(drawn.startsWith("Lacquer")) << drawn;
-            EXPECT_TRUE(drawn.endsWith(ellipsis + " *")) << drawn;
+            EXPECT_TRUE(drawn.endsWith(testCase.text.endsWith(" *") ? ellipsis + " *" : ellipsis)) << drawn;
+            EXPECT_FALSE(m_look.isPopupMenuItemTextCut(juce::PopupMenu::Item(drawn), area, options)) << drawn;
         }
         else
         {
@@ -202,6 +203,36 @@ TEST_F(VxLookAndFeelTest, AListEntryKeepsItsMarkAndTellsWhenItsTextIsCut)
 
 // A label lays out what it draws, and fitting one line drops a character at a time: a text of millions of characters
 // held the window. A label draws at most as many characters as its lines have pixels, a modification mark kept.
+// One list, one size of text: two long names that differ only at their end, one of them marked, are both cut at
+// the font's size, so the start they share is drawn alike, never squeezed in one of them.
+TEST_F(VxLookAndFeelTest, TheLongEntriesOfAListAreCutAtOneSize)
+{
+    const juce::String common = "Mastering preset for Side A of the long jazz record with the quiet run-out, version ";
+    const juce::Rectangle<int> area(0, 0, 260, 24);
+    const juce::PopupMenu::Options options;
+    const auto draw = [&](const juce::String& text) {
+        juce::Image image(juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g(image);
+        m_look.drawPopupMenuItemWithOptions(g, area, false, juce::PopupMenu::Item(text), options);
+        return image;
+    };
+    const auto plain = draw(common + "ONE");
+    const auto marked = draw(common + "TWO *");
+    const auto& font = styleFont(VxFontId::Body);
+    // From the left edge over the entry's icon column to the end of the words both texts show.
+    const int sharedEnd = area.getHeight() + static_cast<int>(font.getStringWidthFloat("Mastering preset for Side A"));
+    int inked = 0;
+    int differing = 0;
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < sharedEnd; ++x)
+        {
+            inked += plain.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+            differing += plain.getPixelAt(x, y) != marked.getPixelAt(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(VxLookAndFeelTest, ALabelDrawsNoMoreCharactersThanItsLinesHavePixels)
 {
     const juce::String title = juce::String::repeatedString("Night Drive ", 1000000);

@@ -8,6 +8,7 @@
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Source/UserInterface/Common/ShownTooltip.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Source/UserInterface/StyledComponentFixture.h"
 #include "Support/AnsweringPresetHandler.h"
@@ -391,9 +392,13 @@ TEST_F(VxPresetDialogTest, RenamingInPlaceChecksTheNameAndKeepsTheOldOneWhenRefu
 }
 
 // A name too long for its row is the row's tooltip, so that two presets that differ only at the end can be told
-// apart; a name that fits has none.
+// apart; a name that fits has none. The pointer resting on a cut row brings up a tooltip window with the name.
 TEST_F(VxPresetDialogTest, ANameCutInItsRowIsTheRowsTooltip)
 {
+    const Quorvin::Test::ScopedPointerPosition pointer;
+    m_window->addToDesktop();
+    m_window->setVisible(true);
+    m_window->toFront(true);
     const std::string common = "Lacquer master of the long double album for the label at half speed, side ";
     const auto users = m_handler->getPresets(PresetType::User);
     ASSERT_EQ(users.size(), 3u);
@@ -418,9 +423,15 @@ TEST_F(VxPresetDialogTest, ANameCutInItsRowIsTheRowsTooltip)
         ASSERT_NE(item, nullptr);
         m_dialog->getTree().scrollToKeepItemVisible(item);
         presetDialogDeliverPosted();
-        auto* row = dynamic_cast<juce::TooltipClient*>(m_dialog->getTree().getItemComponent(item));
+        auto* rowComponent = m_dialog->getTree().getItemComponent(item);
+        auto* row = dynamic_cast<juce::TooltipClient*>(rowComponent);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->getTooltip(), tooltip);
+        if (tooltip.isNotEmpty())
+        {
+            ASSERT_TRUE(pumpMessagesUntil([&] { return rowComponent->isShowing(); }));
+            EXPECT_TRUE(Quorvin::Test::restingOnShowsTooltip(*rowComponent, tooltip));
+        }
     }
 }
 
