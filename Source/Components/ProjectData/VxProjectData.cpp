@@ -98,6 +98,14 @@ bool VxProjectData::hasNoTracks() const
     return std::all_of(m_sides.begin(), m_sides.end(), [](const VxSide& side) { return side.getTrackCount() == 0; });
 }
 
+int VxProjectData::getTrackCount() const
+{
+    int count = 0;
+    for (const auto& side : m_sides)
+        count += side.getTrackCount();
+    return count;
+}
+
 VxSide& VxProjectData::addSide()
 {
     if (getSideCount() < configuredMaximumSideCount())

@@ -15,6 +15,7 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Utilities/VxUuid.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -265,6 +266,16 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPo
 
     SidesProgress progress;
     progress.m_marker_total = legacyMarkerTotal(sideRecords);
+    // Each marker becomes a track; the count is refused before any is made.
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> counted(ErrorHandling::PreparedRecord{},
+                                                                         VX_SOURCE_LOCATION(), getPath());
+    counted.getErrorData()->getAdditionalText() =
+        "a project holds at most " + std::to_string(Data::VxProjectData::MaximumTrackCount) + " tracks";
+    if (!counted.check(VX_SOURCE_LOCATION(), progress.m_marker_total <= Data::VxProjectData::MaximumTrackCount))
+    {
+        counted.raiseError();
+        return;
+    }
     projectData.resetSides();
     for (int index = 0; index < sideRecords.size(); ++index)
     {
@@ -369,6 +380,36 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         ++progress.m_markers_read;
     }
     return true;
+}
+
+std::map<juce::String, std::int64_t> VxLegacyProjectDataReader::getFramesPlayedOfMasterFiles() const
+{
+    std::map<juce::String, std::int64_t> frames;
+    const auto sideRecords = m_document.getProperty(CompatId::ProjectSides, {});
+    if (!sideRecords.isArray())
+        return frames;
+    for (const auto& sideRecord : *sideRecords.getArray())
+    {
+        const auto tracks = sideRecord.getProperty(CompatId::SideTracks, {});
+        for (int track = 0; tracks.isArray() && track < tracks.size(); ++track)
+        {
+            const auto& trackRecord = tracks[track];
+            const auto markers = trackRecord.getProperty(CompatId::TrackMarkers, {});
+            juce::String masterFileName;
+            readProperty(trackRecord, CompatId::TrackMasterFileId, masterFileName);
+            for (int marker = 0; markers.isArray() && marker < markers.size(); ++marker)
+            {
+                int startSample = 0;
+                int sampleCount = 0;
+                readProperty(markers[marker], CompatId::MarkerStartSample, startSample);
+                readProperty(markers[marker], CompatId::MarkerSampleCount, sampleCount);
+                auto& played = frames[masterFileName];
+                played = std::max<std::int64_t>(played, static_cast<std::int64_t>(std::max(startSample, 0))
+                                                            + std::max(sampleCount, 0));
+            }
+        }
+    }
+    return frames;
 }
 
 void VxLegacyProjectDataReader::raiseStopRequested() const

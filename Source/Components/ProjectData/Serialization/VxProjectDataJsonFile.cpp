@@ -93,10 +93,35 @@ void save(cereal::JSONOutputArchive& archive, const VxSide& side, std::uint32_t)
             cereal::make_nvp("tracks", side.getTracks()));
 }
 
+namespace
+{
+void refuseTrackCount(std::uint64_t count)
+{
+    if (count > static_cast<std::uint64_t>(VxProjectData::MaximumTrackCount))
+        throw VxRefusedDocumentContent("a project holds at most " + std::to_string(VxProjectData::MaximumTrackCount)
+                                       + " tracks");
+}
+
+// The tracks of a side, counted before any is made: a document of a few megabytes may list a great many.
+void loadTracks(cereal::JSONInputArchive& archive, VxTrackList& tracks)
+{
+    archive.setNextName("tracks");
+    archive.startNode();
+    cereal::size_type count = 0;
+    archive.loadSize(count);
+    refuseTrackCount(count);
+    tracks.clear();
+    tracks.resize(static_cast<std::size_t>(count));
+    for (auto& track : tracks)
+        archive(track);
+    archive.finishNode();
+}
+} // namespace
+
 void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
 {
-    archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
-            cereal::make_nvp("tracks", side.getTracks()));
+    archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()));
+    loadTracks(archive, side.getTracks());
     std::int64_t trackSamples = 0;
     for (const auto& track : side.getTracks())
         trackSamples += track.m_sample_count.valueAccessor();
@@ -222,29 +247,23 @@ void VxProjectDataJsonFile::writeSidesJson(const VxSideList& sides) const
     writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("sides", sides)); });
 }
 
-void VxProjectDataJsonFile::readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries) const
+void VxProjectDataJsonFile::readSidesJson(VxSideList& sides,
+                                          const std::function<void(const VxSideList&)>& beforeMasterFiles) const
 {
     VxSideList read(sides);
     readDocument([&](cereal::JSONInputArchive& archive) {
         archive(cereal::make_nvp("sides", read));
         if (read.empty())
             throw VxRefusedDocumentContent("a project has at least one side");
+        std::uint64_t tracks = 0;
+        for (const auto& side : read)
+            tracks += static_cast<std::uint64_t>(side.getTrackCount());
+        refuseTrackCount(tracks);
     });
-    refuseDamagedEntries(read, damagedEntries);
+    if (beforeMasterFiles)
+        beforeMasterFiles(read);
     readMasterFiles(read);
     sides = std::move(read);
-}
-
-void VxProjectDataJsonFile::refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const
-{
-    if (damagedEntries.isEmpty())
-        return;
-    const auto& entry = damagedEntries[0];
-    const auto tracks = FileHandling::VxBundlePartName::ofMasterFile(sides, entry);
-    const auto name = FileHandling::VxBundlePartName::of(m_bundle, tracks.isEmpty() ? entry : tracks);
-    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
-                                                                                             name.toStdString());
-    throw std::runtime_error("The file " + name.toStdString() + " is corrupt");
 }
 
 void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const

@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace VX::Data
 {
 // One JSON document of a project in the working folder. Each operation opens the file, processes one root key
@@ -37,9 +39,10 @@ public:
     void readProjectSettingsJson(VxProjectSettings& settings) const;
     void writeSidesJson(const VxSideList& sides) const;
     // The list takes the document's side count; each track then reads its master file, named in errors by
-    // the bundle, its side and its title when the document came from a bundle. The entries of the bundle that
-    // were damaged are refused with the corrupt-file error first, a master file named by the tracks that play it.
-    void readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries = {}) const;
+    // the bundle, its side and its title when the document came from a bundle. Before the master files are read,
+    // the sides as read are handed to beforeMasterFiles, which may fetch the files they name.
+    void readSidesJson(VxSideList& sides,
+                       const std::function<void(const VxSideList&)>& beforeMasterFiles = nullptr) const;
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
     // All or nothing: the document is read into a silent copy first, and only a document that reads completely
     // is then read into the settings. A document that fails is kept beside it as "<name>.bak" before the
@@ -61,7 +64,6 @@ private:
     std::string documentText() const;
     void keepUnreadableDocument() const;
 
-    void refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const;
     void readMasterFiles(VxSideList& sides) const;
 
     juce::File m_file;

@@ -6,12 +6,15 @@
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/FileHandlers/ProjectFileHandlerFixture.h"
 #include "Source/Components/FileHandlers/RiffChunks.h"
+#include "Support/FifoWatchdog.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -424,4 +427,56 @@ TEST_F(VxAddFileTest, CompressedFilesThatLostPartOfTheirDataAreRefusedAsCorrupt)
         EXPECT_GT(track.count, 0);
         EXPECT_EQ(track.samplesRead, track.count);
     }
+}
+
+// A FIFO named like an audio file blocked the add in the reader's open: anything but a regular file is refused at
+// once, before anything is copied.
+TEST_F(VxAddFileTest, AFifoIsRefusedAtOnceAndNothingIsCopied)
+{
+    Quorvin::Test::FifoWatchdog fifo(m_root.getChildFile("fifo.wav"), std::chrono::seconds(5));
+    ASSERT_TRUE(fifo.wasCreated());
+    const auto started = std::chrono::steady_clock::now();
+
+    const auto record = add({fifo.getFile()});
+
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(fifo.hasFired()) << "the add opened the FIFO and blocked";
+    EXPECT_EQ(codeOf(record), 53);
+    EXPECT_EQ(valueOf(record), fifo.getFile().getFullPathName().toStdString());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getAdditionalText(), "It is no regular file.");
+    EXPECT_EQ(copiesInWorkingFolder(), 0);
+    EXPECT_TRUE(tracksOf(0).empty());
+    std::cout << "refused in " << took.count() << " s\n";
+}
+
+// A project holds a bounded number of tracks, so that every project Quorvin writes opens again: the markers of a
+// file that would pass it are refused with the file, and up to the bound every file is added.
+TEST_F(VxAddFileTest, FilesAreAddedUpToTheMostTracksAProjectHoldsAndNoFurther)
+{
+    constexpr int most = VX::Data::VxProjectData::MaximumTrackCount;
+    const auto cues = [](int count) {
+        std::vector<std::pair<std::uint32_t, std::string>> positions;
+        for (int index = 0; index < count; ++index)
+            positions.emplace_back(static_cast<std::uint32_t>(index * 10), "Cue " + std::to_string(index));
+        return positions;
+    };
+    m_interaction->answer = true;
+    const auto tooMany = withMarkers("too many.wav", cues(most + 1), (most + 1) * 10 + 44100);
+    auto record = add({tooMany});
+    EXPECT_EQ(codeOf(record), 58);
+    EXPECT_EQ(valueOf(record), "too many.wav");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getAdditionalText(), "A project holds at most " + std::to_string(most) + " tracks.");
+    EXPECT_EQ(copiesInWorkingFolder(), 0);
+    EXPECT_TRUE(tracksOf(0).empty());
+
+    ASSERT_EQ(add({withMarkers("almost.wav", cues(most - 1), most * 10 + 44100)}), nullptr);
+    ASSERT_EQ(add({noise("last.wav", 44100)}), nullptr);
+    EXPECT_EQ(m_handler->m_project.getTrackCount(), most);
+    record = add({noise("beyond.wav", 44100)});
+    EXPECT_EQ(codeOf(record), 58);
+    EXPECT_EQ(valueOf(record), "beyond.wav");
+    EXPECT_EQ(m_handler->m_project.getTrackCount(), most);
+    EXPECT_EQ(copiesInWorkingFolder(), 2);
 }
