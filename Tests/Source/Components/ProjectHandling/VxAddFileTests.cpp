@@ -450,33 +450,33 @@ TEST_F(VxAddFileTest, AFifoIsRefusedAtOnceAndNothingIsCopied)
     std::cout << "refused in " << took.count() << " s\n";
 }
 
-// A project holds a bounded number of tracks, so that every project Quorvin writes opens again: the markers of a
-// file that would pass it are refused with the file, and up to the bound every file is added.
+// A project holds a bounded number of tracks, so that every project Quorvin writes opens again: a file whose tracks
+// would pass it is refused with nothing copied, and up to the bound every file is added.
 TEST_F(VxAddFileTest, FilesAreAddedUpToTheMostTracksAProjectHoldsAndNoFurther)
 {
     constexpr int most = VX::Data::VxProjectData::MaximumTrackCount;
-    const auto cues = [](int count) {
-        std::vector<std::pair<std::uint32_t, std::string>> positions;
-        for (int index = 0; index < count; ++index)
-            positions.emplace_back(static_cast<std::uint32_t>(index * 10), "Cue " + std::to_string(index));
-        return positions;
-    };
+    ASSERT_EQ(add({noise("first.wav", 44100)}), nullptr);
+    auto& project = m_handler->m_project;
+    project.addSide();
+    const auto firstMaster = project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
+    for (int index = 1; index < most - 2; ++index)
+        project.getSideRef(index % 2).addTrack(VX::Data::VxTrack(firstMaster, "Track", 0, 0));
     m_interaction->answer = true;
-    const auto tooMany = withMarkers("too many.wav", cues(most + 1), (most + 1) * 10 + 44100);
-    auto record = add({tooMany});
+    const auto threeCues = withMarkers("three.wav", {{0, "Intro"}, {300, "Verse"}, {700, "Outro"}});
+
+    auto record = add({threeCues}, 1);
     EXPECT_EQ(codeOf(record), 58);
-    EXPECT_EQ(valueOf(record), "too many.wav");
+    EXPECT_EQ(valueOf(record), "three.wav");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getAdditionalText(), "A project holds at most " + std::to_string(most) + " tracks.");
-    EXPECT_EQ(copiesInWorkingFolder(), 0);
-    EXPECT_TRUE(tracksOf(0).empty());
+    EXPECT_EQ(copiesInWorkingFolder(), 1);
+    EXPECT_EQ(project.getTrackCount(), most - 2);
 
-    ASSERT_EQ(add({withMarkers("almost.wav", cues(most - 1), most * 10 + 44100)}), nullptr);
-    ASSERT_EQ(add({noise("last.wav", 44100)}), nullptr);
-    EXPECT_EQ(m_handler->m_project.getTrackCount(), most);
-    record = add({noise("beyond.wav", 44100)});
+    ASSERT_EQ(add({withMarkers("two.wav", {{0, "Intro"}, {500, "Outro"}})}, 1), nullptr);
+    EXPECT_EQ(project.getTrackCount(), most);
+    record = add({noise("beyond.wav", 44100)}, 0);
     EXPECT_EQ(codeOf(record), 58);
     EXPECT_EQ(valueOf(record), "beyond.wav");
-    EXPECT_EQ(m_handler->m_project.getTrackCount(), most);
+    EXPECT_EQ(project.getTrackCount(), most);
     EXPECT_EQ(copiesInWorkingFolder(), 2);
 }
