@@ -252,13 +252,25 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides,
 {
     VxSideList read(sides);
     readDocument([&](cereal::JSONInputArchive& archive) {
-        archive(cereal::make_nvp("sides", read));
-        if (read.empty())
+        // Counted side by side, so that no more tracks are made than one side beyond the bound.
+        archive.setNextName("sides");
+        archive.startNode();
+        cereal::size_type sideCount = 0;
+        archive.loadSize(sideCount);
+        if (sideCount == 0)
             throw VxRefusedDocumentContent("a project has at least one side");
+        if (read.size() > sideCount)
+            read.resize(static_cast<std::size_t>(sideCount));
         std::uint64_t tracks = 0;
-        for (const auto& side : read)
-            tracks += static_cast<std::uint64_t>(side.getTrackCount());
-        refuseTrackCount(tracks);
+        for (std::size_t index = 0; index < sideCount; ++index)
+        {
+            if (index == read.size())
+                read.emplace_back();
+            archive(read[index]);
+            tracks += static_cast<std::uint64_t>(read[index].getTrackCount());
+            refuseTrackCount(tracks);
+        }
+        archive.finishNode();
     });
     if (beforeMasterFiles)
         beforeMasterFiles(read);
