@@ -200,6 +200,12 @@ void VxFile::deleteStartCookie()
         cookie.deleteFile();
 }
 
+bool VxFile::isRegularFile(const juce::File& file)
+{
+    struct stat status{};
+    return file != juce::File() && ::stat(file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 VxFileDeleteResult VxFile::deleteFile(juce::File file)
 {
     const auto path = file.getFullPathName();

@@ -53,6 +53,9 @@ public:
     static void deleteStartCookie();
 
     static VxFileDeleteResult deleteFile(juce::File file);
+    // Whether the path names a regular file, links followed. Opening anything else that exists as a file, a FIFO
+    // or a device, may block for ever or never end; this asks without opening it.
+    static bool isRegularFile(const juce::File& file);
 
     // Creates the folder with mode 0700 when missing (parents as needed). True when the folder then is
     // a real folder, not a symlink, owned by the given user.

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <set>
@@ -53,6 +54,11 @@ constexpr std::int64_t largestDeflateExpansion = 1032;
 // The documents are read whole into memory; a project of a thousand tracks writes about 8 MB of them.
 constexpr std::int64_t largestBundleDocumentBytes = 64LL * 1024 * 1024;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
+constexpr const char* notARegularFileAdditionalText = "It is no regular file.";
+// Two channels of 64-bit samples: the widest frame the audio reader takes.
+constexpr std::int64_t widestFrameBytes = 16;
+// What an audio file holds besides its samples: its headers and chunks of metadata.
+constexpr std::int64_t audioFileHeaderMargin = 1024 * 1024;
 
 void logProjectFileLine(LogLevel level, const char* text, const juce::String& value = {})
 {
@@ -178,13 +184,21 @@ bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const 
     return true;
 }
 
-// The first JSON document of the bundle that declares more bytes than a document may have; empty when none does.
+// The project's documents, unpacked at once; every other entry is unpacked only when a document names it.
+bool isBundleDocument(const juce::String& entry)
+{
+    using VX::Data::VxProjectDataJsonFile;
+    return entry == VxProjectDataJsonFile::SettingsFileName || entry == VxProjectDataJsonFile::DataFileName
+           || entry == VxProjectDataJsonFile::MetadataFileName || entry == VxProjectFileHandler::LegacyProjectFileName;
+}
+
+// The first document of the bundle that declares more bytes than a document may have; empty when none does.
 juce::String oversizedBundleDocument(const juce::ZipFile& zip)
 {
     for (int index = 0; index < zip.getNumEntries(); ++index)
     {
         const auto* entry = zip.getEntry(index);
-        if (entry->filename.endsWithIgnoreCase(".json") && entry->uncompressedSize > largestBundleDocumentBytes)
+        if (isBundleDocument(entry->filename) && entry->uncompressedSize > largestBundleDocumentBytes)
             return entry->filename;
     }
     return {};
@@ -237,10 +251,25 @@ bool unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChec
            && checksum == recordedChecksum;
 }
 
-// The project's JSON documents; every other entry is a file a document names.
-bool isBundleDocument(const juce::String& entry)
+// The most bytes a master file unpacks to: no more than its entry takes in the bundle, unless its tracks need
+// more, as a file compressed by another tool may. An entry that inflates beyond both is padding.
+std::int64_t largestMasterFileBytes(std::int64_t framesPlayed, std::int64_t bytesInBundle)
 {
-    return entry.endsWithIgnoreCase(".json");
+    return std::max(bytesInBundle, framesPlayed * widestFrameBytes + audioFileHeaderMargin);
+}
+
+// Per master file, how far into it its tracks play.
+std::map<juce::String, std::int64_t> framesPlayedOfMasterFiles(const VX::Data::VxSideList& sides)
+{
+    std::map<juce::String, std::int64_t> frames;
+    for (const auto& side : sides)
+        for (const auto& track : side.getTracks())
+        {
+            auto& played = frames[track.getMasterFilePath()];
+            played = std::max<std::int64_t>(played, std::max(track.getStartSample(), 0)
+                                                        + static_cast<std::int64_t>(std::max(track.getSampleCount(), 0)));
+        }
+    return frames;
 }
 } // namespace
 
@@ -266,7 +295,7 @@ void VxProjectFileHandler::createWorkingDirectory()
     VxConditionVerifier<VxErrorCode::Directory::Create> verifier(VX_SOURCE_LOCATION(), folder.isDirectory(),
                                                                 projectFilePathText(folder));
     m_working_directory = folder;
-    m_damaged_entries.clear();
+    forgetPackedFiles();
     logProjectFileLine(LogLevelInfo, "Created temporary directory: ", folder.getFullPathName());
 }
 
@@ -396,9 +425,11 @@ void VxProjectFileHandler::readProjectFile(VX::ThreadPool::VxJobControlObject& j
     try
     {
         readProjectDocuments(job);
+        forgetPackedFiles();
     }
     catch (...)
     {
+        forgetPackedFiles();
         // Nothing of a project that was refused is kept.
         if (m_project_bundle_file != juce::File())
         {
@@ -420,8 +451,6 @@ void VxProjectFileHandler::readProjectDocuments(VX::ThreadPool::VxJobControlObje
     const auto legacyDocument = m_working_directory.getChildFile(LegacyProjectFileName);
     if (legacyDocument.existsAsFile())
     {
-        if (!m_damaged_entries.isEmpty())
-            verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, userNameOf(m_damaged_entries[0]).toStdString());
         readLegacyProjectFile(legacyDocument, projectAccess, settingsAccess, job);
         return;
     }
@@ -446,7 +475,15 @@ void VxProjectFileHandler::readProjectDocuments(VX::ThreadPool::VxJobControlObje
 
     // The tracks are checked against the rate this project stored, not one the process kept from another.
     document(VxProjectDataJsonFile::DataFileName)
-        .readSidesJson(projectAccess.getProjectData().getSides(), m_damaged_entries, metadata.m_document_sample_rate);
+        .readSidesJson(
+            projectAccess.getProjectData().getSides(),
+            [this](const VX::Data::VxSideList& sides) {
+                unpackNamedFiles(framesPlayedOfMasterFiles(sides), [this, &sides](const juce::String& file) {
+                    return VX::FileHandling::VxBundlePartName::of(
+                        m_project_bundle_file, VX::FileHandling::VxBundlePartName::ofMasterFile(sides, file));
+                });
+            },
+            metadata.m_document_sample_rate);
 }
 
 // The older single-document format. Its document is removed once read: the folder then holds the project in
@@ -466,6 +503,7 @@ void VxProjectFileHandler::readLegacyProjectFile(const juce::File& legacyDocumen
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
     settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
+    unpackNamedFiles(reader.getFramesPlayedOfMasterFiles(), [this](const juce::String& file) { return userNameOf(file); });
     reader.parse(projectAccess.getProjectData(), job);
     writeProjectFile(projectAccess);
     VX::Util::VxFile::deleteFile(legacyDocument);
@@ -564,26 +602,22 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& bundle)
 
 void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
 {
-    juce::ZipFile zip(bundle);
-    const VX::FileHandling::VxZipEntryChecksums checksums(bundle);
-    bool unpacked = zip.getNumEntries() > 0 && checksums.matches(zip) && bundleHasOnlySafeEntries(zip)
-                    && declaredSizesFit(zip, bundle, m_working_directory);
-    juce::String damagedEntry = unpacked ? oversizedBundleDocument(zip) : juce::String();
+    auto zip = std::make_unique<juce::ZipFile>(bundle);
+    auto checksums = std::make_unique<VX::FileHandling::VxZipEntryChecksums>(bundle);
+    bool unpacked = zip->getNumEntries() > 0 && checksums->matches(*zip) && bundleHasOnlySafeEntries(*zip)
+                    && declaredSizesFit(*zip, bundle, m_working_directory);
+    juce::String damagedEntry = unpacked ? oversizedBundleDocument(*zip) : juce::String();
     unpacked = unpacked && damagedEntry.isEmpty();
-    m_damaged_entries.clear();
-    for (int index = 0; unpacked && index < zip.getNumEntries(); ++index)
+    std::map<juce::String, int> packedFiles;
+    for (int index = 0; unpacked && index < zip->getNumEntries(); ++index)
     {
-        if (unpackBundleEntry(zip, index, checksums.getChecksum(index), m_working_directory))
-            continue;
-        const auto entry = zip.getEntry(index)->filename;
-        unpacked = !isBundleDocument(entry);
-        if (!unpacked)
-            damagedEntry = entry;
-        // Only the sides document names the tracks that play a damaged file: its reader refuses the project.
-        else if (m_working_directory.getChildFile(entry).isAChildOf(m_working_directory))
+        const auto entry = zip->getEntry(index)->filename;
+        if (!isBundleDocument(entry))
+            packedFiles.emplace(entry, index);
+        else if (!unpackBundleEntry(*zip, index, checksums->getChecksum(index), m_working_directory))
         {
-            m_working_directory.getChildFile(entry).deleteRecursively();
-            m_damaged_entries.add(entry);
+            unpacked = false;
+            damagedEntry = entry;
         }
     }
     if (!unpacked)
@@ -594,12 +628,52 @@ void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
                                                  : VX::FileHandling::VxBundlePartName::of(bundle, damagedEntry);
         verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, name.toStdString());
     }
+    m_bundle_zip = std::move(zip);
+    m_bundle_checksums = std::move(checksums);
+    m_packed_files = std::move(packedFiles);
+}
+
+void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::int64_t>& framesPlayed,
+                                            const std::function<juce::String(const juce::String&)>& partOf)
+{
+    if (m_bundle_zip == nullptr)
+        return;
+    const auto bundleBytes = m_project_bundle_file.getSize();
+    for (const auto& [name, frames] : framesPlayed)
+    {
+        // A file the bundle does not hold is refused by the track that plays it.
+        const auto packed = m_packed_files.find(name);
+        if (packed == m_packed_files.end())
+            continue;
+        const int index = packed->second;
+        m_packed_files.erase(packed);
+        const auto bytesInBundle = std::min<std::int64_t>(m_bundle_checksums->getCompressedSize(index), bundleBytes);
+        const bool fits = m_bundle_zip->getEntry(index)->uncompressedSize <= largestMasterFileBytes(frames, bytesInBundle);
+        if (fits && unpackBundleEntry(*m_bundle_zip, index, m_bundle_checksums->getChecksum(index), m_working_directory))
+            continue;
+        VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(),
+                                                                 partOf(name).toStdString());
+        if (!fits)
+            verifier.getErrorData()->getAdditionalText() = "the master file is larger than its tracks need";
+        if (!verifier.check(VX_SOURCE_LOCATION(), false))
+            verifier.raiseError();
+    }
+}
+
+void VxProjectFileHandler::forgetPackedFiles()
+{
+    m_bundle_zip.reset();
+    m_bundle_checksums.reset();
+    m_packed_files.clear();
 }
 
 void VxProjectFileHandler::unzipProjectBundle(const juce::File& bundle)
 {
+    forgetPackedFiles();
     VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), bundle.existsAsFile(),
                                                            projectFilePathText(bundle));
+    verifyProjectFileOpened(VX_SOURCE_LOCATION(), VX::Util::VxFile::isRegularFile(bundle), bundle,
+                            notARegularFileAdditionalText);
     verifyWorkingDirectorySet();
     unpackBundle(bundle);
     m_project_bundle_file = bundle;

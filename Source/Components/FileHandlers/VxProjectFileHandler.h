@@ -6,11 +6,18 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace VX::Data
 {
 class VxProjectData;
+}
+
+namespace VX::FileHandling
+{
+class VxZipEntryChecksums;
 }
 
 namespace VX::ProjectHandling
@@ -69,9 +76,9 @@ public:
     // bundle is written beside the target and replaces it only once it has been written and read back.
     void saveProjectBundle(const juce::File& target, double* progress) override;
     void saveProjectBundle(const juce::File& bundle);
-    // Unpacks every entry into the working folder after checking them all; a bundle whose entries cannot all be
-    // unpacked leaves no working folder. A damaged entry that is no JSON document (a master file) is left out
-    // instead, and reading the project then refuses it, naming the tracks that play it.
+    // Checks every entry, then unpacks the project's documents into the working folder; a bundle that fails
+    // leaves no working folder. The files the documents name are unpacked when the documents are read, and the
+    // entries no document names stay in the bundle. Only a regular file is opened.
     void unzipProjectBundle(const juce::File& bundle) override;
 
     // "app_settings.json" of the user data folder into the application settings, under the write lock taken
@@ -100,10 +107,18 @@ private:
     void verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const;
     void writeBundle(const juce::File& target, const juce::Array<juce::File>& files, double* progress) const;
     void unpackBundle(const juce::File& bundle);
+    // Unpacks the files of the bundle being opened that the project plays, each at most as large as its tracks
+    // need; a file that is larger or damaged is refused as corrupt, named by partOf.
+    void unpackNamedFiles(const std::map<juce::String, std::int64_t>& framesPlayed,
+                          const std::function<juce::String(const juce::String&)>& partOf);
+    void forgetPackedFiles();
 
     juce::File m_project_bundle_file;
     juce::File m_working_directory;
     std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> m_application_settings_document;
-    // The entries of the bundle last unpacked that were damaged and left out.
-    juce::StringArray m_damaged_entries;
+    // The bundle being opened, from its unpacking until its documents are read: the files that its documents name
+    // are unpacked from it then, and what no document names is left in it.
+    std::unique_ptr<juce::ZipFile> m_bundle_zip;
+    std::unique_ptr<VX::FileHandling::VxZipEntryChecksums> m_bundle_checksums;
+    std::map<juce::String, int> m_packed_files;
 };

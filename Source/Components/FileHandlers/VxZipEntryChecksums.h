@@ -7,7 +7,7 @@
 
 namespace VX::FileHandling
 {
-// The names and CRC-32 checksums that a zip archive's central directory records for its entries, in the order
+// The names, CRC-32 checksums and compressed sizes that a zip archive's central directory records for its entries, in the order
 // juce::ZipFile lists them. The unpacking compares what it wrote against these.
 // The directory walk repeats juce::ZipFile's (juce_ZipFile.cpp: its findCentralDirectoryFileHeader and the
 // constructor of its ZipEntryHolder), so that both read the same records. Those cannot be used: they are
@@ -22,6 +22,11 @@ public:
     int getNumEntries() const { return static_cast<int>(m_entries.size()); }
     const juce::String& getName(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }
     std::uint32_t getChecksum(int index) const { return m_entries[static_cast<std::size_t>(index)].checksum; }
+    // The bytes the entry's data takes in the archive, as its record declares them.
+    std::int64_t getCompressedSize(int index) const
+    {
+        return m_entries[static_cast<std::size_t>(index)].compressedSize;
+    }
 
     // Whether these are the entries, by name and in order, that the archive opened by the format library has.
     bool matches(const juce::ZipFile& zip) const;
@@ -31,6 +36,7 @@ private:
     {
         juce::String name;
         std::uint32_t checksum = 0;
+        std::int64_t compressedSize = 0;
     };
 
     void read(juce::InputStream& archive);

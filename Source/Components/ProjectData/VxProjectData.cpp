@@ -103,6 +103,14 @@ int VxProjectData::getMaximumSideCount()
     return configuredMaximumSideCount();
 }
 
+int VxProjectData::getTrackCount() const
+{
+    int count = 0;
+    for (const auto& side : m_sides)
+        count += side.getTrackCount();
+    return count;
+}
+
 VxSide& VxProjectData::addSide()
 {
     if (getSideCount() < getMaximumSideCount())

@@ -37,9 +37,14 @@ public:
     VxProjectMetadata& getMetadata() { return m_metadata; }
     const VxProjectMetadata& getMetadata() const { return m_metadata; }
 
+    // The most tracks a project holds, over all its sides: far more than any record has, and few enough that every
+    // list of them opens, lays out and draws in moments. Adding files and reading projects keep to it.
+    static constexpr int MaximumTrackCount = 1000;
+
     bool hasNoTracks() const;
     // The configured maximum number of sides; 0 without a configuration.
     static int getMaximumSideCount();
+    int getTrackCount() const;
 
     // Appends a side while the list is below the maximum number of sides; answers the last side either way.
     VxSide& addSide();

@@ -10,6 +10,7 @@
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "Utilities/VxFile.h"
 #include "Utilities/VxUuid.h"
 
 #include <limits>
@@ -39,6 +40,28 @@ void verifyWithText(const VxSourceLocationInfo& location, bool condition, const 
     VxConditionVerifier<N> verifier(ErrorHandling::PreparedRecord{}, location);
     verifier.getErrorData()->getAdditionalText() = additionalText;
     if (!verifier.check(location, condition))
+        verifier.raiseError();
+}
+
+// A FIFO or a device would block the reader's open, or never end.
+void verifyRegularFile(const VxSourceLocationInfo& location, const juce::File& file)
+{
+    VxConditionVerifier<ErrorCode::File::Open> verifier(ErrorHandling::PreparedRecord{}, location,
+                                                        file.getFullPathName().toStdString());
+    verifier.getErrorData()->getAdditionalText() = "It is no regular file.";
+    if (!verifier.check(location, Util::VxFile::isRegularFile(file)))
+        verifier.raiseError();
+}
+
+void verifyRoomForTracks(const VxSourceLocationInfo& location, const Data::VxProjectData& project,
+                         std::size_t newTracks, const std::string& fileName)
+{
+    VxConditionVerifier<ErrorCode::File::FormatNotSupported> verifier(ErrorHandling::PreparedRecord{}, location,
+                                                                      fileName);
+    verifier.getErrorData()->getAdditionalText() =
+        "A project holds at most " + std::to_string(Data::VxProjectData::MaximumTrackCount) + " tracks.";
+    const auto total = static_cast<std::size_t>(project.getTrackCount()) + newTracks;
+    if (!verifier.check(location, total <= static_cast<std::size_t>(Data::VxProjectData::MaximumTrackCount)))
         verifier.raiseError();
 }
 
@@ -112,6 +135,7 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
         const auto fileName = file.getFileName().toStdString();
         VxConditionVerifier<ErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), file.existsAsFile(),
                                                              file.getFullPathName().toStdString());
+        verifyRegularFile(VX_SOURCE_LOCATION(), file);
         const FileHandling::VxAudioFileReader reader(file);
         const double sampleRate = reader.getSampleRate();
         VxConditionVerifier<ErrorCode::File::AudioFormatUnknown> known(VX_SOURCE_LOCATION(), sampleRate >= 0.0,
@@ -150,6 +174,7 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
                     tracks.emplace_back(masterFile, marker.title, marker.startSample, marker.sampleCount);
             else
                 tracks.emplace_back(masterFile, titleOf(file), 0, sampleCount);
+            verifyRoomForTracks(VX_SOURCE_LOCATION(), project, tracks.size(), fileName);
             // Every track of the file is read before any is inserted, so a failure leaves nothing of the file.
             for (auto& track : tracks)
                 track.readMasterFile(file.getFullPathName());

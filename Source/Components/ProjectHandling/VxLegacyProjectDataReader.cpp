@@ -16,6 +16,7 @@
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Utilities/VxUuid.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -302,6 +303,16 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPo
 
     SidesProgress progress;
     progress.m_marker_total = legacyMarkerTotal(sideRecords);
+    // Each marker becomes a track; the count is refused before any is made.
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> counted(ErrorHandling::PreparedRecord{},
+                                                                         VX_SOURCE_LOCATION(), getPath());
+    counted.getErrorData()->getAdditionalText() =
+        "a project holds at most " + std::to_string(Data::VxProjectData::MaximumTrackCount) + " tracks";
+    if (!counted.check(VX_SOURCE_LOCATION(), progress.m_marker_total <= Data::VxProjectData::MaximumTrackCount))
+    {
+        counted.raiseError();
+        return;
+    }
     projectData.resetSides();
     for (int index = 0; index < sideRecords.size(); ++index)
     {
@@ -427,6 +438,36 @@ bool VxLegacyProjectDataReader::adoptSampleRateForTracks()
         getPath(), VX_SOURCE_LOCATION(), Lifecycle::setProjectSampleRate(m_sample_rate),
         "the value of \"ProjectMetadataSampleRate\" is no supported sample rate for the project's tracks");
     return m_sample_rate_adopted;
+}
+
+std::map<juce::String, std::int64_t> VxLegacyProjectDataReader::getFramesPlayedOfMasterFiles() const
+{
+    std::map<juce::String, std::int64_t> frames;
+    const auto sideRecords = m_document.getProperty(CompatId::ProjectSides, {});
+    if (!sideRecords.isArray())
+        return frames;
+    for (const auto& sideRecord : *sideRecords.getArray())
+    {
+        const auto tracks = sideRecord.getProperty(CompatId::SideTracks, {});
+        for (int track = 0; tracks.isArray() && track < tracks.size(); ++track)
+        {
+            const auto& trackRecord = tracks[track];
+            const auto markers = trackRecord.getProperty(CompatId::TrackMarkers, {});
+            juce::String masterFileName;
+            readProperty(trackRecord, CompatId::TrackMasterFileId, masterFileName);
+            for (int marker = 0; markers.isArray() && marker < markers.size(); ++marker)
+            {
+                int startSample = 0;
+                int sampleCount = 0;
+                readProperty(markers[marker], CompatId::MarkerStartSample, startSample);
+                readProperty(markers[marker], CompatId::MarkerSampleCount, sampleCount);
+                auto& played = frames[masterFileName];
+                played = std::max<std::int64_t>(played, static_cast<std::int64_t>(std::max(startSample, 0))
+                                                            + std::max(sampleCount, 0));
+            }
+        }
+    }
+    return frames;
 }
 
 void VxLegacyProjectDataReader::raiseStopRequested() const

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 
@@ -72,6 +73,10 @@ public:
     // master file. Reports progress per marker; a stop request of the job raises ParsingFailed without
     // announcing it, so that a half-read project never loads as a complete one.
     void parse(Data::VxProjectData& projectData, ThreadPool::VxJobControlObject& job);
+
+    // Per master file that a marker plays, how far into it the markers play; records of the wrong shape are
+    // left to parse, which refuses them.
+    std::map<juce::String, std::int64_t> getFramesPlayedOfMasterFiles() const;
 
     // Copies the property key of the JSON object into target when it holds the kind of value target takes:
     // a boolean for bool, an integer of 32 bits for int, a number written with a fraction or an exponent for

@@ -120,10 +120,35 @@ void save(cereal::JSONOutputArchive& archive, const VxSide& side, std::uint32_t)
             cereal::make_nvp("tracks", side.getTracks()));
 }
 
+namespace
+{
+void refuseTrackCount(std::uint64_t count)
+{
+    if (count > static_cast<std::uint64_t>(VxProjectData::MaximumTrackCount))
+        throw VxRefusedDocumentContent("a project holds at most " + std::to_string(VxProjectData::MaximumTrackCount)
+                                       + " tracks");
+}
+
+// The tracks of a side, counted before any is made: a document of a few megabytes may list a great many.
+void loadTracks(cereal::JSONInputArchive& archive, VxTrackList& tracks)
+{
+    archive.setNextName("tracks");
+    archive.startNode();
+    cereal::size_type count = 0;
+    archive.loadSize(count);
+    refuseTrackCount(count);
+    tracks.clear();
+    tracks.resize(static_cast<std::size_t>(count));
+    for (auto& track : tracks)
+        archive(track);
+    archive.finishNode();
+}
+} // namespace
+
 void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
 {
-    archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
-            cereal::make_nvp("tracks", side.getTracks()));
+    archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()));
+    loadTracks(archive, side.getTracks());
     adoptSampleCountOfTracks(side);
 }
 
@@ -251,34 +276,40 @@ void VxProjectDataJsonFile::writeSidesJson(const VxSideList& sides) const
     writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("sides", sides)); });
 }
 
-void VxProjectDataJsonFile::readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries,
+void VxProjectDataJsonFile::readSidesJson(VxSideList& sides,
+                                          const std::function<void(const VxSideList&)>& beforeMasterFiles,
                                           double documentSampleRate) const
 {
     VxSideList read(sides);
     readDocument([&](cereal::JSONInputArchive& archive) {
-        archive(cereal::make_nvp("sides", read));
-        if (read.empty())
+        // Counted side by side, so that no more tracks are made than one side beyond the bound.
+        archive.setNextName("sides");
+        archive.startNode();
+        cereal::size_type sideCount = 0;
+        archive.loadSize(sideCount);
+        if (sideCount == 0)
             throw VxRefusedDocumentContent("a project has at least one side");
-        if (read.size() > static_cast<std::size_t>(VxProjectData::getMaximumSideCount()))
+        if (sideCount > static_cast<cereal::size_type>(VxProjectData::getMaximumSideCount()))
             throw VxRefusedDocumentContent("the project has more sides than " +
                                            std::to_string(VxProjectData::getMaximumSideCount()));
+        if (read.size() > sideCount)
+            read.resize(static_cast<std::size_t>(sideCount));
+        std::uint64_t tracks = 0;
+        for (std::size_t index = 0; index < sideCount; ++index)
+        {
+            if (index == read.size())
+                read.emplace_back();
+            archive(read[index]);
+            tracks += static_cast<std::uint64_t>(read[index].getTrackCount());
+            refuseTrackCount(tracks);
+        }
+        archive.finishNode();
     });
-    refuseDamagedEntries(read, damagedEntries);
     adoptSampleRateOfTracks(read, documentSampleRate);
+    if (beforeMasterFiles)
+        beforeMasterFiles(read);
     readMasterFiles(read);
     sides = std::move(read);
-}
-
-void VxProjectDataJsonFile::refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const
-{
-    if (damagedEntries.isEmpty())
-        return;
-    const auto& entry = damagedEntries[0];
-    const auto tracks = FileHandling::VxBundlePartName::ofMasterFile(sides, entry);
-    const auto name = FileHandling::VxBundlePartName::of(m_bundle, tracks.isEmpty() ? entry : tracks);
-    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(),
-                                                                                             name.toStdString());
-    throw std::runtime_error("The file " + name.toStdString() + " is corrupt");
 }
 
 // Tracks are processed at the project's rate, so it must be the document's own and a supported one; a project

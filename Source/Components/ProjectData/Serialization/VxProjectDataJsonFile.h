@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace VX::Data
 {
 // One JSON document of a project in the working folder. Each operation opens the file, processes one root key
@@ -39,12 +41,12 @@ public:
     void readProjectSettingsJson(VxProjectSettings& settings) const;
     void writeSidesJson(const VxSideList& sides) const;
     // The list takes the document's side count; each track then reads its master file, named in errors by
-    // the bundle, its side and its title when the document came from a bundle. The entries of the bundle that
-    // were damaged are refused with the corrupt-file error first, a master file named by the tracks that play it.
-    // A side's AudioSampleCount is the sum of its tracks' counts, whatever the document stores. A project with
-    // tracks takes the sample rate its metadata document stored, which must be a supported one, before any
-    // master file is read; each master file must have that rate.
-    void readSidesJson(VxSideList& sides, const juce::StringArray& damagedEntries = {},
+    // the bundle, its side and its title when the document came from a bundle. A side's AudioSampleCount is the
+    // sum of its tracks' counts, whatever the document stores. A project with tracks takes the sample rate its
+    // metadata document stored, which must be a supported one, before any master file is read; each master file
+    // must have that rate. Before the master files are read, the sides as read are handed to beforeMasterFiles,
+    // which may fetch the files they name.
+    void readSidesJson(VxSideList& sides, const std::function<void(const VxSideList&)>& beforeMasterFiles = nullptr,
                        double documentSampleRate = Lifecycle::getProjectSampleRate()) const;
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
     // All or nothing: the document is read into a silent copy first, and only a document that reads completely
@@ -69,7 +71,6 @@ private:
     std::string documentText() const;
     void keepUnreadableDocument() const;
 
-    void refuseDamagedEntries(const VxSideList& sides, const juce::StringArray& damagedEntries) const;
     void adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate) const;
     void readMasterFiles(VxSideList& sides) const;
 

@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 namespace VX::UI
 {
@@ -316,8 +318,13 @@ void VxWaveformSection::updateMarkers()
         removeMarkers();
         return;
     }
-    // A marker that stays is moved, not made anew: a scroll drag that began on it would end with it.
-    auto previous = std::move(m_markers);
+    // A marker that stays is moved, not made anew: a scroll drag that began on it would end with it. Markers are
+    // found by place and title, the first of equal ones first.
+    std::multimap<std::pair<std::int64_t, juce::String>, std::unique_ptr<VxTrackMarker>> previous;
+    for (auto& marker : m_markers)
+        if (marker != nullptr)
+            previous.emplace(std::make_pair(static_cast<std::int64_t>(marker->getStartSample()), marker->getTitle()),
+                             std::move(marker));
     m_markers.clear();
     const auto access = lock.getAccess();
     const auto& font = m_style->getFont(Style::VxFontId::Marker);
@@ -330,12 +337,14 @@ void VxWaveformSection::updateMarkers()
         if (trackStart < m_visible_start || trackStart > static_cast<std::int64_t>(m_visible_start) + m_visible_samples)
             continue;
         const auto title = track.getTitle();
-        const auto kept = std::find_if(previous.begin(), previous.end(), [&](const auto& marker) {
-            return marker != nullptr && marker->getStartSample() == trackStart && marker->getTitle() == title;
-        });
+        const auto place = std::make_pair(trackStart, title);
+        const auto kept = previous.lower_bound(place);
         std::unique_ptr<VxTrackMarker> marker;
-        if (kept != previous.end())
-            marker = std::move(*kept);
+        if (kept != previous.end() && kept->first == place)
+        {
+            marker = std::move(kept->second);
+            previous.erase(kept);
+        }
         else
         {
             marker = std::make_unique<VxTrackMarker>(title, static_cast<std::int32_t>(trackStart));
@@ -347,9 +356,8 @@ void VxWaveformSection::updateMarkers()
         marker->setBounds(centre - static_cast<int>(markerSize / 2.0f), 0, width, getHeight());
         m_markers.push_back(std::move(marker));
     }
-    for (auto& marker : previous)
-        if (marker != nullptr)
-            removeChildComponent(marker.get());
+    for (auto& entry : previous)
+        removeChildComponent(entry.second.get());
 }
 
 void VxWaveformSection::updatePlayheadPosition()

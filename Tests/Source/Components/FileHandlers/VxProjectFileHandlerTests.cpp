@@ -10,6 +10,7 @@
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
+#include "Support/FifoWatchdog.h"
 #include "Support/WaitUntil.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +20,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <chrono>
+#include <iostream>
+#include <map>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -396,13 +400,14 @@ TEST_F(VxProjectFileHandlerTest, ABundleHoldsEveryFileStoredUnderItsRelativeName
     EXPECT_TRUE(m_log.contains("Save project: putting file to zip:notes"));
     EXPECT_TRUE(m_log.contains("Save project: End saving zipped project file: Success"));
 
+    // Unpacking takes the documents; the files they name follow when they are read, and the rest stays packed.
     VxProjectFileHandler other;
     other.createWorkingDirectory();
     other.unzipProjectBundle(bundle);
     EXPECT_EQ(other.getProjectBundleFile(), bundle);
     EXPECT_THAT(relativeNamesBelow(other.getWorkingDirectory()),
-                testing::UnorderedElementsAreArray(relativeNamesBelow(folder)));
-    for (const auto& name : relativeNamesBelow(folder))
+                testing::UnorderedElementsAre("settings.json", "data.json", "metadata.json"));
+    for (const auto& name : relativeNamesBelow(other.getWorkingDirectory()))
         EXPECT_EQ(AudioTestFiles::bytesOf(other.getWorkingDirectory().getChildFile(name)),
                   AudioTestFiles::bytesOf(folder.getChildFile(name)))
             << name;
@@ -1046,4 +1051,228 @@ TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTool
         EXPECT_EQ(m_handler->m_project.getSideRefConst(1).getTracks()[0].getMasterAudio().getNumSamples(), 301)
             << bundle.getFileName();
     }
+}
+
+namespace
+{
+// Each entry of a bundle by name, with the bytes it unpacks to.
+std::map<std::string, juce::int64> entriesOf(const juce::File& bundle)
+{
+    std::map<std::string, juce::int64> entries;
+    juce::ZipFile zip(bundle);
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+        entries[zip.getEntry(index)->filename.toStdString()] = zip.getEntry(index)->uncompressedSize;
+    return entries;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+} // namespace
+
+// Bundles that hold more than the project they carry: entries no document names are left in the bundle and the
+// project saves back to a bundle of its own entries and size; a master file that inflates beyond what its tracks
+// play is refused before it is unpacked. A master file stored whole, as Quorvin stores it, opens however long.
+TEST_F(VxProjectFileHandlerTest, OnlyWhatTheProjectPlaysIsUnpackedAndSavedAgain)
+{
+    const auto original = saveFilledProject();
+    const auto bundle = m_root.getChildFile("Crafted.quorvin");
+    const auto inBundle = [&](const juce::String& part) {
+        return (bundle.getFullPathName() + " (" + part + ")").toStdString();
+    };
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+        int code = 0;
+        std::string value;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an entry no document names, 32 MiB of zeros deflated",
+         "rezip(lambda name, data: data)\n"
+         "zipfile.ZipFile(dst, 'a', zipfile.ZIP_DEFLATED).writestr('extra.bin', bytes(32 << 20))"},
+        {"documents no project reads", "rezip(lambda name, data: data)\nz = zipfile.ZipFile(dst, 'a')\n"
+                                       "z.writestr('notes.json', '{}')\nz.writestr('sub/data.json', '{}')"},
+        {"65,535 entries, the most a bundle holds",
+         "rezip(lambda name, data: data)\nz = zipfile.ZipFile(dst, 'a')\n"
+         "for i in range(65535 - len(z.namelist())): z.writestr('e%d' % i, b'')"},
+        {"a master file stored with 2 MiB of zeros after its samples",
+         "rezip(lambda name, data: data + bytes(2 << 20) if name == audio else data)"},
+        {"a master file deflated with 32 MiB of zeros after its samples",
+         "rezip(lambda name, data: data + bytes(32 << 20) if name == audio else data, zipfile.ZIP_DEFLATED)",
+         fileCorrupt, inBundle("side A, track \"Track 0\""), "the master file is larger than its tracks need"},
+    };
+    const auto originalEntries = entriesOf(original.bundle);
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        bundle.deleteFile();
+        const auto result = AudioTestFiles::runTool({"/usr/bin/python3", "-c", bundleSurgery + testCase.script,
+                                                     original.bundle.getFullPathName(), bundle.getFullPathName(),
+                                                     original.firstMasterFile});
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        files().resetWorkingDirectory();
+        m_handler->m_project.clear();
+        const auto folder = files().getWorkingDirectory();
+        const auto started = std::chrono::steady_clock::now();
+
+        auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+        if (record == nullptr)
+            record = readProjectFiles();
+
+        std::cout << testCase.name << ": " << secondsSince(started) << " s\n";
+        if (testCase.code != 0)
+        {
+            EXPECT_EQ(codeOf(record), testCase.code) << describe(record);
+            EXPECT_EQ(valueOf(record), testCase.value);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->getAdditionalText(), testCase.reason);
+            EXPECT_FALSE(folder.exists());
+            continue;
+        }
+        ASSERT_EQ(record, nullptr) << describe(record);
+        ASSERT_EQ(m_handler->m_project.getSideCount(), 2);
+        EXPECT_EQ(m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterAudio().getNumSamples(), 300);
+        std::vector<std::string> unpacked = relativeNamesBelow(folder);
+        std::vector<std::string> played;
+        for (const auto& entry : originalEntries)
+            played.push_back(entry.first);
+        EXPECT_THAT(unpacked, testing::UnorderedElementsAreArray(played));
+
+        // Saved back, and once more from the bundle saved: the entries the crafted bundle plays, as it holds them.
+        auto expected = entriesOf(bundle);
+        for (auto entry = expected.begin(); entry != expected.end();)
+            entry = originalEntries.count(entry->first) == 0 ? expected.erase(entry) : std::next(entry);
+        const auto resaved = m_root.getChildFile("Resaved.quorvin");
+        writeProjectFiles();
+        files().saveProjectBundle(resaved, nullptr);
+        EXPECT_EQ(entriesOf(resaved), expected);
+        const auto savedSize = resaved.getSize();
+        files().resetWorkingDirectory();
+        ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(resaved); }), nullptr);
+        ASSERT_EQ(readProjectFiles(), nullptr);
+        writeProjectFiles();
+        files().saveProjectBundle(juce::File(), nullptr);
+        EXPECT_EQ(resaved.getSize(), savedSize);
+        EXPECT_EQ(entriesOf(resaved), expected);
+        EXPECT_EQ(savedSize, expected == originalEntries ? original.bundle.getSize() : bundle.getSize());
+    }
+}
+
+// The most tracks a project holds, each playing a master file of its own, open and save back in seconds; one more
+// track in data.json, or one more marker in an older project, each of which becomes a track, is refused naming the
+// document.
+TEST_F(VxProjectFileHandlerTest, TheMostTracksAProjectHoldsOpenInSecondsAndOneMoreIsRefused)
+{
+    constexpr int most = VX::Data::VxProjectData::MaximumTrackCount;
+    const auto tooMany = "a project holds at most " + std::to_string(most) + " tracks";
+    auto& project = m_handler->m_project;
+    const auto source = m_root.getChildFile("source.wav");
+    AudioTestFiles::makeNoise(source, 44100, 2, 16, 100);
+    files().createWorkingDirectory();
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
+    project.addSide();
+    for (int index = 0; index < most; ++index)
+    {
+        const auto name = VX::Util::VxUuid::createRandom().toString();
+        files().addFile(source, name);
+        project.getSideRef(index % 2).addTrack(VX::Data::VxTrack(name, "Track " + juce::String(index), 0, 100));
+    }
+    writeProjectFiles();
+    const auto largest = m_root.getChildFile("Largest.quorvin");
+    files().saveProjectBundle(largest, nullptr);
+
+    const auto open = [&](const juce::File& bundle) {
+        files().resetWorkingDirectory();
+        project.clear();
+        auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+        return record != nullptr ? record : readProjectFiles();
+    };
+    auto started = std::chrono::steady_clock::now();
+    auto record = open(largest);
+    std::cout << most << " tracks opened in " << secondsSince(started) << " s\n";
+    ASSERT_EQ(record, nullptr) << describe(record);
+    EXPECT_EQ(project.getTrackCount(), most);
+    EXPECT_EQ(project.getSideRefConst(1).getTracks().back().getMasterAudio().getNumSamples(), 100);
+    started = std::chrono::steady_clock::now();
+    writeProjectFiles();
+    const auto resaved = m_root.getChildFile("Resaved.quorvin");
+    files().saveProjectBundle(resaved, nullptr);
+    std::cout << most << " tracks saved in " << secondsSince(started) << " s\n";
+    EXPECT_EQ(entriesOf(resaved), entriesOf(largest));
+    EXPECT_EQ(resaved.getSize(), largest.getSize());
+
+    const auto beyond = m_root.getChildFile("Beyond.quorvin");
+    const auto result = AudioTestFiles::runTool(
+        {"/usr/bin/python3", "-c",
+         bundleSurgery + "import json\n"
+                         "def more(name, data):\n"
+                         "    if name != 'data.json': return data\n"
+                         "    d = json.loads(data)\n"
+                         "    side = d['sides'][1]\n"
+                         "    track = dict(side['tracks'][-1])\n"
+                         "    side['tracks'].append(track)\n"
+                         "    side['metadata']['AudioSampleCount'] += track['SampleCount']\n"
+                         "    return json.dumps(d, indent=4).encode()\n"
+                         "rezip(more)",
+         largest.getFullPathName(), beyond.getFullPathName(), "none"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    record = open(beyond);
+    EXPECT_EQ(codeOf(record), fileCorrupt) << describe(record);
+    EXPECT_EQ(valueOf(record), (beyond.getFullPathName() + " (data.json)").toStdString());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getAdditionalText(), tooMany);
+
+    // Older projects, whose markers of no length each become a track.
+    const juce::String olderProject =
+        "import json, sys, zipfile\n"
+        "marker = {'MarkerTitle': 'M', 'MarkerStartSample': 0, 'MarkerSampleCount': 0, 'MarkerSettings': {}}\n"
+        "doc = {'ProjectVersion': '1.1.0', 'ProjectMetadata': {'ProjectMetadataTitle': 'Live', "
+        "'ProjectMetadataSampleRate': 44100}, 'ProjectSettings': {}, 'ProjectSides': [{'SideMetadata': {}, "
+        "'SideSettings': {}, 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, "
+        "'TrackMarkers': [marker] * int(sys.argv[3])}]}]}\n"
+        "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('config.json', json.dumps(doc))\n"
+        "z.write(sys.argv[2], 'm.wav')\nz.close()";
+    for (const int markers : {most, most + 1})
+    {
+        SCOPED_TRACE(markers);
+        const auto older = m_root.getChildFile("Older " + juce::String(markers) + ".quorvin");
+        const auto made = AudioTestFiles::runTool({"/usr/bin/python3", "-c", olderProject, older.getFullPathName(),
+                                                   source.getFullPathName(), juce::String(markers)});
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        started = std::chrono::steady_clock::now();
+        record = open(older);
+        std::cout << markers << " markers of an older project read in " << secondsSince(started) << " s\n";
+        if (markers == most)
+        {
+            EXPECT_EQ(record, nullptr) << describe(record);
+            EXPECT_EQ(project.getTrackCount(), most);
+            continue;
+        }
+        EXPECT_EQ(codeOf(record), fileCorrupt) << describe(record);
+        EXPECT_EQ(valueOf(record), (older.getFullPathName() + " (config.json)").toStdString());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->getAdditionalText(), tooMany);
+    }
+}
+
+// A FIFO named like a bundle blocked the open in its first read: anything but a regular file is refused at once.
+TEST_F(VxProjectFileHandlerTest, AFifoIsRefusedAsAProjectAtOnce)
+{
+    Quorvin::Test::FifoWatchdog fifo(m_root.getChildFile("fifo.quorvin"), std::chrono::seconds(5));
+    ASSERT_TRUE(fifo.wasCreated());
+    files().createWorkingDirectory();
+    const auto started = std::chrono::steady_clock::now();
+
+    const auto record = raisedBy([&] { files().unzipProjectBundle(fifo.getFile()); });
+
+    std::cout << "refused in " << secondsSince(started) << " s\n";
+    EXPECT_FALSE(fifo.hasFired()) << "the open read the FIFO and blocked";
+    EXPECT_EQ(codeOf(record), fileOpen) << describe(record);
+    EXPECT_EQ(valueOf(record), fifo.getFile().getFullPathName().toStdString());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getAdditionalText(), "It is no regular file.");
+    EXPECT_EQ(files().getProjectBundleFile(), juce::File());
 }

@@ -6,12 +6,15 @@
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
 #include "Source/Components/FileHandlers/ProjectFileHandlerFixture.h"
 #include "Source/Components/FileHandlers/RiffChunks.h"
+#include "Support/FifoWatchdog.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -424,4 +427,56 @@ TEST_F(VxAddFileTest, CompressedFilesThatLostPartOfTheirDataAreRefusedAsCorrupt)
         EXPECT_GT(track.count, 0);
         EXPECT_EQ(track.samplesRead, track.count);
     }
+}
+
+// A FIFO named like an audio file blocked the add in the reader's open: anything but a regular file is refused at
+// once, before anything is copied.
+TEST_F(VxAddFileTest, AFifoIsRefusedAtOnceAndNothingIsCopied)
+{
+    Quorvin::Test::FifoWatchdog fifo(m_root.getChildFile("fifo.wav"), std::chrono::seconds(5));
+    ASSERT_TRUE(fifo.wasCreated());
+    const auto started = std::chrono::steady_clock::now();
+
+    const auto record = add({fifo.getFile()});
+
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(fifo.hasFired()) << "the add opened the FIFO and blocked";
+    EXPECT_EQ(codeOf(record), 53);
+    EXPECT_EQ(valueOf(record), fifo.getFile().getFullPathName().toStdString());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getAdditionalText(), "It is no regular file.");
+    EXPECT_EQ(copiesInWorkingFolder(), 0);
+    EXPECT_TRUE(tracksOf(0).empty());
+    std::cout << "refused in " << took.count() << " s\n";
+}
+
+// A project holds a bounded number of tracks, so that every project Quorvin writes opens again: a file whose tracks
+// would pass it is refused with nothing copied, and up to the bound every file is added.
+TEST_F(VxAddFileTest, FilesAreAddedUpToTheMostTracksAProjectHoldsAndNoFurther)
+{
+    constexpr int most = VX::Data::VxProjectData::MaximumTrackCount;
+    ASSERT_EQ(add({noise("first.wav", 44100)}), nullptr);
+    auto& project = m_handler->m_project;
+    project.addSide();
+    const auto firstMaster = project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
+    for (int index = 1; index < most - 2; ++index)
+        project.getSideRef(index % 2).addTrack(VX::Data::VxTrack(firstMaster, "Track", 0, 0));
+    m_interaction->answer = true;
+    const auto threeCues = withMarkers("three.wav", {{0, "Intro"}, {300, "Verse"}, {700, "Outro"}});
+
+    auto record = add({threeCues}, 1);
+    EXPECT_EQ(codeOf(record), 58);
+    EXPECT_EQ(valueOf(record), "three.wav");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getAdditionalText(), "A project holds at most " + std::to_string(most) + " tracks.");
+    EXPECT_EQ(copiesInWorkingFolder(), 1);
+    EXPECT_EQ(project.getTrackCount(), most - 2);
+
+    ASSERT_EQ(add({withMarkers("two.wav", {{0, "Intro"}, {500, "Outro"}})}, 1), nullptr);
+    EXPECT_EQ(project.getTrackCount(), most);
+    record = add({noise("beyond.wav", 44100)}, 0);
+    EXPECT_EQ(codeOf(record), 58);
+    EXPECT_EQ(valueOf(record), "beyond.wav");
+    EXPECT_EQ(project.getTrackCount(), most);
+    EXPECT_EQ(copiesInWorkingFolder(), 2);
 }
