@@ -112,6 +112,29 @@ TEST_F(QuorvinPostInitTest, DefaultsWithoutSavedGeometryAndTheSavedGeometryAfter
     EXPECT_EQ(savedGeometry(), saved);
 }
 
+// A settings file edited by hand, older than most of its members: the window it names lies far off the screen and
+// is far larger than it. Quorvin starts with its window on the screen, and the next start finds that window saved.
+TEST_F(QuorvinPostInitTest, AWindowFarOffAndLargerThanTheScreenStartsOnTheScreen)
+{
+    std::istringstream screen(toolOutput({"xdotool", "getdisplaygeometry"}));
+    int screenWidth = 0;
+    int screenHeight = 0;
+    screen >> screenWidth >> screenHeight;
+    ASSERT_GT(screenWidth, 0);
+    const juce::Rectangle<int> onScreen(0, 0, screenWidth, screenHeight);
+
+    fs::create_directories(applicationSettingsFile().parent_path());
+    std::ofstream(applicationSettingsFile())
+        << R"({"application_settings": {"general": {"WindowPositionX": -30000, "WindowPositionY": -30000, )"
+        << R"("WindowSizeWidth": 31000, "WindowSizeHeight": 31000}}})";
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(runUntilUp(quorvin));
+    const auto shown = shownBounds(quorvin.pid);
+    EXPECT_TRUE(onScreen.contains(shown)) << shown.toString() << " on " << onScreen.toString();
+    ASSERT_NO_FATAL_FAILURE(stop(quorvin));
+    EXPECT_TRUE(onScreen.contains(savedGeometry())) << savedGeometry().toString();
+}
+
 TEST_F(QuorvinPostInitTest, NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBrowser)
 {
     UpdateTestServer server("2.2.0");
