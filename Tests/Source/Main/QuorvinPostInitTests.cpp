@@ -112,9 +112,10 @@ TEST_F(QuorvinPostInitTest, DefaultsWithoutSavedGeometryAndTheSavedGeometryAfter
     EXPECT_EQ(savedGeometry(), saved);
 }
 
-// A settings file edited by hand, older than most of its members: the window it names lies far off the screen and
-// is far larger than it. Quorvin starts with its window on the screen, and the next start finds that window saved.
-TEST_F(QuorvinPostInitTest, AWindowFarOffAndLargerThanTheScreenStartsOnTheScreen)
+// A settings file of an older release, without most of its members, keeps the one it has; then a window far off
+// the screen and far larger than it, as a hand edit leaves it: Quorvin starts with its window on the screen, and
+// the next start finds that window saved.
+TEST_F(QuorvinPostInitTest, AnOlderSettingsFileKeepsItsSettingsAndAWindowBeyondTheScreenStartsOnIt)
 {
     std::istringstream screen(toolOutput({"xdotool", "getdisplaygeometry"}));
     int screenWidth = 0;
@@ -124,14 +125,19 @@ TEST_F(QuorvinPostInitTest, AWindowFarOffAndLargerThanTheScreenStartsOnTheScreen
     const juce::Rectangle<int> onScreen(0, 0, screenWidth, screenHeight);
 
     fs::create_directories(applicationSettingsFile().parent_path());
-    std::ofstream(applicationSettingsFile())
-        << R"({"application_settings": {"general": {"WindowPositionX": -30000, "WindowPositionY": -30000, )"
-        << R"("WindowSizeWidth": 31000, "WindowSizeHeight": 31000}}})";
-    auto& quorvin = start();
-    ASSERT_NO_FATAL_FAILURE(runUntilUp(quorvin));
-    const auto shown = shownBounds(quorvin.pid);
+    std::ofstream(applicationSettingsFile()) << R"({"application_settings": {"general": {"StudioInfo": "Studio B"}}})";
+    auto& first = start();
+    ASSERT_NO_FATAL_FAILURE(runUntilUp(first));
+    ASSERT_NO_FATAL_FAILURE(stop(first));
+    EXPECT_THAT(readWholeFile(applicationSettingsFile()), HasSubstr("\"StudioInfo\": \"Studio B\""));
+
+    ASSERT_NO_FATAL_FAILURE(saveGeometry({-30000, -30000, 31000, 31000}));
+    fs::remove_all(m_folder / "home/.config/Quorvin/log");
+    auto& second = start();
+    ASSERT_NO_FATAL_FAILURE(runUntilUp(second));
+    const auto shown = shownBounds(second.pid);
     EXPECT_TRUE(onScreen.contains(shown)) << shown.toString() << " on " << onScreen.toString();
-    ASSERT_NO_FATAL_FAILURE(stop(quorvin));
+    ASSERT_NO_FATAL_FAILURE(stop(second));
     EXPECT_TRUE(onScreen.contains(savedGeometry())) << savedGeometry().toString();
 }
 
