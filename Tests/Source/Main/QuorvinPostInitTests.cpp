@@ -112,6 +112,35 @@ TEST_F(QuorvinPostInitTest, DefaultsWithoutSavedGeometryAndTheSavedGeometryAfter
     EXPECT_EQ(savedGeometry(), saved);
 }
 
+// A settings file of an older release, without most of its members, keeps the one it has; then a window far off
+// the screen and far larger than it, as a hand edit leaves it: Quorvin starts with its window on the screen, and
+// the next start finds that window saved.
+TEST_F(QuorvinPostInitTest, AnOlderSettingsFileKeepsItsSettingsAndAWindowBeyondTheScreenStartsOnIt)
+{
+    std::istringstream screen(toolOutput({"xdotool", "getdisplaygeometry"}));
+    int screenWidth = 0;
+    int screenHeight = 0;
+    screen >> screenWidth >> screenHeight;
+    ASSERT_GT(screenWidth, 0);
+    const juce::Rectangle<int> onScreen(0, 0, screenWidth, screenHeight);
+
+    fs::create_directories(applicationSettingsFile().parent_path());
+    std::ofstream(applicationSettingsFile()) << R"({"application_settings": {"general": {"StudioInfo": "Studio B"}}})";
+    auto& first = start();
+    ASSERT_NO_FATAL_FAILURE(runUntilUp(first));
+    ASSERT_NO_FATAL_FAILURE(stop(first));
+    EXPECT_THAT(readWholeFile(applicationSettingsFile()), HasSubstr("\"StudioInfo\": \"Studio B\""));
+
+    ASSERT_NO_FATAL_FAILURE(saveGeometry({-30000, -30000, 31000, 31000}));
+    fs::remove_all(m_folder / "home/.config/Quorvin/log");
+    auto& second = start();
+    ASSERT_NO_FATAL_FAILURE(runUntilUp(second));
+    const auto shown = shownBounds(second.pid);
+    EXPECT_TRUE(onScreen.contains(shown)) << shown.toString() << " on " << onScreen.toString();
+    ASSERT_NO_FATAL_FAILURE(stop(second));
+    EXPECT_TRUE(onScreen.contains(savedGeometry())) << savedGeometry().toString();
+}
+
 TEST_F(QuorvinPostInitTest, NewerVersionOffersTheUpdatePageAndOpenShowsItInTheBrowser)
 {
     UpdateTestServer server("2.2.0");

@@ -2,10 +2,12 @@
 
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
+#include "Infrastructure/Logging/VxLogging.h"
 
 #include <cereal/types/string.hpp>
 #include <cereal/types/vector.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,103 @@ namespace
 {
 // A value the settings cannot hold takes its default alone: the user's other settings stay.
 constexpr auto applicationSettingFallBack = VxUnreadableValue::TakeDefault;
+
+void logUnreadableMember(const char* key, const char* consequence)
+{
+    StringConcatCustom text;
+    text.appendCString("The stored member ");
+    text.appendCString(key);
+    text.appendCString(" of the application settings is missing or cannot be read; ");
+    text.appendCString(consequence);
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+// The settings of this release read an object of any class version, and so of none.
+void readClassVersion(cereal::JSONInputArchive& archive)
+{
+    std::uint32_t version = 0;
+    try
+    {
+        archive(cereal::make_nvp("cereal_class_version", version));
+    }
+    catch (const cereal::Exception&)
+    {
+        logUnreadableMember("cereal_class_version", "the settings are read all the same.");
+    }
+}
+
+// Reads the group from an object without members: each of its items takes its default, and the log names it.
+template <typename Group>
+void loadDefaults(Group& group)
+{
+    std::istringstream noMembers("{}");
+    cereal::JSONInputArchive archive(noMembers);
+    load(archive, group, DocumentClassVersion);
+}
+
+// Reads the group's object under the key. An object the document lacks, or a member of another kind there, gives
+// each of the group's items its default. The archive is left where cereal's own reading of the object would
+// leave it: only the items' own reads may fail inside the object, and they fail before the archive moves.
+template <typename Group>
+void loadGroup(cereal::JSONInputArchive& archive, const char* key, Group& group)
+{
+    archive.setNextName(key);
+    try
+    {
+        archive.startNode();
+    }
+    catch (const cereal::Exception&)
+    {
+        logUnreadableMember(key, "its settings take their default values.");
+        return loadDefaults(group);
+    }
+    readClassVersion(archive);
+    load(archive, group, DocumentClassVersion);
+    archive.finishNode();
+}
+
+// The list as a whole: one entry that is no text, or a member that is no array, leaves the list empty.
+std::vector<std::string> loadRecentProjects(cereal::JSONInputArchive& archive)
+{
+    constexpr const char* key = "recent_projects";
+    archive.setNextName(key);
+    try
+    {
+        archive.startNode();
+    }
+    catch (const cereal::Exception&)
+    {
+        logUnreadableMember(key, "the list is left empty.");
+        return {};
+    }
+    std::vector<std::string> projects;
+    try
+    {
+        cereal::size_type count = 0;
+        archive.loadSize(count);
+        projects.resize(count);
+        for (auto& project : projects)
+            archive(project);
+    }
+    catch (const cereal::Exception&)
+    {
+        projects.clear();
+        logUnreadableMember(key, "the list is left empty.");
+    }
+    archive.finishNode();
+    return projects;
+}
 } // namespace
+
+void loadApplicationSettingsDocument(cereal::JSONInputArchive& archive, VxApplicationSettings& settings)
+{
+    // Without its root object the document is no application settings at all; nothing is read.
+    archive.setNextName("application_settings");
+    archive.startNode();
+    readClassVersion(archive);
+    load(archive, settings, DocumentClassVersion);
+    archive.finishNode();
+}
 
 void save(cereal::JSONOutputArchive& archive, const VxApplicationSettings& settings, std::uint32_t)
 {
@@ -30,11 +128,10 @@ void save(cereal::JSONOutputArchive& archive, const VxApplicationSettings& setti
 
 void load(cereal::JSONInputArchive& archive, VxApplicationSettings& settings, std::uint32_t)
 {
-    archive(cereal::make_nvp("general", settings.m_general),
-            cereal::make_nvp("project_data", settings.m_default_folders),
-            cereal::make_nvp("project_export", settings.m_export));
-    std::vector<std::string> recentProjects;
-    archive(cereal::make_nvp("recent_projects", recentProjects));
+    loadGroup(archive, "general", settings.m_general);
+    loadGroup(archive, "project_data", settings.m_default_folders);
+    loadGroup(archive, "project_export", settings.m_export);
+    const auto recentProjects = loadRecentProjects(archive);
     settings.m_recent_projects.resize(recentProjects.size());
     for (std::size_t index = 0; index < recentProjects.size(); ++index)
         settings.m_recent_projects[index] = juce::String::fromUTF8(recentProjects[index].c_str());
@@ -94,8 +191,9 @@ void save(cereal::JSONOutputArchive& archive, const VxExportSettings& exports, s
 
 void load(cereal::JSONInputArchive& archive, VxExportSettings& exports, std::uint32_t)
 {
-    archive(cereal::make_nvp("preview", exports.m_preview), cereal::make_nvp("lathe_master", exports.m_lathe_master),
-            cereal::make_nvp("issues", exports.m_issues));
+    loadGroup(archive, "preview", exports.m_preview);
+    loadGroup(archive, "lathe_master", exports.m_lathe_master);
+    loadGroup(archive, "issues", exports.m_issues);
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxExportPreviewSettings& preview, std::uint32_t)

@@ -62,37 +62,47 @@ bool enumValueFromName(const std::string& name, Enum& value)
     }
 }
 
+// The item takes its default value, and the log names it and why.
 template <typename Item>
-void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
+void takeDefaultValue(Item& item, const char* why)
 {
-    const auto key = jsonKeyOf(item.getItemId());
-    if (unreadable == VxUnreadableValue::RefuseDocument)
-        throw VxRefusedDocumentContent("the value of \"" + key + "\" is not one its item can hold");
     item.valueAccessor() = item.getDefaultValue();
     StringConcatCustom text;
     text.appendCString("The stored value of ");
-    text.append(key);
-    text.appendCString(" is not one its item can hold; the item takes its default value.");
+    text.append(jsonKeyOf(item.getItemId()));
+    text.appendCString(why);
+    text.appendCString("; the item takes its default value.");
     logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
 }
 
-// Reads the member; a member the document lacks, or one of another JSON kind, refuses the document naming the
-// item and the archive's failure, unless the reader keeps the archive's own failures.
-template <typename Archive, typename Value>
-void readMember(Archive& archive, const std::string& key, Value& value, VxUnreadableValue unreadable)
+template <typename Item>
+void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
 {
-    if (unreadable != VxUnreadableValue::RefuseDocument)
-    {
-        archive(cereal::make_nvp(key, value));
-        return;
-    }
+    if (unreadable == VxUnreadableValue::RefuseDocument)
+        throw VxRefusedDocumentContent("the value of \"" + jsonKeyOf(item.getItemId())
+                                       + "\" is not one its item can hold");
+    takeDefaultValue(item, " is not one its item can hold");
+}
+
+// Reads the item's member; false when the document lacks it or holds it as another JSON kind (a text for a
+// number, a fraction or a number beyond 32 bits for an integer...), which refuses the document naming the item
+// and the archive's failure, or gives the item its default. The archive stays usable either way: a member's value
+// fails to read before the archive moves on.
+template <typename Archive, typename Item, typename Value>
+bool readMember(Archive& archive, Item& item, Value& value, VxUnreadableValue unreadable)
+{
+    const auto key = jsonKeyOf(item.getItemId());
     try
     {
         archive(cereal::make_nvp(key, value));
+        return true;
     }
     catch (const cereal::Exception& failure)
     {
-        throw VxUnreadableMember(key, failure);
+        if (unreadable == VxUnreadableValue::RefuseDocument)
+            throw VxUnreadableMember(key, failure);
+        takeDefaultValue(item, " is missing or cannot be read");
+        return false;
     }
 }
 
@@ -181,23 +191,25 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
 {
     using T = typename Item::ValueType;
     static_assert(!std::is_enum_v<T>, "enumerations are read by loadProjectDataItem");
-    const auto key = detail::jsonKeyOf(item.getItemId());
     if constexpr (detail::isUnitValue<T>)
     {
         double number = 0.0;
-        detail::readMember(archive, key, number, unreadable);
+        if (!detail::readMember(archive, item, number, unreadable))
+            return;
         detail::storeReadValue(item, T(number), unreadable);
     }
     else if constexpr (std::is_same_v<T, Util::VxUuid>)
     {
         std::string text;
-        detail::readMember(archive, key, text, unreadable);
+        if (!detail::readMember(archive, item, text, unreadable))
+            return;
         item.valueAccessor() = Util::VxUuid(juce::String::fromUTF8(text.c_str()));
     }
     else if constexpr (std::is_same_v<T, juce::File>)
     {
         std::string text;
-        detail::readMember(archive, key, text, unreadable);
+        if (!detail::readMember(archive, item, text, unreadable))
+            return;
         const auto path = juce::String::fromUTF8(text.c_str());
         if (path.isEmpty())
             item.valueAccessor() = juce::File();
@@ -209,16 +221,18 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
     else if constexpr (std::is_same_v<T, std::string>)
     {
         std::string text;
-        detail::readMember(archive, key, text, unreadable);
+        if (!detail::readMember(archive, item, text, unreadable))
+            return;
         if (text.size() > MaximumTextBytes && unreadable == VxUnreadableValue::TakeDefault)
             return detail::handleUnreadableValue(item, unreadable);
-        detail::refuseOverlongText(key, text);
+        detail::refuseOverlongText(detail::jsonKeyOf(item.getItemId()), text);
         item.valueAccessor() = std::move(text);
     }
     else
     {
         T value{};
-        detail::readMember(archive, key, value, unreadable);
+        if (!detail::readMember(archive, item, value, unreadable))
+            return;
         detail::storeReadValue(item, std::move(value), unreadable);
     }
 }
@@ -230,7 +244,8 @@ void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreada
     using T = typename Item::ValueType;
     static_assert(std::is_enum_v<T>, "plain items are read by loadItem");
     std::string name;
-    detail::readMember(archive, detail::jsonKeyOf(item.getItemId()), name, unreadable);
+    if (!detail::readMember(archive, item, name, unreadable))
+        return;
     T value{};
     if (!detail::enumValueFromName(name, value))
         return detail::handleUnreadableValue(item, unreadable);
@@ -258,7 +273,8 @@ void loadProjectDataItemAsInteger(Archive& archive, Item& item,
     using T = typename Item::ValueType;
     static_assert(std::is_enum_v<T>);
     std::int32_t number = 0;
-    detail::readMember(archive, detail::jsonKeyOf(item.getItemId()), number, unreadable);
+    if (!detail::readMember(archive, item, number, unreadable))
+        return;
     detail::storeReadValue(item, static_cast<T>(number), unreadable);
 }
 } // namespace VX::Data

@@ -7,7 +7,6 @@
 #include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
-#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
@@ -348,23 +347,18 @@ void VxProjectDataJsonFile::writeApplicationSettingsJson(const VxApplicationSett
 
 void VxProjectDataJsonFile::readApplicationSettingsJson(VxApplicationSettings& settings) const
 {
-    const auto text = documentText();
-    const auto readInto = [&text](VxApplicationSettings& target) {
-        VxJsonInputDocument(text).read(
-            [&target](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("application_settings", target)); });
-    };
+    // Only a document that is no JSON object or lacks the root object fails, and it fails before any setting is
+    // read: the settings stay as they were.
     try
     {
-        VxApplicationSettings trial(settings);
-        VxProjectDataChangePropagationInhibitor silently;
-        readInto(trial);
+        VxJsonInputDocument(documentText()).read(
+            [&settings](cereal::JSONInputArchive& archive) { loadApplicationSettingsDocument(archive, settings); });
     }
     catch (...)
     {
         keepUnreadableDocument();
         throw;
     }
-    readInto(settings);
 }
 
 // The whole file; empty when it cannot be opened, which the reader then refuses like any document that is no

@@ -49,9 +49,10 @@ public:
     void readSidesJson(VxSideList& sides, const std::function<void(const VxSideList&)>& beforeMasterFiles = nullptr,
                        double documentSampleRate = Lifecycle::getProjectSampleRate()) const;
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
-    // All or nothing: the document is read into a silent copy first, and only a document that reads completely
-    // is then read into the settings. A document that fails is kept beside it as "<name>.bak" before the
-    // failure leaves, so that the defaults written afterwards do not destroy the user's only copy.
+    // Setting by setting: one that cannot be read takes its default, and the log names it. Only a document that is
+    // no JSON object, or one without its root object, fails, before any setting is read; it is kept beside it as
+    // "<name>.bak" before the failure leaves, so that the defaults written afterwards do not destroy the user's
+    // only copy.
     void readApplicationSettingsJson(VxApplicationSettings& settings) const;
 
 protected:

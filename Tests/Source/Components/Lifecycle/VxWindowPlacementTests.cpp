@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,58 @@ TEST(VxWindowPlacementTest, PlacesTheSavedContentInsideItsFrameOrFallsBackToTheW
         {"never saved, fits across only", {}, noFrame, {{0, 0, 1600, 900}}, {150, 0, 1280, 853}},
         {"saved beyond a small screen", {200, 100, 1280, 853}, noFrame, {{0, 0, 1280, 800}}, {0, 0, 1280, 853}},
         {"wholly off a small screen", {-3000, 10, 1280, 700}, noFrame, {{0, 0, 1366, 768}}, {0, 0, 1280, 853}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(VxWindowPlacement::place(entry.saved, defaultWindow, entry.frame, entry.displays), entry.expected)
+            << entry.name;
+}
+
+// The saved values are whatever the settings file holds. A window as large as the displays allow, wholly on
+// them, and no sum that overflows; values the user's own runs save stay as they are.
+TEST(VxWindowPlacementTest, AnySavedIntGivesAWindowThatTheDisplaysHoldAndTheUserCanReach)
+{
+    struct Case
+    {
+        std::string name;
+        Saved saved;
+        juce::BorderSize<int> frame;
+        std::vector<Bounds> displays;
+        Bounds expected;
+    };
+    const juce::BorderSize<int> noFrame;
+    const juce::BorderSize<int> menuBar(24, 0, 0, 0);
+    const std::vector<Bounds> sideBySide{{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}};
+    const std::vector<Bounds> leftOfPrimary{{-1920, 0, 1920, 1080}, {0, 0, 1920, 1080}};
+    const Bounds wholeDisplay{0, 0, 1920, 1080};
+    const std::vector<Case> cases{
+        {"-30000 and 31000", {-30000, -30000, 31000, 31000}, noFrame, oneDisplay, wholeDisplay},
+        {"-10000 and 11000", {-10000, -10000, 11000, 11000}, noFrame, oneDisplay, wholeDisplay},
+        {"-10000 and 11000, menu bar", {-10000, -10000, 11000, 11000}, menuBar, oneDisplay, wholeDisplay},
+        {"at the origin, 31000", {0, 0, 31000, 31000}, noFrame, oneDisplay, wholeDisplay},
+        {"31000 wide only", {100, 60, 31000, 900}, noFrame, oneDisplay, {150, 60, 1280, 900}},
+        {"30000 and 1300 x 900", {30000, 30000, 1300, 900}, noFrame, oneDisplay, {150, 150, 1280, 853}},
+        {"INT_MIN and INT_MAX", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, noFrame, oneDisplay, wholeDisplay},
+        {"INT_MIN and INT_MAX, menu bar", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, menuBar, oneDisplay, wholeDisplay},
+        {"INT_MAX everywhere", {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, menuBar, oneDisplay, {150, 150, 1280, 853}},
+        {"INT_MIN everywhere", {INT_MIN, INT_MIN, INT_MIN, INT_MIN}, menuBar, oneDisplay, {150, 150, 1280, 853}},
+        {"INT_MAX position, no size", {INT_MAX, INT_MAX, 0, 0}, noFrame, oneDisplay, {150, 150, 1280, 853}},
+        {"INT_MAX wide across two displays", {0, 60, INT_MAX, 900}, noFrame, sideBySide, {0, 60, 3840, 900}},
+        {"no display", {-30000, -30000, 31000, 31000}, noFrame, {}, {150, 150, 1280, 853}},
+        // The top edge, by which the window is dragged: above the display, or too little of it on the display.
+        {"top edge above the display", {100, -20, 1300, 900}, noFrame, oneDisplay, {150, 150, 1300, 900}},
+        {"top edge above the usable area, below a panel", {100, 60, 1300, 900}, noFrame, {{0, 100, 1920, 1080}},
+         {150, 150, 1300, 900}},
+        {"99 pixels of the top edge on the display", {-1201, 60, 1300, 900}, noFrame, oneDisplay,
+         {150, 150, 1300, 900}},
+        // What the user's own runs save.
+        {"100 pixels of the top edge on the display", {-1200, 60, 1300, 900}, noFrame, oneDisplay,
+         {-1200, 60, 1300, 900}},
+        {"exactly the display", {0, 0, 1920, 1080}, noFrame, oneDisplay, wholeDisplay},
+        {"exactly the display, menu bar", {0, 24, 1920, 1056}, menuBar, oneDisplay, wholeDisplay},
+        {"across two displays", {100, 60, 3000, 900}, noFrame, sideBySide, {100, 60, 3000, 900}},
+        {"on the display left of the primary", {-1800, 100, 1300, 900}, noFrame, leftOfPrimary,
+         {-1800, 100, 1300, 900}},
+        {"top edge at the top of the display", {300, 0, 1300, 900}, noFrame, oneDisplay, {300, 0, 1300, 900}},
     };
     for (const auto& entry : cases)
         EXPECT_EQ(VxWindowPlacement::place(entry.saved, defaultWindow, entry.frame, entry.displays), entry.expected)

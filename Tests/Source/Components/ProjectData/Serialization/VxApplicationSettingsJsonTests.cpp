@@ -9,6 +9,8 @@
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
 
 #include <gmock/gmock.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <functional>
@@ -72,6 +74,41 @@ protected:
         return settings;
     }
 
+    // Settings in which no item holds its default, so that a reading shows which of them it kept.
+    static VxApplicationSettings everyItemChanged()
+    {
+        auto settings = changedSettings();
+        auto& general = settings.m_general;
+        general.m_scope_view_show_legend.set(true, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_scope_view_show_ruler.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_window_size_height.set(900, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        general.m_window_position_x.set(100, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        auto& folders = settings.m_default_folders;
+        folders.m_default_temp_data_directory.set(juce::File("/srv/temp"), appSettingsSilently,
+                                                  AppSettingsChangeOrigin::Setter);
+        folders.m_default_project_data_directory.set(juce::File("/srv/projects"), appSettingsSilently,
+                                                     AppSettingsChangeOrigin::Setter);
+        auto& preview = settings.m_export.m_preview;
+        preview.m_export_merge_tracks.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        preview.m_export_normalize_audio.set(true, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        preview.m_export_include_issues.set(true, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        preview.m_export_path.set(juce::File("/srv/preview"), appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        auto& latheMaster = settings.m_export.m_lathe_master;
+        latheMaster.m_export_audio_format.set(VxExportAudioFormat::WAV32, appSettingsSilently,
+                                              AppSettingsChangeOrigin::Setter);
+        latheMaster.m_export_merge_tracks.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        latheMaster.m_export_normalize_audio.set(true, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        latheMaster.m_export_include_issues.set(true, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        latheMaster.m_export_include_track_list.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        auto& issues = settings.m_export.m_issues;
+        issues.m_issue_sorting.set(VxIssueSorting::Relevance, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        issues.m_export_issue_width.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        issues.m_export_issue_depth.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        issues.m_export_issue_velocity.set(false, appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        issues.m_export_path.set(juce::File("/srv/issues"), appSettingsSilently, AppSettingsChangeOrigin::Setter);
+        return settings;
+    }
+
     std::string writtenText(const VxApplicationSettings& settings) const
     {
         VxProjectDataJsonFile(settingsFile().getFullPathName()).writeApplicationSettingsJson(settings);
@@ -101,6 +138,80 @@ protected:
         });
     }
 };
+
+using MemberPath = std::vector<std::string>;
+
+const rapidjson::Value* memberAt(const rapidjson::Value& root, const MemberPath& path)
+{
+    const rapidjson::Value* value = &root;
+    for (const auto& key : path)
+    {
+        if (!value->IsObject() || !value->HasMember(key.c_str()))
+            return nullptr;
+        value = &(*value)[key.c_str()];
+    }
+    return value;
+}
+
+// Every member of the object and of the objects inside it, each object before its members.
+void collectMembers(const rapidjson::Value& object, MemberPath& prefix, std::vector<MemberPath>& members)
+{
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+    {
+        prefix.emplace_back(member->name.GetString());
+        members.push_back(prefix);
+        if (member->value.IsObject())
+            collectMembers(member->value, prefix, members);
+        prefix.pop_back();
+    }
+}
+
+std::vector<MemberPath> membersOf(const rapidjson::Value& object)
+{
+    std::vector<MemberPath> members;
+    MemberPath prefix;
+    collectMembers(object, prefix, members);
+    return members;
+}
+
+bool startsWith(const MemberPath& path, const MemberPath& prefix)
+{
+    return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+std::string jsonTextOf(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
+
+std::string joined(const MemberPath& path)
+{
+    std::string text;
+    for (const auto& key : path)
+        text += "/" + key;
+    return text;
+}
+
+// The JSON kind as a reader tells them apart: a whole number in 32 bits is another kind than other numbers.
+std::string kindOf(const rapidjson::Value& value)
+{
+    if (value.IsInt())
+        return "integer";
+    if (value.IsNumber())
+        return "number";
+    if (value.IsString())
+        return "text";
+    if (value.IsBool())
+        return "boolean";
+    if (value.IsObject())
+        return "object";
+    if (value.IsArray())
+        return "array";
+    return "null";
+}
 
 // Fails the write at its last step, as a crash between writing and renaming would leave it.
 class RenameRefusingJsonFile : public VxProjectDataJsonFile
@@ -181,13 +292,27 @@ TEST_F(ApplicationSettingsJsonTest, ReadingBackRestoresEveryStoredValue)
     EXPECT_EQ(read.m_recent_projects, written.m_recent_projects);
     EXPECT_EQ(read.m_export.m_lathe_master.m_display_units_export_lathe_master.get(), VxDisplayUnits::Imperial);
     EXPECT_FALSE(backupFile().exists());
+
+    // What Quorvin writes, at the defaults or with every item changed, reads back whole, with nothing to log.
+    for (const auto& settings : {VxApplicationSettings(), everyItemChanged()})
+    {
+        m_log.clear();
+        const auto text = writtenText(settings);
+        VxApplicationSettings again;
+        ASSERT_EQ(readFailure(text, again), "");
+        EXPECT_EQ(storedForm(again), storedForm(settings));
+        EXPECT_EQ(writtenText(again), text);
+        EXPECT_FALSE(m_log.contains("The stored"));
+    }
 }
 
-TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongOnes)
+TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesOnlyADocumentWithoutItsRoot)
 {
     const auto text = writtenText(VxApplicationSettings());
-    const std::string nvpNotFound = "JSON Parsing failed - provided NVP (recent_projects) not found";
-    const std::string intFlag = "rapidjson internal assertion failure: data_.f.flags & kIntFlag";
+    const std::string isObject = "rapidjson internal assertion failure: IsObject()";
+    const auto recentProjectsAre = [](std::vector<juce::String> expected) {
+        return [expected](const VxApplicationSettings& read) { EXPECT_EQ(read.m_recent_projects, expected); };
+    };
     struct Case
     {
         const char* name;
@@ -203,12 +328,19 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongO
              EXPECT_EQ(read.m_export.m_lathe_master.m_display_units_export_lathe_master.get(),
                        VxDisplayUnits::Imperial);
          }},
+        // Each of the two display units of the exports in the other's form takes its default.
         {"lathe-master units by name", replaced(text, "\"DisplayUnitsExportLatheMaster\": 0",
                                                  "\"DisplayUnitsExportLatheMaster\": \"Imperial\""),
-         intFlag, nullptr},
+         "",
+         [](const VxApplicationSettings& read) {
+             EXPECT_EQ(read.m_export.m_lathe_master.m_display_units_export_lathe_master.get(), VxDisplayUnits::Metric);
+         }},
         {"issue units as a number", replaced(text, "\"DisplayUnitsExportIssues\": \"Metric\"",
                                              "\"DisplayUnitsExportIssues\": 1"),
-         "rapidjson internal assertion failure: IsString()", nullptr},
+         "",
+         [](const VxApplicationSettings& read) {
+             EXPECT_EQ(read.m_export.m_issues.m_display_units_export_issues.get(), VxDisplayUnits::Metric);
+         }},
         {"lower-case name", replaced(text, "\"DisplayUnits\": \"Metric\"", "\"DisplayUnits\": \"metric\""), "",
          [](const VxApplicationSettings& read) {
              EXPECT_EQ(read.m_general.m_display_units.get(), VxDisplayUnits::Metric);
@@ -217,17 +349,21 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongO
                                      "\"recent_projects\"", "\"theme\": \"dark\", \"recent_projects\""),
          "", nullptr},
         {"one recent project", replaced(text, "\"recent_projects\": []", "\"recent_projects\": [\"/x.quorvin\"]"),
-         "",
-         [](const VxApplicationSettings& read) {
-             EXPECT_EQ(read.m_recent_projects, std::vector<juce::String>{"/x.quorvin"});
-         }},
-        {"no recent projects", replaced(text, "\"recent_projects\": []", "\"recent\": []"), nvpNotFound, nullptr},
-        {"recent projects not an array", replaced(text, "\"recent_projects\": []", "\"recent_projects\": {}"),
-         "rapidjson internal assertion failure: IsArray()", nullptr},
-        {"fractional window width", replaced(text, "\"WindowSizeWidth\": 0", "\"WindowSizeWidth\": 5.5"), intFlag,
-         nullptr},
-        {"not JSON", "application_settings", "rapidjson internal assertion failure: IsObject()", nullptr},
-        {"empty file", "", "rapidjson internal assertion failure: IsObject()", nullptr},
+         "", recentProjectsAre({"/x.quorvin"})},
+        {"no recent projects", replaced(text, "\"recent_projects\": []", "\"recent\": []"), "",
+         recentProjectsAre({})},
+        {"recent projects not an array", replaced(text, "\"recent_projects\": []", "\"recent_projects\": {}"), "",
+         recentProjectsAre({})},
+        {"a recent project that is no text",
+         replaced(text, "\"recent_projects\": []", "\"recent_projects\": [\"/x.quorvin\", 5, \"/y.quorvin\"]"), "",
+         recentProjectsAre({})},
+        {"fractional window width", replaced(text, "\"WindowSizeWidth\": 0", "\"WindowSizeWidth\": 5.5"), "",
+         [](const VxApplicationSettings& read) { EXPECT_EQ(read.m_general.m_window_size_width.get(), 0); }},
+        {"no root object", replaced(text, "\"application_settings\"", "\"settings\""),
+         "JSON Parsing failed - provided NVP (application_settings) not found", nullptr},
+        {"a root of another kind", "{\"application_settings\": \"wide\"}", isObject, nullptr},
+        {"not JSON", "application_settings", isObject, nullptr},
+        {"empty file", "", isObject, nullptr},
     };
     for (const auto& entry : cases)
     {
@@ -239,8 +375,11 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesTheWrongO
         read.m_recent_projects = {"/a.quorvin", "/b.quorvin", "/c.quorvin"};
         const auto before = storedForm(read);
         EXPECT_EQ(readFailure(entry.document, read), entry.failure);
+        // A refused document changes nothing.
         if (!entry.failure.empty())
             EXPECT_EQ(storedForm(read), before);
+        EXPECT_EQ(backupFile().existsAsFile(), !entry.failure.empty());
+        backupFile().deleteFile();
         if (entry.check)
             entry.check(read);
     }
@@ -286,6 +425,72 @@ TEST_F(ApplicationSettingsJsonTest, AValueNoItemCanHoldTakesItsDefaultAloneAndTh
         EXPECT_EQ(read.m_general.m_window_size_width.get(), 1280);
         EXPECT_EQ(read.m_export.m_preview.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
         EXPECT_TRUE(m_log.contains(std::string("The stored value of ") + entry.key + " is not one its item can hold"));
+    }
+}
+
+// A member of the document Quorvin writes that is missing (a file of an older release) or of another JSON kind
+// gives the items it holds their defaults; every other setting stays, and the log names each item that fell back.
+TEST_F(ApplicationSettingsJsonTest, AMemberMissingOrOfAnotherKindGivesItsItemsTheirDefaultsAlone)
+{
+    const auto written = parseJson(writtenText(everyItemChanged()));
+    const auto& writtenRoot = written["application_settings"];
+    const auto members = membersOf(writtenRoot);
+    std::vector<MemberPath> values;
+    std::copy_if(members.begin(), members.end(), std::back_inserter(values),
+                 [&](const MemberPath& path) { return !memberAt(writtenRoot, path)->IsObject(); });
+    const std::vector<std::string> otherKinds{"\"wide\"", "1", "2000.5", "1e10", "-1", "true", "null", "[]", "{}"};
+
+    for (const auto& member : members)
+    {
+        const auto& original = *memberAt(writtenRoot, member);
+        std::vector<std::string> replacements{""};
+        // A class version is an integer that is not negative.
+        const bool isClassVersion = member.back() == "cereal_class_version";
+        for (const auto& other : otherKinds)
+            if (kindOf(parseJson(other)) != kindOf(original) || (isClassVersion && other == "-1"))
+                replacements.push_back(other);
+        for (const auto& replacement : replacements)
+        {
+            SCOPED_TRACE(joined(member) + (replacement.empty() ? " missing" : " as " + replacement));
+            rapidjson::Document document;
+            document.CopyFrom(written, document.GetAllocator());
+            auto& parent = const_cast<rapidjson::Value&>(
+                *memberAt(document["application_settings"], MemberPath(member.begin(), member.end() - 1)));
+            if (replacement.empty())
+                parent.EraseMember(parent.FindMember(member.back().c_str()));
+            else
+                parent[member.back().c_str()].CopyFrom(parseJson(replacement), document.GetAllocator());
+
+            // Read into settings at their defaults, and into settings that hold what was written: an item that
+            // falls back differs from the second, one that is read from the first.
+            for (const bool startsAsWritten : {false, true})
+            {
+                m_log.clear();
+                VxApplicationSettings read = startsAsWritten ? everyItemChanged() : VxApplicationSettings();
+                VxApplicationSettings defaults;
+                defaults.m_general.m_project_preset_id.valueAccessor() =
+                    read.m_general.m_project_preset_id.getDefaultValue();
+                const auto defaultForm = parseJson(storedForm(defaults));
+                ASSERT_EQ(readFailure(jsonTextOf(document), read), "");
+                EXPECT_FALSE(backupFile().exists());
+                const auto readBack = parseJson(storedForm(read));
+                for (const auto& value : values)
+                {
+                    const bool fallsBack = startsWith(value, member);
+                    const auto* expected = memberAt((fallsBack ? defaultForm : written)["application_settings"], value);
+                    ASSERT_NE(expected, nullptr);
+                    EXPECT_EQ(jsonTextOf(*memberAt(readBack["application_settings"], value)), jsonTextOf(*expected))
+                        << joined(value) << (fallsBack ? " takes its default" : " stays");
+                    if (fallsBack && value.back() != "cereal_class_version" && value.back() != "recent_projects")
+                        EXPECT_TRUE(
+                            m_log.contains("The stored value of " + value.back() + " is missing or cannot be read"))
+                            << joined(value);
+                }
+                if (member.back() == "cereal_class_version" || member.back() == "recent_projects")
+                    EXPECT_TRUE(
+                        m_log.contains("The stored member " + member.back() + " of the application settings"));
+            }
+        }
     }
 }
 
@@ -358,6 +563,6 @@ TEST_F(ApplicationSettingsJsonTest, ReadingAnnouncesAssignedEnumerationsAndTheDe
     EXPECT_EQ(settings.m_general.m_display_units.get(), VxDisplayUnits::Imperial);
 
     const auto countBefore = client.records().size();
-    EXPECT_FALSE(readFailure(replaced(text, "\"recent_projects\"", "\"recent\""), settings).empty());
+    EXPECT_FALSE(readFailure(replaced(text, "\"application_settings\"", "\"settings\""), settings).empty());
     EXPECT_EQ(client.records().size(), countBefore);
 }

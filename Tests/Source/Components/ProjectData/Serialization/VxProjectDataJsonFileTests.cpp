@@ -188,7 +188,8 @@ TEST_F(ProjectDocumentsTest, ARefusedDocumentRaisesTheCorruptFileErrorAndLeavesT
 }
 
 // Numbers that crashed the parser, in every document a file brings: a document of a bundle reads them or raises the
-// corrupt-file error; the application settings, whose numbers here are integers, refuse them and keep the file aside.
+// corrupt-file error. In the application settings, whose numbers here are integers, the item takes its default; a
+// number beyond a double refuses the document, which is kept aside.
 TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersError)
 {
     const auto sides = twoSidesWithOneTrackEach();
@@ -240,16 +241,34 @@ TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersEr
 
     const auto path = document(VxProjectDataJsonFile::ApplicationSettingsFileName);
     const VxProjectDataJsonFile file(path.getFullPathName());
+    const auto backup = path.getSiblingFile(path.getFileName() + ".bak");
     for (const auto& crafted : Quorvin::Test::craftedNumbers())
     {
         SCOPED_TRACE(crafted.text.substr(0, 40));
-        file.writeApplicationSettingsJson(VxApplicationSettings());
+        VxApplicationSettings written;
+        written.m_general.m_studio_info.set("Studio", Ostrel::Typewrapper::NotificationOptions::None,
+                                            Ostrel::Typewrapper::ChangeOrigin::Setter);
+        written.m_general.m_window_position_x.set(70, Ostrel::Typewrapper::NotificationOptions::None,
+                                                  Ostrel::Typewrapper::ChangeOrigin::Setter);
+        file.writeApplicationSettingsJson(written);
         const auto text = Quorvin::Test::withNumberOf(path.loadFileAsString().toStdString(), "WindowPositionX", crafted.text);
         ASSERT_TRUE(path.replaceWithText(juce::String(text)));
+        backup.deleteFile();
         VxApplicationSettings settings;
-        EXPECT_THROW(file.readApplicationSettingsJson(settings), cereal::Exception);
+        if (crafted.beyondADouble)
+        {
+            EXPECT_THROW(file.readApplicationSettingsJson(settings), cereal::Exception);
+            EXPECT_EQ(settings.m_general.m_studio_info.get(), "");
+            EXPECT_EQ(backup.loadFileAsString(), path.loadFileAsString());
+        }
+        else
+        {
+            // No integer: that item alone takes its default.
+            EXPECT_NO_THROW(file.readApplicationSettingsJson(settings));
+            EXPECT_EQ(settings.m_general.m_studio_info.get(), "Studio");
+            EXPECT_FALSE(backup.exists());
+        }
         EXPECT_EQ(settings.m_general.m_window_position_x.get(), 0);
-        EXPECT_EQ(path.getSiblingFile(path.getFileName() + ".bak").loadFileAsString(), path.loadFileAsString());
         EXPECT_TRUE(path.loadFileAsString().contains(juce::String(crafted.text)));
     }
 }
