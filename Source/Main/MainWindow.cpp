@@ -50,6 +50,16 @@ void MainWindow::closeButtonPressed()
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }
 
+// When the window gets the system's focus back (the progress window or a dialog over it closed), JUCE hands the
+// keyboard focus to the control that had it last, however long ago that was: a drop-down whose arrows switch
+// the preset, a button that Return clicks. The window's keys are the transport's, so the window keeps the focus.
+void MainWindow::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    juce::DocumentWindow::focusOfChildComponentChanged(cause);
+    if (cause == focusChangedDirectly && hasKeyboardFocus(true) && !hasKeyboardFocus(false))
+        grabKeyboardFocus();
+}
+
 juce::Point<int> MainWindow::getMinimumWindowSize()
 {
     const auto* style = InterfaceManager::getTypedInterface<UI::Style::VxIStyle>();

@@ -16,6 +16,8 @@ public:
 
     // Starts the quit unless a modal dialog is open.
     void closeButtonPressed() override;
+    // The focus that comes back from another window goes to the window itself.
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     // The smallest size the window can take: the style's default width and that width over its aspect ratio.
     static juce::Point<int> getMinimumWindowSize();
