@@ -71,18 +71,6 @@ int recordHeightForWidth(int width)
 constexpr ThreadPool::VxJobGroupId progressWindowGroups[] = {ThreadPool::GrooveProcessing, ThreadPool::SaveProjectBundle,
                                                               ThreadPool::LoadProject};
 
-// A click leaves the keyboard focus where it was: a drop-down or button of the main window that kept it would take
-// the window's keys from the transport (the arrows switch the preset, Return clicks the button again).
-void keepClicksFromTakingTheFocus(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (dynamic_cast<juce::Button*>(child) != nullptr || dynamic_cast<juce::ComboBox*>(child) != nullptr)
-            child->setMouseClickGrabsKeyboardFocus(false);
-        keepClicksFromTakingTheFocus(*child);
-    }
-}
-
 void logMainComponentLine(const std::string& text)
 {
     StringConcatCustom line;
@@ -190,7 +178,6 @@ void MainComponent::addSections()
              &m_analysis_section, &m_preset_control_section, &m_transport_control_section,
              &m_analysis_control_section, &m_meter_section, &m_scope_section, &m_tooltip_window})
         addAndMakeVisible(child);
-    keepClicksFromTakingTheFocus(*this);
 }
 
 void MainComponent::watchCommandManager()

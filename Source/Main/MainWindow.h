@@ -23,7 +23,19 @@ public:
     static juce::Point<int> getMinimumWindowSize();
 
 private:
+    // A click on a button or drop-down of the window hands the keyboard focus back to the window.
+    class ClickedControlFocus : public juce::MouseListener
+    {
+    public:
+        explicit ClickedControlFocus(MainWindow& window) : m_window(window) {}
+        void mouseDown(const juce::MouseEvent& event) override;
+
+    private:
+        MainWindow& m_window;
+    };
+
     UI::VxLookAndFeel m_look_and_feel;
+    ClickedControlFocus m_clicked_control_focus{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
 };
