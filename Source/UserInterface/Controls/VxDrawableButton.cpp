@@ -1,7 +1,6 @@
 #include "UserInterface/Controls/VxDrawableButton.h"
 
 #include "UserInterface/Appearance/VxLookAndFeel.h"
-
 #include "Utilities/VxAssertUtils.h"
 
 namespace VX::UI
