@@ -26,6 +26,7 @@ MainWindow::MainWindow(const juce::String& name)
     // Keys reach the window itself while nothing in it has the focus, as right after the start: the
     // shortcuts work from the first key on.
     addKeyListener(&content->getCommandKeys());
+    addMouseListener(&m_clicked_control_focus, true);
 
     // Resizable first: switching it rebuilds the native window, which must then learn the limits.
     setResizable(true, true);
@@ -37,6 +38,7 @@ MainWindow::MainWindow(const juce::String& name)
 
 MainWindow::~MainWindow()
 {
+    removeMouseListener(&m_clicked_control_focus);
     if (auto* content = dynamic_cast<MainComponent*>(getContentComponent()))
         removeKeyListener(&content->getCommandKeys());
     setMenuBar(nullptr);
@@ -48,6 +50,29 @@ void MainWindow::closeButtonPressed()
 {
     if (juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+// When the window gets the system's focus back (the progress window or a dialog over it closed), JUCE hands the
+// keyboard focus to the control that had it last, however long ago that was: a drop-down whose arrows switch
+// the preset, a button that Return clicks. The window's keys are the transport's, so the window keeps the focus.
+void MainWindow::focusOfChildComponentChanged(FocusChangeType cause)
+{
+    juce::DocumentWindow::focusOfChildComponentChanged(cause);
+    if (cause == focusChangedDirectly && hasKeyboardFocus(true) && !hasKeyboardFocus(false))
+        grabKeyboardFocus();
+}
+
+// A click gives the focus to the control clicked, or through a part of it that takes none (the text of a
+// drop-down) to the control itself. Kept there, it would take the window's keys from the transport: the arrows
+// would switch the preset, Return would click the button again.
+void MainWindow::ClickedControlFocus::mouseDown(const juce::MouseEvent& event)
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || !m_window.isParentOf(focused)
+        || (focused != event.eventComponent && !focused->isParentOf(event.eventComponent)))
+        return;
+    if (dynamic_cast<juce::Button*>(focused) != nullptr || dynamic_cast<juce::ComboBox*>(focused) != nullptr)
+        m_window.grabKeyboardFocus();
 }
 
 juce::Point<int> MainWindow::getMinimumWindowSize()

@@ -16,12 +16,26 @@ public:
 
     // Starts the quit unless a modal dialog is open.
     void closeButtonPressed() override;
+    // The focus that comes back from another window goes to the window itself.
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
 
     // The smallest size the window can take: the style's default width and that width over its aspect ratio.
     static juce::Point<int> getMinimumWindowSize();
 
 private:
+    // A click on a button or drop-down of the window hands the keyboard focus back to the window.
+    class ClickedControlFocus : public juce::MouseListener
+    {
+    public:
+        explicit ClickedControlFocus(MainWindow& window) : m_window(window) {}
+        void mouseDown(const juce::MouseEvent& event) override;
+
+    private:
+        MainWindow& m_window;
+    };
+
     UI::VxLookAndFeel m_look_and_feel;
+    ClickedControlFocus m_clicked_control_focus{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
 };

@@ -1,5 +1,6 @@
 #include "UserInterface/Controls/VxDrawableButton.h"
 
+#include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "Utilities/VxAssertUtils.h"
 
 namespace VX::UI
@@ -37,5 +38,7 @@ void VxDrawableButton::paintButton(juce::Graphics& g, bool, bool down)
     const auto side = static_cast<float>(getHeight() - 2 * m_inset);
     const auto inset = static_cast<float>(m_inset);
     m_drawable[image]->drawWithin(g, {inset, inset, side, side}, juce::RectanglePlacement::fillDestination, 1.0f);
+    if (hasKeyboardFocus(true))
+        VxLookAndFeel::drawFocusMark(g, *m_style, getLocalBounds().toFloat(), 3.0f);
 }
 } // namespace VX::UI

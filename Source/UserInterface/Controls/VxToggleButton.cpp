@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/VxToggleButton.h"
 
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -66,5 +68,7 @@ void VxToggleButton::paintButton(juce::Graphics& g, bool, bool)
     g.drawRect(juce::Rectangle<float>(1.0f, top + 1.0f, side, side), 1.0f);
     if (getToggleState())
         g.fillEllipse(juce::Rectangle<float>(box / 2.0f, box / 2.0f).withCentre({box / 2.0f, top + box / 2.0f}));
+    if (hasKeyboardFocus(true))
+        VxLookAndFeel::drawFocusMark(g, *m_style, getLocalBounds().toFloat(), 3.0f);
 }
 } // namespace VX::UI

@@ -864,7 +864,7 @@ protected:
 
     static void pressEscape()
     {
-        Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Escape"});
+        Quorvin::Test::runTool({"xdotool", "key", "Escape"});
         EXPECT_TRUE(pumpMessagesUntil([] { return !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::escapeKey); },
                                       std::chrono::seconds(30)));
         EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());

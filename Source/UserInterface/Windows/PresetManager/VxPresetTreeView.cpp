@@ -1,5 +1,8 @@
 #include "UserInterface/Windows/PresetManager/VxPresetTreeView.h"
 
+#include "InterfaceManagement/InterfaceManager.h"
+#include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewComponentPreset.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewItemPreset.h"
 
@@ -10,6 +13,18 @@ VxPresetTreeView::VxPresetTreeView() = default;
 VxPresetTreeView::~VxPresetTreeView()
 {
     deleteRootItem();
+}
+
+void VxPresetTreeView::paintOverChildren(juce::Graphics& g)
+{
+    if (hasKeyboardFocus(true))
+        VxLookAndFeel::drawFocusMark(g, *InterfaceManager::getTypedInterface<Style::VxIStyle>(),
+                                     getLocalBounds().toFloat(), 3.0f);
+}
+
+void VxPresetTreeView::focusOfChildComponentChanged(FocusChangeType)
+{
+    repaint();
 }
 
 VxPresetTreeViewItemPreset* VxPresetTreeView::findItem(const Util::VxUuid& id) const

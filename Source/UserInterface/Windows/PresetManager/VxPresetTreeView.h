@@ -31,6 +31,10 @@ public:
     // The content of a preset row while the row is in view.
     VxPresetTreeViewComponentPreset* getPresetComponent(const juce::TreeViewItem* item) const;
 
+    // With the keyboard focus in it, the list shows the focus mark round itself.
+    void paintOverChildren(juce::Graphics& g) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
+
     SelectionCallback m_on_selection_changed;
 };
 } // namespace VX::UI

@@ -2,9 +2,12 @@
 
 #include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
+#include "UserInterface/Controls/VxAnalysisModeButton.h"
 #include "UserInterface/Controls/VxRotaryKnob.h"
 #include "UserInterface/Controls/VxSwitchButton.h"
+#include "UserInterface/Controls/VxToggleButton.h"
 #include "UserInterface/Controls/VxValueLabel.h"
+#include "UserInterface/Windows/PresetManager/VxPresetTreeView.h"
 
 #include <gmock/gmock.h>
 
@@ -581,8 +584,9 @@ TEST_F(VxLookAndFeelTest, ValueLabelsEditInPlace)
     }
 }
 
-// A control with the keyboard focus shows it in the accent colour around itself: push buttons, drop-downs, knobs and
-// switches alike; without the focus nothing accent-coloured is on its edge.
+// A control with the keyboard focus shows it in the accent colour around itself: push buttons, drop-downs, knobs,
+// switches, check boxes (the application's and JUCE's), icon buttons and the preset list alike; without the focus
+// nothing accent-coloured is on its edge.
 TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentColour)
 {
     const Quorvin::Test::StandaloneApplicationScope standalone;
@@ -593,20 +597,39 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
     box.addItem("VMS-80", 1);
     VX::UI::VxRotaryKnob knob;
     VX::UI::VxSwitchButton switchButton;
+    VX::UI::VxToggleButton checkBox("Issue List");
+    VX::UI::VxToggleButton radioButton("DIN");
+    radioButton.setRadioGroupId(100, juce::dontSendNotification);
+    radioButton.setToggleState(true, juce::dontSendNotification);
+    juce::ToggleButton frameworkCheckBox("Preconfigured");
+    VX::UI::VxDrawableButton iconButton;
+    iconButton.setImages(style().getDrawable(VX::UI::Style::VxDrawableId::Play).get(), 3);
+    VX::UI::VxAnalysisModeButton modeButton;
+    modeButton.setImages(style().getDrawable(VX::UI::Style::VxDrawableId::Play).get(), 3);
+    VX::UI::VxPresetTreeView presetList;
     struct MarkCase
     {
         const char* name;
         juce::Component& control;
         juce::Rectangle<int> bounds;
+        // Where the mark runs and the control draws nothing accent-coloured of its own: the middle of the left
+        // edge, or of the top edge beside a check box's own box.
+        bool onTopEdge;
     };
-    const MarkCase cases[] = {{"push button", button, {10, 10, 80, 25}},
-                              {"drop-down", box, {100, 10, 120, 25}},
-                              {"knob", knob, {230, 10, 30, 30}},
-                              {"switch", switchButton, {270, 10, 30, 25}}};
+    const MarkCase cases[] = {{"push button", button, {10, 10, 80, 25}, false},
+                              {"drop-down", box, {100, 10, 120, 25}, false},
+                              {"knob", knob, {230, 10, 30, 30}, false},
+                              {"switch", switchButton, {270, 10, 30, 25}, false},
+                              {"check box", checkBox, {10, 50, 120, 25}, true},
+                              {"radio button, on", radioButton, {140, 50, 80, 25}, true},
+                              {"check box of the framework", frameworkCheckBox, {230, 50, 120, 25}, true},
+                              {"icon button", iconButton, {10, 90, 25, 25}, false},
+                              {"analysis-mode button", modeButton, {50, 90, 40, 25}, false},
+                              {"preset list", presetList, {100, 90, 120, 30}, false}};
     juce::Component window;
     // The window's own focus stays with it: no control has the focus until it is given one.
     window.setWantsKeyboardFocus(true);
-    window.setSize(320, 60);
+    window.setSize(360, 130);
     for (const auto& c : cases)
     {
         window.addAndMakeVisible(c.control);
@@ -616,21 +639,23 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
     window.setVisible(true);
     window.toFront(true);
     const auto accent = style().getColour(VxColourId::Accent);
-    // The middle of the left edge, where every mark runs.
-    const auto accentOnEdge = [&](juce::Component& control) {
-        const auto pixel = control.createComponentSnapshot(control.getLocalBounds()).getPixelAt(1, control.getHeight() / 2);
+    const auto accentOnEdge = [&](const MarkCase& c) {
+        auto& control = c.control;
+        const auto point = c.onTopEdge ? juce::Point<int>(control.getWidth() / 2, 1)
+                                       : juce::Point<int>(1, control.getHeight() / 2);
+        const auto pixel = control.createComponentSnapshot(control.getLocalBounds()).getPixelAt(point.x, point.y);
         return std::abs(pixel.getRed() - accent.getRed()) < 40 && std::abs(pixel.getGreen() - accent.getGreen()) < 40
                && std::abs(pixel.getBlue() - accent.getBlue()) < 40;
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(accentOnEdge(c.control));
+        EXPECT_FALSE(accentOnEdge(c));
         EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] {
             c.control.grabKeyboardFocus();
             return c.control.hasKeyboardFocus(false);
         }, std::chrono::seconds(30)));
-        EXPECT_TRUE(accentOnEdge(c.control));
+        EXPECT_TRUE(accentOnEdge(c));
         c.control.giveAwayKeyboardFocus();
     }
     window.removeFromDesktop();
