@@ -82,6 +82,24 @@ std::map<std::string, int> windowGeometry(const std::string& window)
     return values;
 }
 
+std::vector<std::string> xdotoolAt(int x, int y, const std::vector<std::string>& then, const std::string& window)
+{
+    std::vector<std::string> command{"xdotool"};
+    const auto moveTo = [&](int toX, bool sync) {
+        command.emplace_back("mousemove");
+        if (sync)
+            command.emplace_back("--sync");
+        if (!window.empty())
+            command.insert(command.end(), {"--window", window});
+        command.push_back(std::to_string(toX));
+        command.push_back(std::to_string(y));
+    };
+    moveTo(x > 0 ? x - 1 : x + 1, false);
+    moveTo(x, true);
+    command.insert(command.end(), then.begin(), then.end());
+    return command;
+}
+
 int runToolUntilItSucceeds(const std::vector<std::string>& arguments)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -24,6 +24,12 @@ std::string findWindow(pid_t process, const std::string& namePattern);
 // The window's X, Y, WIDTH and HEIGHT as xdotool reports them.
 std::map<std::string, int> windowGeometry(const std::string& window);
 
+// The xdotool command that moves the pointer to the point (of the window when one is given, else of the screen),
+// waits until the server has it there, and then runs the further commands (a click, say). "mousemove --sync"
+// waits for the pointer to leave where it stood: a pointer already at the point never does, and xdotool gives up
+// only after about 16 s. A step beside the point first makes every move a move.
+std::vector<std::string> xdotoolAt(int x, int y, const std::vector<std::string>& then, const std::string& window = {});
+
 // A window found by a search may not answer or take events at once (just mapped, or its peer being rebuilt):
 // the tool is asked again until it succeeds or two seconds have passed. Answers the last exit code.
 int runToolUntilItSucceeds(const std::vector<std::string>& arguments);

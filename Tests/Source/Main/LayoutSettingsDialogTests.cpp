@@ -850,8 +850,7 @@ protected:
     static void clickAsAUser(juce::Component& component)
     {
         const auto centre = component.getScreenBounds().getCentre();
-        Quorvin::Test::runTool(
-            {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"});
+        Quorvin::Test::runTool(Quorvin::Test::xdotoolAt(centre.x, centre.y, {"click", "1"}));
     }
 
     // The edit's rebuild has run: the dialog is edited, with the focus on the rebuilt switch.

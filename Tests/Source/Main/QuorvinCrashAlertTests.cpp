@@ -121,7 +121,7 @@ bool sendInputUntil(const std::vector<std::string>& input, const std::function<b
 // window on top at that point, which on the test's own display is the one just shown.
 std::vector<std::string> clickAt(const std::string& window, int x, int y)
 {
-    return {"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"};
+    return Quorvin::Test::xdotoolAt(x, y, {"click", "1"}, window);
 }
 
 // Escape is typed on the server's keyboard once the alert has the focus (a release sent straight to a window
@@ -130,8 +130,8 @@ std::vector<std::string> answerInput(const std::string& window, Answer answer)
 {
     auto geometry = windowGeometry(window);
     if (answer == Answer::EscapeKey)
-        return {"xdotool", "mousemove", "--sync", "--window", window, std::to_string(geometry["WIDTH"] / 2),
-            std::to_string(geometry["HEIGHT"] / 2), "windowfocus", window, "key", "Escape"};
+        return Quorvin::Test::xdotoolAt(geometry["WIDTH"] / 2, geometry["HEIGHT"] / 2,
+                                        {"windowfocus", window, "key", "Escape"}, window);
     // The alert, in the application's look, puts its buttons side by side at its bottom right, 75 pixels wide
     // and 25 high, "Send..." rightmost about 17 pixels in from the edges and "Cancel" 10 pixels left of it.
     const int x = geometry["WIDTH"] - (answer == Answer::CancelButton ? 140 : 54);

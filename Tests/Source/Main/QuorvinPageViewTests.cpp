@@ -297,8 +297,7 @@ testing::AssertionResult escapeInThePageHides(pid_t quorvin, const std::string& 
     // key typed sooner goes to the main window.
     if (!pollUntil([&] {
             // Where the page shows its white: no link.
-            toolOutput({"xdotool", "mousemove", "--sync", std::to_string(point->x), std::to_string(point->y),
-                        "click", "1"});
+            toolOutput(Quorvin::Test::xdotoolAt(point->x, point->y, {"click", "1"}));
             return pollUntil([&] { return pageViewHasTheFocus(window); }, focusMoveTimeout);
         }, appStartTimeout, pageRetryPause))
         return testing::AssertionFailure() << "a click into the page of " << namePattern << " gave it no focus";

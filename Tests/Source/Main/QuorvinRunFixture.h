@@ -366,19 +366,23 @@ protected:
     }
 
     // A stop request is refused while the application is still processing (a project load, say): it is
-    // sent again every second until the process ends.
+    // sent again every interval until the process ends, which is looked for more often.
     std::optional<int> terminateAndWaitForEnd(QuorvinProcess& process,
                                               std::chrono::milliseconds interval = std::chrono::milliseconds(1000))
     {
         std::optional<int> status;
+        auto nextRequest = std::chrono::steady_clock::now();
         pollUntil([&] {
             int value = 0;
             if (::waitpid(process.pid, &value, WNOHANG) == process.pid)
                 status = value;
-            else
+            else if (std::chrono::steady_clock::now() >= nextRequest)
+            {
                 ::kill(process.pid, SIGTERM);
+                nextRequest = std::chrono::steady_clock::now() + interval;
+            }
             return status.has_value();
-        }, appEndTimeout, interval);
+        }, appEndTimeout, std::min(interval, std::chrono::milliseconds(50)));
         if (status)
             process.pid = -1;
         return status;

@@ -94,8 +94,7 @@ bool clickAsAUser(juce::Button& button, const std::function<bool()>& clicked)
     if (!pumpMessagesUntil([&] { return button.isShowing(); }))
         return false;
     const auto centre = button.getScreenBounds().getCentre();
-    Quorvin::Test::runTool(
-        {"xdotool", "mousemove", "--sync", std::to_string(centre.x), std::to_string(centre.y), "click", "1"});
+    Quorvin::Test::runTool(Quorvin::Test::xdotoolAt(centre.x, centre.y, {"click", "1"}));
     return pumpMessagesUntil([&] { return clicked() && button.hasKeyboardFocus(false); }, std::chrono::seconds(30));
 }
 

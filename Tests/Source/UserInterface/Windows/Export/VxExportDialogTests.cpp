@@ -192,7 +192,7 @@ TEST_F(VxExportDialogTest, ReturnAfterAClickOnASwitchExportsWithTheSwitchsNewVal
     // The click as a user makes it, through the X server, so that the switch takes the keyboard focus. Once only:
     // a second click could come while the first is still on its way and turn the switch off again.
     const auto centre = land->getSwitchButton().getScreenBounds().getCentre();
-    run({"xdotool", "mousemove", "--sync", juce::String(centre.x), juce::String(centre.y), "click", "1"});
+    Quorvin::Test::runTool(Quorvin::Test::xdotoolAt(centre.x, centre.y, {"click", "1"}));
     ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil(
         [&] { return land->getSwitchButton().getToggleState() && land->getSwitchButton().hasKeyboardFocus(false); },
         std::chrono::seconds(30)));
