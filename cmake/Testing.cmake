@@ -15,9 +15,12 @@ endif()
 # long start (fonts, style, windows), where a process per test would cost more than the tests themselves.
 # OWN_DISPLAY runs each of the binary's processes on a virtual display of its own (also the listing of its
 # tests): for binaries that send keys and clicks or whose windows take the focus, which would otherwise need
-# the shared display to themselves.
+# the shared display to themselves. SHUFFLED_SHARDS splits the shuffled runs of a long binary into that many
+# processes, each over its share of the tests, so that they run side by side and each stays far within its
+# time-out on two processors.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "ONE_PROCESS;OWN_DISPLAY" "SHUFFLED_REPEAT" "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
+    cmake_parse_arguments(ARG "ONE_PROCESS;OWN_DISPLAY" "SHUFFLED_REPEAT;SHUFFLED_SHARDS"
+                          "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
     if(NOT ARG_SHUFFLED_REPEAT)
         set(ARG_SHUFFLED_REPEAT 2)
     endif()
@@ -39,8 +42,19 @@ function(quorvin_add_test_binary name)
     # The whole binary in one process, twice unless SHUFFLED_REPEAT says otherwise, in a random order (the
     # output names the seed): a test that depends on what another leaves behind fails here, while one process
     # per test hides it.
-    add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=${ARG_SHUFFLED_REPEAT})
-    set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 1500 ${ARG_TEST_PROPERTIES})
+    if(NOT ARG_SHUFFLED_SHARDS OR ARG_SHUFFLED_SHARDS LESS 2)
+        add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=${ARG_SHUFFLED_REPEAT})
+        set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 1500 ${ARG_TEST_PROPERTIES})
+        return()
+    endif()
+    # GoogleTest picks each shard's tests by their place in the unshuffled list, so every test runs in exactly
+    # one shard, shuffled among the others of that shard.
+    math(EXPR last_shard "${ARG_SHUFFLED_SHARDS} - 1")
+    foreach(shard RANGE ${last_shard})
+        add_test(NAME ${name}.Shuffled.${shard} COMMAND ${name} --gtest_shuffle --gtest_repeat=${ARG_SHUFFLED_REPEAT})
+        set_tests_properties(${name}.Shuffled.${shard} PROPERTIES TIMEOUT 1500 ${ARG_TEST_PROPERTIES}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHUFFLED_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
 endfunction()
 
 # Adds a benchmark binary: built with everything else, never run by CTest.
