@@ -11,9 +11,11 @@
 
 #include <cereal/archives/json.hpp>
 #include <cereal/cereal.hpp>
+#include <fmt/format.h>
 #include <juce_core/juce_core.h>
 #include <units.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +26,8 @@
 // are read straight into the stored value (no write hooks, no notification); enumerations are written by name
 // and read through the item's assign. Every value read is checked first: one the item cannot hold (see
 // VxProjectDataType::isReadableValue) refuses the document, or, where the reader chooses it, leaves the item
-// at its default, which the log names.
+// at its default, which the log names. An enumeration value of none of the item's values leaves the item as it
+// was.
 namespace VX::Data
 {
 // What a reader does with a value its item cannot hold.
@@ -60,17 +63,55 @@ bool enumValueFromName(const std::string& name, Enum& value)
     }
 }
 
+// A number as the document holds it, so that a refusal shows what was read.
+template <typename T>
+std::string readValueText(const T& value)
+{
+    if constexpr (isUnitValue<T>)
+        return readValueText(static_cast<double>(value.value()));
+    else if constexpr (std::is_floating_point_v<T>)
+    {
+        if (std::isnan(value))
+            return "NaN";
+        if (std::isinf(value))
+            return value > 0 ? "Infinity" : "-Infinity";
+        return fmt::format("{}", value);
+    }
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? "true" : "false";
+    else if constexpr (std::is_enum_v<T>)
+        return std::to_string(static_cast<long long>(value));
+    else
+        return std::to_string(value);
+}
+
 template <typename Item>
-void handleUnreadableValue(Item& item, VxUnreadableValue unreadable)
+void handleUnreadableValue(Item& item, const std::string& valueText, VxUnreadableValue unreadable)
 {
     const auto key = jsonKeyOf(item.getItemId());
     if (unreadable == VxUnreadableValue::RefuseDocument)
-        throw VxRefusedDocumentContent("the value of \"" + key + "\" is not one its item can hold");
+        throw VxRefusedDocumentContent("the value of \"" + key + "\" is not one its item can hold: " + valueText);
     item.valueAccessor() = item.getDefaultValue();
     StringConcatCustom text;
     text.appendCString("The stored value of ");
     text.append(key);
-    text.appendCString(" is not one its item can hold; the item takes its default value.");
+    text.appendCString(" is not one its item can hold (");
+    text.append(valueText);
+    text.appendCString("); the item takes its default value.");
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+// A document from another version may name a value this one lacks (a new lathe): the item keeps a value of its
+// pool, so the document is read all the same.
+template <typename Item>
+void keepUnmatchedEnumeration(const Item& item, const std::string& stored)
+{
+    StringConcatCustom text;
+    text.appendCString("The stored value ");
+    text.append(stored);
+    text.appendCString(" of ");
+    text.append(jsonKeyOf(item.getItemId()));
+    text.appendCString(" is none of its item's values; the item keeps its value.");
     logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
 }
 
@@ -98,7 +139,7 @@ template <typename Item, typename Value>
 void storeReadValue(Item& item, Value&& value, VxUnreadableValue unreadable)
 {
     if (!item.isReadableValue(value))
-        return handleUnreadableValue(item, unreadable);
+        return handleUnreadableValue(item, readValueText(value), unreadable);
     item.valueAccessor() = std::forward<Value>(value);
 }
 
@@ -174,7 +215,7 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
         std::string text;
         detail::readMember(archive, key, text, unreadable);
         if (text.size() > MaximumTextBytes && unreadable == VxUnreadableValue::TakeDefault)
-            return detail::handleUnreadableValue(item, unreadable);
+            return detail::handleUnreadableValue(item, std::to_string(text.size()) + " bytes", unreadable);
         detail::refuseOverlongText(key, text);
         item.valueAccessor() = std::move(text);
     }
@@ -186,7 +227,8 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
     }
 }
 
-// An enumeration item by name: a name of no value, or of a value outside the item's pool, is unreadable.
+// An enumeration item by name: a name of no value, or of a value outside the item's pool, leaves the item as it
+// was, which the log names.
 template <typename Archive, typename Item>
 void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
 {
@@ -195,10 +237,8 @@ void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreada
     std::string name;
     detail::readMember(archive, detail::jsonKeyOf(item.getItemId()), name, unreadable);
     T value{};
-    if (!detail::enumValueFromName(name, value))
-        return detail::handleUnreadableValue(item, unreadable);
-    if (!item.isReadableValue(value))
-        return detail::handleUnreadableValue(item, unreadable);
+    if (!detail::enumValueFromName(name, value) || !item.isReadableValue(value))
+        return detail::keepUnmatchedEnumeration(item, "\"" + name + "\"");
     item.assign(value);
 }
 
@@ -213,7 +253,8 @@ void saveProjectDataItemAsInteger(Archive& archive, const Item& item)
     archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), static_cast<std::int32_t>(current)));
 }
 
-// The number is stored as it is, like a plain value (no notification); one outside the item's pool is unreadable.
+// The number is stored as it is, like a plain value (no notification); one outside the item's pool leaves the
+// item as it was, which the log names.
 template <typename Archive, typename Item>
 void loadProjectDataItemAsInteger(Archive& archive, Item& item,
                                   VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
@@ -222,6 +263,9 @@ void loadProjectDataItemAsInteger(Archive& archive, Item& item,
     static_assert(std::is_enum_v<T>);
     std::int32_t number = 0;
     detail::readMember(archive, detail::jsonKeyOf(item.getItemId()), number, unreadable);
-    detail::storeReadValue(item, static_cast<T>(number), unreadable);
+    const auto value = static_cast<T>(number);
+    if (!item.isReadableValue(value))
+        return detail::keepUnmatchedEnumeration(item, std::to_string(number));
+    item.valueAccessor() = value;
 }
 } // namespace VX::Data

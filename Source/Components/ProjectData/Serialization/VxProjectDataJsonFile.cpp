@@ -52,7 +52,8 @@ void load(cereal::JSONInputArchive& archive, VxProjectMetadata& metadata, std::u
     archive(cereal::make_nvp("SampleRate", sampleRate));
     // A project that never had audio is written without a sample rate.
     if (sampleRate != Lifecycle::NoProjectSampleRate && !Lifecycle::setProjectSampleRate(sampleRate))
-        throw VxRefusedDocumentContent("the value of \"SampleRate\" is no supported sample rate");
+        throw VxRefusedDocumentContent("the value of \"SampleRate\" is no supported sample rate: "
+                                       + detail::readValueText(sampleRate));
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxSideMetadata& metadata, std::uint32_t)
@@ -101,7 +102,8 @@ void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
     for (const auto& track : side.getTracks())
         trackSamples += track.m_sample_count.valueAccessor();
     if (trackSamples > side.getMetadata().m_audio_sample_count.valueAccessor())
-        throw VxRefusedDocumentContent("the value of \"AudioSampleCount\" is less than the samples of its tracks");
+        throw VxRefusedDocumentContent("the value of \"AudioSampleCount\" is less than the samples of its tracks: "
+                                       + std::to_string(side.getMetadata().m_audio_sample_count.valueAccessor()));
 }
 
 VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::File bundle)
@@ -124,10 +126,11 @@ void VxProjectDataJsonFile::raiseCorruptError(const std::string& reason, bool re
                           .toStdString();
     if (ErrorHandling::VxErrorHandler::isInitialized())
     {
-        auto error =
-            ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(), path);
+        // The reason is part of the record before it is listed, so that the log names the refused item too.
+        auto error = ErrorHandling::createErrorData<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(), path);
         if (reasonShown)
             error->getAdditionalText() = reason;
+        ErrorHandling::VxErrorHandler::registerError(error);
         ErrorHandling::VxErrorHandler::raiseError(error);
     }
     throw std::runtime_error("The file " + path + " is corrupt: " + reason);

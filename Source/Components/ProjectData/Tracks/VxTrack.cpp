@@ -42,8 +42,6 @@ juce::String masterFileShortfallText(std::int64_t expected, std::int64_t availab
 VxTrack::VxTrack()
     : m_project_handler(InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>())
 {
-    m_start_sample.setReadableRange(0, std::numeric_limits<int>::max());
-    m_sample_count.setReadableRange(0, std::numeric_limits<int>::max());
 }
 
 VxTrack::VxTrack(const juce::String& masterFile, const juce::String& title, int startSample, int sampleCount)

@@ -3,6 +3,7 @@
 #include "Components/ProjectData/Typewrapper/ItemFlags.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemChangeReport.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemGroupHandler.h"
+#include "Components/ProjectData/Typewrapper/VxReadableRange.h"
 #include "Components/ProjectData/VxItemId.h"
 #include "Typewrapper/Flags.h"
 #include "Typewrapper/ValuePool.h"
@@ -25,9 +26,8 @@ namespace VX::Data
 // own range or pool, notified with this item's id); then a pool item takes the other's pool, and a ranged item
 // takes the other's bounds, default and value whether or not the value was accepted.
 //
-// A value read from a document must be readable: a finite number that the item's range or pool takes. A
-// readable range replaces the item's range for this check: the ranges of both display-unit systems of a length
-// (a switch of units keeps a value that left the new range), or the bounds of a number that has no range.
+// A value read from a document must be readable: a finite number that the item's range or pool takes. The
+// readable range of its item id (VxReadableRange) replaces the item's range for this check.
 template <typename T, template <typename> class... Mixins>
 class VxProjectDataType : public Ostrel::Typewrapper::Flags<ItemFlags>,
                           public Ostrel::Typewrapper::Wrapper<T, Mixins...>
@@ -74,13 +74,6 @@ public:
 
     void notifyChange(int flags, int origin) override { reportProjectDataItemChange(m_item_id, flags, origin); }
 
-    void setReadableRange(const T& minimum, const T& maximum)
-    {
-        static_assert(isNumber, "only numbers have a readable range");
-        m_readable_minimum = numberOf(minimum);
-        m_readable_maximum = numberOf(maximum);
-    }
-
     bool isReadableValue(const T& value) const
     {
         if constexpr (isNumber)
@@ -88,8 +81,8 @@ public:
             const double number = numberOf(value);
             if (!std::isfinite(number))
                 return false;
-            if (hasReadableRange())
-                return m_readable_minimum <= number && number <= m_readable_maximum
+            if (const auto readable = VxReadableRange::of(m_item_id))
+                return readable->minimum <= number && number <= readable->maximum
                        && (!hasPool || this->isValid(value));
         }
         return this->isValid(value);
@@ -105,8 +98,6 @@ private:
         else
             return static_cast<double>(value.value());
     }
-
-    bool hasReadableRange() const { return !std::isnan(m_readable_minimum); }
 
     static constexpr bool hasPool = std::is_base_of_v<Ostrel::Typewrapper::ValuePool<T>, WrapperType>;
     static constexpr bool hasRange = std::is_base_of_v<Ostrel::Typewrapper::ValueRange<T>, WrapperType>;
@@ -153,7 +144,5 @@ private:
     }
 
     ItemId m_item_id;
-    double m_readable_minimum = std::numeric_limits<double>::quiet_NaN();
-    double m_readable_maximum = std::numeric_limits<double>::quiet_NaN();
 };
 } // namespace VX::Data
