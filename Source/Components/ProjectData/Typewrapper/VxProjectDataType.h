@@ -10,14 +10,20 @@
 #include "Typewrapper/ValueRange.h"
 #include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/Wrapper.h"
+#include "Utilities/VxUtf8Text.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <type_traits>
 #include <utility>
 
 namespace VX::Data
 {
+// The longest text of a text item, in bytes of UTF-8: a document holding a longer one is refused, so a text is
+// cut to it where it enters the model.
+inline constexpr std::size_t MaximumTextBytes = 64 * 1024;
+
 // A value of the project data or the settings: a typed value with an item id (its JSON key) and a flag word.
 // Constructing an item registers its id with the item group open on this thread; every change written with
 // SendNotification reaches the project-data change notification, an equal value included.
@@ -73,6 +79,22 @@ public:
     ItemId getItemId() const { return m_item_id; }
 
     void notifyChange(int flags, int origin) override { reportProjectDataItemChange(m_item_id, flags, origin); }
+
+    // A text enters the model as the valid UTF-8 its documents hold, cut to what they hold: an imported cue
+    // label or a pasted text of any length is stored so that the project still opens.
+    bool set(T value, int flags, int origin)
+    {
+        if constexpr (std::is_same_v<T, std::string>)
+            value = Util::VxUtf8Text::within(value, MaximumTextBytes);
+        return WrapperType::set(std::move(value), flags, origin);
+    }
+
+    const T& assign(const T& value) override
+    {
+        set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+            Ostrel::Typewrapper::ChangeOrigin::Assignment);
+        return this->valueAccessor();
+    }
 
     bool isReadableValue(const T& value) const
     {

@@ -135,6 +135,36 @@ TEST_F(BoundControlTest, TheTextIsWrittenWhenTheFocusMovesAwayAndAfterEscape)
     EXPECT_EQ(heard(), std::vector<HeardChange>{userChange(ItemId::ProjectComments)});
 }
 
+// The editor counts what it takes as the documents do, in bytes of UTF-8: plain text up to the whole limit, and
+// no character cut in two.
+TEST_F(BoundControlTest, TheTextEditorTakesAsManyBytesOfUtf8AsADocumentHolds)
+{
+    VX::Data::VxProjectDataString item(ItemId::ProjectComments, "");
+    VX::UI::VxTextControl control(item);
+    auto& editor = control.getEditor();
+    const auto bytes = [&editor] { return editor.getText().getNumBytesAsUTF8(); };
+    const auto limit = VX::Data::MaximumTextBytes;
+
+    editor.insertTextAtCaret(juce::String::repeatedString("x", 70000));
+    EXPECT_EQ(bytes(), limit);
+    EXPECT_EQ(editor.getTotalNumChars(), static_cast<int>(limit));
+
+    editor.selectAll();
+    editor.insertTextAtCaret(juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa4"), 40000));
+    EXPECT_EQ(bytes(), limit) << "a selection's text makes room";
+    EXPECT_EQ(editor.getTotalNumChars(), static_cast<int>(limit / 2));
+
+    editor.setText(juce::String::repeatedString("x", static_cast<int>(limit) - 2), false);
+    editor.moveCaretToEnd();
+    editor.insertTextAtCaret(juce::String::fromUTF8("\xe2\x82\xac"));
+    EXPECT_EQ(bytes(), limit - 2) << "a three-byte character does not fit two bytes";
+    editor.insertTextAtCaret(juce::String::fromUTF8("\xc3\xa4\xc3\xa4"));
+    EXPECT_EQ(bytes(), limit);
+    EXPECT_TRUE(editor.getText().endsWith(juce::String::fromUTF8("\xc3\xa4")));
+    editor.insertTextAtCaret("y");
+    EXPECT_EQ(bytes(), limit);
+}
+
 class FileControlTest : public BoundControlFixture
 {
 protected:
