@@ -7,6 +7,7 @@
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSegmentedControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
+#include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Controls/VxTextControl.h"
 
 #include <optional>
@@ -135,32 +136,29 @@ TEST_F(BoundControlTest, TheTextIsWrittenWhenTheFocusMovesAwayAndAfterEscape)
     EXPECT_EQ(heard(), std::vector<HeardChange>{userChange(ItemId::ProjectComments)});
 }
 
-// The editor counts what it takes as the documents do, in bytes of UTF-8: plain text up to the whole limit, and
-// no character cut in two.
-TEST_F(BoundControlTest, TheTextEditorTakesAsManyBytesOfUtf8AsADocumentHolds)
+// The editors of text items count what they take as the documents do, in bytes of UTF-8: plain text up to the
+// whole limit, a selection's bytes make room, and no character is cut in two.
+TEST_F(BoundControlTest, ATextEditorTakesAsManyBytesOfUtf8AsItsLimit)
 {
-    VX::Data::VxProjectDataString item(ItemId::ProjectComments, "");
-    VX::UI::VxTextControl control(item);
-    auto& editor = control.getEditor();
+    const std::size_t limit = 8;
+    juce::TextEditor editor;
+    editor.setInputFilter(new VX::UI::VxTextByteLimit(limit), true);
+    const auto umlaut = juce::String::fromUTF8("\xc3\xa4");
     const auto bytes = [&editor] { return editor.getText().getNumBytesAsUTF8(); };
-    const auto limit = VX::Data::MaximumTextBytes;
 
-    editor.insertTextAtCaret(juce::String::repeatedString("x", 70000));
-    EXPECT_EQ(bytes(), limit);
-    EXPECT_EQ(editor.getTotalNumChars(), static_cast<int>(limit));
+    editor.insertTextAtCaret(juce::String::repeatedString("x", 10));
+    EXPECT_EQ(editor.getText(), "xxxxxxxx");
 
     editor.selectAll();
-    editor.insertTextAtCaret(juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa4"), 40000));
-    EXPECT_EQ(bytes(), limit) << "a selection's text makes room";
-    EXPECT_EQ(editor.getTotalNumChars(), static_cast<int>(limit / 2));
+    editor.insertTextAtCaret(juce::String::repeatedString(umlaut, 6));
+    EXPECT_EQ(editor.getText(), juce::String::repeatedString(umlaut, 4)) << "a selection's text makes room";
 
-    editor.setText(juce::String::repeatedString("x", static_cast<int>(limit) - 2), false);
+    editor.setText("xxxxxx", false);
     editor.moveCaretToEnd();
     editor.insertTextAtCaret(juce::String::fromUTF8("\xe2\x82\xac"));
     EXPECT_EQ(bytes(), limit - 2) << "a three-byte character does not fit two bytes";
-    editor.insertTextAtCaret(juce::String::fromUTF8("\xc3\xa4\xc3\xa4"));
-    EXPECT_EQ(bytes(), limit);
-    EXPECT_TRUE(editor.getText().endsWith(juce::String::fromUTF8("\xc3\xa4")));
+    editor.insertTextAtCaret(umlaut + umlaut);
+    EXPECT_EQ(editor.getText(), "xxxxxx" + umlaut);
     editor.insertTextAtCaret("y");
     EXPECT_EQ(bytes(), limit);
 }
