@@ -1,5 +1,7 @@
 #include "Utilities/VxUtf8Text.h"
 
+#include <algorithm>
+
 namespace VX::Util
 {
 namespace
@@ -63,6 +65,25 @@ std::string VxUtf8Text::repaired(std::string_view text)
     for (std::size_t position = 0; position < text.size();)
     {
         const auto sequence = sequenceAt(text, position);
+        if (sequence.valid)
+            result.append(text.substr(position, sequence.length));
+        else
+            append(result, ReplacementCharacter);
+        position += sequence.length;
+    }
+    return result;
+}
+
+std::string VxUtf8Text::within(std::string_view text, std::size_t maximumBytes)
+{
+    constexpr std::size_t replacementBytes = 3;
+    std::string result;
+    result.reserve(std::min(text.size(), maximumBytes));
+    for (std::size_t position = 0; position < text.size();)
+    {
+        const auto sequence = sequenceAt(text, position);
+        if (result.size() + (sequence.valid ? sequence.length : replacementBytes) > maximumBytes)
+            break;
         if (sequence.valid)
             result.append(text.substr(position, sequence.length));
         else

@@ -30,6 +30,8 @@ public:
     // The position must lie inside the text.
     static Sequence sequenceAt(std::string_view text, std::size_t position);
     static std::string repaired(std::string_view text);
+    // The repaired text, cut after the last whole character that fits the given number of bytes.
+    static std::string within(std::string_view text, std::size_t maximumBytes);
     // The text's UTF-8, each character that is none of Unicode (a JUCE string may hold a surrogate or a number
     // beyond U+10FFFF as a character) as one U+FFFD.
     static std::string of(const juce::String& text);

@@ -1,3 +1,4 @@
+#include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Controls/VxTextControl.h"
 
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
@@ -11,7 +12,7 @@ VxTextControl::VxTextControl(Data::VxProjectDataString& item)
       m_item(item)
 {
     m_editor.setMultiLine(true, true);
-    m_editor.setInputRestrictions(Data::MaximumTextEditorCharacters);
+    VxTextByteLimit::applyToTextItemEditor(m_editor);
     m_editor.setReturnKeyStartsNewLine(true);
     m_editor.setText(juce::String::fromUTF8(m_item.get().c_str()), juce::dontSendNotification);
     m_editor.onEscapeKey = ErrorHandling::VxTryCatchWrappedCallable([this] { m_editor.giveAwayKeyboardFocus(); });

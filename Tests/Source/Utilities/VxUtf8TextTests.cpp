@@ -56,3 +56,31 @@ TEST(VxUtf8Text, JuceStringsHoldingSurrogatesOrNumbersBeyondUnicodeGiveValidText
     VxUtf8Text::append(appended, 0x41);
     EXPECT_EQ(appended, "\xF0\x9F\x98\x80" + replacement + replacement + "A");
 }
+
+TEST(VxUtf8Text, ATextWithinABoundEndsAfterItsLastWholeCharacterThatFitsAndIsValid)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    const std::string grin = "\xF0\x9F\x98\x80";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::size_t bound;
+        std::string within;
+    };
+    const Case cases[] = {
+        {"shorter than the bound", "abc", 4, "abc"},
+        {"exactly the bound", "abcd", 4, "abcd"},
+        {"ASCII beyond", "abcde", 4, "abcd"},
+        {"a three-byte character across the bound", "ab" + euro, 4, "ab"},
+        {"a three-byte character ending on it", "a" + euro + "z", 4, "a" + euro},
+        {"a four-byte character across the bound", "a" + grin, 4, "a"},
+        {"nothing fits", grin, 3, ""},
+        {"a bound of 0", "a", 0, ""},
+        // A broken byte is written as U+FFFD, three bytes: it counts as those.
+        {"a broken byte that grows beyond", "ab\x80", 4, "ab"},
+        {"a broken byte that fits grown", "a\x80", 4, "a" + replacement},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VxUtf8Text::within(c.text, c.bound), c.within) << c.name;
+}

@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/ProjectSettings/VxLengthUnitTable.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
@@ -14,15 +15,8 @@ namespace VX::Data
 namespace
 {
 using Util::Units::millimeter_t;
-using AnalysisUnitRow = DisplayUnitAdaptation::UnitTableRow<millimeter_t>;
-
-// Imperial thresholds: 2 mil / 1 mil, 2 to 8 mil / 2.5 mil, 4 mil / 0.4 mil.
-constexpr AnalysisUnitRow analysisGrooveWidthRow{millimeter_t(0.0), millimeter_t(0.05),   millimeter_t(0.025),
-                                                 millimeter_t(0.0), millimeter_t(0.0508), millimeter_t(0.0254)};
-constexpr AnalysisUnitRow analysisGrooveDepthRow{millimeter_t(0.05),   millimeter_t(0.2),    millimeter_t(0.075),
-                                                 millimeter_t(0.0508), millimeter_t(0.2032), millimeter_t(0.0635)};
-constexpr AnalysisUnitRow analysisLandWidthRow{millimeter_t(0.0), millimeter_t(0.1),    millimeter_t(0.01),
-                                               millimeter_t(0.0), millimeter_t(0.1016), millimeter_t(0.01016)};
+using AnalysisUnitRow = LengthUnitTable::Row;
+using namespace LengthUnitTable;
 
 // The three length thresholds with their rows, in the order they adapt.
 template <typename Adapt>
@@ -36,7 +30,6 @@ void adaptAnalysisLengths(VxAnalysisSettings& settings, Adapt&& adapt)
 void initialiseAnalysisRange(VxProjectDataMillimeterRange& item, const AnalysisUnitRow& row)
 {
     item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, row.metricDefault);
-    DisplayUnitAdaptation::readableInEitherUnits(item, row);
 }
 } // namespace
 

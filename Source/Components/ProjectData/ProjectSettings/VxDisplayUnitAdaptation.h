@@ -62,15 +62,6 @@ void adoptItemLimits(Item& item, const UnitTableRow<Value>& row, bool metric)
     }
 }
 
-// A document may hold a value of either unit system: a switch of the display units keeps a value that left the
-// new range.
-template <typename Item, typename Value>
-void readableInEitherUnits(Item& item, const UnitTableRow<Value>& row)
-{
-    item.setReadableRange(std::min(row.metricMinimum, row.imperialMinimum),
-                          std::max(row.metricMaximum, row.imperialMaximum));
-}
-
 // The reaction of a group that only follows the display units: applies the units the application settings
 // now hold. Answers false for a record the group never asked for, which the group reports.
 template <typename ApplyUnits>

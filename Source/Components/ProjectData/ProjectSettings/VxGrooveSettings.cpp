@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/ProjectSettings/VxLengthUnitTable.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
@@ -12,36 +13,8 @@ namespace VX::Data
 namespace
 {
 using Util::Units::millimeter_t;
-using GrooveUnitRow = DisplayUnitAdaptation::UnitTableRow<millimeter_t>;
-
-constexpr double millimetersPerMil = 0.0254;
-
-constexpr millimeter_t grooveMils(double mils)
-{
-    return millimeter_t(mils * millimetersPerMil);
-}
-
-// The pitch of so many grooves per inch.
-constexpr millimeter_t grooveLinesPerInch(double lines)
-{
-    return millimeter_t(25.4 / lines);
-}
-
-constexpr GrooveUnitRow grooveWidthRow(double metricDefault, double imperialDefaultMils)
-{
-    return {millimeter_t(0.02), millimeter_t(0.12), millimeter_t(metricDefault),
-            grooveMils(0.8),    grooveMils(4.8),    grooveMils(imperialDefaultMils)};
-}
-
-constexpr GrooveUnitRow grooveBasicWidthRow = grooveWidthRow(0.05, 2.0);
-constexpr GrooveUnitRow grooveSecondWidthRow = grooveWidthRow(0.07, 2.75);
-constexpr GrooveUnitRow grooveMinimumWidthRow{millimeter_t(0.03), millimeter_t(0.06), millimeter_t(0.04),
-                                          grooveMils(1.2),    grooveMils(2.4),    grooveMils(1.5)};
-constexpr GrooveUnitRow grooveLeadInMarkerPitchRow{millimeter_t(0.8),        millimeter_t(1.6),
-                                               millimeter_t(1.2),        grooveLinesPerInch(18.0),
-                                               grooveLinesPerInch(14.0), grooveLinesPerInch(16.0)};
-constexpr GrooveUnitRow grooveLeadOutPitchRow{millimeter_t(3.2),       millimeter_t(9.6),       millimeter_t(6.4),
-                                          grooveLinesPerInch(6.0), grooveLinesPerInch(2.0), grooveLinesPerInch(4.0)};
+using GrooveUnitRow = LengthUnitTable::Row;
+using namespace LengthUnitTable;
 
 // The unit-dependent widths and pitches with their rows, in the order they adapt.
 template <typename Adapt>
@@ -58,7 +31,6 @@ void adaptGrooveLengths(VxGrooveSettings& settings, Adapt&& adapt)
 void initialiseGrooveRange(VxProjectDataMillimeterRange& item, const GrooveUnitRow& row, millimeter_t initialValue)
 {
     item.setRangeAndInitialValue(row.metricMinimum, row.metricMaximum, initialValue);
-    DisplayUnitAdaptation::readableInEitherUnits(item, row);
 }
 } // namespace
 

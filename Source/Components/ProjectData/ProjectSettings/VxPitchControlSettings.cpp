@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitAdaptation.h"
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/ProjectSettings/VxLengthUnitTable.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
@@ -14,17 +15,13 @@ namespace
 using Util::Units::decibel_t;
 using Util::Units::millimeter_t;
 
-// 5 mil and 0.4 mil in the imperial system.
-constexpr DisplayUnitAdaptation::UnitTableRow<millimeter_t> pitchControlMinLandRow{
-    millimeter_t(0.0), millimeter_t(0.12),  millimeter_t(0.01),
-    millimeter_t(0.0), millimeter_t(0.127), millimeter_t(0.01016)};
+using LengthUnitTable::pitchControlMinLandRow;
 } // namespace
 
 VxPitchControlSettings::VxPitchControlSettings()
 {
     m_min_land.setRangeAndInitialValue(pitchControlMinLandRow.metricMinimum, pitchControlMinLandRow.metricMaximum,
                                        pitchControlMinLandRow.metricDefault);
-    DisplayUnitAdaptation::readableInEitherUnits(m_min_land, pitchControlMinLandRow);
     m_min_depth_reduction.setPool(
         {millimeter_t(0.0), millimeter_t(0.005), millimeter_t(0.01), millimeter_t(0.015)}, millimeter_t(0.0));
     const std::vector<decibel_t> offsets{decibel_t(-1.5), decibel_t(-1.0), decibel_t(-0.5), decibel_t(0.0),

@@ -1,6 +1,7 @@
 #include "Components/ProjectData/ProjectSettings/VxRecordSettings.h"
 
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
+#include "Components/ProjectData/ProjectSettings/VxLengthUnitTable.h"
 #include "Components/ProjectData/ProjectSettings/VxSettingsHash.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationAction.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataGroupChangeContext.h"
@@ -35,36 +36,13 @@ constexpr std::array<RecordDiameters, 3> imperialRecordDiameters{{
     {6.781 * 25.4, 6.625 * 25.4, 4.25 * 25.4, 3.875 * 25.4},
 }};
 
-struct RecordDiameterRange
-{
-    double minimum;
-    double maximum;
-};
-
-// Lead-in start and end share their range.
-struct RecordDiameterRanges
-{
-    RecordDiameterRange leadIn;
-    RecordDiameterRange audioEnd;
-    RecordDiameterRange lockOut;
-};
-
-constexpr RecordDiameterRanges metricRecordDiameterRanges{{150.0, 310.0}, {80.0, 140.0}, {70.0, 120.0}};
-constexpr RecordDiameterRanges imperialRecordDiameterRanges{
-    {6.0 * 25.4, 12.5 * 25.4}, {3.5 * 25.4, 5.5 * 25.4}, {3.0 * 25.4, 5.0 * 25.4}};
+using LengthUnitTable::imperialRecordDiameterRanges;
+using LengthUnitTable::metricRecordDiameterRanges;
+using LengthUnitTable::RecordDiameterRange;
 
 void setRecordDiameterRange(VxProjectDataMillimeterRange& item, const RecordDiameterRange& range)
 {
     item.setRange(millimeter_t(range.minimum), millimeter_t(range.maximum));
-}
-
-// A document may hold a diameter of either unit system: a switch of the display units keeps a custom diameter
-// that left the new range.
-void readableDiameterInEitherUnits(VxProjectDataMillimeterRange& item, const RecordDiameterRange& metric,
-                           const RecordDiameterRange& imperial)
-{
-    item.setReadableRange(millimeter_t(std::min(metric.minimum, imperial.minimum)),
-                          millimeter_t(std::max(metric.maximum, imperial.maximum)));
 }
 } // namespace
 
@@ -89,11 +67,6 @@ VxRecordSettings::VxRecordSettings()
     m_lock_out_diameter.setRangeAndInitialValue(millimeter_t(ranges.lockOut.minimum),
                                                 millimeter_t(ranges.lockOut.maximum),
                                                 millimeter_t(twelveInch.lockOut));
-    const auto& imperial = imperialRecordDiameterRanges;
-    readableDiameterInEitherUnits(m_lead_in_start_diameter, ranges.leadIn, imperial.leadIn);
-    readableDiameterInEitherUnits(m_lead_in_end_diameter, ranges.leadIn, imperial.leadIn);
-    readableDiameterInEitherUnits(m_audio_end_diameter, ranges.audioEnd, imperial.audioEnd);
-    readableDiameterInEitherUnits(m_lock_out_diameter, ranges.lockOut, imperial.lockOut);
     registerWithDispatcher();
 }
 

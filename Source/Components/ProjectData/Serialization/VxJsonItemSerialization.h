@@ -11,9 +11,11 @@
 
 #include <cereal/archives/json.hpp>
 #include <cereal/cereal.hpp>
+#include <fmt/format.h>
 #include <juce_core/juce_core.h>
 #include <units.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +28,8 @@
 // and read through the item's assign. Every value read is checked first: one the item cannot hold (see
 // VxProjectDataType::isReadableValue) refuses the document, or, where the reader chooses it, leaves the item
 // at its default, which the log names. A finite value that Quorvin computes (isComputedItem) is moved into its
-// range instead, which the log also names.
+// range instead, which the log also names. An enumeration value of none of the item's values leaves the item as
+// it was.
 namespace VX::Data
 {
 // What a reader does with a value its item cannot hold.
@@ -64,14 +67,59 @@ bool enumValueFromName(const std::string& name, Enum& value)
 
 // The item takes its default value, and the log names it and why.
 template <typename Item>
-void takeDefaultValue(Item& item, const char* why)
+void takeDefaultValue(Item& item, const std::string& why)
 {
     item.valueAccessor() = item.getDefaultValue();
     StringConcatCustom text;
     text.appendCString("The stored value of ");
     text.append(jsonKeyOf(item.getItemId()));
-    text.appendCString(why);
+    text.append(why);
     text.appendCString("; the item takes its default value.");
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+// A number as the document holds it, so that a refusal shows what was read.
+template <typename T>
+std::string readValueText(const T& value)
+{
+    if constexpr (isUnitValue<T>)
+        return readValueText(static_cast<double>(value.value()));
+    else if constexpr (std::is_floating_point_v<T>)
+    {
+        if (std::isnan(value))
+            return "NaN";
+        if (std::isinf(value))
+            return value > 0 ? "Infinity" : "-Infinity";
+        return fmt::format("{}", value);
+    }
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? "true" : "false";
+    else if constexpr (std::is_enum_v<T>)
+        return std::to_string(static_cast<long long>(value));
+    else
+        return std::to_string(value);
+}
+
+template <typename Item>
+void handleUnreadableValue(Item& item, const std::string& valueText, VxUnreadableValue unreadable)
+{
+    if (unreadable == VxUnreadableValue::RefuseDocument)
+        throw VxRefusedDocumentContent("the value of \"" + jsonKeyOf(item.getItemId())
+                                       + "\" is not one its item can hold: " + valueText);
+    takeDefaultValue(item, " is not one its item can hold (" + valueText + ")");
+}
+
+// A document from another version may name a value this one lacks (a new lathe): the item keeps a value of its
+// pool, so the document is read all the same.
+template <typename Item>
+void keepUnmatchedEnumeration(const Item& item, const std::string& stored)
+{
+    StringConcatCustom text;
+    text.appendCString("The stored value ");
+    text.append(stored);
+    text.appendCString(" of ");
+    text.append(jsonKeyOf(item.getItemId()));
+    text.appendCString(" is none of its item's values; the item keeps its value.");
     logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
 }
 
@@ -144,7 +192,7 @@ void storeReadValue(Item& item, Value&& value, VxUnreadableValue unreadable)
                 return;
             }
         }
-        return handleUnreadableValue(item, unreadable);
+        return handleUnreadableValue(item, readValueText(value), unreadable);
     }
     item.valueAccessor() = std::forward<Value>(value);
 }
@@ -224,7 +272,7 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
         if (!detail::readMember(archive, item, text, unreadable))
             return;
         if (text.size() > MaximumTextBytes && unreadable == VxUnreadableValue::TakeDefault)
-            return detail::handleUnreadableValue(item, unreadable);
+            return detail::handleUnreadableValue(item, std::to_string(text.size()) + " bytes", unreadable);
         detail::refuseOverlongText(detail::jsonKeyOf(item.getItemId()), text);
         item.valueAccessor() = std::move(text);
     }
@@ -237,7 +285,8 @@ void loadItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnr
     }
 }
 
-// An enumeration item by name: a name of no value, or of a value outside the item's pool, is unreadable.
+// An enumeration item by name: a name of no value, or of a value outside the item's pool, leaves the item as it
+// was, which the log names.
 template <typename Archive, typename Item>
 void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
 {
@@ -247,10 +296,8 @@ void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreada
     if (!detail::readMember(archive, item, name, unreadable))
         return;
     T value{};
-    if (!detail::enumValueFromName(name, value))
-        return detail::handleUnreadableValue(item, unreadable);
-    if (!item.isReadableValue(value))
-        return detail::handleUnreadableValue(item, unreadable);
+    if (!detail::enumValueFromName(name, value) || !item.isReadableValue(value))
+        return detail::keepUnmatchedEnumeration(item, "\"" + name + "\"");
     item.assign(value);
 }
 
@@ -265,7 +312,8 @@ void saveProjectDataItemAsInteger(Archive& archive, const Item& item)
     archive(cereal::make_nvp(detail::jsonKeyOf(item.getItemId()), static_cast<std::int32_t>(current)));
 }
 
-// The number is stored as it is, like a plain value (no notification); one outside the item's pool is unreadable.
+// The number is stored as it is, like a plain value (no notification); one outside the item's pool leaves the
+// item as it was, which the log names.
 template <typename Archive, typename Item>
 void loadProjectDataItemAsInteger(Archive& archive, Item& item,
                                   VxUnreadableValue unreadable = VxUnreadableValue::RefuseDocument)
@@ -275,6 +323,9 @@ void loadProjectDataItemAsInteger(Archive& archive, Item& item,
     std::int32_t number = 0;
     if (!detail::readMember(archive, item, number, unreadable))
         return;
-    detail::storeReadValue(item, static_cast<T>(number), unreadable);
+    const auto value = static_cast<T>(number);
+    if (!item.isReadableValue(value))
+        return detail::keepUnmatchedEnumeration(item, std::to_string(number));
+    item.valueAccessor() = value;
 }
 } // namespace VX::Data

@@ -176,10 +176,11 @@ void VxProjectDataJsonFile::raiseCorruptErrorOf(const std::string& path, const s
 {
     if (ErrorHandling::VxErrorHandler::isInitialized())
     {
-        auto error =
-            ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(), path);
+        // The reason is part of the record before it is listed, so that the log names the refused item too.
+        auto error = ErrorHandling::createErrorData<ErrorHandling::VxErrorData_FileCorrupt>(VX_SOURCE_LOCATION(), path);
         if (reasonShown)
             error->getAdditionalText() = reason;
+        ErrorHandling::VxErrorHandler::registerError(error);
         ErrorHandling::VxErrorHandler::raiseError(error);
     }
     throw std::runtime_error("The file " + path + " is corrupt: " + reason);
@@ -323,7 +324,8 @@ void VxProjectDataJsonFile::adoptSampleRateOfTracks(const VxSideList& sides, dou
         m_bundle == juce::File() ? m_file.getSiblingFile(MetadataFileName).getFullPathName()
                                  : FileHandling::VxBundlePartName::of(m_bundle, MetadataFileName);
     raiseCorruptErrorOf(metadataName.toStdString(),
-                        "the value of \"SampleRate\" is no supported sample rate for the project's tracks");
+                        "the value of \"SampleRate\" is no supported sample rate for the project's tracks: "
+                            + detail::readValueText(documentSampleRate));
 }
 
 void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const

@@ -3,19 +3,11 @@
 #include "Components/ProjectData/Typewrapper/VxDataClassMarker.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 
-#include <limits>
-
 namespace VX::Data
 {
 // The label of a side, the total sample count of its tracks and the capacity its groove uses.
 struct VxSideMetadata
 {
-    VxSideMetadata()
-    {
-        m_audio_sample_count.setReadableRange(0, std::numeric_limits<int>::max());
-        m_used_capacity.setReadableRange(0.0, std::numeric_limits<double>::max());
-    }
-
     VX_DATA_CLASS_BEGIN(ItemGroupId::SideMetadata);
     VxProjectDataString m_side_label{ItemId::SideLabel, "A"};
     VxProjectDataInt m_audio_sample_count{ItemId::AudioSampleCount, 0};

@@ -49,8 +49,6 @@ juce::String masterFileRateText(double expected, double found)
 VxTrack::VxTrack()
     : m_project_handler(InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>())
 {
-    m_start_sample.setReadableRange(0, std::numeric_limits<int>::max());
-    m_sample_count.setReadableRange(0, std::numeric_limits<int>::max());
 }
 
 VxTrack::VxTrack(const juce::String& masterFile, const juce::String& title, int startSample, int sampleCount)

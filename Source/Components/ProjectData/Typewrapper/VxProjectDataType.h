@@ -3,15 +3,18 @@
 #include "Components/ProjectData/Typewrapper/ItemFlags.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemChangeReport.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemGroupHandler.h"
+#include "Components/ProjectData/Typewrapper/VxReadableRange.h"
 #include "Components/ProjectData/VxItemId.h"
 #include "Typewrapper/Flags.h"
 #include "Typewrapper/ValuePool.h"
 #include "Typewrapper/ValueRange.h"
 #include "Typewrapper/TolerantEquality.h"
 #include "Typewrapper/Wrapper.h"
+#include "Utilities/VxUtf8Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -19,6 +22,10 @@
 
 namespace VX::Data
 {
+// The longest text of a text item, in bytes of UTF-8: a document holding a longer one is refused, so a text is
+// cut to it where it enters the model.
+inline constexpr std::size_t MaximumTextBytes = 64 * 1024;
+
 // A value of the project data or the settings: a typed value with an item id (its JSON key) and a flag word.
 // Constructing an item registers its id with the item group open on this thread; every change written with
 // SendNotification reaches the project-data change notification, an equal value included.
@@ -27,9 +34,8 @@ namespace VX::Data
 // own range or pool, notified with this item's id); then a pool item takes the other's pool, and a ranged item
 // takes the other's bounds, default and value whether or not the value was accepted.
 //
-// A value read from a document must be readable: a finite number that the item's range or pool takes. A
-// readable range replaces the item's range for this check: the ranges of both display-unit systems of a length
-// (a switch of units keeps a value that left the new range), or the bounds of a number that has no range.
+// A value read from a document must be readable: a finite number that the item's range or pool takes. The
+// readable range of its item id (VxReadableRange) replaces the item's range for this check.
 template <typename T, template <typename> class... Mixins>
 class VxProjectDataType : public Ostrel::Typewrapper::Flags<ItemFlags>,
                           public Ostrel::Typewrapper::Wrapper<T, Mixins...>
@@ -76,11 +82,20 @@ public:
 
     void notifyChange(int flags, int origin) override { reportProjectDataItemChange(m_item_id, flags, origin); }
 
-    void setReadableRange(const T& minimum, const T& maximum)
+    // A text enters the model as the valid UTF-8 its documents hold, cut to what they hold: an imported cue
+    // label or a pasted text of any length is stored so that the project still opens.
+    bool set(T value, int flags, int origin)
     {
-        static_assert(isNumber, "only numbers have a readable range");
-        m_readable_minimum = numberOf(minimum);
-        m_readable_maximum = numberOf(maximum);
+        if constexpr (std::is_same_v<T, std::string>)
+            value = Util::VxUtf8Text::within(value, MaximumTextBytes);
+        return WrapperType::set(std::move(value), flags, origin);
+    }
+
+    const T& assign(const T& value) override
+    {
+        set(value, Ostrel::Typewrapper::NotificationOptions::SendNotification,
+            Ostrel::Typewrapper::ChangeOrigin::Assignment);
+        return this->valueAccessor();
     }
 
     bool isReadableValue(const T& value) const
@@ -90,8 +105,8 @@ public:
             const double number = numberOf(value);
             if (!std::isfinite(number))
                 return false;
-            if (hasReadableRange())
-                return m_readable_minimum <= number && number <= m_readable_maximum
+            if (const auto readable = VxReadableRange::of(m_item_id))
+                return readable->minimum <= number && number <= readable->maximum
                        && (!hasPool || this->isValid(value));
         }
         return this->isValid(value);
@@ -106,8 +121,8 @@ public:
             double number = numberOf(value);
             if (!std::isfinite(number))
                 return std::nullopt;
-            if (hasReadableRange())
-                number = std::clamp(number, m_readable_minimum, m_readable_maximum);
+            if (const auto readable = VxReadableRange::of(m_item_id))
+                number = std::clamp(number, readable->minimum, readable->maximum);
             else if constexpr (hasRange)
             {
                 if (this->isRangeSet())
@@ -141,8 +156,6 @@ private:
         using type = double;
     };
     using NumberType = typename NumberTypeOf<T>::type;
-
-    bool hasReadableRange() const { return !std::isnan(m_readable_minimum); }
 
     static constexpr bool hasPool = std::is_base_of_v<Ostrel::Typewrapper::ValuePool<T>, WrapperType>;
     static constexpr bool hasRange = std::is_base_of_v<Ostrel::Typewrapper::ValueRange<T>, WrapperType>;
@@ -189,7 +202,5 @@ private:
     }
 
     ItemId m_item_id;
-    double m_readable_minimum = std::numeric_limits<double>::quiet_NaN();
-    double m_readable_maximum = std::numeric_limits<double>::quiet_NaN();
 };
 } // namespace VX::Data

@@ -28,10 +28,6 @@ using VxProjectDataIntRange = VxProjectDataType<int, Ostrel::Typewrapper::ValueR
 using VxProjectDataIntPool = VxProjectDataType<int, Ostrel::Typewrapper::ValuePool>;
 using VxProjectDataDouble = VxProjectDataType<double>;
 using VxProjectDataString = VxProjectDataType<std::string>;
-// The longest text of a text item, in bytes of UTF-8: a document holding a longer one is refused, and the editors
-// take no more characters than always fit.
-inline constexpr std::size_t MaximumTextBytes = 64 * 1024;
-inline constexpr int MaximumTextEditorCharacters = static_cast<int>(MaximumTextBytes / 4);
 using VxProjectDataFile = VxProjectDataType<juce::File>;
 using VxProjectDataUuid = VxProjectDataType<Util::VxUuid>;
 

@@ -1,3 +1,4 @@
+#include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
 
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
@@ -142,7 +143,7 @@ void VxTracksTreeViewComponentTrack::resized()
 void VxTracksTreeViewComponentTrack::titleEditorShown()
 {
     if (auto* editor = m_title_label.getCurrentTextEditor())
-        editor->setInputRestrictions(Data::MaximumTextEditorCharacters);
+        VxTextByteLimit::applyToTextItemEditor(*editor);
     setInterceptsMouseClicks(true, true);
     m_title_label.setInterceptsMouseClicks(true, true);
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessagePauseAllCommands>());

@@ -1,3 +1,4 @@
+#include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
@@ -87,7 +88,7 @@ void VxProjectInfoDialog::setUpRow(juce::Label& label, juce::TextEditor& editor,
     label.setText(Resources::translateText(textId), juce::dontSendNotification);
 
     addAndMakeVisible(editor);
-    editor.setInputRestrictions(Data::MaximumTextEditorCharacters);
+    VxTextByteLimit::applyToTextItemEditor(editor);
     editor.setColour(juce::Label::textColourId, m_style->getColour(Style::VxColourId::TextBright));
     editor.setFont(m_style->getFont(Style::VxFontId::Body));
     const auto focusApply = ErrorHandling::VxTryCatchWrappedCallable([this] { m_apply_button.grabKeyboardFocus(); });

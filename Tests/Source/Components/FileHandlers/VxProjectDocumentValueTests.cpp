@@ -387,40 +387,43 @@ TEST_F(ProjectDocumentValueTest, EveryNumberOfEveryDocumentOutsideItsItemIsRefus
     EXPECT_GT(cases, 400) << "every number of the three documents was tried";
 }
 
-TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingTheItem)
+TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingTheItemAndTheValue)
 {
     struct Case
     {
         const char* entry;
         const char* key;
         const char* value;
+        // The value as the refusal shows it.
+        const char* shown;
     };
     const Case cases[] = {
-        {"settings.json", "LeadInPitch", "0"},
-        {"settings.json", "LeadInPitch", "5e-324"},
-        {"settings.json", "LeadInStartDiameter", "Infinity"},
-        {"settings.json", "LeadInStartDiameter", "1e308"},
-        {"settings.json", "LeadInEndDiameter", "-Infinity"},
-        {"settings.json", "LeadInEndDiameter", "-1e308"},
-        {"settings.json", "PeakVelocity", "0"},
-        {"settings.json", "PeakVelocity", "NaN"},
-        {"settings.json", "LandWidthWarningThreshold", "-1"},
-        {"settings.json", "MarkerTime", "0.5"},
-        {"metadata.json", "SampleRate", "NaN"},
-        {"metadata.json", "SampleRate", "Infinity"},
-        {"metadata.json", "SampleRate", "0"},
-        {"metadata.json", "SampleRate", "1e308"},
-        {"metadata.json", "SampleRate", "5e-324"},
-        {"metadata.json", "SampleRate", "12345"},
+        {"settings.json", "LeadInPitch", "0", "0"},
+        {"settings.json", "LeadInPitch", "5e-324", "5e-324"},
+        {"settings.json", "LeadInStartDiameter", "Infinity", "Infinity"},
+        {"settings.json", "LeadInStartDiameter", "1e308", "1e+308"},
+        {"settings.json", "LeadInEndDiameter", "-Infinity", "-Infinity"},
+        {"settings.json", "LeadInEndDiameter", "-1e308", "-1e+308"},
+        {"settings.json", "PeakVelocity", "0", "0"},
+        {"settings.json", "PeakVelocity", "NaN", "NaN"},
+        {"settings.json", "LandWidthWarningThreshold", "-1", "-1"},
+        {"settings.json", "MarkerTime", "0.5", "0.5"},
+        {"metadata.json", "SampleRate", "NaN", "NaN"},
+        {"metadata.json", "SampleRate", "Infinity", "Infinity"},
+        {"metadata.json", "SampleRate", "0", "0"},
+        {"metadata.json", "SampleRate", "1e308", "1e+308"},
+        {"metadata.json", "SampleRate", "5e-324", "5e-324"},
+        {"metadata.json", "SampleRate", "12345", "12345"},
         // The rate another project left in the process is not this project's.
-        {"metadata.json", "SampleRate", "-1"},
-        {"data.json", "AudioSampleCount", "-1"},
-        {"data.json", "Frequency", "-1"},
-        {"data.json", "UsedCapacity", "NaN"},
+        {"metadata.json", "SampleRate", "-1", "-1"},
+        {"data.json", "AudioSampleCount", "-1", "-1"},
+        {"data.json", "Frequency", "-1", "-1"},
+        {"data.json", "UsedCapacity", "NaN", "NaN"},
     };
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(std::string(testCase.entry) + " " + testCase.key + " = " + testCase.value);
+        m_log.clear();
         unpackBundle();
         const auto original = textOf(entry(testCase.entry));
         const std::regex member("\"" + std::string(testCase.key) + "\": [^,\\n}]+");
@@ -430,8 +433,12 @@ TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingT
         const auto record = readProjectFiles();
         EXPECT_EQ(codeOf(record), documentValueFileCorrupt) << describe(record);
         EXPECT_EQ(valueOf(record), (m_bundle.getFullPathName() + " (" + testCase.entry + ")").toStdString());
-        if (record != nullptr)
-            EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr(std::string("\"") + testCase.key + "\""));
+        if (record == nullptr)
+            continue;
+        const auto& reason = record->getAdditionalText();
+        EXPECT_THAT(reason, testing::HasSubstr(std::string("\"") + testCase.key + "\""));
+        EXPECT_THAT(reason, testing::EndsWith(std::string(": ") + testCase.shown));
+        EXPECT_TRUE(m_log.contains("Additional text : " + reason)) << "the log records the reason with the error";
     }
 }
 

@@ -296,7 +296,8 @@ TEST_F(VxPresetDocumentTest, ReadingIsOrderFreeTolerantOfExtrasAndStrictAboutKin
          unchanged, {}},
         {"dashed id", changed(base, set(member(dataOf, "id"), "878b4181-dde9-487b-ba62-a90a215fc562")), true,
          [](const VxPresetItem& item) { EXPECT_EQ(item.getPresetPtr()->getId(), documentPresetId); }, {}},
-        {"unknown lathe model", changed(base, set(member(latheOf, "LatheModel"), "VMS90")), false, unchanged, {}},
+        {"unknown lathe model", changed(base, set(member(latheOf, "LatheModel"), "VMS90")), true,
+         latheModelIs(VxLatheModel::VMS80), {}},
         {"lathe model as number", changed(base, set(member(latheOf, "LatheModel"), 1)), false, unchanged, {}},
         {"whole number without fraction", changed(base, set(member(latheOf, "PeakVelocity"), 5)), true,
          [](const VxPresetItem& item) {

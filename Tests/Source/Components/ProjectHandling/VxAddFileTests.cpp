@@ -318,6 +318,34 @@ TEST_F(VxAddFileTest, CueMarkersSplitAFileWhenTheUserSaysSoAndASingleMarkerAtThe
     EXPECT_THAT(m_interaction->asked, ElementsAre("late.wav"));
 }
 
+// A label longer than a document holds becomes a title cut after its last whole character that fits, so the
+// project saves and opens again.
+TEST_F(VxAddFileTest, CueLabelsLongerThanATitleHoldsAreCutSoThatTheSavedProjectOpens)
+{
+    std::string ascii(70000, 'x');
+    std::string twoBytes;
+    for (int count = 0; count < 40000; ++count)
+        twoBytes += "\xc3\xa4";
+    std::string threeBytes;
+    for (int count = 0; count < 30000; ++count)
+        threeBytes += "\xe2\x82\xac";
+    m_interaction->answer = true;
+    ASSERT_EQ(add({withMarkers("long.wav", {{0, ascii}, {300, twoBytes}, {700, threeBytes}})}), nullptr);
+    const std::vector<std::string> cut{ascii.substr(0, 65536), twoBytes.substr(0, 65536),
+                                       threeBytes.substr(0, 65535)};
+    ASSERT_EQ(titlesOf(0), cut);
+
+    writeProjectFiles();
+    const auto bundle = m_root.getChildFile("Long labels.quorvin");
+    ASSERT_EQ(raisedBy([&] { files().saveProjectBundle(bundle, nullptr); }), nullptr);
+    m_handler->m_project.getSideRef(0).removeAllTracks();
+    files().resetWorkingDirectory();
+    ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(bundle); }), nullptr);
+    const auto reopened = readProjectFiles();
+    EXPECT_EQ(reopened, nullptr) << (reopened != nullptr ? reopened->toString() : std::string());
+    EXPECT_EQ(titlesOf(0), cut);
+}
+
 TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
 {
     // 2^31 frames of 8-bit mono: the header says so, the file is sparse.

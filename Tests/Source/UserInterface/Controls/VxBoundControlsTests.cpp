@@ -7,6 +7,7 @@
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSegmentedControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
+#include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Controls/VxTextControl.h"
 
 #include <optional>
@@ -133,6 +134,33 @@ TEST_F(BoundControlTest, TheTextIsWrittenWhenTheFocusMovesAwayAndAfterEscape)
     EXPECT_FALSE(editor.hasKeyboardFocus(false));
     EXPECT_EQ(item.get(), "after escape");
     EXPECT_EQ(heard(), std::vector<HeardChange>{userChange(ItemId::ProjectComments)});
+}
+
+// The editors of text items count what they take as the documents do, in bytes of UTF-8: plain text up to the
+// whole limit, a selection's bytes make room, and no character is cut in two.
+TEST_F(BoundControlTest, ATextEditorTakesAsManyBytesOfUtf8AsItsLimit)
+{
+    const std::size_t limit = 8;
+    juce::TextEditor editor;
+    editor.setInputFilter(new VX::UI::VxTextByteLimit(limit), true);
+    const auto umlaut = juce::String::fromUTF8("\xc3\xa4");
+    const auto bytes = [&editor] { return editor.getText().getNumBytesAsUTF8(); };
+
+    editor.insertTextAtCaret(juce::String::repeatedString("x", 10));
+    EXPECT_EQ(editor.getText(), "xxxxxxxx");
+
+    editor.selectAll();
+    editor.insertTextAtCaret(juce::String::repeatedString(umlaut, 6));
+    EXPECT_EQ(editor.getText(), juce::String::repeatedString(umlaut, 4)) << "a selection's text makes room";
+
+    editor.setText("xxxxxx", false);
+    editor.moveCaretToEnd();
+    editor.insertTextAtCaret(juce::String::fromUTF8("\xe2\x82\xac"));
+    EXPECT_EQ(bytes(), limit - 2) << "a three-byte character does not fit two bytes";
+    editor.insertTextAtCaret(umlaut + umlaut);
+    EXPECT_EQ(editor.getText(), "xxxxxx" + umlaut);
+    editor.insertTextAtCaret("y");
+    EXPECT_EQ(bytes(), limit);
 }
 
 class FileControlTest : public BoundControlFixture

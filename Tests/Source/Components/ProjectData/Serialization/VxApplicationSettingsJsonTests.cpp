@@ -343,7 +343,7 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesOnlyADocu
          }},
         {"lower-case name", replaced(text, "\"DisplayUnits\": \"Metric\"", "\"DisplayUnits\": \"metric\""), "",
          [](const VxApplicationSettings& read) {
-             EXPECT_EQ(read.m_general.m_display_units.get(), VxDisplayUnits::Metric);
+             EXPECT_EQ(read.m_general.m_display_units.get(), VxDisplayUnits::Imperial);
          }},
         {"unknown members", replaced(replaced(text, "\"general\": {", "\"general\": {\n\"metric\": 1,"),
                                      "\"recent_projects\"", "\"theme\": \"dark\", \"recent_projects\""),
@@ -369,7 +369,7 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesOnlyADocu
     {
         SCOPED_TRACE(entry.name);
         VxApplicationSettings read;
-        // "metric" is no name of the table: the item takes its default.
+        // "metric" is no name of the table: the item keeps its value.
         read.m_general.m_display_units.set(VxDisplayUnits::Imperial, appSettingsSilently,
                                            AppSettingsChangeOrigin::Setter);
         read.m_recent_projects = {"/a.quorvin", "/b.quorvin", "/c.quorvin"};
@@ -424,7 +424,10 @@ TEST_F(ApplicationSettingsJsonTest, AValueNoItemCanHoldTakesItsDefaultAloneAndTh
         EXPECT_EQ(read.m_general.m_studio_info.get(), "Studio \"Nord\"\nLine 2");
         EXPECT_EQ(read.m_general.m_window_size_width.get(), 1280);
         EXPECT_EQ(read.m_export.m_preview.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
-        EXPECT_TRUE(m_log.contains(std::string("The stored value of ") + entry.key + " is not one its item can hold"));
+        const bool enumeration = entry.to.find("Zoom") == std::string::npos;
+        EXPECT_TRUE(m_log.contains(enumeration ? std::string(" of ") + entry.key + " is none of its item's values"
+                                               : std::string("The stored value of ") + entry.key
+                                                     + " is not one its item can hold"));
     }
 }
 

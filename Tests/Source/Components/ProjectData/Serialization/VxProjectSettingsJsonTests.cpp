@@ -1,7 +1,9 @@
 #include "JsonTestSupport.h"
+#include "Support/LogCapture.h"
 
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Components/ProjectData/Sides/VxSideMetadata.h"
 #include "Source/Components/ProjectData/ProjectSettings/ProjectSettingsTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -204,13 +207,19 @@ TEST_F(ProjectSettingsJsonTest, NumbersNoItemCanHoldAreWrittenButRefuseTheirDocu
     }
 }
 
+// A document from another version may name a lathe this one lacks: it is read, the item keeps its value.
 TEST_F(ProjectSettingsJsonTest, AnEnumerationIsTakenOnlyByItsExactNameAndOnlyWhenItsPoolHoldsIt)
 {
-    // Pitch18 is the computer of the VMS70, with which it has a groove layout.
-    const auto text = replaced(settingsDocument(VxProjectSettings()), "\"LatheModel\": \"VMS80\"",
-                               "\"LatheModel\": \"VMS70\"");
-    const std::string written = "\"PitchComputer\": \"VMS80\"";
-    ASSERT_NE(text.find(written), std::string::npos);
+    // Pitch18 is the computer of the VMS70, with which it has a groove layout; a computer that is kept stays the
+    // VMS80's own, with which the VMS80 has one.
+    VxProjectSettings written;
+    written.m_layout.m_lathe.m_input_sensitivity.assign(decibel_t(-6.0));
+    const auto written80 = settingsDocument(written);
+    const auto textOf = [&](bool taken) {
+        return taken ? replaced(written80, "\"LatheModel\": \"VMS80\"", "\"LatheModel\": \"VMS70\"") : written80;
+    };
+    const std::string member = "\"PitchComputer\": \"VMS80\"";
+    ASSERT_NE(written80.find(member), std::string::npos);
 
     struct Case
     {
@@ -218,21 +227,22 @@ TEST_F(ProjectSettingsJsonTest, AnEnumerationIsTakenOnlyByItsExactNameAndOnlyWhe
         bool taken;
     };
     for (const auto& [name, taken] : std::vector<Case>{{"Pitch18", true}, {"Zuma", false}, {"pitch18", false},
-                                                       {"", false}, {"Pitch18 ", false}})
+                                                       {"", false}, {"Pitch18 ", false}, {"Kestrane", false}})
     {
         SCOPED_TRACE(name);
+        Quorvin::Test::LogCapture log;
         VxProjectSettings settings;
         const auto failure = failureOf([&] {
-            readSettingsDocument(replaced(text, written, std::string("\"PitchComputer\": \"") + name + "\""),
+            readSettingsDocument(replaced(textOf(taken), member, std::string("\"PitchComputer\": \"") + name + "\""),
                                  settings);
         });
-        if (taken)
-        {
-            EXPECT_EQ(failure, "");
-            EXPECT_EQ(settings.m_layout.m_lathe.m_pitch_computer.get(), VxPitchComputer::Pitch18);
-        }
-        else
-            EXPECT_EQ(failure, "the value of \"PitchComputer\" is not one its item can hold");
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(settings.m_layout.m_lathe.m_pitch_computer.get(),
+                  taken ? VxPitchComputer::Pitch18 : VxPitchComputer::VMS80);
+        EXPECT_EQ(settings.m_layout.m_lathe.m_input_sensitivity.get(),
+                  written.m_layout.m_lathe.m_input_sensitivity.get())
+            << "the members after it are read";
+        EXPECT_EQ(log.contains("of PitchComputer is none of its item's values"), !taken);
     }
 }
 
@@ -277,7 +287,7 @@ TEST_F(ProjectSettingsJsonTest, IntegerNumbersReadAsDecimalsAndOutOfRangeValuesR
     VxProjectSettings refused;
     const auto before = refused.m_layout.m_groove.m_basic_width.get();
     EXPECT_EQ(failureOf([&] { readSettingsDocument(tooWide, refused); }),
-              "the value of \"BasicWidth\" is not one its item can hold");
+              "the value of \"BasicWidth\" is not one its item can hold: 120");
     EXPECT_EQ(refused.m_layout.m_groove.m_basic_width.get(), before);
 }
 
@@ -328,7 +338,8 @@ TEST_F(ProjectSettingsJsonTest, APlainItemOfTheWrongJsonTypeFailsWithTheCheckTha
 TEST_F(ProjectSettingsJsonTest, PlainItemsReadTheirValueFormsStraightIntoTheItem)
 {
     PlainItems items;
-    readJson(R"({"AudioSampleCount": -2147483648, "UsedCapacity": 7, "EffectEnabled": true, "SideLabel": "B\n\u00e9",
+    // A count holds no negative number: the largest 32-bit one shows the integer form.
+    readJson(R"({"AudioSampleCount": 2147483647, "UsedCapacity": 7, "EffectEnabled": true, "SideLabel": "B\n\u00e9",
                  "ProjectId": "30256889eb9044ea96032b947058f949", "ExportPath": "/tmp/x y"})",
              [&](cereal::JSONInputArchive& archive) {
                  loadItem(archive, items.m_path);
@@ -338,7 +349,7 @@ TEST_F(ProjectSettingsJsonTest, PlainItemsReadTheirValueFormsStraightIntoTheItem
                  loadItem(archive, items.m_capacity);
                  loadItem(archive, items.m_count);
              });
-    EXPECT_EQ(items.m_count.get(), -2147483647 - 1);
+    EXPECT_EQ(items.m_count.get(), 2147483647);
     EXPECT_EQ(items.m_capacity.get(), 7.0);
     EXPECT_TRUE(items.m_enabled.get());
     EXPECT_EQ(items.m_label.get(), "B\n\xc3\xa9");
@@ -368,15 +379,75 @@ TEST_F(ProjectSettingsJsonTest, AnEnumerationKeptAsANumberIsCheckedAgainstItsPoo
     EXPECT_EQ(writtenJson([&](cereal::JSONOutputArchive& archive) { saveProjectDataItemAsInteger(archive, units); }),
               "{\n    \"DisplayUnits\": 0\n}");
 
-    for (const auto& [number, refused] :
+    for (const auto& [number, outsidePool] :
          std::vector<std::pair<const char*, bool>>{{"1", false}, {"2", true}, {"-1", true}})
     {
         SCOPED_TRACE(number);
+        Quorvin::Test::LogCapture log;
         const auto failure = failureOf([&, number = number] {
             readJson(std::string("{\"DisplayUnits\": ") + number + "}",
                      [&](cereal::JSONInputArchive& archive) { loadProjectDataItemAsInteger(archive, units); });
         });
-        EXPECT_EQ(failure, refused ? "the value of \"DisplayUnits\" is not one its item can hold" : "");
+        EXPECT_EQ(failure, "");
         EXPECT_EQ(units.get(), VxDisplayUnits::Imperial);
+        EXPECT_EQ(log.contains(std::string("The stored value ") + number + " of DisplayUnits is none"), outsidePool);
+    }
+}
+
+// Items made plainly and then assigned, as a list's new entries or a reader's copies are: what a document may
+// hold for them is their item's, not the constructor's.
+TEST_F(ProjectSettingsJsonTest, AnItemMadeByAssignmentReadsTheValuesItsOriginalReads)
+{
+    const VxProjectSettings settings;
+    const VxSideMetadata side;
+    VxProjectDataMillimeterRange leadInPitch{ItemId::LeadInPitch};
+    leadInPitch = settings.m_layout.m_groove.m_lead_in_pitch;
+    VxProjectDataMillimeterRange lockOut{ItemId::LockOutDiameter};
+    lockOut = settings.m_layout.m_record.m_lock_out_diameter;
+    VxProjectDataInt count{ItemId::AudioSampleCount};
+    count = side.m_audio_sample_count;
+    VxProjectDataDouble capacity{ItemId::UsedCapacity};
+    capacity = side.m_used_capacity;
+
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> original;
+        std::function<bool()> assigned;
+        // Empty where only the sameness with the original is asked.
+        std::optional<bool> readable;
+    };
+    const auto& groove = settings.m_layout.m_groove;
+    const auto& record = settings.m_layout.m_record;
+    // 14 lines per inch and 5 inches lie in the imperial ranges only.
+    const millimeter_t imperialPitch(25.4 / 14.0);
+    const millimeter_t imperialLockOut(5.0 * 25.4);
+    const Case cases[] = {
+        {"imperial lead-in pitch", [&] { return groove.m_lead_in_pitch.isReadableValue(imperialPitch); },
+         [&] { return leadInPitch.isReadableValue(imperialPitch); }, true},
+        {"lead-in pitch 0", [&] { return groove.m_lead_in_pitch.isReadableValue(millimeter_t(0.0)); },
+         [&] { return leadInPitch.isReadableValue(millimeter_t(0.0)); }, false},
+        {"imperial lock-out", [&] { return record.m_lock_out_diameter.isReadableValue(imperialLockOut); },
+         [&] { return lockOut.isReadableValue(imperialLockOut); }, true},
+        {"count -1", [&] { return side.m_audio_sample_count.isReadableValue(-1); },
+         [&] { return count.isReadableValue(-1); }, {}},
+        {"count 0", [&] { return side.m_audio_sample_count.isReadableValue(0); },
+         [&] { return count.isReadableValue(0); }, true},
+        {"capacity -0.5", [&] { return side.m_used_capacity.isReadableValue(-0.5); },
+         [&] { return capacity.isReadableValue(-0.5); }, {}},
+        {"capacity 1e300", [&] { return side.m_used_capacity.isReadableValue(1e300); },
+         [&] { return capacity.isReadableValue(1e300); }, {}},
+        {"capacity NaN",
+         [&] { return side.m_used_capacity.isReadableValue(std::numeric_limits<double>::quiet_NaN()); },
+         [&] { return capacity.isReadableValue(std::numeric_limits<double>::quiet_NaN()); }, false},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        EXPECT_EQ(testCase.assigned(), testCase.original());
+        if (testCase.readable)
+        {
+            EXPECT_EQ(testCase.original(), *testCase.readable);
+        }
     }
 }

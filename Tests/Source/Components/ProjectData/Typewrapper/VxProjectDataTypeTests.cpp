@@ -238,3 +238,39 @@ TEST(VxUnitsTest, OwnDimensionlessUnitsHaveFactorOneAndVelocityIsHundredthsOfMet
     EXPECT_DOUBLE_EQ(units::velocity::meters_per_second_t(centimeters_per_second_t(250.0)).value(), 2.5);
     EXPECT_NEAR(units::angle::radian_t(degree_t(180.0)).value(), 3.141592653589793, 1e-15);
 }
+
+// Every way a text enters an item stores at most what a document holds, as the valid UTF-8 a document holds.
+TEST_F(VxProjectDataTypeTest, TextsAreStoredValidAndCutToWhatADocumentHolds)
+{
+    using RecordingText = RecordingItem<VxProjectDataString>;
+    const std::string umlaut = "\xC3\xA4";
+    const std::string replacement = "\xEF\xBF\xBD";
+    const auto repeated = [](const std::string& piece, std::size_t count) {
+        std::string text;
+        for (std::size_t index = 0; index < count; ++index)
+            text += piece;
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"a title that fits", "Night Drive", "Night Drive"},
+        {"the longest ASCII text", std::string(MaximumTextBytes, 'x'), std::string(MaximumTextBytes, 'x')},
+        {"ASCII beyond", std::string(70000, 'x'), std::string(MaximumTextBytes, 'x')},
+        {"a character across the end", std::string(MaximumTextBytes - 1, 'x') + umlaut,
+         std::string(MaximumTextBytes - 1, 'x')},
+        {"broken bytes that grow as they are written", std::string(30000, '\x80'), repeated(replacement, 21845)},
+    };
+    for (const auto& c : cases)
+    {
+        RecordingText set(ItemId::TrackTitle, "");
+        EXPECT_TRUE(set.set(c.text, NotificationOptions::None, ChangeOrigin::Setter)) << c.name;
+        EXPECT_EQ(set.get(), c.stored) << c.name << ": set";
+        RecordingText assigned(ItemId::TrackTitle, "");
+        EXPECT_EQ(assigned.assign(c.text), c.stored) << c.name << ": assign";
+    }
+}
