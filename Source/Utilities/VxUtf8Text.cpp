@@ -60,18 +60,7 @@ VxUtf8Text::Sequence VxUtf8Text::sequenceAt(std::string_view text, std::size_t p
 
 std::string VxUtf8Text::repaired(std::string_view text)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();)
-    {
-        const auto sequence = sequenceAt(text, position);
-        if (sequence.valid)
-            result.append(text.substr(position, sequence.length));
-        else
-            append(result, ReplacementCharacter);
-        position += sequence.length;
-    }
-    return result;
+    return within(text, std::string_view::npos);
 }
 
 std::string VxUtf8Text::within(std::string_view text, std::size_t maximumBytes)

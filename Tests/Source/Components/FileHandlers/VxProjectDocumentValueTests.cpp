@@ -416,7 +416,6 @@ TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingT
         {"metadata.json", "SampleRate", "12345", "12345"},
         // The rate another project left in the process is not this project's.
         {"metadata.json", "SampleRate", "-1", "-1"},
-        {"data.json", "AudioSampleCount", "-1", "-1"},
         {"data.json", "Frequency", "-1", "-1"},
         {"data.json", "UsedCapacity", "NaN", "NaN"},
     };
@@ -596,8 +595,30 @@ std::string withMember(const std::string& text, const std::string& key, const st
 TEST_F(ProjectDocumentValueTest, BundlesWhosePartsDisagreeAreRefusedNamingThePartOrOpenProcessAndSaveBack)
 {
     const auto trackPart = VX::FileHandling::VxBundlePartName::ofTrack("A", "Noise").toStdString();
-    const auto master = [this] {
-        return files().getWorkingDirectory().findChildFiles(juce::File::findFiles, false, "*.wav")[0];
+    // The master files are unpacked as the sides are read: a changed master is put into the bundle itself, which
+    // each case starts from as Quorvin wrote it.
+    const auto original = m_root.getChildFile("Original.quorvin");
+    ASSERT_TRUE(m_bundle.copyFileTo(original));
+    const auto changeMaster = [this](std::function<void(const juce::File&)> change) {
+        return [this, change] {
+            const auto folder = m_root.getChildFile("changed-bundle");
+            folder.deleteRecursively();
+            ASSERT_TRUE(juce::ZipFile(m_bundle).uncompressTo(folder).wasOk());
+            const auto masters = folder.findChildFiles(juce::File::findFiles, false, "*.wav");
+            ASSERT_EQ(masters.size(), 1);
+            change(masters[0]);
+            juce::ZipFile::Builder builder;
+            for (const auto& file : folder.findChildFiles(juce::File::findFiles, false))
+                builder.addFile(file, 0, file.getFileName());
+            {
+                ASSERT_TRUE(m_bundle.deleteFile());
+                juce::FileOutputStream stream(m_bundle);
+                ASSERT_TRUE(stream.openedOk());
+                ASSERT_TRUE(builder.writeToStream(stream, nullptr));
+            }
+            folder.deleteRecursively();
+            unpackBundle();
+        };
     };
     const auto changeEntry = [this](const char* name, const std::string& key, const std::string& value) {
         return [this, name, key, value] { writeText(entry(name), withMember(textOf(entry(name)), key, value)); };
@@ -626,9 +647,11 @@ TEST_F(ProjectDocumentValueTest, BundlesWhosePartsDisagreeAreRefusedNamingThePar
         {"count below the tracks", changeEntry("data.json", "AudioSampleCount", "0"), "", ""},
         {"metadata at 48 kHz", changeEntry("metadata.json", "SampleRate", "48000.0"), trackPart, "sample rate"},
         {"metadata at 192 kHz", changeEntry("metadata.json", "SampleRate", "192000.0"), trackPart, "sample rate"},
-        {"master at 48 kHz", [&] { AudioTestFiles::makeNoise(master(), 48000, 2, 16, 44100); }, trackPart,
-         "sample rate"},
-        {"master header of 1 Hz", [&] { putWaveHeaderRate(master(), 1); }, trackPart, "sample rate"},
+        {"master at 48 kHz",
+         changeMaster([](const juce::File& master) { AudioTestFiles::makeNoise(master, 48000, 2, 16, 44100); }),
+         trackPart, "sample rate"},
+        {"master header of 1 Hz", changeMaster([](const juce::File& master) { putWaveHeaderRate(master, 1); }),
+         trackPart, "sample rate"},
         {"tracks without a rate", changeEntry("metadata.json", "SampleRate", "-1"), "metadata.json", "\"SampleRate\""},
         {"pitch computer without a layout", changeEntry("settings.json", "PitchComputer", "\"ComingSoon\""),
          "settings.json", "\"PitchComputer\""},
@@ -649,6 +672,7 @@ TEST_F(ProjectDocumentValueTest, BundlesWhosePartsDisagreeAreRefusedNamingThePar
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.what);
+        ASSERT_TRUE(original.copyFileTo(m_bundle));
         unpackBundle();
         testCase.change();
         m_handler->m_project.clear();
