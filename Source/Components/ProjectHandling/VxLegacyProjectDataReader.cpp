@@ -304,15 +304,11 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPo
     SidesProgress progress;
     progress.m_marker_total = legacyMarkerTotal(sideRecords);
     // Each marker becomes a track; the count is refused before any is made.
-    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> counted(ErrorHandling::PreparedRecord{},
-                                                                         VX_SOURCE_LOCATION(), getPath());
-    counted.getErrorData()->getAdditionalText() =
-        "a project holds at most " + std::to_string(Data::VxProjectData::MaximumTrackCount) + " tracks";
-    if (!counted.check(VX_SOURCE_LOCATION(), progress.m_marker_total <= Data::VxProjectData::MaximumTrackCount))
-    {
-        counted.raiseError();
+    if (!legacyContentHolds(getPath(), VX_SOURCE_LOCATION(),
+                            progress.m_marker_total <= Data::VxProjectData::MaximumTrackCount,
+                            "a project holds at most " + std::to_string(Data::VxProjectData::MaximumTrackCount)
+                                + " tracks"))
         return;
-    }
     projectData.resetSides();
     for (int index = 0; index < sideRecords.size(); ++index)
     {
