@@ -26,23 +26,29 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 fi
 
 # The CTest entries this run takes, disabled ones left out: the test binaries from their whole-binary
-# entries ("<target>.Shuffled"), run once instead of repeatedly, and the automated runs as CTest has them.
+# entries ("<target>.Shuffled", or its first shard "<target>.Shuffled.0", run without the shard variables), run
+# once instead of repeatedly, and the automated runs as CTest has them.
 # With "targets", one line per test binary's target; otherwise one line per run, fields separated by the
 # unit separator (a field may be empty): name, working folder, environment (space-separated NAME=value),
 # then the command and its arguments. CTest gives no command for a binary not built yet, so the runs are
 # listed only after the build.
 list_tests() {
     ctest --test-dir "$build_dir" --show-only=json-v1 | /usr/bin/python3 -c '
-import json, sys
+import json, re, sys
 targets_only = sys.argv[1] == "targets"
+# The shuffled runs of a long binary are split into shards (".Shuffled.0", ".Shuffled.1" …): its first shard stands
+# for the whole binary, run without the shard variables.
+whole_binary = re.compile(r"^(.*)\.Shuffled(\.0)?$")
+shard_variable = re.compile(r"^GTEST_(TOTAL_SHARDS|SHARD_INDEX|SHARD_STATUS_FILE)=")
 for test in json.load(sys.stdin)["tests"]:
     name = test["name"]
     properties = {entry["name"]: entry["value"] for entry in test.get("properties", [])}
     if properties.get("DISABLED"):
         continue
-    is_binary = name.endswith(".Shuffled")
+    binary = whole_binary.match(name)
+    is_binary = binary is not None
     if is_binary:
-        name = name[: -len(".Shuffled")]
+        name = binary.group(1)
     elif not name.startswith("AutomatedRun."):
         continue
     if targets_only:
@@ -53,8 +59,8 @@ for test in json.load(sys.stdin)["tests"]:
         sys.exit("no command for " + name + ": its binary was not built")
     # The entry of a binary may start with the wrapper that gives it a display of its own; only its repeats go.
     command = [arg for arg in test["command"] if not arg.startswith("--gtest_repeat")] if is_binary else test["command"]
-    print("\x1f".join([name, properties.get("WORKING_DIRECTORY", "."), " ".join(properties.get("ENVIRONMENT", []))]
-                    + command))
+    environment = [variable for variable in properties.get("ENVIRONMENT", []) if not shard_variable.match(variable)]
+    print("\x1f".join([name, properties.get("WORKING_DIRECTORY", "."), " ".join(environment)] + command))
 ' "$1"
 }
 
@@ -144,12 +150,19 @@ done
 [ "$failed" -eq 0 ] || status=1
 
 binaries=0
+automated_runs=0
+tests=0
 for run in "${runs[@]}"; do
     IFS=$'\x1f' read -r name _ <<<"$run"
-    [[ "$name" == AutomatedRun.* ]] || binaries=$((binaries + 1))
+    if [[ "$name" == AutomatedRun.* ]]; then
+        automated_runs=$((automated_runs + 1))
+        continue
+    fi
+    binaries=$((binaries + 1))
+    # GoogleTest's closing count of one whole run: "[==========] N tests from M test suites ran."
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$output_dir/$name.txt" | tail -n 1)
+    tests=$((tests + ${ran:-0}))
 done
-# The automated runs are runs of the application's binary.
-binaries=$((binaries + 1))
 
 report_pattern='^(==[0-9]+==ERROR: |.*runtime error: )'
 # UBSan's reports of the combined run reach the runs' output rather than its log files: both are read.
@@ -159,5 +172,5 @@ if [ "$reports" -ne 0 ]; then
     status=1
 fi
 echo "Runs failed: $failed; reports in $report_dir, outputs in $output_dir"
-echo "memory: $binaries binaries, $reports sanitizer reports"
+echo "memory: $binaries test binaries with $tests tests, $automated_runs automated runs of the application, $reports sanitizer reports"
 exit $status

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +32,19 @@ public:
 private:
     std::filesystem::path m_folder;
 };
+
+// The shard variables of a sharded run are GoogleTest's orders to this process: it has chosen its share of the
+// tests before the first environment is set up. A test binary or tool that a test starts must not take its own
+// share of its tests by them.
+class ShardVariablesClearer : public testing::EmptyTestEventListener
+{
+public:
+    void OnEnvironmentsSetUpStart(const testing::UnitTest&) override
+    {
+        for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            unsetenv(name);
+    }
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +60,7 @@ int main(int argc, char** argv)
     Quorvin::Test::TestEnvironment environment;
     testing::InitGoogleMock(&argc, argv);
     auto& listeners = testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new ShardVariablesClearer());
     listeners.Append(new WorkingFolderKeeper());
     listeners.Append(new Quorvin::Test::FailureSummary());
     return RUN_ALL_TESTS();

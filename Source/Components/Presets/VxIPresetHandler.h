@@ -27,8 +27,8 @@ public:
     // file; new_preset receives a copy of its record.
     virtual Result addPreset(PresetType preset_type, std::string preset_name,
                              std::shared_ptr<VxPreset>& new_preset) = 0;
-    // A user preset with the settings of the given one, named after it with " Copy"; duplicated_preset must be
-    // empty on entry and receives a copy of the new record.
+    // A user preset with the settings of the given one, named after it with " Copy" (" Copy 2", " Copy 3" …
+    // while a preset has that name); duplicated_preset must be empty on entry and receives a copy of the new record.
     virtual Result duplicatePreset(std::shared_ptr<VxPreset> preset_to_duplicate,
                                    std::shared_ptr<VxPreset>& duplicated_preset) = 0;
     // Deletes the preset's file, then the preset.

@@ -9,6 +9,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "InterfaceManagement/Interfaceable.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Common/VxChosenFileName.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -412,7 +413,7 @@ juce::File VxUserInteraction::showDialogSaveProject()
                                                 | juce::FileBrowserComponent::warnAboutOverwriting});
     if (chosen == juce::File())
         return {};
-    const auto result = chosen.getParentDirectory().getChildFile(chosen.getFileNameWithoutExtension() + extension);
+    const auto result = VxChosenFileName::withExtension(chosen, extension);
     if (result != chosen && result.exists() && !userAgreesToReplace(result))
         return {};
     storeProjectFolder(result.getParentDirectory());

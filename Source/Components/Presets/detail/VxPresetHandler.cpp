@@ -249,7 +249,7 @@ Result VxPresetHandler::duplicatePreset(std::shared_ptr<VxPreset> preset_to_dupl
 
     const auto new_item_ptr = preset_item_ptr->clone();
     // The caller's name, which may be newer than the stored one.
-    new_item_ptr->getPresetPtr()->setName(preset_to_duplicate_ptr->getName() + " Copy");
+    new_item_ptr->getPresetPtr()->setName(freeCopyName(preset_to_duplicate_ptr->getName()));
     addPresetItem(new_item_ptr);
     saveNewPresetToDisk(new_item_ptr);
     duplicated_preset_ptr = new_item_ptr->getPresetPtr()->clone(true);
@@ -259,6 +259,20 @@ Result VxPresetHandler::duplicatePreset(std::shared_ptr<VxPreset> preset_to_dupl
     VxPresetHandlerEH::reportErrorIfAny(Result::Ok, VX_SOURCE_LOCATION(), preset_item_ptr);
     VX_POSTCONDITION(duplicated_preset_ptr->isValid());
     return Result::Ok;
+}
+
+std::string VxPresetHandler::freeCopyName(const std::string& name)
+{
+    bool rebuilt = false;
+    const auto presets = m_preset_item_container.getPresets(PresetType::Both, rebuilt);
+    const auto taken = [&presets](const std::string& candidate) {
+        return std::any_of(presets.begin(), presets.end(),
+                           [&candidate](const auto& preset) { return preset->getName() == candidate; });
+    };
+    auto candidate = name + " Copy";
+    for (int number = 2; taken(candidate); ++number)
+        candidate = name + " Copy " + std::to_string(number);
+    return candidate;
 }
 
 Result VxPresetHandler::deletePreset(std::shared_ptr<VxPreset> preset_ptr)

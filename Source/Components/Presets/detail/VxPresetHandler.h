@@ -70,6 +70,9 @@ private:
     friend class VxPresetHandlerTestAccess;
 
     void startFollowingTheProject();
+    // The name of the preset followed by " Copy", numbered from 2 on while a preset has that name: two presets of
+    // one name would leave it to chance which one a later save under that name replaces.
+    std::string freeCopyName(const std::string& name);
     void loadPresets();
     void loadPresets(PresetType preset_type);
     void logPresets(PresetType preset_type);

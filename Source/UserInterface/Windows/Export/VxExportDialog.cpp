@@ -8,6 +8,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Common/VxChosenFileName.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Windows/Export/VxExportDialogAnalogPreview.h"
 #include "UserInterface/Windows/Export/VxExportDialogIssues.h"
@@ -218,7 +219,7 @@ juce::File VxExportDialog::showSaveAsFileDialog(const juce::String& extension)
                                        "*" + extension);
     if (chosen == juce::File())
         return {};
-    return chosen.getParentDirectory().getChildFile(chosen.getFileNameWithoutExtension() + extension);
+    return VxChosenFileName::withExtension(chosen, extension);
 }
 
 std::uint64_t VxExportDialog::kestraneFlags(Data::VxPlaybackSpeed speed, bool equidistantGroove)

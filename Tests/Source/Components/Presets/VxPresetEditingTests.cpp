@@ -23,6 +23,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -448,6 +449,31 @@ TEST_F(VxPresetEditingTest, DuplicatingMakesAUserPresetNamedAfterTheGivenRecord)
     EXPECT_THAT(reportsSinceLastCall(), ElementsAre(editingMissingItemReport));
     EXPECT_TRUE(announced().empty());
     EXPECT_EQ(handler.getPresets(PresetType::User).size(), 3u);
+}
+
+TEST_F(VxPresetEditingTest, EachDuplicateTakesANameNoPresetHas)
+{
+    auto& handler = makePresetHandler();
+    const auto factory = handler.getPresets(PresetType::Factory).front();
+    const auto original = addUserPreset("MyP1");
+    addUserPreset("MyP1 Copy 2");
+    addUserPreset(factory->getName() + " Copy");
+
+    const auto duplicateName = [&handler](const std::shared_ptr<VxPreset>& preset) {
+        std::shared_ptr<VxPreset> duplicate;
+        EXPECT_EQ(handler.duplicatePreset(preset, duplicate), Result::Ok);
+        return duplicate ? duplicate->getName() : std::string("(none)");
+    };
+    EXPECT_EQ(duplicateName(original), "MyP1 Copy");
+    EXPECT_EQ(duplicateName(original), "MyP1 Copy 3");
+    EXPECT_EQ(duplicateName(original), "MyP1 Copy 4");
+    EXPECT_EQ(duplicateName(factory), factory->getName() + " Copy 2");
+
+    std::vector<std::string> names;
+    for (const auto& preset : handler.getPresets(PresetType::Both))
+        names.push_back(preset->getName());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
 TEST_F(VxPresetEditingTest, DeletingRemovesTheFileFirstAndKeepsWhatCannotGo)

@@ -316,11 +316,15 @@ TEST_P(VxUserInteractionSaveNameTest, TheSavedFileTakesTheProjectExtension)
     EXPECT_EQ(folderSetting().get(), folder);
 }
 
+// A dot in a typed name is part of the name: cutting there would name another project.
 const SaveNameCase save_name_cases[] = {
     {"album", "album.quorvin"},
-    {"album.wav", "album.quorvin"},
-    {"mix.final", "mix.quorvin"},
+    {"album.wav", "album.wav.quorvin"},
+    {"mix.final", "mix.final.quorvin"},
+    {"Album 1.5 final", "Album 1.5 final.quorvin"},
     {"set.quorvin", "set.quorvin"},
+    {"set.QUORVIN", "set.QUORVIN"},
+    {"set.quorvin.bak", "set.quorvin.bak.quorvin"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, VxUserInteractionSaveNameTest, testing::ValuesIn(save_name_cases));
@@ -329,7 +333,7 @@ TEST_F(VxUserInteractionTest, AnExistingFileTheChooserDidNotWarnAboutIsReplacedO
 {
     const auto existing = m_folder.getChildFile("album.quorvin");
     ASSERT_TRUE(existing.replaceWithText("project"));
-    auto interaction = choosing(m_folder.getChildFile("album.wav"));
+    auto interaction = choosing(m_folder.getChildFile("album"));
     folderSetting().set(m_folder.getParentDirectory(), Ostrel::Typewrapper::NotificationOptions::None,
                         Ostrel::Typewrapper::ChangeOrigin::Setter);
     {
