@@ -723,6 +723,11 @@ VxAudioFileReader::VxAudioFileReader(const juce::File& file, const juce::String&
     openReader(file);
 }
 
+void VxAudioFileReader::setNameInErrors(const juce::String& nameInErrors)
+{
+    m_file_name = nameInErrors.isNotEmpty() ? nameInErrors : m_file.getFullPathName();
+}
+
 VxAudioFileReader::~VxAudioFileReader()
 {
     m_reader.reset();

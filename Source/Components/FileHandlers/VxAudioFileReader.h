@@ -37,6 +37,8 @@ public:
     // The length the file declares, however long; 0 when no format could open it.
     juce::int64 getDeclaredLengthInSamples() const;
     juce::StringPairArray getMetadata() const;
+    // The name the errors of read give the file from now on (its path when empty).
+    void setNameInErrors(const juce::String& nameInErrors);
 
     // Whether the file is MPEG audio whose encoder's and decoder's delays and padding the reader leaves out.
     bool skipsEncoderDelays() const;

@@ -3,6 +3,7 @@
 #include "Components/FileHandlers/VxAudioFileReader.h"
 #include "Components/FileHandlers/VxBWFMetadataHandler.h"
 #include "Components/FileHandlers/VxProjectFileHandler.h"
+#include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
@@ -176,8 +177,9 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
                 tracks.emplace_back(masterFile, titleOf(file), 0, sampleCount);
             verifyRoomForTracks(VX_SOURCE_LOCATION(), project, tracks.size(), fileName);
             // Every track of the file is read before any is inserted, so a failure leaves nothing of the file.
+            Data::VxMasterFileReaders readers;
             for (auto& track : tracks)
-                track.readMasterFile(file.getFullPathName());
+                track.readMasterFile(readers, file.getFullPathName());
         }
         catch (...)
         {

@@ -5,6 +5,7 @@
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxLegacyJsonDocument.h"
@@ -363,6 +364,7 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
     if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), markers.isArray()))
         return false;
 
+    Data::VxMasterFileReaders readers;
     for (const auto& marker : *markers.getArray())
     {
         if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(marker)))
@@ -386,7 +388,7 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         sideSampleTotal += sampleCount;
 
         auto& track = side.addTrack(Data::VxTrack(masterFileName, title, startSample, sampleCount));
-        track.readMasterFile(m_name_in_errors);
+        track.readMasterFile(readers, m_name_in_errors);
         if (job.isCancelled())
         {
             raiseStopRequested();

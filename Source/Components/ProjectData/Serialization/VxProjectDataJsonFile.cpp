@@ -7,6 +7,7 @@
 #include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
@@ -330,13 +331,14 @@ void VxProjectDataJsonFile::adoptSampleRateOfTracks(const VxSideList& sides, dou
 
 void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const
 {
+    VxMasterFileReaders readers;
     for (auto& side : sides)
         for (auto& track : side.getTracks())
         {
             if (m_bundle == juce::File())
-                track.readMasterFile();
+                track.readMasterFile(readers);
             else
-                track.readMasterFile(FileHandling::VxBundlePartName::of(
+                track.readMasterFile(readers, FileHandling::VxBundlePartName::of(
                     m_bundle, FileHandling::VxBundlePartName::ofTrack(side.getLabel(), track.getTitle())));
         }
 }

@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxAudioFileReader.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
+#include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
@@ -64,6 +65,12 @@ VxTrack::VxTrack(const juce::String& masterFile, const juce::String& title, int 
 
 void VxTrack::readMasterFile(const juce::String& nameInErrors)
 {
+    VxMasterFileReaders readers;
+    readMasterFile(readers, nameInErrors);
+}
+
+void VxTrack::readMasterFile(VxMasterFileReaders& readers, const juce::String& nameInErrors)
+{
     const auto location = VX_SOURCE_LOCATION();
     const bool named = nameInErrors.isNotEmpty();
     const std::string title = named ? nameInErrors.toStdString() : m_track_title.valueAccessor();
@@ -81,13 +88,14 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
     if (!trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
         return;
 
-    FileHandling::VxAudioFileReader reader(file, nameInErrors);
+    auto* skipping = &readers.readerOf(file, nameInErrors);
     const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
     // Projects saved before MPEG tracks left out the encoder's delays counted a file's track over all the decoder
     // gives: a track of exactly that stretch keeps the timing it was saved with. Every other track is counted
     // without the delays, so a file that holds fewer frames than it declares falls short on the same count.
-    if (reader.skipsEncoderDelays() && startSample == 0 && sampleCount == reader.getLengthWithEncoderDelays())
-        reader.keepEncoderDelays();
+    const bool keepsDelays = skipping->skipsEncoderDelays() && startSample == 0
+                             && sampleCount == skipping->getLengthWithEncoderDelays();
+    auto& reader = keepsDelays ? readers.readerOf(file, nameInErrors, true) : *skipping;
     const std::int64_t available = reader.getReadableLengthInSamples();
 
     ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord(), location,

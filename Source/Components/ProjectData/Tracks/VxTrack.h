@@ -16,6 +16,8 @@ class VxIProjectHandler;
 
 namespace VX::Data
 {
+class VxMasterFileReaders;
+
 // One track of a side: a stretch of a master audio file in the project's working folder, given by its first
 // sample and its number of samples, with a title, an effect chain and the samples of that stretch in memory
 // (two channels).
@@ -33,6 +35,8 @@ public:
     // passes the reader's errors on to the caller's scope after emptying title, master file and audio. The
     // errors name the master file by the given name, what the user knows of it, when one is given.
     void readMasterFile(const juce::String& nameInErrors = {});
+    // The same through the given readers, which the tracks of one master file share.
+    void readMasterFile(VxMasterFileReaders& readers, const juce::String& nameInErrors = {});
 
     juce::String getTitle() const;
     void setTitle(const juce::String& title);

@@ -12,6 +12,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -19,8 +22,10 @@
 #include <ostream>
 #include <set>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing::ElementsAre;
@@ -507,4 +512,84 @@ TEST_F(VxAddFileTest, FilesAreAddedUpToTheMostTracksAProjectHoldsAndNoFurther)
     EXPECT_EQ(valueOf(record), "beyond.wav");
     EXPECT_EQ(project.getTrackCount(), most);
     EXPECT_EQ(copiesInWorkingFolder(), 2);
+}
+
+namespace
+{
+// Counts how often files of a folder are opened (inotify), by name.
+class FolderOpenCounter
+{
+public:
+    explicit FolderOpenCounter(const juce::File& folder)
+        : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(m_descriptor, 0);
+        // The kernel merges an event into an identical one not yet read: the closes between the opens keep each.
+        EXPECT_GE(inotify_add_watch(m_descriptor, folder.getFullPathName().toRawUTF8(), IN_OPEN | IN_CLOSE), 0);
+    }
+    ~FolderOpenCounter() { ::close(m_descriptor); }
+    FolderOpenCounter(const FolderOpenCounter&) = delete;
+    FolderOpenCounter& operator=(const FolderOpenCounter&) = delete;
+
+    // The opens of the file since the last call (of any file: all are read and counted).
+    int opensOf(const juce::String& name)
+    {
+        alignas(inotify_event) char buffer[65536];
+        for (;;)
+        {
+            const auto length = ::read(m_descriptor, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            for (char* at = buffer; at < buffer + length;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && (event->mask & IN_OPEN) != 0)
+                    ++m_opens[event->name];
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return std::exchange(m_opens[name.toStdString()], 0);
+    }
+
+private:
+    int m_descriptor;
+    std::map<std::string, int> m_opens;
+};
+} // namespace
+
+// A broadcast WAV file's cue points are all parsed whenever the file is opened: its marker tracks share one
+// reader of the copy when the file is added and when its project opens again, rather than opening it once each.
+TEST_F(VxAddFileTest, TheMarkerTracksOfAFileReadItsCopyThroughOneReader)
+{
+    constexpr int markerCount = 1000;
+    constexpr int markerLength = 100;
+    std::vector<std::pair<std::uint32_t, std::string>> cues;
+    for (int index = 0; index < markerCount; ++index)
+        cues.emplace_back(static_cast<std::uint32_t>(index * markerLength), "Mark" + std::to_string(index + 1));
+    // A marker close to the end makes no track: the file runs a second past the last one.
+    constexpr int length = markerCount * markerLength + 44100;
+    const auto file = withMarkers("many.wav", cues, length);
+    m_interaction->answer = true;
+
+    std::optional<FolderOpenCounter> counter(std::in_place, files().getWorkingDirectory());
+    ASSERT_EQ(add({file}), nullptr);
+    const auto tracks = tracksOf(0);
+    ASSERT_EQ(tracks.size(), static_cast<std::size_t>(markerCount));
+    constexpr int lastStart = (markerCount - 1) * markerLength;
+    EXPECT_EQ(tracks.back(), (TrackSeen{"Mark1000", lastStart, length - lastStart, length - lastStart}));
+    const auto master = m_handler->m_project.getSideRefConst(0).getTracks()[0].getMasterFilePath();
+    // The copy is written once and opened by one reader (its checks of the chunks and markers, then its stream).
+    EXPECT_LE(counter->opensOf(master), 6);
+
+    writeProjectFiles();
+    const auto bundle = m_root.getChildFile("Many markers.quorvin");
+    ASSERT_EQ(raisedBy([&] { files().saveProjectBundle(bundle, nullptr); }), nullptr);
+    m_handler->m_project.getSideRef(0).removeAllTracks();
+    files().resetWorkingDirectory();
+    counter.emplace(files().getWorkingDirectory());
+    ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(bundle); }), nullptr);
+    const auto reopened = readProjectFiles();
+    ASSERT_EQ(reopened, nullptr) << reopened->toString();
+    EXPECT_EQ(tracksOf(0), tracks);
+    EXPECT_LE(counter->opensOf(master), 6);
 }
