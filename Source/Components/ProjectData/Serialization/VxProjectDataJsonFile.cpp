@@ -120,7 +120,7 @@ void save(cereal::JSONOutputArchive& archive, const VxSide& side, std::uint32_t)
 {
     archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
             cereal::make_nvp("tracks", side.getTracks()),
-            cereal::make_nvp(SideGrooveKey, side.getGrooveBuffer().getNumSamples() > 0));
+            cereal::make_nvp(SideGrooveKey, side.getGrooveBuffer().getNumSamples() > 0 || side.wasSavedWithGroove()));
 }
 
 namespace
