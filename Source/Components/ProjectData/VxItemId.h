@@ -255,25 +255,13 @@ inline constexpr std::array<std::string_view, 119> ItemIdNames{
 };
 } // namespace detail
 
-// Whether Quorvin computes the item's value rather than the user setting it: the sample counts and positions of
-// sides and tracks, the used capacity, and the measures of issues. A reader mends a finite value of such an item
-// that lies outside its range instead of refusing the document that holds it.
+// Whether Quorvin computes the stored item's value rather than taking it from the user or from an added file: a
+// side's sample count and used capacity. A reader mends a finite value of such an item that lies outside its range
+// instead of refusing the document that holds it. A track's start and length place it in its master file and are
+// no such value.
 inline bool isComputedItem(ItemId id)
 {
-    switch (id)
-    {
-    case ItemId::AudioSampleCount:
-    case ItemId::UsedCapacity:
-    case ItemId::StartSample:
-    case ItemId::StopSample:
-    case ItemId::SampleCount:
-    case ItemId::IssuePeakSample:
-    case ItemId::IssuePeakValue:
-    case ItemId::IssueWeight:
-        return true;
-    default:
-        return false;
-    }
+    return id == ItemId::AudioSampleCount || id == ItemId::UsedCapacity;
 }
 
 // The name of an id; the empty text for an id without a name.

@@ -240,6 +240,7 @@ void VxGrooveProcessing::clearGrooveJob(ThreadPool::VxJobControlObject& control)
         Data::VxGrooveSummary().swap(side.getGrooveSummary());
         side.getIssueContainer() = Data::VxIssueContainer();
         side.getMetadata().m_used_capacity.assign(0.0);
+        side.setSavedWithGroove(false);
         progress += step;
         control.setProgress(progress);
     }

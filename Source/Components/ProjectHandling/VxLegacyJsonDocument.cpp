@@ -2,15 +2,42 @@
 
 #include "Components/ProjectData/Serialization/VxJsonNumberCanonicalizer.h"
 
+#include <vector>
+
 namespace VX::ProjectHandling
 {
-juce::var VxLegacyJsonDocument::parse(std::string_view text)
+namespace
 {
+// The UTF-8 of UTF-16 code units in the given byte order, their surrogate pairs joined.
+std::string utf8OfUtf16Units(const unsigned char* bytes, std::size_t size, bool bigEndian)
+{
+    using Unit = juce::CharPointer_UTF16::CharType;
+    const auto count = size / 2;
+    // The last unit stays 0, so that a pair cut at the end is read as a lone surrogate.
+    std::vector<Unit> units(count + 1, 0);
+    for (std::size_t index = 0; index < count; ++index)
+    {
+        const auto first = static_cast<unsigned>(bytes[2 * index]);
+        const auto second = static_cast<unsigned>(bytes[2 * index + 1]);
+        units[index] = static_cast<Unit>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return juce::String(juce::CharPointer_UTF16(units.data()), juce::CharPointer_UTF16(units.data() + count))
+        .toStdString();
+}
+} // namespace
+
+juce::var VxLegacyJsonDocument::parse(std::string_view text, std::string* refusal)
+{
+    const auto refuse = [refusal](std::string reason) {
+        if (refusal != nullptr)
+            *refusal = std::move(reason);
+        return juce::var();
+    };
     if (!nestsWithin(text, MaximumNesting))
-        return {};
+        return refuse("the document nests deeper than " + std::to_string(MaximumNesting) + " levels");
     const auto canonical = Data::VxJsonNumberCanonicalizer::canonicalize(text, Data::VxJsonNumberCanonicalizer::Dialect::Juce);
     if (!canonical)
-        return {};
+        return refuse("the document holds a number beyond the range of a double");
     return juce::JSON::parse(juce::String::fromUTF8(canonical->data(), static_cast<int>(canonical->size())));
 }
 
@@ -19,12 +46,14 @@ std::string VxLegacyJsonDocument::textOf(const juce::File& file)
     juce::MemoryBlock bytes;
     file.loadFileAsData(bytes);
     const auto* data = static_cast<const unsigned char*>(bytes.getData());
-    const bool utf16 = bytes.getSize() >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
-    if (utf16)
-        return bytes.toString().toStdString();
-    const bool utf8Mark = bytes.getSize() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    const auto size = bytes.getSize();
+    if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data))
+        return utf8OfUtf16Units(data + 2, size - 2, false);
+    if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data))
+        return utf8OfUtf16Units(data + 2, size - 2, true);
+    const bool utf8Mark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark(data);
     const std::size_t start = utf8Mark ? 3 : 0;
-    return std::string(reinterpret_cast<const char*>(data) + start, bytes.getSize() - start);
+    return std::string(reinterpret_cast<const char*>(data) + start, size - start);
 }
 
 bool VxLegacyJsonDocument::nestsWithin(std::string_view text, int maximumNesting)

@@ -21,10 +21,11 @@ public:
 
     // The parsed document of a UTF-8 text, whose strings are made valid UTF-8 as every reader makes them; void
     // when the text is no JSON (a minus before anything but a digit, a number with leading zeros included), nests
-    // deeper than MaximumNesting or holds a number beyond the range of a double.
-    static juce::var parse(std::string_view text);
+    // deeper than MaximumNesting or holds a number beyond the range of a double. For the last two, which may well
+    // be JSON, the reason is put into refusal when one is given.
+    static juce::var parse(std::string_view text, std::string* refusal = nullptr);
     // The file's bytes as the text to parse: without a UTF-8 byte-order mark, and a file with a UTF-16
-    // byte-order mark as its UTF-8.
+    // byte-order mark, as JUCE's text reading takes it, decoded into UTF-8.
     static std::string textOf(const juce::File& file);
     // Whether no array or object of the text lies deeper than the given number of levels; brackets inside
     // strings (in double or single quotes, as the reader takes them) do not count.

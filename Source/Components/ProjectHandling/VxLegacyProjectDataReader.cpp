@@ -129,19 +129,9 @@ bool isLegacyRecord(const juce::var& value)
     return value.getDynamicObject() != nullptr;
 }
 
-// Records a failed shape check and raises it; answers the condition, so that callers stop also where the error
-// handler does not throw.
-bool legacyShapeHolds(VxLegacyProjectDataReader::ParsingVerifier& verifier, const VxSourceLocationInfo& location,
-                      bool condition)
-{
-    if (verifier.check(location, condition))
-        return true;
-    verifier.raiseError();
-    return false;
-}
-
-// Content the project cannot hold refuses the document with the corrupt-file error, which names the document and
-// gives the reason; answers the condition, so that callers stop also where the error handler does not throw.
+// Content the project cannot hold, and records of another kind than the format's, refuse the document with the
+// corrupt-file error, which names the document and gives the reason: the document is JSON, only not a project.
+// Answers the condition, so that callers stop also where the error handler does not throw.
 bool legacyContentHolds(const std::string& name, const VxSourceLocationInfo& location, bool condition,
                         const std::string& reason)
 {
@@ -153,6 +143,72 @@ bool legacyContentHolds(const std::string& name, const VxSourceLocationInfo& loc
     if (!verifier.check(location, false))
         verifier.raiseError();
     return false;
+}
+
+std::string legacyKeyText(const juce::Identifier& key)
+{
+    return "\"" + key.toString().toStdString() + "\"";
+}
+
+// Why the member of the record is not of the kind the format gives it.
+std::string legacyKindReason(const juce::var& record, const juce::Identifier& key, const char* kind)
+{
+    const auto* object = record.getDynamicObject();
+    if (object == nullptr || !object->hasProperty(key))
+        return legacyKeyText(key) + " is missing";
+    return "the value of " + legacyKeyText(key) + " is not " + kind;
+}
+
+bool legacyRecordHolds(const std::string& name, const VxSourceLocationInfo& location, const juce::var& record,
+                       const juce::Identifier& key)
+{
+    return legacyContentHolds(name, location, isLegacyRecord(record.getProperty(key, {})),
+                              legacyKindReason(record, key, "an object"));
+}
+
+bool legacyListHolds(const std::string& name, const VxSourceLocationInfo& location, const juce::var& record,
+                     const juce::Identifier& key)
+{
+    return legacyContentHolds(name, location, record.getProperty(key, {}).isArray(),
+                              legacyKindReason(record, key, "an array"));
+}
+
+bool legacyElementHolds(const std::string& name, const VxSourceLocationInfo& location, const juce::var& element,
+                        const juce::Identifier& listKey)
+{
+    return legacyContentHolds(name, location, isLegacyRecord(element),
+                              "an element of " + legacyKeyText(listKey) + " is not an object");
+}
+
+// A value as a refusal shows it: a number as written, any other value by its kind, which may be long.
+std::string legacyValueText(const juce::var& value)
+{
+    if (value.isString())
+        return "a text";
+    if (value.isArray())
+        return "an array";
+    if (value.isObject())
+        return "an object";
+    return juce::JSON::toString(value, true).toStdString();
+}
+
+// A sample number where a track lies in its master. An absent key reads as 0, as the format has it; a value of
+// another kind (a fraction, a number beyond 32 bits, a text) is refused as the current format refuses it, since
+// taking 0 in its place would play other audio or none.
+bool legacySampleNumberHolds(const std::string& name, const VxSourceLocationInfo& location, const juce::var& record,
+                             const juce::Identifier& key, int& target)
+{
+    target = 0;
+    const auto* object = record.getDynamicObject();
+    if (object == nullptr || !object->hasProperty(key))
+        return true;
+    const auto& value = object->getProperty(key);
+    if (!legacyContentHolds(name, location, value.isInt(),
+                            "the value of " + legacyKeyText(key) + " is not one its item can hold: "
+                                + legacyValueText(value)))
+        return false;
+    target = static_cast<int>(value);
+    return true;
 }
 
 std::string legacyTextTooLong(const juce::Identifier& key)
@@ -171,19 +227,22 @@ void readLegacyGain(const juce::var& settingsRecord, const juce::Identifier& ena
 } // namespace
 
 juce::File VxLegacyProjectDataReader::readMasterFile(const juce::var& trackRecord, const juce::File& documentFile,
-                                                     ParsingVerifier& verifier)
+                                                     const std::string& nameInErrors)
 {
     juce::String name;
     readProperty(trackRecord, CompatId::TrackMasterFileId, name);
     const auto folder = documentFile.getParentDirectory();
-    const bool inFolder =
-        VxWorkingFolderFileName::namesFileInFolder(name, folder) && folder.getChildFile(name).existsAsFile();
-    if (!verifier.check(VX_SOURCE_LOCATION(), inFolder))
-    {
-        verifier.raiseError();
+    const auto key = legacyKeyText(CompatId::TrackMasterFileId);
+    const auto master = folder.getChildFile(name);
+    // A plain name of nothing in the folder names a file the bundle lacks, not one outside it.
+    const bool absent = VxWorkingFolderFileName::isPlainFileName(name) && !master.exists() && !master.isSymbolicLink();
+    if (!legacyContentHolds(nameInErrors, VX_SOURCE_LOCATION(),
+                            absent || VxWorkingFolderFileName::namesFileInFolder(name, folder),
+                            "the value of " + key + " is no file name in the project's folder")
+        || !legacyContentHolds(nameInErrors, VX_SOURCE_LOCATION(), !absent && master.existsAsFile(),
+                               "the master file that " + key + " names is missing from the project"))
         return {};
-    }
-    return folder.getChildFile(name);
+    return master;
 }
 
 VxLegacyProjectDataReader::VxLegacyProjectDataReader(const juce::File& legacyFile, juce::String nameInErrors)
@@ -208,10 +267,9 @@ std::string VxLegacyProjectDataReader::getPath() const
 
 void VxLegacyProjectDataReader::parse(Data::VxProjectMetadata& metadata)
 {
-    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
-    const auto record = m_document.getProperty(CompatId::ProjectMetadata, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(record)))
+    if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), m_document, CompatId::ProjectMetadata))
         return;
+    const auto record = m_document.getProperty(CompatId::ProjectMetadata, {});
 
     const auto idText = record.getProperty(CompatId::ProjectMetadataId, {}).toString();
     legacySet(metadata.m_project_id, Util::VxUuid(legacyIdDigits(idText)));
@@ -227,10 +285,9 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectMetadata& metadata)
 void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
                                       Data::VxApplicationSettings& applicationSettings)
 {
-    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
-    const auto record = m_document.getProperty(CompatId::ProjectSettings, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(record)))
+    if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), m_document, CompatId::ProjectSettings))
         return;
+    const auto record = m_document.getProperty(CompatId::ProjectSettings, {});
 
     const bool version101 = m_version == VxProjectFileVersion::ProjectFileVersion101;
     auto& lathe = settings.m_layout.m_lathe;
@@ -291,10 +348,9 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
 
 void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPool::VxJobControlObject& job)
 {
-    ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
-    const auto sideRecords = m_document.getProperty(CompatId::ProjectSides, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), sideRecords.isArray()))
+    if (!legacyListHolds(getPath(), VX_SOURCE_LOCATION(), m_document, CompatId::ProjectSides))
         return;
+    const auto sideRecords = m_document.getProperty(CompatId::ProjectSides, {});
 
     // A side beyond the configured maximum is refused rather than merged into the last side.
     const int maximumSides = Data::VxProjectData::getMaximumSideCount();
@@ -314,74 +370,77 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectData& projectData, ThreadPo
     for (int index = 0; index < sideRecords.size(); ++index)
     {
         const auto& sideRecord = sideRecords[index];
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(sideRecord)))
+        if (!legacyElementHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::ProjectSides))
             return;
         auto& side = index == 0 ? projectData.getSideRef(0) : projectData.addSide();
-        if (!readSide(sideRecord, side, verifier, job, progress))
+        if (!readSide(sideRecord, side, job, progress))
             return;
     }
 }
 
-bool VxLegacyProjectDataReader::readSide(const juce::var& sideRecord, Data::VxSide& side, ParsingVerifier& verifier,
+bool VxLegacyProjectDataReader::readSide(const juce::var& sideRecord, Data::VxSide& side,
                                          ThreadPool::VxJobControlObject& job, SidesProgress& progress)
 {
-    const auto metadata = sideRecord.getProperty(CompatId::SideMetadata, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(metadata)))
+    if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideMetadata))
         return false;
+    const auto metadata = sideRecord.getProperty(CompatId::SideMetadata, {});
     legacyStore(metadata, CompatId::SideMetadataAudioSampleCount, side.getMetadata().m_audio_sample_count);
     legacyStore(metadata, CompatId::SideMetadataUsedDiscCapacity, side.getMetadata().m_used_capacity);
 
-    const auto settings = sideRecord.getProperty(CompatId::SideSettings, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(settings)))
+    if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideSettings))
         return false;
+    const auto settings = sideRecord.getProperty(CompatId::SideSettings, {});
     const auto side_gain_effect_ptr = side.getEffects().getEffect<Data::VxAudioEffectGain>();
     VX_ASSERT(side_gain_effect_ptr != nullptr);
     if (side_gain_effect_ptr != nullptr)
         readLegacyGain(settings, CompatId::SideSettingsEnabled, CompatId::SideSettingsGain, side_gain_effect_ptr);
 
-    const auto tracks = sideRecord.getProperty(CompatId::SideTracks, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), tracks.isArray()))
+    if (!legacyListHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideTracks))
         return false;
+    const auto tracks = sideRecord.getProperty(CompatId::SideTracks, {});
     side.removeAllTracks();
     std::int64_t sideSampleTotal = 0;
     for (const auto& trackRecord : *tracks.getArray())
-        if (!readLegacyTrack(trackRecord, side, sideSampleTotal, verifier, job, progress))
+        if (!readLegacyTrack(trackRecord, side, sideSampleTotal, job, progress))
             return false;
     return true;
 }
 
 bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Data::VxSide& side,
-                                                std::int64_t& sideSampleTotal, ParsingVerifier& verifier,
+                                                std::int64_t& sideSampleTotal,
                                                 ThreadPool::VxJobControlObject& job, SidesProgress& progress)
 {
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(trackRecord)))
+    const auto location = VX_SOURCE_LOCATION();
+    if (!legacyElementHolds(getPath(), location, trackRecord, CompatId::SideTracks))
         return false;
     juce::String masterFileName;
-    int masterSampleCount = 0;
     readProperty(trackRecord, CompatId::TrackMasterFileId, masterFileName);
-    readProperty(trackRecord, CompatId::TrackSampleCount, masterSampleCount);
-    const auto markers = trackRecord.getProperty(CompatId::TrackMarkers, {});
-    if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), markers.isArray()))
+    if (!legacyListHolds(getPath(), location, trackRecord, CompatId::TrackMarkers))
         return false;
+    const auto markers = trackRecord.getProperty(CompatId::TrackMarkers, {});
 
     Data::VxMasterFileReaders readers;
     for (const auto& marker : *markers.getArray())
     {
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(marker)))
+        if (!legacyElementHolds(getPath(), location, marker, CompatId::TrackMarkers))
             return false;
         juce::String title;
         int startSample = 0;
         int sampleCount = 0;
         readProperty(marker, CompatId::MarkerTitle, title);
-        readProperty(marker, CompatId::MarkerStartSample, startSample);
-        readProperty(marker, CompatId::MarkerSampleCount, sampleCount);
+        if (!legacySampleNumberHolds(getPath(), location, marker, CompatId::MarkerStartSample, startSample)
+            || !legacySampleNumberHolds(getPath(), location, marker, CompatId::MarkerSampleCount, sampleCount))
+            return false;
         if (!legacyContentHolds(getPath(), VX_SOURCE_LOCATION(), title.getNumBytesAsUTF8() <= Data::MaximumTextBytes,
                                 legacyTextTooLong(CompatId::MarkerTitle)))
             return false;
 
-        if (readMasterFile(trackRecord, m_file, verifier) == juce::File())
+        if (readMasterFile(trackRecord, m_file, getPath()) == juce::File())
             return false;
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), masterSampleCount > 0))
+        int masterSampleCount = 0;
+        if (!legacySampleNumberHolds(getPath(), location, trackRecord, CompatId::TrackSampleCount, masterSampleCount)
+            || !legacyContentHolds(getPath(), location, masterSampleCount > 0,
+                                "the value of " + legacyKeyText(CompatId::TrackSampleCount) + " is not above 0"))
             return false;
         if (!markerStretchHolds(startSample, sampleCount, sideSampleTotal) || !adoptSampleRateForTracks())
             return false;
@@ -395,9 +454,9 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
             return false;
         }
 
-        const auto settings = marker.getProperty(CompatId::MarkerSettings, {});
-        if (!legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), isLegacyRecord(settings)))
+        if (!legacyRecordHolds(getPath(), location, marker, CompatId::MarkerSettings))
             return false;
+        const auto settings = marker.getProperty(CompatId::MarkerSettings, {});
         const auto track_gain_effect_ptr = track.getEffects().getEffect<Data::VxAudioEffectGain>();
         VX_ASSERT(track_gain_effect_ptr != nullptr);
         if (track_gain_effect_ptr != nullptr)
@@ -473,6 +532,7 @@ void VxLegacyProjectDataReader::raiseStopRequested() const
     // The load ends as failed; the stop was asked for, so it is not announced as an error to the user.
     ParsingVerifier verifier(ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(), getPath());
     verifier.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Announce);
-    legacyShapeHolds(verifier, VX_SOURCE_LOCATION(), false);
+    if (!verifier.check(VX_SOURCE_LOCATION(), false))
+        verifier.raiseError();
 }
 } // namespace VX::FileHandling

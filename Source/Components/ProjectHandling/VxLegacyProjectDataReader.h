@@ -47,11 +47,12 @@ inline constexpr Data::VxIssueSorting VxLegacyEnumLargestValue<Data::VxIssueSort
 
 // Reads projects of the older single-document format ("config.json") into the current project model. The
 // project file handler builds one on the document of an unpacked bundle and calls the three parse steps in the
-// order metadata, settings, sides. A document that does not have the expected shape raises ParsingFailed (150)
-// with the document's path; content the project cannot hold (an overlong text, a negative or overflowing marker,
-// more sides than configured, tracks without a supported sample rate, a master file that does not fit its
-// track) raises the corrupt-file error naming the document, with the reason as its additional text. What was
-// read before stays.
+// order metadata, settings, sides. A document that is JSON but not a project of the format (a record of another
+// kind, a master file named outside the project's folder or missing from it, a marker's sample number that is no
+// 32-bit integer) or whose content the project cannot hold (an overlong text, a negative or overflowing marker,
+// more sides than configured, tracks without a supported sample rate, a master file that does not fit its track)
+// raises the corrupt-file error naming the document, with the reason as its additional text. What was read
+// before stays.
 class VxLegacyProjectDataReader
 {
 public:
@@ -87,10 +88,10 @@ public:
     static void readProperty(const juce::var& object, const juce::Identifier& key, T& target);
 
     // The master file that a track record names by "TrackMasterFileId": a plain file name in the folder of
-    // the document, of a file that exists there. Any other value fails the verifier's check (the parsing error); the
-    // result is then no file.
+    // the document, of a file that exists there. Any other value raises the corrupt-file error with the name given
+    // and the reason; the result is then no file.
     static juce::File readMasterFile(const juce::var& trackRecord, const juce::File& documentFile,
-                                     ParsingVerifier& verifier);
+                                     const std::string& nameInErrors);
 
 private:
     // Counters of one sides step.
@@ -101,10 +102,10 @@ private:
     };
 
     std::string getPath() const;
-    bool readSide(const juce::var& sideRecord, Data::VxSide& side, ParsingVerifier& verifier,
-                  ThreadPool::VxJobControlObject& job, SidesProgress& progress);
+    bool readSide(const juce::var& sideRecord, Data::VxSide& side, ThreadPool::VxJobControlObject& job,
+                  SidesProgress& progress);
     bool readLegacyTrack(const juce::var& trackRecord, Data::VxSide& side, std::int64_t& sideSampleTotal,
-                         ParsingVerifier& verifier, ThreadPool::VxJobControlObject& job, SidesProgress& progress);
+                         ThreadPool::VxJobControlObject& job, SidesProgress& progress);
     bool markerStretchHolds(int startSample, int sampleCount, std::int64_t sideSampleTotal) const;
     bool adoptSampleRateForTracks();
     void raiseStopRequested() const;

@@ -69,6 +69,17 @@ std::optional<int> versionIntegerOf(const juce::var& value)
     return static_cast<int>(value);
 }
 
+// A text that may well be JSON but that the reader does not take is no parsing failure: it is refused as a corrupt
+// file, with the reason.
+void refuseVersionDocument(const std::string& name, const std::string& reason)
+{
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord{},
+                                                                         VX_SOURCE_LOCATION(), name);
+    verifier.getErrorData()->getAdditionalText() = reason;
+    if (!verifier.check(VX_SOURCE_LOCATION(), false))
+        verifier.raiseError();
+}
+
 bool versionNumberIs(const std::optional<int>& number, VxProjectFileVersion key)
 {
     return number.has_value() && *number == VxProjectFileVersionHandler::getVersionData().at(key).m_number;
@@ -122,10 +133,16 @@ int VxProjectFileVersionHandler::getProjectFileVersion(const juce::File& file, c
 {
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return 0;
-    const auto document = VxLegacyJsonDocument::parse(VxLegacyJsonDocument::textOf(file));
+    const auto name = (nameInErrors.isEmpty() ? file.getFullPathName() : nameInErrors).toStdString();
+    std::string refusal;
+    const auto document = VxLegacyJsonDocument::parse(VxLegacyJsonDocument::textOf(file), &refusal);
+    if (!refusal.empty())
+    {
+        refuseVersionDocument(name, refusal);
+        return 0;
+    }
     const bool parsed = !document.isVoid();
-    VersionParsingVerifier(VX_SOURCE_LOCATION(), parsed,
-                           (nameInErrors.isEmpty() ? file.getFullPathName() : nameInErrors).toStdString());
+    VersionParsingVerifier(VX_SOURCE_LOCATION(), parsed, name);
     if (!parsed)
         return 0;
 

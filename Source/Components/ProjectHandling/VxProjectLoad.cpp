@@ -8,6 +8,8 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
 #include "Utilities/VxAssertUtils.h"
 
+#include <algorithm>
+
 namespace VX::ProjectHandling
 {
 VxProjectLoad::VxProjectLoad(VxProjectProcessing* projectProcessing, std::shared_ptr<VxEventProjectProcessing<10>> event)
@@ -42,6 +44,19 @@ void VxProjectLoad::catchFunction(ErrorHandling::CatchData&)
     loadFailed();
 }
 
+namespace
+{
+// A side held a groove when the project was saved. Documents of earlier releases do not say so; a used capacity
+// above 0, which only a groove run writes, tells it there.
+bool wasProcessedWhenSaved(const Data::VxProjectData& project)
+{
+    const auto& sides = project.getSides();
+    return std::any_of(sides.begin(), sides.end(), [](const Data::VxSide& side) {
+        return side.wasSavedWithGroove() || side.getMetadata().m_used_capacity.get() > 0.0;
+    });
+}
+} // namespace
+
 void VxProjectLoad::loadSucceeded()
 {
     m_event->getProjectFile().getParentDirectory().setAsCurrentWorkingDirectory();
@@ -50,7 +65,7 @@ void VxProjectLoad::loadSucceeded()
     const VxProjectDataAccess access(AccessType::Write);
     const double used_capacity = access.getProjectData().getSideRef(0).getMetadata().m_used_capacity.get();
     VX_ASSERT(used_capacity >= 0.0);
-    if (used_capacity > 0.0)
+    if (wasProcessedWhenSaved(access.getProjectData()))
         StateMachine::sendStateMachineEvent<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::LoadProject);
 }
 

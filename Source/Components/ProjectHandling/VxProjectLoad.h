@@ -11,7 +11,7 @@ class VxProjectProcessing;
 
 // One load of a project bundle on the state-machine thread: empties the project, unpacks and reads the
 // bundle under the project-data write lock, then posts ProjectProcessingDidFinish and either NewProject
-// (the load failed) or, when the first side has used capacity, GenerateGroove. Run by the try/catch runner,
+// (the load failed) or, when the project was processed when it was saved, GenerateGroove. Run by the try/catch runner,
 // which calls loadFailed through catchFunction when the load throws.
 class VxProjectLoad : public ErrorHandling::VxITryCatch
 {

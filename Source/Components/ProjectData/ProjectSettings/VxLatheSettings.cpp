@@ -62,47 +62,36 @@ void VxLatheSettings::projectDataItemChanged(std::shared_ptr<VxNotificationData>
         VX_ASSERT(!"projectDataItemChanged() called for not registered id.");
 }
 
+std::optional<VxPitchComputer> VxLatheSettings::pitchComputerOf(VxLatheModel latheModel)
+{
+    switch (latheModel)
+    {
+        case VxLatheModel::VMS80: return VxPitchComputer::VMS80;
+        case VxLatheModel::VMS70: return VxPitchComputer::Pitch18;
+        case VxLatheModel::Kestrane: return VxPitchComputer::Kestrane;
+        case VxLatheModel::ComingSoon: break;
+    }
+    return std::nullopt;
+}
+
 void VxLatheSettings::followLatheModel()
 {
     using Ostrel::Typewrapper::ChangeOrigin::Setter;
     using Ostrel::Typewrapper::NotificationOptions::None;
     using Ostrel::Typewrapper::NotificationOptions::SendNotification;
-    switch (m_lathe_model.get())
-    {
-        case VxLatheModel::VMS80:
-            m_pitch_computer.set(VxPitchComputer::VMS80, None, Setter);
-            break;
-        case VxLatheModel::VMS70:
-            m_pitch_computer.set(VxPitchComputer::Pitch18, None, Setter);
-            break;
-        case VxLatheModel::Kestrane:
-            m_pitch_computer.set(VxPitchComputer::Kestrane, None, Setter);
-            break;
-        case VxLatheModel::ComingSoon:
-            // A placeholder of the selection list: choosing it is undone.
-            m_lathe_model.set(VxLatheModel::VMS80, SendNotification, Setter);
-            break;
-    }
+    if (const auto own = pitchComputerOf(m_lathe_model.get()))
+        m_pitch_computer.set(*own, None, Setter);
+    else
+        // A placeholder of the selection list: choosing it is undone.
+        m_lathe_model.set(VxLatheModel::VMS80, SendNotification, Setter);
 }
 
 void VxLatheSettings::undoComingSoonPitchComputer()
 {
     using Ostrel::Typewrapper::ChangeOrigin::Setter;
     using Ostrel::Typewrapper::NotificationOptions::SendNotification;
-    switch (m_lathe_model.get())
-    {
-        case VxLatheModel::VMS80:
-            m_pitch_computer.set(VxPitchComputer::VMS80, SendNotification, Setter);
-            break;
-        case VxLatheModel::VMS70:
-            m_pitch_computer.set(VxPitchComputer::Pitch18, SendNotification, Setter);
-            break;
-        case VxLatheModel::Kestrane:
-            m_pitch_computer.set(VxPitchComputer::Kestrane, SendNotification, Setter);
-            break;
-        case VxLatheModel::ComingSoon:
-            break;
-    }
+    if (const auto own = pitchComputerOf(m_lathe_model.get()))
+        m_pitch_computer.set(*own, SendNotification, Setter);
 }
 
 void VxLatheSettings::followVelocityCalibration()

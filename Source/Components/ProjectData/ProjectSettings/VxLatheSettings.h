@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace VX::Data
 {
@@ -26,6 +27,9 @@ public:
     void assign(const VxLatheSettings& other);
 
     std::size_t getHash() const;
+
+    // The pitch computer that belongs to the lathe model; none for the placeholder of the selection list.
+    static std::optional<VxPitchComputer> pitchComputerOf(VxLatheModel latheModel);
 
     void projectDataItemChanged(std::shared_ptr<VxNotificationData> data) override;
     VxNotificationProfile getNotificationProfile() override;

@@ -301,6 +301,20 @@ void loadProjectDataItem(Archive& archive, Item& item, VxUnreadableValue unreada
     item.assign(value);
 }
 
+// The value that an enumeration item's stored name names, when the item can take it; none for a name of no value
+// or of a value outside the item's pool, which the caller decides about. The stored name is left in name.
+template <typename Archive, typename Item>
+std::optional<typename Item::ValueType> readEnumerationValue(Archive& archive, Item& item, std::string& name)
+{
+    using T = typename Item::ValueType;
+    static_assert(std::is_enum_v<T>, "plain items are read by loadItem");
+    detail::readMember(archive, item, name, VxUnreadableValue::RefuseDocument);
+    T value{};
+    if (!detail::enumValueFromName(name, value) || !item.isReadableValue(value))
+        return std::nullopt;
+    return value;
+}
+
 // An enumeration item stored as its number, for the few documents that keep one that way.
 template <typename Archive, typename Item>
 void saveProjectDataItemAsInteger(Archive& archive, const Item& item)

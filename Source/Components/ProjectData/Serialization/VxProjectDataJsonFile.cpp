@@ -114,10 +114,14 @@ void load(cereal::JSONInputArchive& archive, VxTrack& track, std::uint32_t)
     archive(cereal::make_nvp("effects", track.getEffects()));
 }
 
+// Whether the side held a groove, so that the project is processed again when it is opened.
+constexpr const char* SideGrooveKey = "HasGrooveData";
+
 void save(cereal::JSONOutputArchive& archive, const VxSide& side, std::uint32_t)
 {
     archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()),
-            cereal::make_nvp("tracks", side.getTracks()));
+            cereal::make_nvp("tracks", side.getTracks()),
+            cereal::make_nvp(SideGrooveKey, side.getGrooveBuffer().getNumSamples() > 0 || side.wasSavedWithGroove()));
 }
 
 namespace
@@ -145,11 +149,34 @@ void loadTracks(cereal::JSONInputArchive& archive, VxTrackList& tracks)
 }
 } // namespace
 
+namespace
+{
+// Documents of earlier releases lack the member: their sides count as saved without a groove.
+bool loadSavedWithGroove(cereal::JSONInputArchive& archive)
+{
+    bool saved = false;
+    try
+    {
+        archive(cereal::make_nvp(SideGrooveKey, saved));
+    }
+    catch (const cereal::RapidJSONException& failure)
+    {
+        throw VxUnreadableMember(SideGrooveKey, failure);
+    }
+    catch (const cereal::Exception&)
+    {
+        return false;
+    }
+    return saved;
+}
+} // namespace
+
 void load(cereal::JSONInputArchive& archive, VxSide& side, std::uint32_t)
 {
     archive(cereal::make_nvp("metadata", side.getMetadata()), cereal::make_nvp("effects", side.getEffects()));
     loadTracks(archive, side.getTracks());
     adoptSampleCountOfTracks(side);
+    side.setSavedWithGroove(loadSavedWithGroove(archive));
 }
 
 VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::File bundle)

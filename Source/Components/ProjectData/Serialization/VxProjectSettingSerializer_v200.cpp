@@ -17,11 +17,78 @@ void save(cereal::JSONOutputArchive& archive, const VxLatheSettings& lathe, std:
     saveProjectDataItem(archive, lathe.m_peak_velocity);
 }
 
+namespace
+{
+std::string quotedStoredName(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+template <typename Enum>
+std::string nameOfPairMember(Enum value)
+{
+    return std::string(getEnumValueName(value));
+}
+
+void logLathePairKept(const VxLatheSettings& lathe, const std::string& latheName, const std::string& computerName)
+{
+    StringConcatCustom text;
+    text.appendCString("The stored value ");
+    text.append(quotedStoredName(latheName));
+    text.appendCString(" of LatheModel is none of its item's values; LatheModel and PitchComputer keep their values, ");
+    text.append(nameOfPairMember(lathe.m_lathe_model.valueAccessor()));
+    text.appendCString(" and ");
+    text.append(nameOfPairMember(lathe.m_pitch_computer.valueAccessor()));
+    text.appendCString(", in place of the stored pair ");
+    text.append(quotedStoredName(latheName));
+    text.appendCString(" and ");
+    text.append(quotedStoredName(computerName));
+    text.appendCString(".");
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+void logPitchComputerOfLathe(const VxLatheSettings& lathe, const std::string& computerName)
+{
+    StringConcatCustom text;
+    text.appendCString("The stored value ");
+    text.append(quotedStoredName(computerName));
+    text.appendCString(" of PitchComputer is none of its item's values; PitchComputer takes the one of the lathe ");
+    text.append(nameOfPairMember(lathe.m_lathe_model.valueAccessor()));
+    text.appendCString(", ");
+    text.append(nameOfPairMember(lathe.m_pitch_computer.valueAccessor()));
+    text.appendCString(".");
+    logMessage(LogLevelWarning, VxLogCategory::ProjectData, text);
+}
+
+// A file of another release may name a lathe or pitch computer this one does not offer. It opens with a pair the
+// layout supports: an unknown lathe leaves both members as they were, since the pair belongs together, and an
+// unknown pitch computer follows the lathe as an edit of the lathe does.
+void loadLatheAndPitchComputer(cereal::JSONInputArchive& archive, VxLatheSettings& lathe)
+{
+    std::string latheName;
+    std::string computerName;
+    const auto latheModel = readEnumerationValue(archive, lathe.m_lathe_model, latheName);
+    const auto computer = readEnumerationValue(archive, lathe.m_pitch_computer, computerName);
+    if (!latheModel)
+        return logLathePairKept(lathe, latheName, computerName);
+    lathe.m_lathe_model.assign(*latheModel);
+    if (computer)
+    {
+        lathe.m_pitch_computer.assign(*computer);
+        return;
+    }
+    const auto own = VxLatheSettings::pitchComputerOf(*latheModel);
+    if (!own)
+        return detail::keepUnmatchedEnumeration(lathe.m_pitch_computer, quotedStoredName(computerName));
+    lathe.m_pitch_computer.assign(*own);
+    logPitchComputerOfLathe(lathe, computerName);
+}
+} // namespace
+
 void load(cereal::JSONInputArchive& archive, VxLatheSettings& lathe, std::uint32_t)
 {
-    loadProjectDataItem(archive, lathe.m_lathe_model);
-    loadProjectDataItem(archive, lathe.m_pitch_computer);
-    // A pair without a layout could never be processed.
+    loadLatheAndPitchComputer(archive, lathe);
+    // A pair of offered values without a layout could never be processed.
     if (!SignalProcessing::isSupportedByGrooveLayout(lathe.m_lathe_model.valueAccessor(),
                                                      lathe.m_pitch_computer.valueAccessor()))
         throw VxRefusedDocumentContent("the pair of \"LatheModel\" and \"PitchComputer\" has no groove layout");

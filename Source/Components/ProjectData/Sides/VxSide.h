@@ -78,6 +78,12 @@ public:
     juce::AudioBuffer<float>& getPreviewAudio() { return m_preview_audio; }
     const juce::AudioBuffer<float>& getPreviewAudio() const { return m_preview_audio; }
 
+    // Whether the document the side was read from says it held a groove when it was saved, until the groove is
+    // cleared: the project is then processed again, and a save before that says so again. A side whose groove lies
+    // wholly before the program area uses none of it, so its used capacity cannot tell.
+    bool wasSavedWithGroove() const { return m_saved_with_groove; }
+    void setSavedWithGroove(bool saved) { m_saved_with_groove = saved; }
+
 private:
     void addToSampleCount(int delta);
 
@@ -92,5 +98,6 @@ private:
     VxGrooveStatistics m_groove_statistics;
     VxGrooveSummary m_groove_summary;
     juce::AudioBuffer<float> m_preview_audio{2, 0};
+    bool m_saved_with_groove = false;
 };
 } // namespace VX::Data

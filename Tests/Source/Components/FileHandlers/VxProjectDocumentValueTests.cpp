@@ -418,6 +418,11 @@ TEST_F(ProjectDocumentValueTest, ValuesTheItemsCannotHoldAreRefusedAtOpenNamingT
         {"metadata.json", "SampleRate", "-1", "-1"},
         {"data.json", "Frequency", "-1", "-1"},
         {"data.json", "UsedCapacity", "NaN", "NaN"},
+        // Where a track lies in its master is set at import, not computed: a damaged one is not moved.
+        {"data.json", "StartSample", "-44100", "-44100"},
+        {"data.json", "StartSample", "-1", "-1"},
+        {"data.json", "SampleCount", "-5", "-5"},
+        {"data.json", "SampleCount", "-2147483648", "-2147483648"},
     };
     for (const auto& testCase : cases)
     {
@@ -454,9 +459,6 @@ TEST_F(ProjectDocumentValueTest, AComputedValueOutsideItsRangeOpensAtTheNearestV
     const Case cases[] = {
         {"UsedCapacity", "-0.0625", 0.0},
         {"UsedCapacity", "-1e308", 0.0},
-        {"StartSample", "-5", 0.0},
-        {"SampleCount", "-1", 0.0},
-        {"SampleCount", "-2147483648", 0.0},
     };
     for (const auto& testCase : cases)
     {
@@ -471,10 +473,7 @@ TEST_F(ProjectDocumentValueTest, AComputedValueOutsideItsRangeOpensAtTheNearestV
         const auto record = readProjectFiles();
         ASSERT_EQ(record, nullptr) << describe(record);
         const auto& side = m_handler->m_project.getSideRef(0);
-        const auto& track = side.getTracks().front();
-        const std::map<std::string, double> opened{{"UsedCapacity", side.getMetadata().m_used_capacity.get()},
-                                                   {"StartSample", track.getStartSample()},
-                                                   {"SampleCount", track.getSampleCount()}};
+        const std::map<std::string, double> opened{{"UsedCapacity", side.getMetadata().m_used_capacity.get()}};
         EXPECT_EQ(opened.at(testCase.key), testCase.opened);
         EXPECT_TRUE(m_log.contains(std::string("The stored value of ") + testCase.key));
         const auto processing = processGroove();
@@ -742,5 +741,120 @@ TEST_F(ProjectDocumentValueTest, APresetOfALatheAndPitchComputerWithoutALayoutIs
         const auto status = VX::Preset::VxPresetSerializer().loadUserPreset(file, loaded);
         EXPECT_EQ(status == VX::Preset::FileStatus::Success, loads);
         EXPECT_EQ(loaded != nullptr, loads);
+    }
+}
+
+// Every pair of the lathes and pitch computers this release knows, offers or does not know, as a project's settings
+// and as a preset: a name the item does not take falls back to a pair the layout supports, which the log names; a
+// pair of two names the items take opens only where the layout supports it.
+TEST_F(ProjectDocumentValueTest, EveryPairOfKnownAndUnknownLathesAndPitchComputersOpensWithAPairTheLayoutSupports)
+{
+    using VX::Data::VxLatheModel;
+    using VX::Data::VxPitchComputer;
+    using Pair = std::pair<VxLatheModel, VxPitchComputer>;
+    const Pair vms80{VxLatheModel::VMS80, VxPitchComputer::VMS80};
+    const Pair vms70{VxLatheModel::VMS70, VxPitchComputer::Pitch18};
+    struct Case
+    {
+        const char* lathe;
+        const char* computer;
+        std::optional<Pair> opened; // none: refused, or set aside
+        // What the log names for a stored name the item does not take.
+        const char* logged;
+    };
+    const char* const keptPair = "LatheModel and PitchComputer keep their values, VMS80 and VMS80";
+    const char* const vms80Own = "PitchComputer takes the one of the lathe VMS80, VMS80";
+    const char* const vms70Own = "PitchComputer takes the one of the lathe VMS70, Pitch18";
+    const Case cases[] = {
+        {"VMS80", "VMS80", vms80, nullptr},
+        {"VMS80", "Pitch18", std::nullopt, nullptr},
+        {"VMS80", "VMS70", vms80, vms80Own},
+        {"VMS80", "Zuma", vms80, vms80Own},
+        {"VMS80", "DJR", vms80, vms80Own},
+        {"VMS80", "Kestrane", vms80, vms80Own},
+        {"VMS80", "ComingSoon", std::nullopt, nullptr},
+        {"VMS80", "Computer9", vms80, vms80Own},
+        {"VMS70", "VMS80", std::nullopt, nullptr},
+        {"VMS70", "Pitch18", vms70, nullptr},
+        {"VMS70", "VMS70", vms70, vms70Own},
+        {"VMS70", "Zuma", vms70, vms70Own},
+        {"VMS70", "DJR", vms70, vms70Own},
+        {"VMS70", "Kestrane", vms70, vms70Own},
+        {"VMS70", "ComingSoon", std::nullopt, nullptr},
+        {"VMS70", "Computer9", vms70, vms70Own},
+        {"Kestrane", "VMS80", vms80, keptPair},
+        {"Kestrane", "Pitch18", vms80, keptPair},
+        {"Kestrane", "VMS70", vms80, keptPair},
+        {"Kestrane", "Zuma", vms80, keptPair},
+        {"Kestrane", "DJR", vms80, keptPair},
+        {"Kestrane", "Kestrane", vms80, keptPair},
+        {"Kestrane", "ComingSoon", vms80, keptPair},
+        {"Kestrane", "Computer9", vms80, keptPair},
+        {"ComingSoon", "VMS80", std::nullopt, nullptr},
+        {"ComingSoon", "Pitch18", std::nullopt, nullptr},
+        {"ComingSoon", "VMS70", std::nullopt, nullptr},
+        {"ComingSoon", "Zuma", std::nullopt, nullptr},
+        {"ComingSoon", "DJR", std::nullopt, nullptr},
+        {"ComingSoon", "Kestrane", std::nullopt, nullptr},
+        {"ComingSoon", "ComingSoon", std::nullopt, nullptr},
+        {"ComingSoon", "Computer9", std::nullopt, nullptr},
+        {"Lathe9", "VMS80", vms80, keptPair},
+        {"Lathe9", "Pitch18", vms80, keptPair},
+        {"Lathe9", "VMS70", vms80, keptPair},
+        {"Lathe9", "Zuma", vms80, keptPair},
+        {"Lathe9", "DJR", vms80, keptPair},
+        {"Lathe9", "Kestrane", vms80, keptPair},
+        {"Lathe9", "ComingSoon", vms80, keptPair},
+        {"Lathe9", "Computer9", vms80, keptPair},
+    };
+
+    using VX::Preset::VxPresetItem;
+    VxPresetItem item("Pair");
+    item.getSettings().assign(m_handler->m_settings, VX::Data::SettingsChangeOrigin::Unknown);
+    std::ostringstream written;
+    VX::Preset::VxPresetDocument::write(written, item);
+    const auto presetFile = m_root.getChildFile("pair.preset");
+    unpackBundle();
+    const auto settingsText = textOf(entry("settings.json"));
+    const auto withPair = [](const std::string& text, const Case& testCase) {
+        return withMember(withMember(text, "LatheModel", std::string("\"") + testCase.lathe + "\""), "PitchComputer",
+                          std::string("\"") + testCase.computer + "\"");
+    };
+    const auto pairOf = [](const VX::Data::VxProjectSettings& settings) {
+        return Pair{settings.m_layout.m_lathe.m_lathe_model.get(), settings.m_layout.m_lathe.m_pitch_computer.get()};
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(std::string(testCase.lathe) + " " + testCase.computer);
+        unpackBundleWith("settings.json", withPair(settingsText, testCase));
+        m_log.clear();
+        const auto record = readProjectFiles();
+        if (testCase.opened)
+        {
+            ASSERT_EQ(record, nullptr) << describe(record);
+            EXPECT_EQ(pairOf(m_handler->m_settings), *testCase.opened);
+        }
+        else
+        {
+            EXPECT_EQ(codeOf(record), documentValueFileCorrupt) << describe(record);
+            if (record != nullptr)
+                EXPECT_THAT(record->getAdditionalText(), testing::HasSubstr("has no groove layout"));
+        }
+        if (testCase.logged != nullptr)
+        {
+            EXPECT_TRUE(m_log.contains(testCase.logged));
+            EXPECT_TRUE(m_log.contains(std::string("\"") + (std::string(testCase.logged) == keptPair
+                                                                 ? testCase.lathe
+                                                                 : testCase.computer)
+                                       + "\""));
+        }
+
+        writeText(presetFile, withPair(written.str(), testCase));
+        std::shared_ptr<VxPresetItem> loaded;
+        const auto status = VX::Preset::VxPresetSerializer().loadUserPreset(presetFile, loaded);
+        EXPECT_EQ(status == VX::Preset::FileStatus::Success, testCase.opened.has_value());
+        if (testCase.opened && loaded != nullptr)
+            EXPECT_EQ(pairOf(loaded->getSettings()), *testCase.opened);
+        EXPECT_EQ(loaded != nullptr, testCase.opened.has_value());
     }
 }

@@ -868,6 +868,16 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
          "'{\"ProjectVersion\": \"1.1.0\", \"ProjectMetadata\": {\"ProjectMetadataTitle\": \"' + 'x' * 65537 + "
          "'\", \"ProjectMetadataSampleRate\": 48000}, \"ProjectSettings\": {}, \"ProjectSides\": []}')",
          fileCorrupt, inBundle("config.json")},
+        // JSON that is no older project is refused as corrupt, never as a text that is no JSON.
+        {"an older project nested 100,000 levels deep",
+         "rezip(lambda name, data: data)\nzipfile.ZipFile(dst, 'a').writestr('config.json', "
+         "'{\"ProjectVersion\": \"1.1.0\", \"Deep\": ' + '[' * 100000 + ']' * 100000 + '}')",
+         fileCorrupt, inBundle("config.json")},
+        {"an older project whose sides are an object",
+         "rezip(lambda name, data: data)\nzipfile.ZipFile(dst, 'a').writestr('config.json', "
+         "'{\"ProjectVersion\": \"1.1.0\", \"ProjectMetadata\": {}, \"ProjectSettings\": {}, "
+         "\"ProjectSides\": {\"a\": 1}}')",
+         fileCorrupt, inBundle("config.json")},
     };
     for (const auto& testCase : cases)
     {

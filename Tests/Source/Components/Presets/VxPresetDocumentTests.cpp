@@ -296,8 +296,7 @@ TEST_F(VxPresetDocumentTest, ReadingIsOrderFreeTolerantOfExtrasAndStrictAboutKin
          unchanged, {}},
         {"dashed id", changed(base, set(member(dataOf, "id"), "878b4181-dde9-487b-ba62-a90a215fc562")), true,
          [](const VxPresetItem& item) { EXPECT_EQ(item.getPresetPtr()->getId(), documentPresetId); }, {}},
-        // A name of none of the item's values keeps the item's value; the preset is then read when the kept lathe
-        // and pitch computer have a groove layout, and set aside when they have none.
+        // A lathe of none of the item's values leaves the pair as it was, whatever pitch computer is stored beside it.
         {"unknown lathe model and pitch computer",
          changed(base,
                  [&](rapidjson::Document& d) {
@@ -310,8 +309,13 @@ TEST_F(VxPresetDocumentTest, ReadingIsOrderFreeTolerantOfExtrasAndStrictAboutKin
              EXPECT_EQ(item.getSettings().m_layout.m_lathe.m_pitch_computer.get(), VxPitchComputer::VMS80);
          },
          {}},
-        {"unknown lathe model beside a computer the kept lathe has no layout with",
-         changed(base, set(member(latheOf, "LatheModel"), "VMS90")), false, unchanged, {}},
+        {"unknown lathe model beside the pitch computer of another lathe",
+         changed(base, set(member(latheOf, "LatheModel"), "VMS90")), true,
+         [](const VxPresetItem& item) {
+             EXPECT_EQ(item.getSettings().m_layout.m_lathe.m_lathe_model.get(), VxLatheModel::VMS80);
+             EXPECT_EQ(item.getSettings().m_layout.m_lathe.m_pitch_computer.get(), VxPitchComputer::VMS80);
+         },
+         {}},
         {"lathe model as number", changed(base, set(member(latheOf, "LatheModel"), 1)), false, unchanged, {}},
         {"whole number without fraction", changed(base, set(member(latheOf, "PeakVelocity"), 5)), true,
          [](const VxPresetItem& item) {

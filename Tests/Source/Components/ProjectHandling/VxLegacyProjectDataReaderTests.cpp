@@ -153,42 +153,45 @@ TEST_F(VxLegacyMasterFileTest, MasterFileIsAPlainNameOfTheDocumentFolder)
                       project.getChildFile("link.wav").getFullPathName().toRawUTF8()),
               0);
 
+    const std::string notInFolder = "the value of \"TrackMasterFileId\" is no file name in the project's folder";
+    const std::string missing = "the master file that \"TrackMasterFileId\" names is missing from the project";
     struct Case
     {
         juce::String idJson;
-        bool accepted;
+        std::string refusal; // empty: accepted
     };
     const Case cases[] = {
-        {"\"master.wav\"", true},
-        {"\"../x\"", false},
-        {"\"" + file("x").getFullPathName() + "\"", false},
-        {"\"sub/master.wav\"", false},
-        {"\"sub\\\\master.wav\"", false},
-        {"\".\"", false},
-        {"\"..\"", false},
-        {"\"\"", false},
-        {"\"missing.wav\"", false},
-        {"\"link.wav\"", false},
-        {"12", false},
+        {"\"master.wav\"", ""},
+        {"\"../x\"", notInFolder},
+        {"\"" + file("x").getFullPathName() + "\"", notInFolder},
+        {"\"sub/master.wav\"", notInFolder},
+        {"\"sub\\\\master.wav\"", notInFolder},
+        {"\".\"", notInFolder},
+        {"\"..\"", notInFolder},
+        {"\"\"", notInFolder},
+        {"\"missing.wav\"", missing},
+        {"\"link.wav\"", notInFolder},
+        {"12", notInFolder},
     };
-    for (const auto& [idJson, accepted] : cases)
+    for (const auto& [idJson, refusal] : cases)
     {
         const auto track = juce::JSON::parse("{\"TrackMasterFileId\": " + idJson + ", \"TrackSampleCount\": 4}");
-        VxLegacyProjectDataReader::ParsingVerifier verifier(VX::ErrorHandling::PreparedRecord{}, VX_SOURCE_LOCATION(),
-                                                            document.getFullPathName().toStdString());
         juce::File master;
-        const auto record = raisedBy([&] { master = VxLegacyProjectDataReader::readMasterFile(track, document, verifier); });
-        if (accepted)
+        const auto record = raisedBy([&] {
+            master = VxLegacyProjectDataReader::readMasterFile(track, document, document.getFullPathName().toStdString());
+        });
+        if (refusal.empty())
         {
             EXPECT_EQ(record, nullptr) << idJson;
             EXPECT_EQ(master, project.getChildFile("master.wav"));
             continue;
         }
+        // The document is JSON: the refusal says what is wrong with it, never that it is no JSON.
         ASSERT_NE(record, nullptr) << idJson;
-        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 150);
+        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 51) << idJson;
         EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString());
-        EXPECT_EQ(record->getPublicText(),
-                  "Parsing of project file failed. Not a valid JSON file: " + document.getFullPathName().toStdString());
+        EXPECT_EQ(record->getAdditionalText(), refusal) << idJson;
+        EXPECT_EQ(master, juce::File()) << idJson;
     }
     EXPECT_EQ(file("x").loadFileAsString(), "outside");
 }

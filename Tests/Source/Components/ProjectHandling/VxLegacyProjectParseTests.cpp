@@ -99,6 +99,15 @@ protected:
         EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString()) << what;
     }
 
+    // A document that is JSON but no project of the format is refused as corrupt, naming the document and why.
+    static void expectRefusalOf(const ErrorDataPtr& record, const juce::File& document, const std::string& reason)
+    {
+        ASSERT_NE(record, nullptr) << reason;
+        EXPECT_EQ(static_cast<int>(record->getErrorCode()), 51) << reason;
+        EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString()) << reason;
+        EXPECT_EQ(record->getAdditionalText(), reason);
+    }
+
     static std::vector<std::string> trackTitles(const LegacyData::VxSide& side)
     {
         std::vector<std::string> titles;
@@ -395,16 +404,23 @@ TEST_F(VxLegacyProjectReadTest, ReaderRefusesCurrentAndUnknownVersionsAndRecords
         EXPECT_EQ(fileNameOf(record), document.getFullPathName().toStdString());
     }
 
-    for (const auto& document : {documents[2], documents[3]})
+    const std::pair<juce::File, std::vector<std::string>> refused[] = {
+        {documents[2],
+         {"the value of \"ProjectMetadata\" is not an object", "the value of \"ProjectSettings\" is not an object",
+          "the value of \"ProjectSides\" is not an array"}},
+        {documents[3],
+         {"\"ProjectMetadata\" is missing", "\"ProjectSettings\" is missing", "\"ProjectSides\" is missing"}},
+    };
+    for (const auto& [document, reasons] : refused)
     {
         VxLegacyProjectDataReader reader(document);
         LegacyData::VxProjectMetadata metadata;
         LegacyData::VxProjectSettings settings;
         LegacyData::VxApplicationSettings applicationSettings;
         LegacyData::VxProjectData project;
-        expectParsingErrorOf(raisedBy([&] { reader.parse(metadata); }), document, "metadata");
-        expectParsingErrorOf(raisedBy([&] { reader.parse(settings, applicationSettings); }), document, "settings");
-        expectParsingErrorOf(raisedBy([&] { reader.parse(project, m_job); }), document, "sides");
+        expectRefusalOf(raisedBy([&] { reader.parse(metadata); }), document, reasons[0]);
+        expectRefusalOf(raisedBy([&] { reader.parse(settings, applicationSettings); }), document, reasons[1]);
+        expectRefusalOf(raisedBy([&] { reader.parse(project, m_job); }), document, reasons[2]);
     }
 }
 
@@ -544,7 +560,9 @@ TEST_F(VxLegacyProjectReadTest, SideListsAndProgressPerMarker)
     }
 }
 
-TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsingError)
+// Sides that are JSON but not of the format are refused as a corrupt file naming the reason, never as a file that
+// is no JSON.
+TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentAreRefusedNamingTheReason)
 {
     makeMaster("m.wav", 100);
     ASSERT_TRUE(m_folder.getChildFile("sub").createDirectory());
@@ -565,37 +583,56 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
     const auto goodMarker = marker("0", "10");
     const auto goodTrack = track("'m.wav'", "100", "[" + goodMarker + "]");
 
+    const std::string notInFolder = "the value of \"TrackMasterFileId\" is no file name in the project's folder";
+    const std::string masterMissing = "the master file that \"TrackMasterFileId\" names is missing from the project";
     struct Case
     {
         const char* what;
         juce::String sides;
+        std::string reason;
     };
     const Case cases[] = {
-        {"sides not an array", "{}"},
-        {"side not an object", "[5]"},
-        {"side metadata missing", "[{'SideSettings': {}, 'SideTracks': []}]"},
-        {"side settings an array", "[{'SideMetadata': {}, 'SideSettings': [], 'SideTracks': []}]"},
-        {"side tracks an object", "[{'SideMetadata': {}, 'SideSettings': {}, 'SideTracks': {}}]"},
-        {"track not an object", "[" + side("['m.wav']") + "]"},
-        {"markers missing", "[" + side("[{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100}]") + "]"},
-        {"marker not an object", "[" + side("[" + track("'m.wav'", "100", "[3]") + "]") + "]"},
+        {"sides not an array", "{}", "the value of \"ProjectSides\" is not an array"},
+        {"sides an object of a number", "{'a': 1}", "the value of \"ProjectSides\" is not an array"},
+        {"side not an object", "[5]", "an element of \"ProjectSides\" is not an object"},
+        {"side metadata missing", "[{'SideSettings': {}, 'SideTracks': []}]", "\"SideMetadata\" is missing"},
+        {"side settings an array", "[{'SideMetadata': {}, 'SideSettings': [], 'SideTracks': []}]",
+         "the value of \"SideSettings\" is not an object"},
+        {"side tracks an object", "[{'SideMetadata': {}, 'SideSettings': {}, 'SideTracks': {}}]",
+         "the value of \"SideTracks\" is not an array"},
+        {"track not an object", "[" + side("['m.wav']") + "]", "an element of \"SideTracks\" is not an object"},
+        {"markers missing", "[" + side("[{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100}]") + "]",
+         "\"TrackMarkers\" is missing"},
+        {"marker not an object", "[" + side("[" + track("'m.wav'", "100", "[3]") + "]") + "]",
+         "an element of \"TrackMarkers\" is not an object"},
         {"marker settings missing",
-         "[" + side("[" + track("'m.wav'", "100", "[{'MarkerStartSample': 0, 'MarkerSampleCount': 10}]") + "]") + "]"},
-        {"master missing", "[" + side("[" + track("'missing.wav'", "100", "[" + goodMarker + "]") + "]") + "]"},
-        {"master sample count 0", "[" + side("[" + track("'m.wav'", "0", "[" + goodMarker + "]") + "]") + "]"},
+         "[" + side("[" + track("'m.wav'", "100", "[{'MarkerStartSample': 0, 'MarkerSampleCount': 10}]") + "]") + "]",
+         "\"MarkerSettings\" is missing"},
+        {"master missing", "[" + side("[" + track("'missing.wav'", "100", "[" + goodMarker + "]") + "]") + "]",
+         masterMissing},
+        {"master sample count 0", "[" + side("[" + track("'m.wav'", "0", "[" + goodMarker + "]") + "]") + "]",
+         "the value of \"TrackSampleCount\" is not above 0"},
         {"master sample count absent",
-         "[" + side("[{'TrackMasterFileId': 'm.wav', 'TrackMarkers': [" + goodMarker + "]}]") + "]"},
+         "[" + side("[{'TrackMasterFileId': 'm.wav', 'TrackMarkers': [" + goodMarker + "]}]") + "]",
+         "the value of \"TrackSampleCount\" is not above 0"},
+        {"master sample count beyond 32 bits",
+         "[" + side("[" + track("'m.wav'", "3000000000", "[" + goodMarker + "]") + "]") + "]",
+         "the value of \"TrackSampleCount\" is not one its item can hold: 3000000000"},
         {"master outside the folder",
-         "[" + side("[" + track("'../" + outside.getFileName() + "'", "100", "[" + goodMarker + "]") + "]") + "]"},
+         "[" + side("[" + track("'../" + outside.getFileName() + "'", "100", "[" + goodMarker + "]") + "]") + "]",
+         notInFolder},
         {"master by absolute path",
-         "[" + side("[" + track("'" + outside.getFullPathName() + "'", "100", "[" + goodMarker + "]") + "]") + "]"},
-        {"master a folder", "[" + side("[" + track("'sub'", "100", "[" + goodMarker + "]") + "]") + "]"},
+         "[" + side("[" + track("'" + outside.getFullPathName() + "'", "100", "[" + goodMarker + "]") + "]") + "]",
+         notInFolder},
+        {"master a folder", "[" + side("[" + track("'sub'", "100", "[" + goodMarker + "]") + "]") + "]",
+         masterMissing},
     };
-    for (const auto& [what, sides] : cases)
+    for (const auto& [what, sides, reason] : cases)
     {
+        SCOPED_TRACE(what);
         writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + sides + "}");
         LegacyData::VxProjectData project;
-        expectParsingErrorOf(readSides(project), config(), what);
+        expectRefusalOf(readSides(project), config(), reason);
         EXPECT_LE(project.getSideCount(), 4) << what;
     }
     EXPECT_TRUE(outside.existsAsFile());
@@ -608,6 +645,38 @@ TEST_F(VxLegacyProjectReadTest, SidesOfTheWrongShapeOrUnsafeContentRaiseTheParsi
     const auto record = readSides(project);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(static_cast<int>(record->getErrorCode()), 51);
+}
+
+// JUCE's text reading, which read the older documents, takes a text with a UTF-16 byte-order mark in either byte
+// order; such a project opens with its texts, a character beyond the basic plane included.
+TEST_F(VxLegacyProjectReadTest, AProjectInUtf16WithItsByteOrderMarkOpensWithItsTexts)
+{
+    const juce::String title(juce::CharPointer_UTF8("Caf\xc3\xa9 \xf0\x9f\x8e\xb5"));
+    const juce::String text = "{\"ProjectVersion\": \"1.1.0\", \"ProjectMetadata\": {\"ProjectMetadataTitle\": \""
+                              + title + "\", \"ProjectMetadataSampleRate\": 44100.0}}";
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        juce::MemoryOutputStream bytes;
+        const auto writeUnit = [&](std::uint16_t unit) {
+            if (bigEndian)
+                bytes.writeShortBigEndian(static_cast<short>(unit));
+            else
+                bytes.writeShort(static_cast<short>(unit));
+        };
+        writeUnit(0xFEFF);
+        const auto utf16 = text.toUTF16();
+        for (const auto* unit = utf16.getAddress(); *unit != 0; ++unit)
+            writeUnit(static_cast<std::uint16_t>(*unit));
+        ASSERT_TRUE(config().replaceWithData(bytes.getData(), bytes.getDataSize()));
+        LegacyData::VxProjectMetadata metadata;
+        const auto record = raisedBy([&] {
+            VxLegacyProjectDataReader reader(config());
+            reader.parse(metadata);
+        });
+        ASSERT_EQ(record, nullptr) << record->getPublicText();
+        EXPECT_EQ(metadata.m_project_title.get(), title.toStdString());
+    }
 }
 
 TEST_F(VxLegacyProjectReadTest, StopRequestEndsTheReadWithAnUnannouncedError)
@@ -662,6 +731,15 @@ TEST_F(VxLegacyProjectReadTest, ContentTheProjectCannotHoldIsRefusedAsCorruptNam
     const Case cases[] = {
         {"negative start", at44100, "[" + side("m.wav", marker("-100", "10")) + "]", "\"MarkerStartSample\""},
         {"negative count", at44100, "[" + side("m.wav", marker("0", "-5")) + "]", "\"MarkerSampleCount\""},
+        // A number of another kind is not taken as 0, which would play another track's audio or none.
+        {"start beyond a 32-bit integer", at44100, "[" + side("m.wav", marker("1e300", "10")) + "]",
+         "the value of \"MarkerStartSample\" is not one its item can hold: 1"},
+        {"count beyond a 32-bit integer", at44100, "[" + side("m.wav", marker("0", "3000000000")) + "]",
+         "the value of \"MarkerSampleCount\" is not one its item can hold: 3000000000"},
+        {"start with a fraction", at44100, "[" + side("m.wav", marker("5.0", "10")) + "]",
+         "the value of \"MarkerStartSample\" is not one its item can hold: 5"},
+        {"start as a text", at44100, "[" + side("m.wav", marker("'10'", "10")) + "]",
+         "the value of \"MarkerStartSample\" is not one its item can hold: a text"},
         {"side total beyond 32 bits", at44100,
          "[" + side("m.wav", marker("0", "10") + ", " + marker("0", "2147483640")) + "]", "than a side can hold"},
         {"five sides", at44100, sides(5), "more sides than 4"},

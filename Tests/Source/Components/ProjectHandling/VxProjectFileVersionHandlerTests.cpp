@@ -27,6 +27,7 @@ protected:
         int version = -1;
         int code = 0;
         std::string value;
+        std::string reason;
     };
 
     // The versions of documents written by Python, or the code and value of the error each raised.
@@ -51,6 +52,7 @@ protected:
         {
             outcome.code = static_cast<int>(record->getErrorCode());
             outcome.value = fileNameOf(record);
+            outcome.reason = record->getAdditionalText();
         }
         return outcome;
     }
@@ -171,15 +173,22 @@ TEST_F(VxProjectFileVersionHandlerTest, FilesThatAreNoJsonRaiseTheParsingErrorWi
 }
 
 // JUCE's JSON reader recurses per level: a document nested far deeper than any project is refused before it
-// could exhaust the stack, while brackets in texts and a nesting a project could have read as usual.
-TEST_F(VxProjectFileVersionHandlerTest, DocumentsNestedDeeperThanAnyProjectRaiseTheParsingError)
+// could exhaust the stack, as the corrupt file it is, naming the nesting: it is JSON all the same. Brackets in texts
+// and a nesting a project could have read as usual.
+TEST_F(VxProjectFileVersionHandlerTest, DocumentsNestedDeeperThanAnyProjectAreRefusedNamingTheNesting)
 {
     const auto document = file("config.json");
     const auto nested = [](int levels) {
         return juce::String::repeatedString("[", levels) + juce::String::repeatedString("]", levels);
     };
-    ASSERT_TRUE(document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Deep\": " + nested(200000) + "}"));
-    EXPECT_EQ(versionOf(document).code, 150);
+    for (const int levels : {257, 100000, 200000})
+    {
+        ASSERT_TRUE(document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Deep\": " + nested(levels) + "}"));
+        const auto refused = versionOf(document);
+        EXPECT_EQ(refused.code, 51) << levels;
+        EXPECT_EQ(refused.value, document.getFullPathName().toStdString()) << levels;
+        EXPECT_EQ(refused.reason, "the document nests deeper than 256 levels") << levels;
+    }
 
     ASSERT_TRUE(document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Deep\": " + nested(200) + ", \"Text\": \"" +
                                          juce::String::repeatedString("[{", 1000) + "\\\"]\"}"));
@@ -191,44 +200,50 @@ TEST_F(VxProjectFileVersionHandlerTest, DocumentsNestedDeeperThanAnyProjectRaise
 // JUCE's JSON reader collected an integer (also the one before a point) in 64 bits and an exponent in 32 without a
 // bound, and a longer one overflowed into an ordinary value (1e4294967296 read as 1); after a minus it took
 // whatever character came first for a digit. It reads each number only as the C library's value rewritten: a
-// document holding a number beyond the range of a double, or anything outside its strings that is no JSON token,
-// is refused, while numbers of any length within the range, and such texts inside strings, read as usual.
-TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersBeyondADoubleOrNoJsonNumbersRaiseTheParsingError)
+// document holding a number beyond the range of a double is refused as corrupt, naming why, for it is JSON all the
+// same; anything outside its strings that is no JSON token raises the parsing error. Numbers of any length within
+// the range, and such texts inside strings, read as usual.
+TEST_F(VxProjectFileVersionHandlerTest, DocumentsWithNumbersBeyondADoubleOrNoJsonNumbersAreRefused)
 {
+    constexpr int beyond = 51;
+    constexpr int noJson = 150;
     struct Case
     {
         const char* value;
-        bool refused;
+        int code; // 0: read
     };
     const Case cases[] = {
-        {"1e4294967296", true},
-        {"-.5E+99999999999", true},
-        {"[0, 2.5e-00000000012345678901]", false},
-        {"18446744073709551617", false},
-        {"9223372036854775808", false},
-        {"-  123456789012345678901.5", true},
-        {"-x000000000000000001", true},
-        {"-!000000000000000000", true},
-        {"-x00000000000000001", true},
-        {"-!00000000000000000", true},
-        {"1e999999999", true},
-        {"-9223372036854775807", false},
-        {"00000000000000000000000000001", true},
-        {"1.00000000000000000000000000001e-000000000000001", false},
-        {"0.000000000000000000000000e-325", false},
-        {"0.0000000000000000000001e-2147483630", false},
-        {"\"1e99999999999 and 18446744073709551617\"", false},
-        {"'it\\'s 1e99999999999'", false},
+        {"1e4294967296", beyond},
+        {"-.5E+99999999999", noJson},
+        {"[0, 2.5e-00000000012345678901]", 0},
+        {"18446744073709551617", 0},
+        {"9223372036854775808", 0},
+        {"-  123456789012345678901.5", noJson},
+        {"-x000000000000000001", noJson},
+        {"-!000000000000000000", noJson},
+        {"-x00000000000000001", noJson},
+        {"-!00000000000000000", noJson},
+        {"1e999999999", beyond},
+        {"-1e400", beyond},
+        {"-9223372036854775807", 0},
+        {"00000000000000000000000000001", noJson},
+        {"1.00000000000000000000000000001e-000000000000001", 0},
+        {"0.000000000000000000000000e-325", 0},
+        {"0.0000000000000000000001e-2147483630", 0},
+        {"\"1e99999999999 and 18446744073709551617\"", 0},
+        {"'it\\'s 1e99999999999'", 0},
     };
     const auto document = file("config.json");
-    for (const auto& [value, refused] : cases)
+    for (const auto& [value, code] : cases)
     {
         ASSERT_TRUE(
             document.replaceWithText("{\"ProjectVersion\": \"1.1.0\", \"Number\": " + juce::String(value) + "}"));
         const auto outcome = versionOf(document);
-        EXPECT_EQ(outcome.code, refused ? 150 : 0) << value;
-        if (!refused)
+        EXPECT_EQ(outcome.code, code) << value;
+        if (code == 0)
             EXPECT_EQ(outcome.version, 110) << value;
+        if (code == beyond)
+            EXPECT_EQ(outcome.reason, "the document holds a number beyond the range of a double") << value;
     }
 }
 

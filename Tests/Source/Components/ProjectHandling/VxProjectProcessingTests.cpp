@@ -6,6 +6,8 @@
 #include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
 #include "Components/ProjectHandling/VxComponent_ProjectState.h"
 #include "Components/ProjectHandling/VxProjectHandler.h"
+#include "SignalProcessing/Layout/VxGrooveLayout.h"
+#include "SignalProcessing/Layout/VxGrooveLayoutInputs.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "Infrastructure/ConfigManagement/VxComponent_ConfigManager.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
@@ -20,6 +22,7 @@
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/StateMachine/VxStateMachineEvents.h"
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Support/LogCapture.h"
@@ -375,6 +378,80 @@ TEST_F(VxProjectProcessingTest, AFirstSideWithUsedCapacityIsGroovedAgainRightAft
     ASSERT_NE(generate, nullptr);
     EXPECT_EQ(generate->getSource(), VxEventGenerateGroove::SourceOfGenerateGroove::LoadProject);
     EXPECT_EQ(handler().getProjectData().getSideRefConst(0).getMetadata().m_used_capacity.get(), 0.25);
+}
+
+namespace
+{
+// Lays the side out as groove processing does, with the project's settings but without the safety groove: a
+// short side then ends before the program area begins and uses none of it.
+void layOutBeforeTheProgramArea(VX::Data::VxSide& side, const VX::Data::VxProjectSettings& projectSettings)
+{
+    VX::Data::VxProjectSettings settings;
+    settings.assign(projectSettings, VX::Data::SettingsChangeOrigin::Unknown);
+    settings.m_layout.m_groove.m_safety_groove.set(false, Ostrel::Typewrapper::NotificationOptions::None,
+                                                    Ostrel::Typewrapper::ChangeOrigin::Setter);
+    for (auto& track : side.getTracks())
+        track.readMasterFile();
+    const auto layoutSettings =
+        VX::SignalProcessing::makeGrooveLayoutSettings(settings, VX::Lifecycle::getProjectSampleRate());
+    const auto layoutSide = VX::SignalProcessing::makeGrooveLayoutSide(side);
+    VX::SignalProcessing::VxGrooveLayout layout(*VX::SignalProcessing::grooveLayoutModelFor(settings.m_layout.m_lathe),
+                                                layoutSettings, layoutSide, side.getGrooveBuffer());
+    VX::ThreadPool::VxJobControlObject control(nullptr, VX::Util::VxUuid::createRandom(),
+                                               VX::ThreadPool::GrooveProcessing);
+    layout.createLayout(control);
+    side.getMetadata().m_used_capacity.assign(layout.getUsedCapacity());
+}
+} // namespace
+
+// A project is grooved again right after its load when any of its sides held a groove as it was saved, also a side
+// whose groove uses none of the program area, and also when only a later side was grooved.
+TEST_F(VxProjectProcessingTest, AProjectSavedWithAGrooveIsGroovedAgainRightAfterTheLoad)
+{
+    struct Case
+    {
+        const char* what;
+        int groovedSide; // -1: none
+        bool grooved;
+    };
+    const Case cases[] = {
+        {"a side of no program area", 0, true},
+        {"the second side only", 1, true},
+        {"no side", -1, false},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        ASSERT_TRUE(runThroughMachine(VX::StateMachine::createStateMachineEvent<VxEvent<9>>(), 1));
+        fillProject("Short");
+        if (testCase.groovedSide >= 0)
+        {
+            auto& side = handler().getProjectData().getSideRef(testCase.groovedSide);
+            layOutBeforeTheProgramArea(side, handler().getProjectSettings());
+            ASSERT_GT(side.getGrooveBuffer().getNumSamples(), 0);
+            ASSERT_EQ(side.getMetadata().m_used_capacity.get(), 0.0);
+        }
+        const auto bundle = bundleFile(juce::String("Short ") + juce::String(testCase.groovedSide + 1) + ".quorvin");
+        ASSERT_TRUE(save(bundle));
+
+        ASSERT_TRUE(runThroughMachine(VX::StateMachine::createStateMachineEvent<VxEvent<9>>(), 1));
+        const auto eventsBefore = m_journal->size();
+        ASSERT_TRUE(load(bundle, 1));
+        if (!testCase.grooved)
+        {
+            EXPECT_THAT(m_journal->eventsSince(eventsBefore), testing::ElementsAre(10, DidFinish));
+            continue;
+        }
+        ASSERT_TRUE(pumpUntil([&] { return m_journal->eventsSince(eventsBefore).size() >= 3; }) && settled())
+            << testing::PrintToString(m_journal->eventsSince(eventsBefore));
+        const auto events = m_journal->eventsSince(eventsBefore);
+        EXPECT_THAT(std::vector<int>(events.begin(), events.begin() + 3), testing::ElementsAre(10, DidFinish, 15));
+        const auto* generate =
+            dynamic_cast<VxEventGenerateGroove*>(m_journal->entries()[eventsBefore + 2].eventObject.get());
+        ASSERT_NE(generate, nullptr);
+        EXPECT_EQ(generate->getSource(), VxEventGenerateGroove::SourceOfGenerateGroove::LoadProject);
+        ASSERT_TRUE(settled());
+    }
 }
 
 TEST_F(VxProjectProcessingTest, ASaveThatCannotBeWrittenKeepsTheOldBundleAndTheFlags)

@@ -434,9 +434,11 @@ namespace
 constexpr int allGrooveFlags = Flag::HasGrooveData | Flag::HasAnalysisData | Flag::HasPreviewData |
                                Flag::GrooveNeedsUpdate | Flag::AnalysisNeedsUpdate | Flag::PreviewNeedsUpdate;
 
-// Results of an earlier run on the side: groove, analysis, issues' carrier, preview and used capacity.
+// Results of an earlier run on the side: groove, analysis, issues' carrier, preview and used capacity, and the mark
+// of a groove its document held.
 void giveSideOldGrooveResults(VX::Data::VxSide& side)
 {
+    side.setSavedWithGroove(true);
     side.getPreviewAudio().setSize(2, 100);
     side.getGrooveBuffer() = VX::Data::VxGrooveBuffer(50);
     side.getGrooveStatistics().add(VX::Data::VxGrooveAnalysisWindow());
@@ -449,7 +451,7 @@ bool hasNoGrooveResults(const VX::Data::VxSide& side)
     return side.getPreviewAudio().getNumChannels() == 2 && side.getPreviewAudio().getNumSamples() == 0 &&
            side.getGrooveBuffer().getNumSamples() == 0 && side.getGrooveStatistics().isEmpty() &&
            side.getGrooveSummary().empty() &&
-           side.getMetadata().m_used_capacity.get() == 0.0;
+           side.getMetadata().m_used_capacity.get() == 0.0 && !side.wasSavedWithGroove();
 }
 } // namespace
 

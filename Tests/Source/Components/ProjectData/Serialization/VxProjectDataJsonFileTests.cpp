@@ -82,8 +82,8 @@ TEST_F(ProjectDocumentsTest, TwoSidesWithOneTrackEachCarryClassVersionsAndNewCla
     const auto& array = json["sides"];
     ASSERT_TRUE(array.IsArray());
     ASSERT_EQ(array.Size(), 2u);
-    EXPECT_THAT(keysOf(array[0]), ElementsAre("cereal_class_version", "metadata", "effects", "tracks"));
-    EXPECT_THAT(keysOf(array[1]), ElementsAre("metadata", "effects", "tracks"));
+    EXPECT_THAT(keysOf(array[0]), ElementsAre("cereal_class_version", "metadata", "effects", "tracks", "HasGrooveData"));
+    EXPECT_THAT(keysOf(array[1]), ElementsAre("metadata", "effects", "tracks", "HasGrooveData"));
     EXPECT_THAT(keysOf(array[0]["metadata"]),
                 ElementsAre("cereal_class_version", "SideLabel", "AudioSampleCount", "UsedCapacity"));
     EXPECT_THAT(keysOf(array[1]["metadata"]), ElementsAre("SideLabel", "AudioSampleCount", "UsedCapacity"));
@@ -135,6 +135,52 @@ TEST_F(ProjectDocumentsTest, ADeeplyNestedDocumentIsRefusedWithoutExhaustingTheS
         EXPECT_ANY_THROW(file.readSidesJson(target));
         EXPECT_EQ(target.size(), 1u);
     }
+}
+
+// A side says whether it held a groove when it was saved; its used capacity cannot, since a groove may use none of
+// the program area. A document without the member, as earlier releases wrote, reads as saved without a groove.
+TEST_F(ProjectDocumentsTest, ASideSaysWhetherItHeldAGrooveWhenItWasSaved)
+{
+    auto sides = twoSidesWithOneTrackEach();
+    sides[1].getGrooveBuffer().setSize(100, false);
+    const auto path = document(VxProjectDataJsonFile::DataFileName);
+    const VxProjectDataJsonFile file(path.getFullPathName());
+    file.writeSidesJson(sides);
+    const auto text = path.loadFileAsString().toStdString();
+    const auto json = parseJson(text);
+    EXPECT_FALSE(json["sides"][0]["HasGrooveData"].GetBool());
+    EXPECT_TRUE(json["sides"][1]["HasGrooveData"].GetBool());
+
+    struct Case
+    {
+        const char* what;
+        std::string document;
+        bool first;
+        bool second;
+    };
+    const Case cases[] = {
+        {"as written", text, false, true},
+        {"without the member", replaced(replaced(text, ",\n            \"HasGrooveData\": false", ""),
+                                        ",\n            \"HasGrooveData\": true", ""),
+         false, false},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.what);
+        EXPECT_EQ(testCase.document.find("HasGrooveData") == std::string::npos, !testCase.second);
+        ASSERT_TRUE(path.replaceWithText(juce::String::fromUTF8(testCase.document.c_str())));
+        VxSideList read(2);
+        read[0].setSavedWithGroove(true);
+        read[1].setSavedWithGroove(!testCase.second);
+        EXPECT_EQ(raisedCode([&] { file.readSidesJson(read); }), 0);
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[0].wasSavedWithGroove(), testCase.first);
+        EXPECT_EQ(read[1].wasSavedWithGroove(), testCase.second);
+    }
+
+    ASSERT_TRUE(path.replaceWithText(juce::String::fromUTF8(replaced(text, "\"HasGrooveData\": true", "\"HasGrooveData\": 1").c_str())));
+    VxSideList read(1);
+    EXPECT_THROW(file.readSidesJson(read), std::runtime_error) << "a member of another kind is refused";
 }
 
 TEST_F(ProjectDocumentsTest, ARefusedDocumentRaisesTheCorruptFileErrorAndLeavesTheSidesAsTheyWere)

@@ -144,7 +144,8 @@ TEST_F(ProjectDocumentFilesTest, ANewProjectWritesThreeDocumentsOfTheirTablesSha
     EXPECT_THAT(keysOf(data), ElementsAre("sides"));
     ASSERT_EQ(data["sides"].Size(), 1u);
     const auto& side = data["sides"][0];
-    EXPECT_THAT(keysOf(side), ElementsAre("cereal_class_version", "metadata", "effects", "tracks"));
+    EXPECT_THAT(keysOf(side), ElementsAre("cereal_class_version", "metadata", "effects", "tracks", "HasGrooveData"));
+    EXPECT_FALSE(side["HasGrooveData"].GetBool());
     EXPECT_STREQ(side["metadata"]["SideLabel"].GetString(), "A");
     EXPECT_TRUE(side["metadata"]["AudioSampleCount"].IsInt());
     EXPECT_TRUE(side["metadata"]["UsedCapacity"].IsDouble());
