@@ -213,12 +213,6 @@ VxFileReplacement::VxFileReplacement(const juce::File& target)
         fail(ELOOP);
         return;
     }
-    // No file takes a folder's place: said before anything is written, not after.
-    if (m_resolved_target.isDirectory())
-    {
-        fail(EISDIR);
-        return;
-    }
 
     mode_t mode = 0666;
     const bool keepMode = existingModeOf(m_resolved_target, mode);

@@ -11,6 +11,7 @@
 #include "Utilities/VxFile.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -72,15 +73,19 @@ double grooveFileScale(const juce::AudioBuffer<double>& frames)
 VxGrooveFileWriter::VxGrooveFileWriter(const juce::File& file)
     : m_file_name(file.getFullPathName())
 {
-    file.getParentDirectory().createDirectory();
-    m_replacement = std::make_unique<Util::VxFileReplacement>(file);
-    if (m_replacement->isOpen())
+    Util::VxFileReplacement::Failure failure{EISDIR, file.getParentDirectory()};
+    if (!file.isDirectory())
     {
-        m_stream = &m_replacement->getStream();
-        return;
+        file.getParentDirectory().createDirectory();
+        m_replacement = std::make_unique<Util::VxFileReplacement>(file);
+        if (m_replacement->isOpen())
+        {
+            m_stream = &m_replacement->getStream();
+            return;
+        }
+        failure = m_replacement->getFailure();
+        m_replacement.reset();
     }
-    const auto failure = m_replacement->getFailure();
-    m_replacement.reset();
     ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Open>(VX_SOURCE_LOCATION(), m_file_name.toStdString(),
                                                                 failure);
 }

@@ -163,6 +163,7 @@ TEST_F(VxFileReplacementTest, LinksAreFollowedToTheFileTheyNameWhichGetsTheConte
         SCOPED_TRACE(c.name);
         const auto root = m_root.getChildFile(juce::String(&c - cases.data()));
         ASSERT_TRUE(root.getChildFile("p").createDirectory());
+        ASSERT_TRUE(root.getChildFile("data").createDirectory());
         const auto [written, expected] = c.build(root);
         const auto linkText = linkTextOf(written);
         const auto before = namesIn(root.getChildFile("data"));

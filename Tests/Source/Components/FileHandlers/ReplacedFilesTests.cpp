@@ -16,9 +16,12 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 using Quorvin::Test::ScopedEnvironmentValue;
@@ -27,7 +30,7 @@ using testing::ElementsAre;
 
 namespace
 {
-namespace ReplacedFileCode = VX::ErrorHandling::ErrorCode;
+using ReplacedFileCode = VX::ErrorHandling::ErrorCode;
 
 // Every writer of a file that Quorvin replaces, each with the folders it needs of its own: the user data folder
 // (the audio-device state), the temporary data folder (a project's working folder) and the null audio device.
@@ -203,6 +206,28 @@ TEST_F(ReplacedFilesTest, OnAFullDiskEveryWriterKeepsTheOldFileLeavesNothingAndS
     }
 }
 
+// The exported issue list on a real small file system, where this process may mount one of its own.
+TEST_F(ReplacedFilesTest, AnIssueListThatDoesNotFitOnTheDiskIsReportedAndNotLeftBehind)
+{
+    const auto disk = m_work.getChildFile("disk");
+    ASSERT_TRUE(disk.createDirectory());
+    if (::mount("tmpfs", disk.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=4k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+    const juce::ScopeGuard unmount{[&] { ::umount(disk.getFullPathName().toRawUTF8()); }};
+    for (int issue = 0; issue < 200; ++issue)
+        addIssue(0, Parameter::Width, Level::Warning, issue * 100, issue * 100 + 50, 0.02);
+    const auto target = disk.getChildFile("Issues.html");
+
+    const auto raised = raisedBy([&] { VX::FileHandling::VxIssueWriter(*m_export, sources()).write(target); });
+
+    ASSERT_NE(raised, nullptr) << "a list cut short is reported as written";
+    EXPECT_EQ(static_cast<int>(raised->getErrorCode()), ReplacedFileCode::File::Write);
+    EXPECT_EQ(raised->getPublicText(), "Error writing file: " + target.getFullPathName().toStdString()
+                                           + "\nThe disk is full: there is no space left in "
+                                           + disk.getFullPathName().toStdString());
+    EXPECT_TRUE(namesIn(disk).empty()) << "no partial file is left";
+}
+
 TEST_F(ReplacedFilesTest, ASaveIntoAFolderThatCannotBeWrittenSaysSo)
 {
     struct ReadOnlyFolder : VX::Util::VxFileSystemCalls
@@ -215,7 +240,8 @@ TEST_F(ReplacedFilesTest, ASaveIntoAFolderThatCannotBeWrittenSaysSo)
     } readOnly;
     const auto bundle = m_work.getChildFile("read-only/Night Drive.quorvin");
     ASSERT_TRUE(bundle.getParentDirectory().createDirectory());
-    const auto& save = writers().front();
+    const auto all = writers();
+    const auto& save = all.front();
     ASSERT_STREQ(save.name, "project bundle");
 
     int error = 0;
