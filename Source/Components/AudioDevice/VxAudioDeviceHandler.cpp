@@ -2,20 +2,20 @@
 
 #include "Components/AudioDevice/VxNullAudioDeviceType.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
-#include <cstdio>
 #include <memory>
 
 namespace VX::Audio
 {
 namespace
 {
-constexpr int audioDeviceStateStreamBufferSize = 16384;
 constexpr const char* audioDeviceStateFileName = "audiostate.xml";
 constexpr const char* missingAudioDeviceStateTag = "NULL";
 constexpr const char* noDeviceAfterRestartText = "No audio device is open after the restart.";
@@ -55,24 +55,16 @@ void logDeviceInfoLine(const char* line)
 
 // Writes the element to a temporary file beside the target and puts it in the target's place only when
 // every byte was written; the target stays as it was otherwise.
-bool writeAudioDeviceStateFile(const juce::File& target, const juce::XmlElement& element)
+Util::VxFileReplacement::Failure writeAudioDeviceStateFile(const juce::File& target, const juce::XmlElement& element)
 {
-    if (!target.getParentDirectory().createDirectory())
-        return false;
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
+    target.getParentDirectory().createDirectory();
+    Util::VxFileReplacement replacement(target);
+    if (replacement.isOpen())
     {
-        juce::FileOutputStream stream(temporary.getFile(), audioDeviceStateStreamBufferSize);
-        if (stream.openedOk())
-        {
-            element.writeTo(stream);
-            stream.flush();
-            written = stream.getStatus().wasOk();
-        }
+        element.writeTo(replacement.getStream());
+        replacement.commit();
     }
-    return written
-           && std::rename(temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8())
-                  == 0;
+    return replacement.getFailure();
 }
 } // namespace
 
@@ -130,9 +122,14 @@ void VxAudioDeviceHandler::saveAudioDeviceState()
     if (state == nullptr)
         return;
     const auto file = getAudioDeviceStateFile();
-    if (!writeAudioDeviceStateFile(file, *state))
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(
-            VX_SOURCE_LOCATION(), file.getFullPathName().toStdString());
+    const auto failure = writeAudioDeviceStateFile(file, *state);
+    if (failure.failed())
+    {
+        const auto location = VX_SOURCE_LOCATION();
+        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write> verifier(
+            ErrorHandling::PreparedRecord{}, location, file.getFullPathName().toStdString());
+        ErrorHandling::recordFileWriteFailure(verifier, location, failure);
+    }
 }
 
 double VxAudioDeviceHandler::getDeviceSampleRate()

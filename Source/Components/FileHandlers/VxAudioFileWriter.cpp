@@ -3,6 +3,7 @@
 #include "Components/FileHandlers/VxFloatWavHeader.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
@@ -18,7 +19,6 @@ using Data::VxExportAudioFormat;
 using ErrorHandling::ErrorCode;
 using ErrorHandling::VxConditionVerifier;
 
-constexpr size_t streamBufferSize = 32768;
 constexpr int flacCompressionLevel = 3;
 
 bool verifyWritable(const VxSourceLocationInfo& location, bool condition, const juce::String& fileName)
@@ -37,17 +37,19 @@ double blackman(int index, int length)
 VxAudioFileWriter::VxAudioFileWriter(const juce::File& file, double sampleRate, VxExportAudioFormat format,
                                      const juce::StringPairArray& metadata)
     : m_file_name(file.getFullPathName()), m_target(file), m_sample_rate(sampleRate),
-      m_float_wav(format == VxExportAudioFormat::WAV32), m_temporary(file, juce::TemporaryFile::useHiddenFile)
+      m_float_wav(format == VxExportAudioFormat::WAV32)
 {
     m_format_manager.registerBasicFormats();
     const auto location = VX_SOURCE_LOCATION();
     if (!verifyWritable(location, !m_target.isDirectory(), m_file_name))
         return;
     m_target.getParentDirectory().createDirectory();
-    m_file_stream = std::make_unique<juce::FileOutputStream>(m_temporary.getFile(), streamBufferSize);
-    if (!verifyWritable(location, m_file_stream->openedOk(), m_file_name))
+    m_replacement = std::make_unique<Util::VxFileReplacement>(m_target);
+    if (!m_replacement->isOpen())
     {
-        m_file_stream.reset();
+        const auto failure = m_replacement->getFailure();
+        m_replacement.reset();
+        reportWriteFailure(location, failure, true);
         return;
     }
     createWriter(format, metadata);
@@ -61,15 +63,14 @@ VxAudioFileWriter::VxAudioFileWriter(const juce::File& file, double sampleRate, 
 VxAudioFileWriter::~VxAudioFileWriter()
 {
     if (!m_closed && m_writer != nullptr && !completeFile() && ErrorHandling::VxErrorHandler::isInitialized())
-        ErrorHandling::VxErrorHandler::setError<ErrorHandling::VxErrorData_FileWrite>(VX_SOURCE_LOCATION(),
-                                                                                      m_file_name.toStdString());
+        reportWriteFailure(VX_SOURCE_LOCATION(), m_replacement->getFailure(), false);
     giveUpFile();
     m_format_manager.clearFormats();
 }
 
 void VxAudioFileWriter::createWriter(VxExportAudioFormat format, const juce::StringPairArray& metadata)
 {
-    auto monitor = std::make_unique<VxOutputStreamMonitor>(*m_file_stream, m_stream_record);
+    auto monitor = std::make_unique<VxOutputStreamMonitor>(m_replacement->getStream(), m_stream_record);
     switch (format)
     {
         case VxExportAudioFormat::WAV32:
@@ -101,8 +102,11 @@ void VxAudioFileWriter::write(const juce::AudioBuffer<float>& buffer, int startS
     const int count = numSamples > 0 ? numSamples : buffer.getNumSamples();
     const bool written = m_writer->writeFromAudioSampleBuffer(buffer, startSample, count) && !m_stream_record.failed;
     if (!written)
+    {
+        const auto failure = m_replacement->getFailure();
         giveUpFile();
-    verifyWritable(location, written, m_file_name);
+        reportWriteFailure(location, failure, true);
+    }
 }
 
 void VxAudioFileWriter::writeCalibrationTone(double levelDb, double seconds)
@@ -144,8 +148,10 @@ void VxAudioFileWriter::close()
         return;
     m_closed = true;
     const bool completed = m_writer != nullptr && completeFile();
+    const auto failure = m_replacement != nullptr ? m_replacement->getFailure() : Util::VxFileReplacement::Failure();
     giveUpFile();
-    verifyWritable(VX_SOURCE_LOCATION(), completed, m_file_name);
+    if (!completed)
+        reportWriteFailure(VX_SOURCE_LOCATION(), failure, true);
 }
 
 // Deleting the format writer writes the final header, which floating-point WAV files still need completed;
@@ -155,20 +161,24 @@ bool VxAudioFileWriter::completeFile()
 {
     m_closed = true;
     m_writer.reset();
-    m_file_stream->flush();
-    bool completed = !m_stream_record.failed && m_file_stream->getStatus().wasOk();
-    m_file_stream.reset();
-    const auto temporary = m_temporary.getFile();
-    completed = completed && temporary.getSize() == m_stream_record.end;
-    completed = completed && (!m_float_wav || VxFloatWavHeader::complete(temporary));
-    return completed
-           && std::rename(temporary.getFullPathName().toRawUTF8(), m_target.getFullPathName().toRawUTF8()) == 0;
+    bool completed = !m_stream_record.failed && m_replacement->finishWriting();
+    completed = completed && (!m_float_wav || VxFloatWavHeader::complete(m_replacement->getTemporaryFile()));
+    return completed && m_replacement->replaceTarget();
 }
 
 void VxAudioFileWriter::giveUpFile()
 {
     m_writer.reset();
-    m_file_stream.reset();
-    m_temporary.getFile().deleteFile();
+    m_replacement.reset();
+}
+
+void VxAudioFileWriter::reportWriteFailure(const VxSourceLocationInfo& location,
+                                           const Util::VxFileReplacement::Failure& failure, bool raise) const
+{
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Write> verifier(ErrorHandling::PreparedRecord{}, location,
+                                                                        m_file_name.toStdString());
+    ErrorHandling::recordFileWriteFailure(verifier, location, failure);
+    if (raise)
+        verifier.raiseError();
 }
 } // namespace VX::FileHandling

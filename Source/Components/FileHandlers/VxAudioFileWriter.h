@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxOutputStreamMonitor.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
+#include "Utilities/VxFileReplacement.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -42,15 +43,16 @@ private:
     void createWriter(Data::VxExportAudioFormat format, const juce::StringPairArray& metadata);
     bool completeFile();
     void giveUpFile();
+    void reportWriteFailure(const VxSourceLocationInfo& location, const Util::VxFileReplacement::Failure& failure,
+                            bool raise) const;
 
     juce::AudioFormatManager m_format_manager;
     juce::String m_file_name;
     juce::File m_target;
     double m_sample_rate;
     bool m_float_wav;
-    juce::TemporaryFile m_temporary;
+    std::unique_ptr<Util::VxFileReplacement> m_replacement;
     VxOutputStreamMonitor::Record m_stream_record;
-    std::unique_ptr<juce::FileOutputStream> m_file_stream;
     std::unique_ptr<juce::AudioFormatWriter> m_writer;
     bool m_closed = false;
 };

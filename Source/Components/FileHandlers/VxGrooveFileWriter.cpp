@@ -5,11 +5,13 @@
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "SignalProcessing/Common/VxEquidistantGrooveBuffer.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +22,6 @@ namespace
 using ErrorHandling::ErrorCode;
 using ErrorHandling::VxConditionVerifier;
 
-constexpr size_t grooveFileStreamBufferSize = 16384;
 constexpr int grooveFileFramesPerBlock = 4096;
 constexpr int grooveFileBlockShift = 12;
 
@@ -72,15 +73,21 @@ double grooveFileScale(const juce::AudioBuffer<double>& frames)
 VxGrooveFileWriter::VxGrooveFileWriter(const juce::File& file)
     : m_file_name(file.getFullPathName())
 {
-    if (file.existsAsFile())
-        Util::VxFile::deleteFile(file);
-    file.create();
-    m_stream = std::make_unique<juce::FileOutputStream>(file, grooveFileStreamBufferSize);
-    // The stream appends; a file that survived the deletion must not keep its old bytes behind the new ones.
-    const bool opened = m_stream->openedOk() && m_stream->setPosition(0) && m_stream->truncate().wasOk();
-    if (!opened)
-        m_stream.reset();
-    VxConditionVerifier<ErrorCode::File::Open>(VX_SOURCE_LOCATION(), opened, m_file_name.toStdString());
+    Util::VxFileReplacement::Failure failure{EISDIR, file.getParentDirectory()};
+    if (!file.isDirectory())
+    {
+        file.getParentDirectory().createDirectory();
+        m_replacement = std::make_unique<Util::VxFileReplacement>(file);
+        if (m_replacement->isOpen())
+        {
+            m_stream = &m_replacement->getStream();
+            return;
+        }
+        failure = m_replacement->getFailure();
+        m_replacement.reset();
+    }
+    ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Open>(VX_SOURCE_LOCATION(), m_file_name.toStdString(),
+                                                                failure);
 }
 
 VxGrooveFileWriter::~VxGrooveFileWriter() = default;
@@ -117,12 +124,12 @@ void VxGrooveFileWriter::write(const Data::VxGrooveBuffer& groove, std::uint64_t
     else
         return raiseFormatNotSupported(location);
 
-    m_stream->flush();
-    // The stream's flush drops the outcome of writing out its buffer, and a short write (a full disk) sets no
-    // error status: only the file's size on disk tells that everything arrived.
-    written = written && m_stream->getStatus().wasOk()
-              && juce::File(m_file_name).getSize() == m_stream->getPosition();
-    VxConditionVerifier<ErrorCode::File::Write>(location, written, m_file_name.toStdString());
+    written = m_replacement->commit() && written;
+    const auto failure = m_replacement->getFailure();
+    m_stream = nullptr;
+    m_replacement.reset();
+    if (!written)
+        ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Write>(location, m_file_name.toStdString(), failure);
 }
 
 void VxGrooveFileWriter::raiseFormatNotSupported(const VxSourceLocationInfo& location) const
@@ -198,7 +205,7 @@ bool VxGrooveFileWriter::writeInterleaved(const juce::AudioBuffer<double>& data,
 bool VxGrooveFileWriter::writeCompressed(const juce::AudioBuffer<double>& edges, const VxGrooveFileHeader& header)
 {
     const auto location = VX_SOURCE_LOCATION();
-    const auto writer = VxLosslessAudioFormat::createWriterFor(m_stream.get(), header.sample_rate);
+    const auto writer = VxLosslessAudioFormat::createWriterFor(m_stream, header.sample_rate);
     if (writer == nullptr)
         Util::VxAssertionControl::failedCheck(location, "writer->isOk()");
     else

@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxGrooveFileHeader.h"
 #include "SignalProcessing/Common/VxGrooveBuffer.h"
+#include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -15,12 +16,12 @@ namespace VX::FileHandling
 // GrooveFileVersion) as uint32, then flags, sample rate, sample count and scale, 8 bytes each (40 bytes, all
 // little-endian), followed by the edge radii as raw doubles or as a "!LAF" lossless stream.
 //
-// One writer writes one file: the constructor replaces an existing file by a new empty one, write() is called
-// once, and the destructor closes the file.
+// One writer writes one file: the constructor opens a temporary file beside it, write() is called once and puts
+// the complete file in the place of an existing one, which a failed write leaves as it was.
 class VxGrooveFileWriter
 {
 public:
-    // Deletes an existing file, creates it with any missing folders and opens it; raises FileOpen otherwise.
+    // Creates any missing folders and opens the temporary file; raises FileOpen with the cause otherwise.
     explicit VxGrooveFileWriter(const juce::File& file);
     ~VxGrooveFileWriter();
 
@@ -43,6 +44,7 @@ private:
     void raiseFormatNotSupported(const VxSourceLocationInfo& location) const;
 
     juce::String m_file_name;
-    std::unique_ptr<juce::FileOutputStream> m_stream;
+    std::unique_ptr<Util::VxFileReplacement> m_replacement;
+    juce::OutputStream* m_stream = nullptr;
 };
 } // namespace VX::FileHandling

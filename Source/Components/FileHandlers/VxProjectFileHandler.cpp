@@ -19,11 +19,13 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxUuid.h"
 
 #include <juce_events/juce_events.h>
@@ -43,7 +45,6 @@ using VX::ErrorHandling::PreparedRecord;
 using VX::ErrorHandling::VxConditionVerifier;
 using VxErrorCode = VX::ErrorHandling::ErrorCode;
 
-constexpr int bundleWriteBufferSize = 16384;
 constexpr int bundleUnpackBufferSize = 65536;
 // What a stored entry adds to the archive besides its data and twice its name: the local header (30
 // bytes) and the central directory record (46 bytes). The end record adds 22 bytes once.
@@ -539,12 +540,12 @@ void VxProjectFileHandler::verifyBundleFits(const juce::File& target, const juce
 void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Array<juce::File>& files,
                                        double* progress) const
 {
-    juce::TemporaryFile temporary(target, juce::TemporaryFile::useHiddenFile);
+    VX::Util::VxFileReplacement replacement(target);
+    if (!replacement.isOpen())
+        VX::ErrorHandling::raiseFileWriteFailure<VxErrorCode::File::Open>(
+            VX_SOURCE_LOCATION(), projectFilePathText(target), replacement.getFailure());
     bool written = false;
     {
-        juce::FileOutputStream stream(temporary.getFile(), bundleWriteBufferSize);
-        verifyProjectFileOpened(VX_SOURCE_LOCATION(), stream.openedOk(), target);
-
         VX::FileHandling::VxStoredZipWriter writer;
         for (const auto& file : files)
         {
@@ -553,15 +554,14 @@ void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Arr
             writer.addFile(file, entryName);
         }
         logProjectFileLine(LogLevelInfo, "Save project: Start saving zipped project file");
-        written = writer.writeToStream(stream, progress);
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
+        written = writer.writeToStream(replacement.getStream(), progress);
+        written = replacement.finishWriting() && written;
     }
 
     // Read back what was written before it replaces anything.
     if (written)
     {
-        juce::ZipFile zip(temporary.getFile());
+        juce::ZipFile zip(replacement.getTemporaryFile());
         written = zip.getNumEntries() == files.size();
         for (int index = 0; written && index < files.size(); ++index)
         {
@@ -570,13 +570,15 @@ void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Arr
                       && entry->uncompressedSize == files[index].getSize();
         }
     }
-    written = written && temporary.overwriteTargetFileWithTemporary();
+    written = written && replacement.replaceTarget();
 
     if (written)
         logProjectFileLine(LogLevelInfo, "Save project: End saving zipped project file: Success");
     else
         logProjectFileLine(LogLevelError, "Save project: End saving zipped project file: FAILED");
-    verifyProjectFileOpened(VX_SOURCE_LOCATION(), written, target);
+    if (!written)
+        VX::ErrorHandling::raiseFileWriteFailure<VxErrorCode::File::Open>(
+            VX_SOURCE_LOCATION(), projectFilePathText(target), replacement.getFailure());
 }
 
 void VxProjectFileHandler::saveProjectBundle(const juce::File& requestedTarget, double* progress)
@@ -588,7 +590,7 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& requestedTarget, 
     if (target.exists() && !target.isDirectory() && !target.hasWriteAccess())
         verifyProjectFileOpened(VX_SOURCE_LOCATION(), target.setReadOnly(false), target, readOnlyBundleAdditionalText);
 
-    removeLeftoversOfBundleSaves(target);
+    removeLeftoversOfBundleSaves(VX::Util::VxFileReplacement::resolveLinks(target));
     const auto files = listWorkingDirectoryFiles();
     verifyBundleFits(target, files);
     writeBundle(target, files, progress);

@@ -1,30 +1,22 @@
 #include "Components/FileHandlers/VxReportFile.h"
 
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
+#include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 namespace VX::FileHandling
 {
-namespace
-{
-constexpr size_t reportStreamBufferSize = 16384;
-}
-
 void VxReportFile::replaceWithText(const juce::File& file, const juce::String& text)
 {
+    using ErrorHandling::ErrorCode;
     const auto fileName = file.getFullPathName().toStdString();
     const auto location = VX_SOURCE_LOCATION();
 
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream stream(temporary.getFile(), reportStreamBufferSize);
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Open>(location, stream.openedOk(), fileName);
-        written = stream.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
-        stream.flush();
-        written = written && stream.getStatus().wasOk();
-    }
-    written = written && temporary.overwriteTargetFileWithTemporary();
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(location, written, fileName);
+    Util::VxFileReplacement replacement(file);
+    if (!replacement.isOpen())
+        ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Open>(location, fileName, replacement.getFailure());
+    replacement.getStream().write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (!replacement.commit())
+        ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Write>(location, fileName, replacement.getFailure());
 }
 } // namespace VX::FileHandling

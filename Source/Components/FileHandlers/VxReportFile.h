@@ -12,7 +12,7 @@ public:
     VxReportFile() = delete;
 
     // Raises FileOpen (53) when the file cannot be opened and FileWrite (54) when writing, flushing or
-    // replacing fails; both carry the target's full path.
+    // replacing fails, or the file on disk is not complete; both carry the target's full path and the cause.
     static void replaceWithText(const juce::File& file, const juce::String& text);
 };
 } // namespace VX::FileHandling

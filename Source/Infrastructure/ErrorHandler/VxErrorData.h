@@ -118,6 +118,8 @@ public:
 
     // Creation step: translates the message once the record is complete.
     void computePublicText() { m_public_text = makePublicText(m_public_text_id, getTextReplacements()); }
+    // What the user must know to act on the error, such as a full disk: shown below the message.
+    void addCause(const std::string& cause) { m_public_text += "\n" + cause; }
 
 protected:
     explicit VxErrorData(Values... values) : VxErrorDataGeneric<Values...>(std::move(values)...) {}

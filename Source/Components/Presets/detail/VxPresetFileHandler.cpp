@@ -182,7 +182,7 @@ FileStatus VxPresetFileHandler::getPresetAbsoluteFilenamesFromFolder(PresetType 
     VX_PRECONDITION(preset_type == PresetType::Factory || preset_type == PresetType::User);
     files.clearQuick();
     const auto folder = VxPresetFolders::getFolder(preset_type);
-    files = folder.findChildFiles(juce::File::findFiles, false,
+    files = folder.findChildFiles(juce::File::findFiles | juce::File::ignoreHiddenFiles, false,
                                   "*" + juce::String(VxPresetFolders::getFileExtension()));
     std::sort(files.begin(), files.end(), [](const juce::File& left, const juce::File& right) {
         return left.getFileName().compare(right.getFileName()) < 0;

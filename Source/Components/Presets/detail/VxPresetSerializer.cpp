@@ -3,16 +3,14 @@
 #include "Components/Presets/detail/VxPresetDocument.h"
 #include "Components/Presets/detail/VxPresetFolders.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
-#include "Util/FinalAction.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxUuid.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 #include <utility>
 
 namespace VX::Preset
@@ -39,25 +37,16 @@ FileStatus runPresetFileOperation(VxSourceLocationInfo location, Work work)
 // and closed without fault; until then the target keeps its old contents.
 void writePresetDocumentReplacing(const std::string& filename, const VxPresetItem& item)
 {
-    const std::string temporary_name = filename + ".saving";
-    bool created = false;
-    bool renamed = false;
-    Ostrel::Lib::Util::FinalAction removeTemporary([&] {
-        if (created && !renamed)
-            ::unlink(temporary_name.c_str());
-    });
-
-    std::ofstream stream(temporary_name, std::ios::binary | std::ios::trunc);
-    if (!stream.is_open())
-        throw std::runtime_error("Cannot create the preset file " + temporary_name);
-    created = true;
-    VxPresetDocument::write(stream, item);
-    stream.close();
-    if (stream.fail())
-        throw std::runtime_error("Writing the preset file failed: " + temporary_name);
-    if (std::rename(temporary_name.c_str(), filename.c_str()) != 0)
-        throw std::runtime_error("Cannot replace the preset file " + filename);
-    renamed = true;
+    Util::VxFileReplacement replacement(juce::File(juce::String::fromUTF8(filename.c_str())));
+    bool saved = false;
+    if (replacement.isOpen())
+    {
+        VxPresetDocument::write(replacement.getStandardStream(), item);
+        saved = replacement.commit();
+    }
+    if (!saved)
+        throw std::runtime_error("Saving the preset file " + filename
+                                 + " failed: " + replacement.getFailure().describe());
 }
 
 // The text cut to at most the byte count, never inside a UTF-8 character.

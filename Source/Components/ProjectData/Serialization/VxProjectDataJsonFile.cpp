@@ -10,6 +10,7 @@
 #include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Utilities/VxSourceLocationInfo.h"
@@ -185,10 +186,12 @@ VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::Fil
 {
 }
 
-void VxProjectDataJsonFile::raiseWriteError() const
+void VxProjectDataJsonFile::raiseWriteError(const Util::VxFileReplacement::Failure& failure) const
 {
     const auto path = m_file.getFullPathName().toStdString();
-    ErrorHandling::VxErrorHandler::setErrorAndThrow<ErrorHandling::VxErrorData_FileWrite>(VX_SOURCE_LOCATION(), path);
+    if (ErrorHandling::VxErrorHandler::isInitialized())
+        ErrorHandling::raiseFileWriteFailure<ErrorHandling::ErrorCode::File::Write>(VX_SOURCE_LOCATION(), path,
+                                                                                    failure);
     throw std::runtime_error("The file " + path + " could not be written");
 }
 
@@ -217,26 +220,20 @@ void VxProjectDataJsonFile::raiseCorruptErrorOf(const std::string& path, const s
 template <typename Write>
 void VxProjectDataJsonFile::writeDocument(Write&& write) const
 {
-    juce::TemporaryFile temporary(m_file);
+    Util::VxFileReplacement replacement(m_file);
+    if (!replacement.isOpen())
+        raiseWriteError(replacement.getFailure());
     {
-        std::ofstream stream(temporary.getFile().getFullPathName().toStdString(), std::ios::binary | std::ios::trunc);
-        if (!stream.is_open())
-            raiseWriteError();
-        {
-            cereal::JSONOutputArchive archive(stream);
-            write(archive);
-        }
-        stream.close();
-        if (stream.fail())
-            raiseWriteError();
+        cereal::JSONOutputArchive archive(replacement.getStandardStream());
+        write(archive);
     }
-    if (!replaceDocumentWith(temporary))
-        raiseWriteError();
+    if (!replacement.finishWriting() || !replaceDocumentWith(replacement))
+        raiseWriteError(replacement.getFailure());
 }
 
-bool VxProjectDataJsonFile::replaceDocumentWith(const juce::TemporaryFile& temporary) const
+bool VxProjectDataJsonFile::replaceDocumentWith(Util::VxFileReplacement& replacement) const
 {
-    return temporary.overwriteTargetFileWithTemporary();
+    return replacement.replaceTarget();
 }
 
 template <typename Read>

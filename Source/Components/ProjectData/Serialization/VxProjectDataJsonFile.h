@@ -5,6 +5,7 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Utilities/VxFileReplacement.h"
 
 #include <juce_core/juce_core.h>
 
@@ -57,14 +58,14 @@ public:
 
 protected:
     // The last step of every write: the complete temporary file takes the document's place.
-    virtual bool replaceDocumentWith(const juce::TemporaryFile& temporary) const;
+    virtual bool replaceDocumentWith(Util::VxFileReplacement& replacement) const;
 
 private:
     template <typename Write>
     void writeDocument(Write&& write) const;
     template <typename Read>
     void readDocument(Read&& read) const;
-    [[noreturn]] void raiseWriteError() const;
+    [[noreturn]] void raiseWriteError(const Util::VxFileReplacement::Failure& failure) const;
     // A reason shown is the error's additional text: one the data model gives, not the JSON library's words.
     [[noreturn]] void raiseCorruptError(const std::string& reason, bool reasonShown = false) const;
     [[noreturn]] static void raiseCorruptErrorOf(const std::string& path, const std::string& reason,

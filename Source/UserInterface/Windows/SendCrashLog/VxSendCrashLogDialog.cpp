@@ -5,6 +5,7 @@
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Logging/VxLoggingSetup.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
@@ -12,6 +13,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxWebAddress.h"
 
 #include <cmath>
@@ -43,7 +45,6 @@ constexpr const char* crashLogRefusedServer =
 constexpr const char* crashLogSaveName = "Quorvin_CrashLog.zip";
 constexpr const char* crashLogNotAvailable = "N/A";
 constexpr int crashLogCompression = 5;
-constexpr int crashLogBufferSize = 16384;
 
 std::mutex& crashDumpMutex()
 {
@@ -163,13 +164,17 @@ juce::File VxSendCrashLogDialog::getTemporaryZipFile()
     return temporaryDataFolder().getChildFile(juce::String(seconds) + "_" + random + "_CrashLog.zip");
 }
 
-void VxSendCrashLogDialog::generateCrashLogZip(const juce::File& file)
+bool VxSendCrashLogDialog::generateCrashLogZip(const juce::File& file)
 {
-    juce::FileOutputStream stream(file, crashLogBufferSize);
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Open>(VX_SOURCE_LOCATION(), stream.openedOk(),
-                                                              file.getFullPathName().toStdString());
-    stream.setPosition(0);
-    stream.truncate();
+    using ErrorHandling::ErrorCode;
+    const auto fileName = file.getFullPathName().toStdString();
+    Util::VxFileReplacement replacement(file);
+    if (!replacement.isOpen())
+    {
+        ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Open>(VX_SOURCE_LOCATION(), fileName,
+                                                                    replacement.getFailure());
+        return false;
+    }
 
     juce::ZipFile::Builder builder;
     for (const auto& log : getLogDirectory().findChildFiles(juce::File::findFiles, false, "*.log"))
@@ -178,10 +183,12 @@ void VxSendCrashLogDialog::generateCrashLogZip(const juce::File& file)
         builder.addFile(configuration, crashLogCompression, "config.json");
     if (const auto dump = getCrashDumpFile(); dump.existsAsFile())
         builder.addFile(dump, crashLogCompression, dump.getFileName());
-    const bool written = builder.writeToStream(stream, nullptr);
-    stream.flush();
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(VX_SOURCE_LOCATION(), written && !stream.getStatus().failed(),
-                                                               file.getFullPathName().toStdString());
+    const bool written = builder.writeToStream(replacement.getStream(), nullptr);
+    if (replacement.commit() && written)
+        return true;
+    ErrorHandling::raiseFileWriteFailure<ErrorCode::File::Write>(VX_SOURCE_LOCATION(), fileName,
+                                                                 replacement.getFailure());
+    return false;
 }
 
 juce::String VxSendCrashLogDialog::getUploadAddress()
@@ -357,15 +364,11 @@ void VxSendCrashLogDialog::saveCrashLog()
 
     showProgress();
     // Written beside the target and moved over it at the end, so a failed save leaves an old file whole.
-    juce::TemporaryFile partial(chosen);
     bool saved = false;
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
         [&] {
-            generateCrashLogZip(partial.getFile());
-            saved = partial.overwriteTargetFileWithTemporary();
-            ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(VX_SOURCE_LOCATION(), saved,
-                                                                       chosen.getFullPathName().toStdString());
+            saved = generateCrashLogZip(chosen);
         },
         ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);
     if (saved)
@@ -386,8 +389,7 @@ void VxSendCrashLogDialog::threadedGenerateAndSend()
             ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
                 VX_SOURCE_LOCATION(),
                 [&] {
-                    generateCrashLogZip(archive);
-                    sent = sendZipFile(archive, texts);
+                    sent = generateCrashLogZip(archive) && sendZipFile(archive, texts);
                 },
                 ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);
             Util::VxFile::deleteFile(archive);

@@ -38,9 +38,10 @@ public:
 
     // "<seconds>_<8 hex digits>_CrashLog.zip" in the temporary data folder.
     static juce::File getTemporaryZipFile();
-    // Writes the archive; raises the file-open error when the file cannot be written. Entries carry names
-    // relative to their folders: "log/<name>", "config.json" and the dump's own name.
-    static void generateCrashLogZip(const juce::File& file);
+    // Writes the archive in the place of the file; raises the file-open error when it cannot be written and the
+    // file-write error, with the cause, when it is not complete. Entries carry names relative to their folders:
+    // "log/<name>", "config.json" and the dump's own name.
+    static bool generateCrashLogZip(const juce::File& file);
     // The upload address: QUORVIN_CRASH_UPLOAD_URL when set (empty switches sending off), else the
     // configured one. Only https, or http to this machine, is used.
     static juce::String getUploadAddress();

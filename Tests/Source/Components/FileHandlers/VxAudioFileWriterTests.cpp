@@ -130,12 +130,14 @@ protected:
         return raisedBy([&] { writer.write(buffer, 0, 0); });
     }
 
-    void expectWriteError(const ErrorDataPtr& error, const juce::File& target)
+    // The cause, when the system gave one, is the second line of the text.
+    void expectWriteError(const ErrorDataPtr& error, const juce::File& target, const std::string& cause = {})
     {
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Write);
         EXPECT_EQ(fileNameOf(error), target.getFullPathName().toStdString());
-        EXPECT_EQ(error->getPublicText(), "Error writing file: " + target.getFullPathName().toStdString());
+        EXPECT_EQ(error->getPublicText(), "Error writing file: " + target.getFullPathName().toStdString()
+                                              + (cause.empty() ? std::string() : "\n" + cause));
     }
 
     // Only the given files are left in the folder: no temporary file stays behind.
@@ -255,12 +257,13 @@ TEST_F(VxAudioFileWriterTest, AFullDiskFailsTheWriteOrTheCloseAndKeepsTheOldFile
     const auto target = file("master.wav");
     ASSERT_TRUE(target.replaceWithText("the previous master"));
     const auto large = noiseBuffer(48000);
+    const std::string tooLarge = "The system reported: File too large";
 
     {
         // Fails while writing: later writes fail at once, and nothing replaces the old file.
         VxAudioFileWriter writer(target, 48000, VxExportAudioFormat::WAV32);
         FileSizeLimit limit(100000);
-        expectWriteError(writeError(writer, large), target);
+        expectWriteError(writeError(writer, large), target, tooLarge);
         expectWriteError(writeError(writer, noiseBuffer(1)), target);
     }
     EXPECT_EQ(target.loadFileAsString(), "the previous master");
@@ -270,7 +273,7 @@ TEST_F(VxAudioFileWriterTest, AFullDiskFailsTheWriteOrTheCloseAndKeepsTheOldFile
         VxAudioFileWriter writer(target, 48000, VxExportAudioFormat::WAV32);
         FileSizeLimit limit(1000);
         writer.write(large, 0, 2000);
-        expectWriteError(raisedBy([&] { writer.close(); }), target);
+        expectWriteError(raisedBy([&] { writer.close(); }), target, tooLarge);
     }
     EXPECT_EQ(target.loadFileAsString(), "the previous master");
 
@@ -286,7 +289,7 @@ TEST_F(VxAudioFileWriterTest, AFullDiskFailsTheWriteOrTheCloseAndKeepsTheOldFile
     }
     VX::ErrorHandling::VxErrorHandler::setAnnouncer({});
     ASSERT_EQ(reported.size(), 1u);
-    expectWriteError(reported[0], target);
+    expectWriteError(reported[0], target, tooLarge);
     EXPECT_EQ(target.loadFileAsString(), "the previous master");
     expectFolderHolds({"master.wav"});
 }

@@ -237,7 +237,8 @@ TEST_F(VxCutSheetWriterTest, AnExistingFileIsReplacedAndAnUnopenableOneRaisesFil
     }
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->getErrorCode(), VX::ErrorHandling::ErrorCode::File::Open);
-    EXPECT_EQ(error->getPublicText(), "File opening error: " + unreachable.getFullPathName().toStdString());
+    EXPECT_EQ(error->getPublicText(), "File opening error: " + unreachable.getFullPathName().toStdString()
+                                          + "\nThe system reported: No such file or directory");
     EXPECT_FALSE(unreachable.existsAsFile());
 }
 

@@ -186,7 +186,7 @@ TEST_F(VxGrooveFileWriterTest, FlagsChooseLayoutAndPayloadOrRaiseTheirError)
         {0x10102, 0, 40 + 16 * frames},
         {0x30101, 0, 40 + 16 * frames},  // both payload bits: raw
         {0x10501, 0, 40 + 16 * frames},  // both layout bits: two channels
-        {0x00100, GrooveFileErrorCode::File::FormatNotSupported, 40},
+        {0x00100, GrooveFileErrorCode::File::FormatNotSupported, 0},
         {0x10001, GrooveFileErrorCode::File::FormatNotSupported, 0},
         {0x00001, GrooveFileErrorCode::File::FormatNotSupported, 0},
         // Three channels need the equidistant groove, which is not implemented.
@@ -196,11 +196,17 @@ TEST_F(VxGrooveFileWriterTest, FlagsChooseLayoutAndPayloadOrRaiseTheirError)
     for (const auto& entry : cases)
     {
         SCOPED_TRACE(std::to_string(entry.flags));
+        ASSERT_TRUE(grooveFile().replaceWithText("old groove"));
         EXPECT_EQ(writeGroove(grooveFile(), grooveForFile(frames), entry.flags), entry.error);
+        if (entry.error != 0)
+        {
+            EXPECT_EQ(grooveFile().loadFileAsString(), "old groove") << "a failed write replaces nothing";
+            continue;
+        }
         EXPECT_EQ(grooveFile().getSize(), entry.fileSize);
-        if (entry.fileSize >= 40)
-            EXPECT_EQ(bytesOf(grooveFile())[0], '!');
+        EXPECT_EQ(bytesOf(grooveFile())[0], '!');
     }
+    EXPECT_TRUE(m_work.findChildFiles(juce::File::findFiles, false, ".*").isEmpty()) << "no temporary is left";
 }
 
 TEST_F(VxGrooveFileWriterTest, AnEmptyGrooveWritesItsHeaderWithoutFrames)
@@ -282,7 +288,7 @@ TEST_F(VxGrooveFileWriterTest, ACompressedPayloadAtARateWithoutEncoderIsReported
     EXPECT_EQ(writeGroove(grooveFile(), grooveForFile(10, 22050.0), 0x20101), GrooveFileErrorCode::File::Write);
     EXPECT_TRUE(m_log.contains("Expression failed     : writer->isOk()"));
     EXPECT_TRUE(m_log.contains("VxGrooveFileWriter::writeCompressed"));
-    EXPECT_EQ(grooveFile().getSize(), 40);
+    EXPECT_FALSE(grooveFile().exists()) << "nothing incomplete is left";
 }
 
 TEST_F(VxGrooveFileWriterTest, AStreamThatFailsToWriteRaisesTheFileWriteError)

@@ -205,7 +205,8 @@ TEST_F(VxIssueCSVWriterTest, ABusyProjectOrAnUnwritableTargetRaiseAndWriteNothin
     const auto writeError = raisedBy([&] { writer().write(occupied); });
     ASSERT_NE(writeError, nullptr);
     EXPECT_EQ(writeError->getErrorCode(), VX::ErrorHandling::ErrorCode::File::Write);
-    EXPECT_EQ(writeError->getPublicText(), "Error writing file: " + occupied.getFullPathName().toStdString());
+    EXPECT_EQ(writeError->getPublicText(), "Error writing file: " + occupied.getFullPathName().toStdString()
+                                               + "\nThe system reported: Is a directory");
     EXPECT_TRUE(occupied.getChildFile("kept").existsAsFile());
 }
 } // namespace

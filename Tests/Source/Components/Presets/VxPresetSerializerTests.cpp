@@ -5,6 +5,9 @@
 #include "Components/Presets/detail/VxFactoryPresetTexts.h"
 #include "Components/Presets/detail/VxPresetSerializer.h"
 #include "Utilities/VxFile.h"
+#include "Utilities/VxFileSystemCalls.h"
+
+#include "Support/SmallDisk.h"
 
 #include <gmock/gmock.h>
 
@@ -339,10 +342,26 @@ TEST_F(VxPresetSerializerTest, AFailedSaveLeavesTheOldFileAsItWas)
         std::function<void()> obstruct;
         std::function<void(const std::function<void()>&)> around;
     };
-    const auto plainly = [](const std::function<void()>& save) { save(); };
     const std::vector<Case> cases{
-        {"a folder holds the temporary name",
-         [&] { writeText(juce::File(target.getFullPathName() + ".saving").getChildFile("inside"), "x"); }, plainly},
+        {"the folder takes no new file", [] {},
+         [](const std::function<void()>& save) {
+             struct RefusingFolder : VX::Util::VxFileSystemCalls
+             {
+                 int createNew(const char*, mode_t) override
+                 {
+                     errno = EACCES;
+                     return -1;
+                 }
+             } refusing;
+             const VX::Util::VxFileSystemCalls::Scoped scoped(refusing);
+             save();
+         }},
+        {"the disk is full after 100 bytes", [] {},
+         [](const std::function<void()>& save) {
+             Quorvin::Test::SmallDisk disk(100);
+             const VX::Util::VxFileSystemCalls::Scoped scoped(disk);
+             save();
+         }},
         {"the disk takes no more than 100 bytes", [] {},
          [](const std::function<void()>& save) {
              const ScopedFileSizeLimit limit(100);
@@ -363,7 +382,7 @@ TEST_F(VxPresetSerializerTest, AFailedSaveLeavesTheOldFileAsItWas)
 
         EXPECT_EQ(status, FileStatus::Failed);
         EXPECT_EQ(readText(target), old_bytes);
-        EXPECT_FALSE(juce::File(target.getFullPathName() + ".saving").existsAsFile()) << "no partial file is left";
+        EXPECT_THAT(entriesOf(userPresetFolder()), ElementsAre("kept.preset")) << "no partial file is left";
         EXPECT_FALSE(anErrorWasRaised());
     }
 

@@ -13,8 +13,10 @@
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
+#include "Support/SmallDisk.h"
 #include "Support/UpdateTestServer.h"
 #include "UserInterface/QuietX11Errors.h"
+#include "Utilities/VxFileSystemCalls.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -217,6 +219,31 @@ TEST_F(VxSendCrashLogDialogTest, ArchiveHoldsTheLogsConfigurationAndDumpUnderRel
 
     // A target that cannot be opened raises the file-open error before anything is packed.
     EXPECT_THROW(VxSendCrashLogDialog::generateCrashLogZip(m_root), VX::ErrorHandling::VxError);
+}
+
+TEST_F(VxSendCrashLogDialogTest, TheArchiveGoesToTheFileALinkNamesAndAFullDiskKeepsTheOldOne)
+{
+    writeInputs();
+    const auto real = m_root.getChildFile("shared/real.zip");
+    ASSERT_TRUE(real.create().wasOk());
+    const auto link = m_root.getChildFile("Crash Log.zip");
+    ASSERT_TRUE(real.createSymbolicLink(link, true));
+
+    EXPECT_TRUE(VxSendCrashLogDialog::generateCrashLogZip(link));
+    EXPECT_TRUE(link.isSymbolicLink());
+    EXPECT_EQ(juce::ZipFile(real).getNumEntries(), 4);
+
+    juce::MemoryBlock before;
+    ASSERT_TRUE(real.loadFileAsData(before));
+    {
+        Quorvin::Test::SmallDisk disk(100);
+        const VX::Util::VxFileSystemCalls::Scoped scoped(disk);
+        EXPECT_THROW(VxSendCrashLogDialog::generateCrashLogZip(link), VX::ErrorHandling::VxError);
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE(real.loadFileAsData(after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(real.getParentDirectory().getNumberOfChildFiles(juce::File::findFiles), 1) << "no partial file is left";
 }
 
 TEST_F(VxSendCrashLogDialogTest, OnlyARepliedOkCountsAsSentAndTheFormCarriesItsFieldsInOrder)

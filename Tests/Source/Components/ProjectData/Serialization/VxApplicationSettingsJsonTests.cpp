@@ -220,7 +220,7 @@ public:
     using VxProjectDataJsonFile::VxProjectDataJsonFile;
 
 protected:
-    bool replaceDocumentWith(const juce::TemporaryFile&) const override { return false; }
+    bool replaceDocumentWith(VX::Util::VxFileReplacement&) const override { return false; }
 };
 } // namespace
 
