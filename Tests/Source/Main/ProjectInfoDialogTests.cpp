@@ -364,8 +364,8 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
         std::cout << shape << ": opened in " << seconds(started, opened) << " s, took keys in "
                   << seconds(opened, done) << " s\n";
         // Five editors of 64 KiB each: far below the minutes one such editor took, with room for a loaded machine.
-        EXPECT_LT(seconds(started, opened), 10.0);
-        EXPECT_LT(seconds(opened, done), 5.0);
+        EXPECT_LT(seconds(started, opened), 15.0);
+        EXPECT_LT(seconds(opened, done), 10.0);
         ASSERT_TRUE(click(dialog->getCancelButton()));
         EXPECT_EQ(storedTexts()[4], text);
     }

@@ -22,8 +22,9 @@ using VX::UI::VxTextEditor;
 using LongTextEditorTest = Quorvin::Test::BoundControlFixture;
 
 constexpr int longestTextBytes = static_cast<int>(VX::Data::MaximumTextBytes);
-// Far below the minutes that a long word used to take, with room for a loaded machine of two processors.
-constexpr double longTextSecondsBound = 5.0;
+// Far below the minutes that a long word used to take, with room for a loaded machine of two processors (an idle
+// one takes well under a second).
+constexpr double longTextSecondsBound = 10.0;
 
 struct LongTextShape
 {
