@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "UserInterface/Controls/VxBoundControl.h"
+#include "UserInterface/Controls/VxTextEditor.h"
 
 namespace VX::UI
 {
@@ -12,7 +13,7 @@ class VxTextControl : public VxBoundControl
 public:
     explicit VxTextControl(Data::VxProjectDataString& item);
 
-    juce::TextEditor& getEditor() { return m_editor; }
+    VxTextEditor& getEditor() { return m_editor; }
 
     void resized() override;
 
@@ -20,7 +21,7 @@ private:
     void commitText();
 
     Data::VxProjectDataString& m_item;
-    juce::TextEditor m_editor;
+    VxTextEditor m_editor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxTextControl)
 };

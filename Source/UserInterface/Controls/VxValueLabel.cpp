@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/VxValueLabel.h"
 
+#include "UserInterface/Controls/VxTextEditor.h"
+
 namespace VX::UI
 {
 VxValueLabel::VxValueLabel() : juce::Label({}, {})
@@ -11,8 +13,30 @@ VxValueLabel::~VxValueLabel()
     juce::Desktop::getInstance().removeFocusChangeListener(this);
 }
 
+juce::TextEditor* VxValueLabel::createEditorComponent()
+{
+    auto* editor = new VxTextEditor(getName());
+    editor->applyFontToAllText(getLookAndFeel().getLabelFont(*this));
+    copyAllExplicitColoursTo(*editor);
+    const auto copyIfSpecified = [this, editor](int labelColourId, int editorColourId) {
+        if (isColourSpecified(labelColourId))
+            editor->setColour(editorColourId, findColour(labelColourId));
+    };
+    copyIfSpecified(textWhenEditingColourId, juce::TextEditor::textColourId);
+    copyIfSpecified(backgroundWhenEditingColourId, juce::TextEditor::backgroundColourId);
+    copyIfSpecified(outlineWhenEditingColourId, juce::TextEditor::focusedOutlineColourId);
+    return editor;
+}
+
 void VxValueLabel::editorShown(juce::TextEditor* editor)
 {
+    // The label hands its text over through juce::TextEditor::setText, which keeps a long word in one piece.
+    if (auto* runs = dynamic_cast<VxTextEditor*>(editor);
+        runs != nullptr && VxTextEditor::splitIntoRuns(getText()).size() > 1)
+    {
+        runs->setText(getText(), false);
+        runs->selectAll();
+    }
     m_editor_lost_focus = false;
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Label::editorShown(editor);

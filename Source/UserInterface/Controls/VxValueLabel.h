@@ -8,7 +8,8 @@ namespace VX::UI
 {
 // A label with style access that shows a value; the look and feel lets its editor show the text in place,
 // without a frame or a filled background. Its editor keeps the keyboard focus it took when it opened, also when
-// its window gets the focus back only afterwards (a command from a menu, whose popup window had it).
+// its window gets the focus back only afterwards (a command from a menu, whose popup window had it). Its editor
+// is a VxTextEditor, so that the longest text opens at once.
 class VxValueLabel : public juce::Label, public VxUIComponent, private juce::FocusChangeListener
 {
 public:
@@ -16,6 +17,7 @@ public:
     ~VxValueLabel() override;
 
 protected:
+    juce::TextEditor* createEditorComponent() override;
     void editorShown(juce::TextEditor* editor) override;
     void editorAboutToBeHidden(juce::TextEditor* editor) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;

@@ -4,8 +4,10 @@
 #include "Main/DialogsFixture.h"
 
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Main/VxDispatchLoopWake.h"
+#include "Support/HangGuard.h"
 #include "Support/XWindowTool.h"
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -312,5 +315,59 @@ TEST_F(ProjectInfoDialogTest, OpenedItTakesTypingAndTabWithoutAClick)
     Quorvin::Test::runTool({"xdotool", "key", "ctrl", "Tab", "type", "7"});
     EXPECT_TRUE(pumpUntil([&] { return dialog->getNumberEditor().getText() == "7"; }, std::chrono::seconds(30)));
     EXPECT_EQ(dialog->getTitleEditor().getText(), "KB2");
+}
+
+// With the longest text the project holds in every row, of any shape, the dialog opens as the command opens it
+// and takes keys from the keyboard at once, in a single-line row and in the comments.
+TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnyShape)
+{
+    const auto repeated = [](const std::string& piece) {
+        std::string text;
+        while (text.size() + piece.size() <= VX::Data::MaximumTextBytes)
+            text += piece;
+        return text;
+    };
+    const std::vector<std::pair<const char*, std::string>> shapes{
+        {"one word", repeated("b")},
+        {"short lines", repeated("ab\n")},
+        {"three-byte characters", repeated("\xe2\x82\xac")},
+        {"four-byte characters", repeated("\xf0\x9f\x8e\xb5")},
+        {"words", repeated("word ")}};
+    VX::Main::VxDispatchLoopWake wake;
+    for (const auto& [shape, text] : shapes)
+    {
+        SCOPED_TRACE(shape);
+        storeTexts({text, text, text, text, text});
+        const Quorvin::Test::HangGuard guard(std::string("the project info dialog with ") + shape,
+                                             std::chrono::seconds(120));
+        const auto started = std::chrono::steady_clock::now();
+        m_dialogs->showProjectInfo(m_main.get());
+        auto* dialog = findDialogContent<VxProjectInfoDialog>();
+        ASSERT_NE(dialog, nullptr);
+        auto* window = windowOf(dialog);
+        ASSERT_TRUE(pumpUntil([&] {
+            return window->getPeer() != nullptr && window->getPeer()->isFocused() &&
+                   dialog->getTitleEditor().hasKeyboardFocus(false);
+        }, std::chrono::seconds(60)));
+        const auto opened = std::chrono::steady_clock::now();
+
+        const auto typed = juce::String::fromUTF8(text.c_str()).dropLastCharacters(1) + "x";
+        Quorvin::Test::runTool({"xdotool", "key", "ctrl", "ctrl+End", "BackSpace", "type", "x"});
+        EXPECT_TRUE(pumpUntil([&] { return dialog->getTitleEditor().getText() == typed; }, std::chrono::seconds(60)));
+        auto& comments = dialog->getCommentsEditor();
+        comments.grabKeyboardFocus();
+        ASSERT_TRUE(pumpUntil([&] { return comments.hasKeyboardFocus(false); }));
+        Quorvin::Test::runTool({"xdotool", "key", "ctrl", "ctrl+End", "BackSpace", "type", "x"});
+        EXPECT_TRUE(pumpUntil([&] { return comments.getText() == typed; }, std::chrono::seconds(60)));
+        const auto done = std::chrono::steady_clock::now();
+        const auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+        std::cout << shape << ": opened in " << seconds(started, opened) << " s, took keys in "
+                  << seconds(opened, done) << " s\n";
+        // Five editors of 64 KiB each: far below the minutes one such editor took, with room for a loaded machine.
+        EXPECT_LT(seconds(started, opened), 15.0);
+        EXPECT_LT(seconds(opened, done), 10.0);
+        ASSERT_TRUE(click(dialog->getCancelButton()));
+        EXPECT_EQ(storedTexts()[4], text);
+    }
 }
 } // namespace

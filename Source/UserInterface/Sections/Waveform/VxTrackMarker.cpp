@@ -2,6 +2,8 @@
 
 #include "UserInterface/Appearance/VxIStyle.h"
 
+#include <algorithm>
+
 namespace VX::UI
 {
 std::unique_ptr<juce::Drawable> recolouredStyleDrawable(const Style::VxIStyle& style, Style::VxDrawableId drawable,
@@ -23,6 +25,11 @@ VxTrackMarker::VxTrackMarker(const juce::String& title, std::int32_t start)
     setName("VxTrackMarker");
 }
 
+juce::String VxTrackMarker::shownTitle(const juce::String& title, int room)
+{
+    return title.substring(0, std::max(1, room));
+}
+
 void VxTrackMarker::paint(juce::Graphics& g)
 {
     const float size = m_style->getDimension(Style::VxDimensionId::MarkerSize);
@@ -33,7 +40,8 @@ void VxTrackMarker::paint(juce::Graphics& g)
 
     const int titleX = juce::roundToInt(size) + 2;
     g.setColour(m_style->getColour(Style::VxColourId::AccentSecondary));
-    g.drawText(m_title, juce::Rectangle<int>(titleX, -1, getWidth() - titleX, 16), juce::Justification::topLeft, true);
+    const juce::Rectangle<int> titleArea(titleX, -1, getWidth() - titleX, 16);
+    g.drawText(shownTitle(m_title, titleArea.getWidth()), titleArea, juce::Justification::topLeft, true);
 
     const float lineX = size / 2.0f;
     const float dashes[] = {1.0f, 2.0f};

@@ -23,6 +23,9 @@ public:
     VxTrackMarker(const juce::String& title, std::int32_t start);
 
     const juce::String& getTitle() const { return m_title; }
+    // The start of the title that a room of that many pixels can show: laying a text out takes time with its
+    // length, so no more characters are kept than the room holds at a pixel each.
+    static juce::String shownTitle(const juce::String& title, int room);
     std::int32_t getStartSample() const { return m_start_sample; }
     const juce::Drawable* getDrawable() const { return m_drawable.get(); }
 

@@ -352,7 +352,8 @@ void VxWaveformSection::updateMarkers()
             addAndMakeVisible(*marker);
         }
         const int centre = xOfSample(static_cast<int>(trackStart));
-        const int width = static_cast<int>(std::ceil(font.getStringWidthFloat(title))) + static_cast<int>(markerSize) + 2;
+        const auto shown = VxTrackMarker::shownTitle(title, getWidth() - centre);
+        const int width = static_cast<int>(std::ceil(font.getStringWidthFloat(shown))) + static_cast<int>(markerSize) + 2;
         marker->setBounds(centre - static_cast<int>(markerSize / 2.0f), 0, width, getHeight());
         m_markers.push_back(std::move(marker));
     }

@@ -3,6 +3,7 @@
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeView.h"
@@ -38,7 +39,7 @@ public:
     std::shared_ptr<Preset::VxPreset> getSelectedPreset() const { return m_selected_preset; }
     const Util::VxUuid& getSelectedPresetId() const { return m_selected_preset_id; }
     VxPresetTreeView& getTree() { return m_preset_tree; }
-    juce::TextEditor& getDescriptionEditor() { return m_description_editor; }
+    VxTextEditor& getDescriptionEditor() { return m_description_editor; }
     juce::TextButton& getDuplicateButton() { return m_duplicate_button; }
     juce::TextButton& getRenameButton() { return m_rename_button; }
     juce::TextButton& getDeleteButton() { return m_delete_button; }
@@ -69,7 +70,7 @@ private:
     juce::TextButton m_move_up_button;
     juce::TextButton m_move_down_button;
     VxPresetTreeView m_preset_tree;
-    juce::TextEditor m_description_editor;
+    VxTextEditor m_description_editor;
     // The dialog is a window of its own, which the main window's tooltip window does not serve: a name cut in its
     // row shows wholly here.
     juce::TooltipWindow m_tooltip_window{nullptr};

@@ -79,7 +79,7 @@ VxProjectInfoDialog::VxProjectInfoDialog()
 
 VxProjectInfoDialog::~VxProjectInfoDialog() = default;
 
-void VxProjectInfoDialog::setUpRow(juce::Label& label, juce::TextEditor& editor, const juce::Identifier& textId,
+void VxProjectInfoDialog::setUpRow(juce::Label& label, VxTextEditor& editor, const juce::Identifier& textId,
                                    bool bodyFontLabel, int focusOrder)
 {
     addAndMakeVisible(label);
@@ -117,8 +117,8 @@ void VxProjectInfoDialog::loadDetails()
     raiseProjectInfoTryLockError(lock.tryLock(AccessType::Read));
     auto& metadata = lock.getAccess().getProjectData().getMetadata();
     const auto items = projectInfoItems(metadata);
-    const std::array<juce::TextEditor*, 5> editors{&m_title_editor, &m_number_editor, &m_artist_editor,
-                                                   &m_client_editor, &m_comments_editor};
+    const std::array<VxTextEditor*, 5> editors{&m_title_editor, &m_number_editor, &m_artist_editor,
+                                               &m_client_editor, &m_comments_editor};
     for (std::size_t row = 0; row < items.size(); ++row)
         editors[row]->setText(juce::String::fromUTF8(items[row].get().get().c_str()), juce::dontSendNotification);
 }

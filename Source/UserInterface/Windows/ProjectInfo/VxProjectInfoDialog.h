@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
 
@@ -21,11 +22,11 @@ public:
     void resized() override;
 
     // For inspection.
-    juce::TextEditor& getTitleEditor() { return m_title_editor; }
-    juce::TextEditor& getNumberEditor() { return m_number_editor; }
-    juce::TextEditor& getArtistEditor() { return m_artist_editor; }
-    juce::TextEditor& getClientEditor() { return m_client_editor; }
-    juce::TextEditor& getCommentsEditor() { return m_comments_editor; }
+    VxTextEditor& getTitleEditor() { return m_title_editor; }
+    VxTextEditor& getNumberEditor() { return m_number_editor; }
+    VxTextEditor& getArtistEditor() { return m_artist_editor; }
+    VxTextEditor& getClientEditor() { return m_client_editor; }
+    VxTextEditor& getCommentsEditor() { return m_comments_editor; }
     juce::TextButton& getApplyButton() { return m_apply_button; }
     juce::TextButton& getCancelButton() { return m_cancel_button; }
     juce::Label& getNumberLabel() { return m_number_label; }
@@ -34,19 +35,19 @@ private:
     void loadDetails();
     void saveDetails();
     void closeDialog(int result);
-    void setUpRow(juce::Label& label, juce::TextEditor& editor, const juce::Identifier& textId, bool bodyFontLabel,
+    void setUpRow(juce::Label& label, VxTextEditor& editor, const juce::Identifier& textId, bool bodyFontLabel,
                   int focusOrder);
 
     juce::Label m_title_label;
-    juce::TextEditor m_title_editor;
+    VxTextEditor m_title_editor;
     juce::Label m_number_label;
-    juce::TextEditor m_number_editor;
+    VxTextEditor m_number_editor;
     juce::Label m_artist_label;
-    juce::TextEditor m_artist_editor;
+    VxTextEditor m_artist_editor;
     juce::Label m_client_label;
-    juce::TextEditor m_client_editor;
+    VxTextEditor m_client_editor;
     juce::Label m_comments_label;
-    juce::TextEditor m_comments_editor;
+    VxTextEditor m_comments_editor;
     juce::TextButton m_apply_button;
     juce::TextButton m_cancel_button;
 

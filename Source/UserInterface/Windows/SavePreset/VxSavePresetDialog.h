@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/Presets/VxPreset.h"
+#include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
 
@@ -35,7 +36,7 @@ public:
     void savePreset(const juce::String& title);
     void closeDialog(int result);
 
-    juce::TextEditor& getTitleEditor() { return m_title_editor; }
+    VxTextEditor& getTitleEditor() { return m_title_editor; }
     const juce::Label& getTitleLabel() const { return m_title_label; }
     juce::TextButton& getSaveButton() { return m_save_button; }
     juce::TextButton& getCancelButton() { return m_cancel_button; }
@@ -51,7 +52,7 @@ private:
     juce::TextButton m_save_button;
     juce::TextButton m_cancel_button;
     juce::Label m_title_label;
-    juce::TextEditor m_title_editor;
+    VxTextEditor m_title_editor;
     bool m_focus_given = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxSavePresetDialog)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserInterface/Appearance/VxStyle.h"
+#include "UserInterface/Controls/VxTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -76,9 +77,9 @@ private:
     juce::Label m_title_label;
     juce::Label m_description_label;
     juce::Label m_email_label;
-    juce::TextEditor m_email_editor;
+    VxTextEditor m_email_editor;
     juce::Label m_comment_label;
-    juce::TextEditor m_comment_editor;
+    VxTextEditor m_comment_editor;
     juce::TextButton m_send_button{"Send..."};
     juce::TextButton m_save_button{"Save"};
     juce::TextButton m_cancel_button{"Cancel"};

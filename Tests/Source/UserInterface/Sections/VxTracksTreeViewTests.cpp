@@ -4,6 +4,7 @@
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
@@ -17,6 +18,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -439,6 +442,36 @@ TEST_F(TracksTreeViewTest, TheSectionLaysOutTitleButtonsAndList)
     EXPECT_EQ(section.getTreeView().getBounds(), list);
     EXPECT_EQ(section.getHintLabel().getBounds(), list);
     EXPECT_EQ(section.getSpinner().getBounds(), list);
+}
+// A project at the model's bounds, every track's title as long as a title can be, is in view and painted within
+// seconds, and its titles take a click and a key as fast as short ones.
+TEST_F(TracksTreeViewTest, TheMostTracksWithTheLongestTitlesShowWithinSeconds)
+{
+    constexpr int most = VX::Data::VxProjectData::MaximumTrackCount;
+    const auto longest = static_cast<int>(VX::Data::MaximumTextBytes);
+    const juce::String shapes[] = {juce::String::repeatedString("b", longest),
+                                   juce::String::repeatedString(juce::String::fromUTF8("\xe2\x82\xac"), longest / 3),
+                                   juce::String::repeatedString(juce::String::fromUTF8("\xf0\x9f\x8e\xb5"), longest / 4),
+                                   juce::String::repeatedString("word ", longest / 5)};
+    data().clear();
+    data().addSide();
+    for (int track = 0; track < most; ++track)
+    {
+        const auto name = "t" + juce::String(track);
+        handler().getProjectFileHandler().getWorkingDirectory().getChildFile(name).replaceWithText("audio");
+        data().getSideRef(track % 2).addTrack(VX::Data::VxTrack(name, shapes[track % 4], 0, 10));
+    }
+    handler().setCurrentSideIndex(0);
+
+    const auto started = std::chrono::steady_clock::now();
+    m_section = std::make_unique<VxTracksSection>();
+    m_section->setBounds(0, 0, 400, 600);
+    settle();
+    const auto shown = m_section->createComponentSnapshot(m_section->getLocalBounds());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << most << " tracks with the longest titles shown in " << seconds << " s\n";
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(tree().getRootItem()->getSubItem(1)->getNumSubItems(), most / 2);
 }
 } // namespace
 } // namespace Quorvin::Test

@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Issues/VxIssueContainer.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
@@ -12,7 +13,9 @@
 #include "UserInterface/Sections/Waveform/VxTrackMarker.h"
 #include "UserInterface/Sections/Waveform/VxWaveformSection.h"
 
+#include <chrono>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -487,6 +490,38 @@ TEST_F(WaveformSectionTest, PlayheadAndMarkersStandAtTheirSamples)
     EXPECT_EQ(section.getVisibleStart(), 300);
     EXPECT_TRUE(section.getPlayhead().isVisible());
     EXPECT_EQ(section.getMarkers().size(), 0u);
+}
+
+// A side of as many tracks as a side can show, each title as long as a title can be, gets its markers and is
+// painted within seconds: a marker lays out no more of its title than reaches the section's edge.
+TEST_F(WaveformSectionTest, TheLongestTitlesOfManyTracksAreMarkedAndPaintedWithinSeconds)
+{
+    constexpr int tracks = VX::Data::VxProjectData::MaximumTrackCount / 2;
+    const auto title = juce::String::repeatedString("b", static_cast<int>(VX::Data::MaximumTextBytes));
+    data().clear();
+    for (int i = 0; i < tracks; ++i)
+    {
+        VX::Data::VxTrack track("t" + juce::String(i), title, i * 10, 10);
+        track.getMasterAudio().setSize(2, 10);
+        track.getMasterAudio().clear();
+        data().getSideRef(0).addTrack(std::move(track));
+    }
+    data().getSideRef(0).getPreviewAudio().setSize(2, tracks * 10);
+    data().getSideRef(0).getPreviewAudio().clear();
+    handler().setCurrentSideIndex(0);
+    projectState().addFlag(VX::ProjectHandling::VxProjectStateFlag::HasTrackData);
+    auto& section = makeSection(1000, 100);
+    m_audio.playhead = 0;
+
+    const auto started = std::chrono::steady_clock::now();
+    showSide();
+    deliverNow<VxMessageAudioPlaybackPositionChanged>();
+    section.createComponentSnapshot(section.getLocalBounds());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << tracks << " markers of the longest titles shown in " << seconds << " s\n";
+    EXPECT_LT(seconds, 5.0);
+    ASSERT_EQ(section.getMarkers().size(), static_cast<std::size_t>(tracks));
+    EXPECT_TRUE(section.getMarkers().back()->getTitle() == title) << "a marker is found by its whole title";
 }
 
 TEST_F(WaveformSectionTest, DisabledItShowsAGridAndNoButtonsEnabledARuler)
