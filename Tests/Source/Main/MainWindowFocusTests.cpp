@@ -633,7 +633,9 @@ TEST_F(MainWindowKeysTest, TabAndShiftTabReachTheControlsWhereverTheKeysWere)
                 << "focused: " << describeFocus();
             if (!forwards)
                 ASSERT_NO_FATAL_FAILURE(expectReturnRunsTheCommandOfTheFocusedButton());
-            ASSERT_NO_FATAL_FAILURE(click(m_main->getRecordSection()));
+            // The status line, not the record: two clicks there in a short time are a double click, which opens the
+            // side label's editor.
+            ASSERT_NO_FATAL_FAILURE(click(statusLine()));
             ASSERT_TRUE(m_main->hasKeyboardFocus(false)) << describeFocus();
         }
     }
