@@ -96,6 +96,9 @@ MainComponent::MainComponent() : m_record_section(m_render_component)
     m_waveform_section.setEnabled(false);
     m_scope_section.setVisible(false);
     watchCommandManager();
+    // The component holds the keys whenever no control of the window does; Tab goes round its controls only.
+    setWantsKeyboardFocus(true);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
 
     const float width = m_style->getDimension(UI::Style::VxDimensionId::MainWindowWidth);
     const float aspectRatio = m_style->getDimension(UI::Style::VxDimensionId::MainWindowAspectRatio);
@@ -123,6 +126,41 @@ MainComponent::ColourMapSettingsInstallation::ColourMapSettingsInstallation()
 MainComponent::ColourMapSettingsInstallation::~ColourMapSettingsInstallation()
 {
     UI::VxColourMap::installSettingsReader(std::move(m_previous_reader));
+}
+
+// Without this JUCE hands the keys of a click on a part that takes none (the record, the status line, a track
+// row's text) to the first control below it, else of the window: a button then, which Return clicks. Returning
+// no default sends such a click on up to this component.
+class MainComponent::KeysTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit KeysTraverser(MainComponent& home) : m_home(home) {}
+
+    juce::Component* getDefaultComponent(juce::Component* /*parent*/) override { return nullptr; }
+
+    juce::Component* getNextComponent(juce::Component* current) override
+    {
+        if (current != &m_home)
+            return juce::KeyboardFocusTraverser::getNextComponent(current);
+        const auto controls = getAllComponents(&m_home);
+        return controls.empty() ? nullptr : controls.front();
+    }
+
+    juce::Component* getPreviousComponent(juce::Component* current) override
+    {
+        if (current != &m_home)
+            return juce::KeyboardFocusTraverser::getPreviousComponent(current);
+        const auto controls = getAllComponents(&m_home);
+        return controls.empty() ? nullptr : controls.back();
+    }
+
+private:
+    MainComponent& m_home;
+};
+
+std::unique_ptr<juce::ComponentTraverser> MainComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<KeysTraverser>(*this);
 }
 
 MainComponent* MainComponent::getInstance()

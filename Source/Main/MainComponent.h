@@ -168,6 +168,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // Inside the window a click on a part that takes no keys gives them to this component, whose keys are the
+    // commands'; Tab from here starts the focus order of the controls at either end.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
     void fileDragEnter(const juce::StringArray& files, int x, int y) override;
@@ -212,6 +215,8 @@ private:
     void enterProcessingState();
 
     friend class Lifecycle::VxShutDownHandler;
+
+    class KeysTraverser;
 
     // First of the members: the record view's colour maps read the project settings while the sections are built.
     struct ColourMapSettingsInstallation

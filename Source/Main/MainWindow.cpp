@@ -27,6 +27,7 @@ MainWindow::MainWindow(const juce::String& name)
     // shortcuts work from the first key on.
     addKeyListener(&content->getCommandKeys());
     addMouseListener(&m_clicked_control_focus, true);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
 
     // Resizable first: switching it rebuilds the native window, which must then learn the limits.
     setResizable(true, true);
@@ -38,6 +39,7 @@ MainWindow::MainWindow(const juce::String& name)
 
 MainWindow::~MainWindow()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     removeMouseListener(&m_clicked_control_focus);
     if (auto* content = dynamic_cast<MainComponent*>(getContentComponent()))
         removeKeyListener(&content->getCommandKeys());
@@ -52,27 +54,65 @@ void MainWindow::closeButtonPressed()
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
 }
 
-// When the window gets the system's focus back (the progress window or a dialog over it closed), JUCE hands the
-// keyboard focus to the control that had it last, however long ago that was: a drop-down whose arrows switch
-// the preset, a button that Return clicks. The window's keys are the transport's, so the window keeps the focus.
+void MainWindow::focusGained(FocusChangeType /*cause*/)
+{
+    handKeysBack();
+}
+
+// When the window gets the system's focus back (a dialog, the file chooser or the progress window over it closed),
+// JUCE hands the keys to the part that had them when the window lost the system's focus, which is none when a
+// dialog took them first, and then to the window itself. They go back where they were last in the window: a list,
+// an editor or the waveform keeps them. A drop-down whose arrows switch the preset or a button that Return clicks
+// hands them on to the content.
 void MainWindow::focusOfChildComponentChanged(FocusChangeType cause)
 {
     juce::DocumentWindow::focusOfChildComponentChanged(cause);
-    if (cause == focusChangedDirectly && hasKeyboardFocus(true) && !hasKeyboardFocus(false))
-        grabKeyboardFocus();
+    if (cause == focusChangedDirectly && hasKeyboardFocus(true))
+        handKeysBack();
+}
+
+void MainWindow::handKeysBack()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* content = getContentComponent();
+    if (focused != this && focused != content && !isSettingsControlWithFocus())
+        return;
+    auto* last = m_last_keys_holder.getComponent();
+    const bool lastTakesThem = last != nullptr && last != focused && last->isShowing() && last->getWantsKeyboardFocus()
+                               && dynamic_cast<juce::Button*>(last) == nullptr
+                               && dynamic_cast<juce::ComboBox*>(last) == nullptr;
+    if (lastTakesThem)
+        last->grabKeyboardFocus();
+    else if (focused != content)
+        handKeysToContent();
+}
+
+void MainWindow::globalFocusChanged(juce::Component* focused)
+{
+    if (focused != nullptr && isParentOf(focused))
+        m_last_keys_holder = focused;
+}
+
+bool MainWindow::isSettingsControlWithFocus() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && isParentOf(focused)
+           && (dynamic_cast<juce::Button*>(focused) != nullptr || dynamic_cast<juce::ComboBox*>(focused) != nullptr);
+}
+
+void MainWindow::handKeysToContent()
+{
+    if (auto* content = getContentComponent(); content != nullptr && content->isShowing())
+        content->grabKeyboardFocus();
 }
 
 // A click gives the focus to the control clicked, or through a part of it that takes none (the text of a
 // drop-down) to the control itself. Kept there, it would take the window's keys from the transport: the arrows
 // would switch the preset, Return would click the button again.
-void MainWindow::ClickedControlFocus::mouseDown(const juce::MouseEvent& event)
+void MainWindow::ClickedControlFocus::mouseDown(const juce::MouseEvent& /*event*/)
 {
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || !m_window.isParentOf(focused)
-        || (focused != event.eventComponent && !focused->isParentOf(event.eventComponent)))
-        return;
-    if (dynamic_cast<juce::Button*>(focused) != nullptr || dynamic_cast<juce::ComboBox*>(focused) != nullptr)
-        m_window.grabKeyboardFocus();
+    if (m_window.isSettingsControlWithFocus())
+        m_window.handKeysToContent();
 }
 
 juce::Point<int> MainWindow::getMinimumWindowSize()

@@ -20,6 +20,7 @@ using Style::VxFontId;
 constexpr juce::uint32 tooltipBackgroundArgb = 0xFFFFF4B5;
 constexpr float alertIconSize = 75.0f;
 constexpr float focusMarkThickness = 2.0f;
+constexpr int focusOutlineMargin = 3;
 constexpr juce::juce_wchar alertNoBreakSpace = 0x00A0;
 
 // The message of a box, kept with it for its layout: the box itself keeps only its own layout.
@@ -151,6 +152,27 @@ void VxLookAndFeel::drawFocusMark(juce::Graphics& g, const Style::VxIStyle& styl
 {
     g.setColour(style.getColour(VxColourId::Accent));
     g.drawRoundedRectangle(area.reduced(focusMarkThickness / 2.0f), cornerSize, focusMarkThickness);
+}
+
+std::unique_ptr<juce::FocusOutline> VxLookAndFeel::createFocusOutlineForComponent(juce::Component& /*component*/)
+{
+    // The outline may outlast the style: it keeps the colour.
+    struct MarkOutside : juce::FocusOutline::OutlineWindowProperties
+    {
+        explicit MarkOutside(juce::Colour accent) : m_accent(accent) {}
+        juce::Rectangle<int> getOutlineBounds(juce::Component& focused) override
+        {
+            return focused.getScreenBounds().expanded(focusOutlineMargin + static_cast<int>(focusMarkThickness));
+        }
+        void drawOutline(juce::Graphics& g, int width, int height) override
+        {
+            g.setColour(m_accent);
+            g.drawRoundedRectangle(juce::Rectangle<int>(width, height).toFloat().reduced(focusMarkThickness / 2.0f),
+                                   3.0f, focusMarkThickness);
+        }
+        juce::Colour m_accent;
+    };
+    return std::make_unique<juce::FocusOutline>(std::make_unique<MarkOutside>(colour(VxColourId::Accent)));
 }
 
 int VxLookAndFeel::getTextButtonWidthToFitText(juce::TextButton& button, int height)

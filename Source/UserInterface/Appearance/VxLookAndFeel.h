@@ -36,6 +36,9 @@ public:
     // every focusable control draws over itself, the custom drawn ones (knobs, switches) as well.
     static void drawFocusMark(juce::Graphics& g, const Style::VxIStyle& style, juce::Rectangle<float> area,
                               float cornerSize);
+    // The same mark drawn outside a control that fills its bounds to the edge (a check box sized to its text),
+    // with room between the mark and what the control draws; for the controls that ask for a focus outline.
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent(juce::Component& component) override;
 
     juce::Path getTickShape(float height) override;
 

@@ -31,6 +31,9 @@ public:
         , m_decimal_places(decimalPlaces)
     {
         addAndMakeVisible(m_knob);
+        // Turned with the mouse only: a focused knob, a button, would take Return and the arrows from the list
+        // whose rows it sits in.
+        m_knob.setWantsKeyboardFocus(false);
         m_knob.setDefaultValue(normalized(toDouble(m_item.getDefaultValue())));
         m_knob.setValue(normalized(m_shown_value));
         m_knob.repaint();

@@ -1,7 +1,5 @@
 #include "UserInterface/Controls/VxToggleButton.h"
 
-#include "UserInterface/Appearance/VxLookAndFeel.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +15,8 @@ VxToggleButton::VxToggleButton(const juce::String& text) : juce::Button(text)
     m_label.setBorderSize({});
     m_label.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(m_label);
+    // The box and the text fill the button to its edges: the focus mark goes round it, outside.
+    setHasFocusOutline(true);
 }
 
 void VxToggleButton::setLabelText(const juce::String& text)
@@ -68,7 +68,5 @@ void VxToggleButton::paintButton(juce::Graphics& g, bool, bool)
     g.drawRect(juce::Rectangle<float>(1.0f, top + 1.0f, side, side), 1.0f);
     if (getToggleState())
         g.fillEllipse(juce::Rectangle<float>(box / 2.0f, box / 2.0f).withCentre({box / 2.0f, top + box / 2.0f}));
-    if (hasKeyboardFocus(true))
-        VxLookAndFeel::drawFocusMark(g, *m_style, getLocalBounds().toFloat(), 3.0f);
 }
 } // namespace VX::UI

@@ -15,12 +15,20 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "Main/MainWindow.h"
+#include "Main/VxDispatchLoopWake.h"
+#include "StateMachine/VxEvent.h"
 #include "Support/LogCapture.h"
 #include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
+#include "Support/XWindowTool.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Command/VxCommandIdentifier.h"
+#include "UserInterface/Sections/Status/VxStatusSection.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeView.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
+#include "UserInterface/Sections/Tracks/VxTracksTreeViewItemBase.h"
 #include "UserInterface/Windows/ProgressWindow/VxProgressBar.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxUuid.h"
@@ -29,8 +37,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <typeinfo>
 #include <functional>
 #include <future>
 #include <memory>
@@ -131,6 +145,12 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition)
     {
         return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(60));
+    }
+
+    // For what a key does at once: a key that went elsewhere fails in bounded time.
+    static bool pumpShortlyUntil(const std::function<bool()>& condition)
+    {
+        return Quorvin::Test::pumpMessagesUntil(condition, std::chrono::seconds(10));
     }
 
     bool settle()
@@ -258,3 +278,366 @@ TEST_F(MainWindowFocusTest, TheTransportKeysReachTheTransportAfterThePresetBoxWa
         m_window->grabKeyboardFocus();
     }
 }
+
+namespace
+{
+// The same window driven as a user drives it: clicks and keys through the X server, the application in its
+// running state (the tracks section's buttons then stand in the focus order) with two sides of tracks.
+class MainWindowKeysTest : public MainWindowFocusTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFocusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_wake = std::make_unique<VX::Main::VxDispatchLoopWake>();
+        VX::Lifecycle::broadcastRunLevel(Interfaceable::Running);
+        VX::StateMachine::sendStateMachineEvent<VxEventAddTracks>(
+            juce::Array<juce::File>{writeFocusTone(m_folder.getChildFile("two.wav"), 2),
+                                    writeFocusTone(m_folder.getChildFile("three.wav"), 1)},
+            0, 1);
+        ASSERT_TRUE(settle());
+        VX::StateMachine::sendStateMachineEvent<Ostrel::Lib::StateMachine::VxEvent<3>>();
+        ASSERT_TRUE(settle());
+        VX::StateMachine::sendStateMachineEvent<VxEventAddTracks>(
+            juce::Array<juce::File>{writeFocusTone(m_folder.getChildFile("four.wav"), 2),
+                                    writeFocusTone(m_folder.getChildFile("five.wav"), 1)},
+            1, 0);
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(trackRows().size(), 5u);
+        ASSERT_TRUE(m_main->getTracksSection().getDeleteButton().isShowing());
+        ASSERT_TRUE(waveform().isEnabled());
+    }
+
+    void TearDown() override
+    {
+        m_wake.reset();
+        MainWindowFocusTest::TearDown();
+    }
+
+    std::string windowId() { return std::to_string(reinterpret_cast<std::uintptr_t>(peer().getNativeHandle())); }
+
+    // Keys typed on the server's keyboard into the main window, after a tap of Ctrl that puts right a Ctrl JUCE
+    // may count as held; the key's handling has begun when this returns.
+    void typeKeys(const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> arguments{"xdotool", "windowfocus", windowId(), "key", "ctrl"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        Quorvin::Test::runTool(std::move(arguments));
+        ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    }
+
+    // A left click through the X server at a point of the component, once JUCE has handled it.
+    void clickAt(juce::Component& component, juce::Point<int> local)
+    {
+        const auto point = component.localPointToGlobal(local);
+        auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        const auto before = mouse.getLastMouseDownTime();
+        Quorvin::Test::runTool(Quorvin::Test::xdotoolAt(point.x, point.y, {"click", "1"}));
+        ASSERT_TRUE(pumpUntil([&] {
+            return mouse.getLastMouseDownTime() != before && !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown();
+        }));
+        ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    }
+    void click(juce::Component& component) { clickAt(component, component.getLocalBounds().getCentre()); }
+
+    template <typename Part>
+    static Part* findPart(juce::Component& parent, const std::function<bool(Part&)>& matches = {})
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* part = dynamic_cast<Part*>(child); part != nullptr && (!matches || matches(*part)))
+                return part;
+            if (auto* found = findPart<Part>(*child, matches))
+                return found;
+        }
+        return nullptr;
+    }
+
+    juce::Component& statusLine() { return *findPart<VX::UI::VxStatusSection>(*m_main); }
+    juce::Component& waveform() { return m_main->getWaveformSection(); }
+    VX::UI::VxTracksTreeView& tree() { return m_main->getTracksSection().getTreeView(); }
+    juce::Button& commandButton(VX::UI::VxCommandIdentifier command)
+    {
+        auto* button = findPart<juce::Button>(*m_main, [command](juce::Button& b) { return b.getCommandID() == command; });
+        EXPECT_NE(button, nullptr);
+        return *button;
+    }
+
+    std::vector<VX::UI::VxTracksTreeViewItemBase*> trackRows()
+    {
+        std::vector<VX::UI::VxTracksTreeViewItemBase*> rows;
+        for (int row = 0; row < tree().getNumRowsInTree(); ++row)
+            if (auto* item = dynamic_cast<VX::UI::VxTracksTreeViewItemBase*>(tree().getItemOnRow(row));
+                item != nullptr && item->getItemType() == VX::UI::TrackSectionItemType::Track)
+                rows.push_back(item);
+        return rows;
+    }
+    int selectedRow()
+    {
+        auto* item = tree().getSelectedItem(0);
+        return item != nullptr ? item->getRowNumberInTree() : -1;
+    }
+
+    std::size_t countExecuted(const std::string& command = {})
+    {
+        std::size_t count = 0;
+        for (const auto& text : m_log.messages())
+            count += text.find("Executing command " + command) != std::string::npos ? 1 : 0;
+        return count;
+    }
+
+    // Types the keys and waits until a command has run; answers the commands run, in order.
+    std::vector<std::string> commandsRunBy(const std::vector<std::string>& keys)
+    {
+        const auto before = m_log.messages().size();
+        typeKeys(keys);
+        std::vector<std::string> run;
+        pumpUntil([&] {
+            run.clear();
+            const auto messages = m_log.messages();
+            for (auto index = before; index < messages.size(); ++index)
+                if (const auto at = messages[index].find("Executing command "); at != std::string::npos)
+                    run.push_back(messages[index].substr(at + 18));
+            return !run.empty();
+        });
+        EXPECT_TRUE(settle());
+        return run;
+    }
+
+    // Opens the dialog with its command key and closes it with Escape, as a user does.
+    void openAndCloseDialog(const std::string& key, const std::string& title)
+    {
+        SCOPED_TRACE(title);
+        typeKeys({key});
+        std::string dialog;
+        ASSERT_TRUE(pumpUntil([&] { return !(dialog = Quorvin::Test::findWindow(::getpid(), "^" + title + "$")).empty(); }));
+        ASSERT_TRUE(pumpUntil([&] {
+            Quorvin::Test::runTool({"xdotool", "windowfocus", dialog, "key", "ctrl", "Escape"});
+            return Quorvin::Test::pumpUntilQueuedCallsHaveRun()
+                   && Quorvin::Test::findWindow(::getpid(), "^" + title + "$").empty();
+        }));
+        ASSERT_TRUE(settle());
+    }
+
+    // The Add Tracks chooser runs its own loop inside the command: a thread of the test answers it.
+    void openAndCloseTheAddTracksChooser()
+    {
+        Quorvin::Test::WindowAnswerer answerer("^Select One or More Audio Files to Add$", "Escape");
+        const auto before = countExecuted("TracklistAddTracks");
+        typeKeys({"ctrl+t"});
+        ASSERT_TRUE(pumpUntil([&] { return countExecuted("TracklistAddTracks") > before; }));
+        EXPECT_TRUE(answerer.answered()) << answerer.failure();
+        ASSERT_TRUE(settle());
+    }
+
+    void generate()
+    {
+        const auto before = countExecuted("ProjectGenerate");
+        typeKeys({"ctrl+g"});
+        ASSERT_TRUE(pumpUntil([&] { return countExecuted("ProjectGenerate") > before; }));
+        ASSERT_TRUE(pumpUntil([&] { return m_state->isFlagSet(Flag::HasAnalysisData); }));
+        ASSERT_TRUE(settle());
+        ASSERT_TRUE(pumpUntil([&] { return m_main->getProgressBar().getWindow() == nullptr; }));
+    }
+
+    VX::UI::VxTracksTreeViewComponentTrack& rowOf(VX::UI::VxTracksTreeViewItemBase& item)
+    {
+        tree().scrollToKeepItemVisible(&item);
+        EXPECT_TRUE(pumpUntil([&] { return item.getRowComponent() != nullptr && item.getRowComponent()->isShowing(); }));
+        return dynamic_cast<VX::UI::VxTracksTreeViewComponentTrack&>(*item.getRowComponent());
+    }
+
+    // A click on the start time of the track's row, as a user picks a track.
+    void clickTrackRow(std::size_t track)
+    {
+        auto* item = trackRows().at(track);
+        ASSERT_NO_FATAL_FAILURE(click(rowOf(*item).getStartLabel()));
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(selectedRow(), item->getRowNumberInTree());
+    }
+
+    // Types the key and waits until the selection has moved to the row.
+    bool keyMovesSelectionTo(const std::string& key, int row)
+    {
+        typeKeys({key});
+        return pumpShortlyUntil([&] { return selectedRow() == row; }) && settle();
+    }
+
+    static std::string describeFocus()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr)
+            return "nothing";
+        return typeid(*focused).name() + std::string(" '") + focused->getName().toStdString() + "'";
+    }
+
+    // Return on the focused button runs the button's command, and only that.
+    void expectReturnRunsTheCommandOfTheFocusedButton()
+    {
+        auto* button = dynamic_cast<juce::Button*>(juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE(button, nullptr) << describeFocus();
+        const auto command = static_cast<VX::UI::VxCommandIdentifier>(button->getCommandID());
+        EXPECT_EQ(commandsRunBy({"Return"}), std::vector<std::string>{std::string(VX::UI::getEnumValueName(command))});
+    }
+
+    std::unique_ptr<VX::Main::VxDispatchLoopWake> m_wake;
+};
+} // namespace
+
+// A click on a part of the window that takes no keys (the record, the status line) leaves Return with the
+// transport, wherever the keys were before: with every track selected Return runs Return Playhead and deletes
+// nothing, right after the start, after a button was clicked, after a dialog and after the groove was generated.
+TEST_F(MainWindowKeysTest, AClickWhereNoKeysGoLeavesReturnWithReturnPlayhead)
+{
+    struct Before
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Before befores[] = {
+        {"right after the start", [] {}},
+        {"after a click on Forward", [&] { click(commandButton(VX::UI::TransportForward)); }},
+        {"after Project Info", [&] { openAndCloseDialog("ctrl+i", "Project Info"); }},
+        {"after Generate", [&] { generate(); }},
+    };
+    for (const auto& before : befores)
+    {
+        SCOPED_TRACE(before.name);
+        ASSERT_NO_FATAL_FAILURE(before.run());
+        for (auto* place : {static_cast<juce::Component*>(&m_main->getRecordSection()), &statusLine()})
+        {
+            SCOPED_TRACE(place->getName().toStdString());
+            EXPECT_EQ(commandsRunBy({"ctrl+a"}), std::vector<std::string>{"TracklistSelectAllTracks"});
+            ASSERT_EQ(tree().getNumSelectedItems(), 5);
+            ASSERT_NO_FATAL_FAILURE(click(*place));
+            EXPECT_EQ(commandsRunBy({"Return"}), std::vector<std::string>{"TransportReturnToLastPlayPosition"});
+            EXPECT_EQ(trackRows().size(), 5u);
+            EXPECT_TRUE(m_main->hasKeyboardFocus(false));
+        }
+    }
+}
+
+// The keys go back where the user left them when a dialog over the window closes: to the track list, whose Down
+// then moves the selection on, or to the waveform, which keeps its outline.
+TEST_F(MainWindowKeysTest, TheKeysGoBackToTheListOrTheWaveformAfterADialog)
+{
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"Add Tracks", [&] { openAndCloseTheAddTracksChooser(); }},
+        {"Project Info", [&] { openAndCloseDialog("ctrl+i", "Project Info"); }},
+        {"Preferences", [&] { openAndCloseDialog("ctrl+p", "Application Settings"); }},
+    };
+    for (const auto& [name, closeADialog] : dialogs)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(clickTrackRow(0));
+        const int first = selectedRow();
+        ASSERT_TRUE(keyMovesSelectionTo("Down", first + 1));
+        ASSERT_NO_FATAL_FAILURE(closeADialog());
+        EXPECT_TRUE(keyMovesSelectionTo("Down", first + 2)) << "selected row " << selectedRow();
+        EXPECT_EQ(trackRows().size(), 5u);
+
+        ASSERT_NO_FATAL_FAILURE(click(waveform()));
+        ASSERT_TRUE(waveform().hasKeyboardFocus(true));
+        ASSERT_NO_FATAL_FAILURE(closeADialog());
+        Quorvin::Test::runTool({"xdotool", "windowfocus", windowId()});
+        ASSERT_TRUE(pumpUntil([&] { return peer().isFocused(); }));
+        ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+        EXPECT_TRUE(waveform().hasKeyboardFocus(true));
+    }
+}
+
+// A click on a row's text gives the keys to the track list, not to the row's gain knob: Return moves the playhead
+// to the track's start, Up and Down move the selection, on both sides. No knob is a Tab stop.
+TEST_F(MainWindowKeysTest, AClickOnARowsTextGivesTheKeysToTheTrackList)
+{
+    const auto rows = trackRows();
+    for (std::size_t track = 0; track < rows.size(); ++track)
+    {
+        SCOPED_TRACE(track);
+        auto* item = trackRows().at(track);
+        for (const bool duration : {false, true})
+        {
+            auto& row = rowOf(*item);
+            ASSERT_NO_FATAL_FAILURE(click(duration ? row.getDurationLabel() : row.getStartLabel()));
+            ASSERT_TRUE(settle());
+            EXPECT_TRUE(tree().hasKeyboardFocus(true));
+            EXPECT_FALSE(row.getGainControl().hasKeyboardFocus(true));
+            m_audio->setPlayheadPosition(item->getStartSample() + focusToneRate / 2);
+            ASSERT_TRUE(settle());
+            typeKeys({"Return"});
+            EXPECT_TRUE(pumpShortlyUntil([&] { return m_audio->getPlayheadPosition() == item->getStartSample(); }))
+                << "playhead at " << m_audio->getPlayheadPosition();
+            ASSERT_TRUE(settle());
+        }
+        const int at = item->getRowNumberInTree();
+        const bool last = track + 1 == rows.size();
+        EXPECT_TRUE(keyMovesSelectionTo(last ? "Up" : "Down", last ? at - 1 : at + 1)) << "selected row " << selectedRow();
+    }
+    const auto stops = m_main->createKeyboardFocusTraverser()->getAllComponents(m_main);
+    EXPECT_TRUE(std::none_of(stops.begin(), stops.end(),
+                             [](juce::Component* stop) { return dynamic_cast<VX::UI::VxRotaryKnob*>(stop) != nullptr; }));
+}
+
+// Home and Page Up select the first row that can be selected, the first side's: the header row above it cannot.
+TEST_F(MainWindowKeysTest, HomeAndPageUpSelectTheFirstRowThatCanBeSelected)
+{
+    for (const std::string key : {"Home", "Prior"})
+    {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(clickTrackRow(2));
+        EXPECT_TRUE(keyMovesSelectionTo(key, 1)) << "selected row " << selectedRow();
+        EXPECT_EQ(tree().getNumSelectedItems(), 1);
+    }
+}
+
+// Wherever the keys were left (after Generate, after a dialog, after a click on a button, after the preset box's list
+// closed) the arrows stay with the transport, Tab gives the keys to the first control of the window and Shift+Tab
+// to the last (the waveform's Zoom Full, whose Return is harmless to try), and Return acts on that control.
+TEST_F(MainWindowKeysTest, TabAndShiftTabReachTheControlsWhereverTheKeysWere)
+{
+    const std::pair<const char*, std::function<void()>> befores[] = {
+        {"after Generate", [&] { generate(); }},
+        {"after Project Info", [&] { openAndCloseDialog("ctrl+i", "Project Info"); }},
+        {"after Preferences", [&] { openAndCloseDialog("ctrl+p", "Application Settings"); }},
+        {"after a click on Forward", [&] { click(commandButton(VX::UI::TransportForward)); }},
+        {"after the preset box's list closed",
+         [&] {
+             click(presetBox());
+             ASSERT_TRUE(pumpUntil([&] { return presetBox().isPopupActive(); }));
+             typeKeys({"Escape"});
+             ASSERT_TRUE(pumpUntil([&] { return !presetBox().isPopupActive(); }));
+             ASSERT_TRUE(settle());
+         }},
+    };
+    for (const auto& [name, before] : befores)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(before());
+        m_audio->setPlayheadPosition(0);
+        ASSERT_TRUE(settle());
+        typeKeys({"Right"});
+        EXPECT_TRUE(pumpShortlyUntil([&] { return m_audio->getPlayheadPosition() == focusToneRate; }))
+            << "playhead at " << m_audio->getPlayheadPosition();
+        ASSERT_TRUE(settle());
+
+        for (const bool forwards : {true, false})
+        {
+            SCOPED_TRACE(forwards ? "Tab" : "Shift+Tab");
+            const auto controls = m_main->createKeyboardFocusTraverser()->getAllComponents(m_main);
+            ASSERT_FALSE(controls.empty());
+            auto* expected = forwards ? controls.front() : controls.back();
+            typeKeys({forwards ? "Tab" : "shift+Tab"});
+            EXPECT_TRUE(pumpShortlyUntil([&] { return expected->hasKeyboardFocus(false); }))
+                << "focused: " << describeFocus();
+            if (!forwards)
+                ASSERT_NO_FATAL_FAILURE(expectReturnRunsTheCommandOfTheFocusedButton());
+            // The status line, not the record: two clicks there in a short time are a double click, which opens the
+            // side label's editor.
+            ASSERT_NO_FATAL_FAILURE(click(statusLine()));
+            ASSERT_TRUE(m_main->hasKeyboardFocus(false)) << describeFocus();
+        }
+    }
+}
+

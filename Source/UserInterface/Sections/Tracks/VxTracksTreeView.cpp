@@ -173,7 +173,23 @@ bool VxTracksTreeView::keyPressed(const juce::KeyPress& key)
     if ((key.getKeyCode() == juce::KeyPress::leftKey || key.getKeyCode() == juce::KeyPress::rightKey) &&
         plain && !modifiers.isCommandDown())
         return true;
+    if (key.getKeyCode() == juce::KeyPress::homeKey && plain)
+    {
+        selectFirstSelectableRow();
+        return true;
+    }
     return juce::TreeView::keyPressed(key);
+}
+
+void VxTracksTreeView::selectFirstSelectableRow()
+{
+    for (int row = 0; row < getNumRowsInTree(); ++row)
+        if (auto* item = getItemOnRow(row); item != nullptr && item->canBeSelected())
+        {
+            item->setSelected(true, true);
+            scrollToKeepItemVisible(item);
+            return;
+        }
 }
 
 VxTracksTreeViewItemBase* VxTracksTreeView::asTracksItem(juce::TreeViewItem* item)

@@ -55,6 +55,8 @@ private:
     void handleMessageEffectSettingsChanged(const VxMessageEffectSettingsChanged& message);
 
     static VxTracksTreeViewItemBase* asTracksItem(juce::TreeViewItem* item);
+    // The header row, the first, cannot be selected: the framework's Home stops on it and selects nothing.
+    void selectFirstSelectableRow();
     // Track rows and sides without tracks that are selected, by the identifiers of what they show.
     void storeSelection(juce::TreeViewItem& item, std::vector<Util::VxUuid>& selection);
     void restoreSelection(juce::TreeViewItem& item, const std::vector<Util::VxUuid>& selection);

@@ -71,7 +71,6 @@ VxPresetDialog::VxPresetDialog()
     m_description_editor.setIndents(7, 7);
     m_description_editor.setMultiLine(true, true);
     m_description_editor.setReturnKeyStartsNewLine(true);
-    addChildComponent(m_tooltip_window);
 
     updateControls();
     selectAppliedPresetOfPreset();

@@ -3,6 +3,7 @@
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Controls/VxDialogTooltipWindow.h"
 #include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
@@ -73,6 +74,6 @@ private:
     VxTextEditor m_description_editor;
     // The dialog is a window of its own, which the main window's tooltip window does not serve: a name cut in its
     // row shows wholly here.
-    juce::TooltipWindow m_tooltip_window{nullptr};
+    VxDialogTooltipWindow m_tooltip_window{*this};
 };
 } // namespace VX::UI

@@ -586,7 +586,8 @@ TEST_F(VxLookAndFeelTest, ValueLabelsEditInPlace)
 
 // A control with the keyboard focus shows it in the accent colour around itself: push buttons, drop-downs, knobs,
 // switches, check boxes (the application's and JUCE's), icon buttons and the preset list alike; without the focus
-// nothing accent-coloured is on its edge.
+// nothing accent-coloured is on its edge. The application's check boxes and radio buttons, whose box and text fill
+// them to their edges, have it drawn outside them, clear of the box and the text.
 TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentColour)
 {
     const Quorvin::Test::StandaloneApplicationScope standalone;
@@ -615,13 +616,15 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
         // Where the mark runs and the control draws nothing accent-coloured of its own: the middle of the left
         // edge, or of the top edge beside a check box's own box.
         bool onTopEdge;
+        // The mark runs round the control, a margin away from it.
+        bool outside = false;
     };
     const MarkCase cases[] = {{"push button", button, {10, 10, 80, 25}, false},
                               {"drop-down", box, {100, 10, 120, 25}, false},
                               {"knob", knob, {230, 10, 30, 30}, false},
                               {"switch", switchButton, {270, 10, 30, 25}, false},
-                              {"check box", checkBox, {10, 50, 120, 25}, true},
-                              {"radio button, on", radioButton, {140, 50, 80, 25}, true},
+                              {"check box", checkBox, {10, 50, 120, 25}, true, true},
+                              {"radio button, on", radioButton, {140, 50, 80, 25}, true, true},
                               {"check box of the framework", frameworkCheckBox, {230, 50, 120, 25}, true},
                               {"icon button", iconButton, {10, 90, 25, 25}, false},
                               {"analysis-mode button", modeButton, {50, 90, 40, 25}, false},
@@ -639,13 +642,22 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
     window.setVisible(true);
     window.toFront(true);
     const auto accent = style().getColour(VxColourId::Accent);
+    const auto isAccent = [&](juce::Colour pixel) {
+        return std::abs(pixel.getRed() - accent.getRed()) < 40 && std::abs(pixel.getGreen() - accent.getGreen()) < 40
+               && std::abs(pixel.getBlue() - accent.getBlue()) < 40;
+    };
     const auto accentOnEdge = [&](const MarkCase& c) {
         auto& control = c.control;
         const auto point = c.onTopEdge ? juce::Point<int>(control.getWidth() / 2, 1)
                                        : juce::Point<int>(1, control.getHeight() / 2);
-        const auto pixel = control.createComponentSnapshot(control.getLocalBounds()).getPixelAt(point.x, point.y);
-        return std::abs(pixel.getRed() - accent.getRed()) < 40 && std::abs(pixel.getGreen() - accent.getGreen()) < 40
-               && std::abs(pixel.getBlue() - accent.getBlue()) < 40;
+        return isAccent(window.createComponentSnapshot(window.getLocalBounds())
+                            .getPixelAt(control.getX() + point.x, control.getY() + point.y));
+    };
+    // The middle of the left edge of the mark drawn round the control, and the gap between it and the control.
+    const auto accentOutside = [&](const MarkCase& c, int distance) {
+        const auto& bounds = c.bounds;
+        return isAccent(window.createComponentSnapshot(window.getLocalBounds())
+                            .getPixelAt(bounds.getX() - distance, bounds.getCentreY()));
     };
     for (const auto& c : cases)
     {
@@ -655,8 +667,17 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
             c.control.grabKeyboardFocus();
             return c.control.hasKeyboardFocus(false);
         }, std::chrono::seconds(30)));
-        EXPECT_TRUE(accentOnEdge(c));
+        if (c.outside)
+        {
+            EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return accentOutside(c, 4); }, std::chrono::seconds(30)));
+            EXPECT_FALSE(accentOutside(c, 1));
+            EXPECT_FALSE(accentOnEdge(c));
+        }
+        else
+            EXPECT_TRUE(accentOnEdge(c));
         c.control.giveAwayKeyboardFocus();
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return !accentOnEdge(c) && !accentOutside(c, 4); },
+                                                     std::chrono::seconds(30)));
     }
     window.removeFromDesktop();
 }

@@ -44,11 +44,11 @@ inline bool movePointerOnto(const juce::Component& component)
     });
 }
 
-// Whether a tooltip window on the screen, on the desktop or inside a window, shows the text: what it draws is
-// what its look draws for that text in its place.
-inline bool aTooltipWindowShows(const juce::String& text)
+// The tooltip window on the screen, on the desktop or inside a window, that shows the text: what it draws is what
+// its look draws for that text in its place; null when none does.
+inline juce::TooltipWindow* tooltipWindowShowing(const juce::String& text)
 {
-    bool shown = false;
+    juce::TooltipWindow* shown = nullptr;
     std::function<void(juce::Component&)> visit = [&](juce::Component& component) {
         if (auto* tip = dynamic_cast<juce::TooltipWindow*>(&component); tip != nullptr && tip->isShowing())
         {
@@ -62,7 +62,8 @@ inline bool aTooltipWindowShows(const juce::String& text)
             for (int y = 0; same && y < drawn.getHeight(); ++y)
                 for (int x = 0; same && x < drawn.getWidth(); ++x)
                     same = drawn.getPixelAt(x, y) == expected.getPixelAt(x, y);
-            shown = shown || same;
+            if (same)
+                shown = tip;
         }
         for (auto* child : component.getChildren())
             visit(*child);
@@ -71,6 +72,25 @@ inline bool aTooltipWindowShows(const juce::String& text)
     for (int index = 0; index < desktop.getNumComponents(); ++index)
         visit(*desktop.getComponent(index));
     return shown;
+}
+
+inline bool aTooltipWindowShows(const juce::String& text)
+{
+    return tooltipWindowShowing(text) != nullptr;
+}
+
+// Whether the tooltip window showing the text shows all of it: as large as its look makes a tip of that text where
+// there is room, and cut by no window it lies in.
+inline bool aTooltipWindowShowsWhole(const juce::String& text)
+{
+    const auto* tip = tooltipWindowShowing(text);
+    if (tip == nullptr)
+        return false;
+    const auto room = juce::Rectangle<int>(0, 0, 100000, 100000);
+    const auto full = const_cast<juce::TooltipWindow*>(tip)->getLookAndFeel().getTooltipBounds(text, {}, room);
+    const auto* parent = tip->getParentComponent();
+    return tip->getWidth() == full.getWidth() && tip->getHeight() == full.getHeight()
+           && (parent == nullptr || parent->getLocalBounds().contains(tip->getBounds()));
 }
 
 // Rests the pointer on the component until a tooltip window shows the text, for at most the time-out.

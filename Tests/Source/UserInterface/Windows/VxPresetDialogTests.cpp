@@ -24,6 +24,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -392,7 +394,8 @@ TEST_F(VxPresetDialogTest, RenamingInPlaceChecksTheNameAndKeepsTheOldOneWhenRefu
 }
 
 // A name too long for its row is the row's tooltip, so that two presets that differ only at the end can be told
-// apart; a name that fits has none. The pointer resting on a cut row brings up a tooltip window with the name.
+// apart; a name that fits has none. The pointer resting on a cut row brings up a tooltip window with the whole
+// name, wider than the room the dialog leaves it.
 TEST_F(VxPresetDialogTest, ANameCutInItsRowIsTheRowsTooltip)
 {
     const Quorvin::Test::ScopedPointerPosition pointer;
@@ -431,6 +434,7 @@ TEST_F(VxPresetDialogTest, ANameCutInItsRowIsTheRowsTooltip)
         {
             ASSERT_TRUE(pumpMessagesUntil([&] { return rowComponent->isShowing(); }));
             EXPECT_TRUE(Quorvin::Test::restingOnShowsTooltip(*rowComponent, tooltip));
+            EXPECT_TRUE(Quorvin::Test::aTooltipWindowShowsWhole(tooltip));
         }
     }
 }
@@ -485,4 +489,37 @@ TEST_F(VxPresetTreeDropTest, DropsMoveAUserPresetWithinItsGroupOnly)
     factoryPreset->setPresetType(PresetType::Factory);
     VX::UI::VxPresetTreeViewItemPreset factoryItem(factoryPreset);
     EXPECT_TRUE(factoryItem.getDragSourceDescription().isVoid());
+}
+
+// A rename typed in place and ended with Return gives the keys back to the list: Up then selects the preset above.
+TEST_F(VxPresetDialogTest, ARenameEndedWithReturnGivesTheKeysBackToTheList)
+{
+    const Quorvin::Test::ScopedPointerPosition pointer;
+    m_window->addToDesktop();
+    m_window->setVisible(true);
+    m_window->toFront(true);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return m_window->getPeer() != nullptr && m_window->getPeer()->isFocused(); },
+                                  std::chrono::seconds(30)));
+    const auto window = std::to_string(reinterpret_cast<std::uintptr_t>(m_window->getPeer()->getNativeHandle()));
+    const auto users = m_handler->getPresets(PresetType::User);
+    ASSERT_EQ(users.size(), 3u);
+    select(users[1]);
+    auto& label = rowOf(users[1]).getTitleLabel();
+
+    const auto centre = m_dialog->getRenameButton().getScreenBounds().getCentre();
+    Quorvin::Test::runTool(Quorvin::Test::xdotoolAt(centre.x, centre.y, {"click", "1"}));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return label.getCurrentTextEditor() != nullptr; }, std::chrono::seconds(30)));
+    Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "ctrl", "type", "Renamed"});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return label.getCurrentTextEditor() != nullptr
+                                               && label.getCurrentTextEditor()->getText() == "Renamed"; },
+                                  std::chrono::seconds(30)));
+    Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "Return"});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return userPreset("Renamed") != nullptr; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    EXPECT_TRUE(m_dialog->getTree().hasKeyboardFocus(true));
+
+    Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "Up"});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return m_dialog->getSelectedPresetId() == users[0]->getId(); },
+                                  std::chrono::seconds(10)));
+    EXPECT_TRUE(dismissAlerts().empty());
 }
