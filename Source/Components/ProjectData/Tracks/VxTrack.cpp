@@ -9,6 +9,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxUtf8Text.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -71,10 +72,8 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
     const int startSample = getStartSample();
     const int sampleCount = getSampleCount();
 
-    const bool plainName = VxWorkingFolderFileName::isPlainFileName(masterFileName);
-    if (!trackFileCheckPasses(location, plainName && startSample >= 0 && sampleCount >= 0, title))
+    if (!hasPlayableStretch(location, title))
         return;
-
     if (named && !trackFileFound(location, m_project_handler->hasFile(masterFileName), title))
         return;
     const auto file = m_project_handler->getFile(masterFileName);
@@ -82,33 +81,12 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
         return;
 
     FileHandling::VxAudioFileReader reader(file, nameInErrors);
-    const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
-    // Projects saved before MPEG tracks left out the encoder's delays counted a file's track over all the decoder
-    // gives: a track of exactly that stretch keeps the timing it was saved with. Every other track is counted
-    // without the delays, so a file that holds fewer frames than it declares falls short on the same count.
-    if (reader.skipsEncoderDelays() && startSample == 0 && sampleCount == reader.getLengthWithEncoderDelays())
-        reader.keepEncoderDelays();
-    const std::int64_t available = reader.getReadableLengthInSamples();
-
-    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord(), location,
-                                                                         title);
-    verifier.getErrorData()->getAdditionalText() = masterFileShortfallText(expected, available).toStdString();
-    if (!verifier.check(location, available >= 1 && available >= expected))
-    {
+    const auto emptyStretch = [this] {
         m_sample_count.assign(0);
         m_start_sample.assign(0);
-        verifier.raiseError();
+    };
+    if (!masterAudioFits(reader, title, Lifecycle::getProjectSampleRate(), emptyStretch))
         return;
-    }
-
-    // A master at another rate would play and cut at the project's rate, too fast or too slow.
-    const double projectRate = Lifecycle::getProjectSampleRate();
-    verifier.getErrorData()->getAdditionalText() = masterFileRateText(projectRate, reader.getSampleRate()).toStdString();
-    if (!verifier.check(location, reader.getSampleRate() == projectRate))
-    {
-        verifier.raiseError();
-        return;
-    }
 
     m_master_audio.setSize(2, sampleCount, true, true);
     // The reader takes a count of 0 for the whole file: a track of no length reads nothing.
@@ -122,6 +100,59 @@ void VxTrack::readMasterFile(const juce::String& nameInErrors)
             catchData.m_actions |= ErrorHandling::Rethrow;
         },
         ErrorHandling::defaultFinallyInvocationData);
+}
+
+bool VxTrack::verifyMasterFile(const juce::File& file, const juce::String& nameInErrors, double projectRate) const
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const std::string title = nameInErrors.toStdString();
+    if (!hasPlayableStretch(location, title) || !trackFileFound(location, file.existsAsFile(), title)
+        || !trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
+        return false;
+    FileHandling::VxAudioFileReader reader(file, nameInErrors);
+    return masterAudioFits(reader, title, projectRate, [] {});
+}
+
+bool VxTrack::hasPlayableStretch(const VxSourceLocationInfo& location, const std::string& title) const
+{
+    return trackFileCheckPasses(location,
+                                VxWorkingFolderFileName::isPlainFileName(getMasterFilePath()) && getStartSample() >= 0
+                                    && getSampleCount() >= 0,
+                                title);
+}
+
+bool VxTrack::masterAudioFits(FileHandling::VxAudioFileReader& reader, const std::string& title, double projectRate,
+                              const std::function<void()>& onShortfall) const
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const int startSample = getStartSample();
+    const int sampleCount = getSampleCount();
+    const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
+    // Projects saved before MPEG tracks left out the encoder's delays counted a file's track over all the decoder
+    // gives: a track of exactly that stretch keeps the timing it was saved with. Every other track is counted
+    // without the delays, so a file that holds fewer frames than it declares falls short on the same count.
+    if (reader.skipsEncoderDelays() && startSample == 0 && sampleCount == reader.getLengthWithEncoderDelays())
+        reader.keepEncoderDelays();
+    const std::int64_t available = reader.getReadableLengthInSamples();
+
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::Corrupt> verifier(ErrorHandling::PreparedRecord(), location,
+                                                                         title);
+    verifier.getErrorData()->getAdditionalText() = masterFileShortfallText(expected, available).toStdString();
+    if (!verifier.check(location, available >= 1 && available >= expected))
+    {
+        onShortfall();
+        verifier.raiseError();
+        return false;
+    }
+
+    // A master at another rate would play and cut at the project's rate, too fast or too slow.
+    verifier.getErrorData()->getAdditionalText() = masterFileRateText(projectRate, reader.getSampleRate()).toStdString();
+    if (!verifier.check(location, reader.getSampleRate() == projectRate))
+    {
+        verifier.raiseError();
+        return false;
+    }
+    return true;
 }
 
 void VxTrack::clearAfterFailedRead()

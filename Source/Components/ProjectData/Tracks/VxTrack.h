@@ -8,11 +8,20 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace VX::ProjectHandling
 {
 class VxIProjectHandler;
 }
+
+namespace VX::FileHandling
+{
+class VxAudioFileReader;
+}
+
+class VxSourceLocationInfo;
 
 namespace VX::Data
 {
@@ -33,6 +42,10 @@ public:
     // passes the reader's errors on to the caller's scope after emptying title, master file and audio. The
     // errors name the master file by the given name, what the user knows of it, when one is given.
     void readMasterFile(const juce::String& nameInErrors = {});
+    // The checks of readMasterFile without reading the audio or changing the track: file is where the master file
+    // lies, none when it has none (File::NotFound), and projectRate the rate of the project the track belongs to.
+    // Answers whether every check passed, also while the error handler is off and nothing is raised.
+    bool verifyMasterFile(const juce::File& file, const juce::String& nameInErrors, double projectRate) const;
 
     juce::String getTitle() const;
     void setTitle(const juce::String& title);
@@ -70,6 +83,10 @@ public:
     VxProjectDataInt m_sample_count{ItemId::SampleCount, 0};
 
 private:
+    bool hasPlayableStretch(const VxSourceLocationInfo& location, const std::string& title) const;
+    // Whether the file holds the track's stretch at the project's rate; onShortfall runs before a shortfall is raised.
+    bool masterAudioFits(FileHandling::VxAudioFileReader& reader, const std::string& title, double projectRate,
+                         const std::function<void()>& onShortfall) const;
     void clearAfterFailedRead();
 
     juce::AudioBuffer<float> m_master_audio{2, 0};
