@@ -6,6 +6,7 @@
 #include "Components/FileHandlers/VxZipEntryChecksums.h"
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 #include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 
 #include <zlib.h>
@@ -48,6 +49,8 @@ bool VxBundleSaveCheck::entriesPass(const VxZipEntryChecksums& checksums)
 bool VxBundleSaveCheck::documentsPass(const VxZipEntryChecksums& checksums)
 {
     using Data::VxProjectDataJsonFile;
+    // The objects read are the check's own: their changes reach no client, as the open's reading does not.
+    const Data::VxProjectDataChangePropagationInhibitor inhibitor;
     // In the order the open reads them, one text in memory at a time.
     std::string text;
     if (!readDocument(VxProjectDataJsonFile::MetadataFileName, checksums, text))
