@@ -4,7 +4,9 @@
 
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
 #include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
+#include "Components/FileHandlers/VxBundleEntryCheck.h"
 #include "Components/FileHandlers/VxBundlePartName.h"
+#include "Components/FileHandlers/VxBundleSaveCheck.h"
 #include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
 #include "Components/FileHandlers/VxZipEntryChecksums.h"
@@ -52,8 +54,6 @@ constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
 constexpr std::int64_t bundleEndRecordBytes = 22;
 // Deflate, the densest coding a zip entry may use, expands a byte to at most 1,032.
 constexpr std::int64_t largestDeflateExpansion = 1032;
-// The documents are read whole into memory; a project of a thousand tracks writes about 8 MB of them.
-constexpr std::int64_t largestBundleDocumentBytes = 64LL * 1024 * 1024;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
 constexpr const char* notARegularFileAdditionalText = "It is no regular file.";
 // Two channels of 64-bit samples: the widest frame the audio reader takes.
@@ -115,6 +115,22 @@ void removeLeftoversOfBundleSaves(const juce::File& bundle)
     }
 }
 
+// The written bundle as the open will read it; a refusal is logged as the save's failure before its error leaves.
+bool passesSaveCheck(const juce::File& written, const juce::File& target, const juce::File& workingFolder)
+{
+    try
+    {
+        if (VX::FileHandling::VxBundleSaveCheck(written, target, workingFolder).verify())
+            return true;
+    }
+    catch (...)
+    {
+        logProjectFileLine(LogLevelError, "Save project: End saving zipped project file: FAILED");
+        throw;
+    }
+    return false;
+}
+
 void verifyProjectFileInitialized(const VxSourceLocationInfo& location, bool condition)
 {
     VxConditionVerifier<VxErrorCode::Internal::Uninitialized> verifier(location, condition);
@@ -135,39 +151,6 @@ void verifyProjectFileNotCorrupt(const VxSourceLocationInfo& location, bool cond
     VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(location, condition, name);
 }
 
-// An entry name of a bundle: a relative path of plain names separated by "/", or a folder ending in "/". The
-// format library keeps a name's bytes as they are; a name that is no UTF-8 makes JUCE's path functions misread
-// it (one of a few kilobytes sent the check that it stays in the working folder into endless recursion).
-bool isSafeBundleEntryName(const juce::String& name)
-{
-    const char* bytes = name.toRawUTF8();
-    if (name.isEmpty() || !juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes))))
-        return false;
-    if (name.startsWithChar('/') || name.containsChar('\\') || name.containsChar('\0'))
-        return false;
-    auto parts = juce::StringArray::fromTokens(name, "/", {});
-    if (name.endsWithChar('/'))
-        parts.remove(parts.size() - 1);
-    for (const auto& part : parts)
-        if (!VX::FileHandling::VxWorkingFolderFileName::isPlainFileName(part))
-            return false;
-    return true;
-}
-
-// Every entry is safe to unpack, and no two of them name the same file.
-bool bundleHasOnlySafeEntries(const juce::ZipFile& zip)
-{
-    std::set<juce::String> names;
-    for (int index = 0; index < zip.getNumEntries(); ++index)
-    {
-        const auto* entry = zip.getEntry(index);
-        if (entry == nullptr || entry->isSymbolicLink || !isSafeBundleEntryName(entry->filename))
-            return false;
-        if (!names.insert(entry->filename.trimCharactersAtEnd("/")).second)
-            return false;
-    }
-    return true;
-}
 // Whether the sizes the entries declare can be true of this bundle and fit the volume of the folder they are
 // unpacked into. The sizes come from the bundle itself: a few kilobytes may declare gigabytes.
 bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const juce::File& folder)
@@ -183,26 +166,6 @@ bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const 
         declared += size;
     }
     return true;
-}
-
-// The project's documents, unpacked at once; every other entry is unpacked only when a document names it.
-bool isBundleDocument(const juce::String& entry)
-{
-    using VX::Data::VxProjectDataJsonFile;
-    return entry == VxProjectDataJsonFile::SettingsFileName || entry == VxProjectDataJsonFile::DataFileName
-           || entry == VxProjectDataJsonFile::MetadataFileName || entry == VxProjectFileHandler::LegacyProjectFileName;
-}
-
-// The first document of the bundle that declares more bytes than a document may have; empty when none does.
-juce::String oversizedBundleDocument(const juce::ZipFile& zip)
-{
-    for (int index = 0; index < zip.getNumEntries(); ++index)
-    {
-        const auto* entry = zip.getEntry(index);
-        if (isBundleDocument(entry->filename) && entry->uncompressedSize > largestBundleDocumentBytes)
-            return entry->filename;
-    }
-    return {};
 }
 
 // Copies up to limit bytes of the data and answers how many it copied, adding them to the checksum.
@@ -570,6 +533,7 @@ void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Arr
                       && entry->uncompressedSize == files[index].getSize();
         }
     }
+    written = written && passesSaveCheck(replacement.getTemporaryFile(), target, m_working_directory);
     written = written && replacement.replaceTarget();
 
     if (written)
@@ -606,15 +570,16 @@ void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
 {
     auto zip = std::make_unique<juce::ZipFile>(bundle);
     auto checksums = std::make_unique<VX::FileHandling::VxZipEntryChecksums>(bundle);
-    bool unpacked = zip->getNumEntries() > 0 && checksums->matches(*zip) && bundleHasOnlySafeEntries(*zip)
+    bool unpacked = zip->getNumEntries() > 0 && checksums->matches(*zip)
+                    && VX::FileHandling::VxBundleEntryCheck::hasOnlySafeEntries(*zip)
                     && declaredSizesFit(*zip, bundle, m_working_directory);
-    juce::String damagedEntry = unpacked ? oversizedBundleDocument(*zip) : juce::String();
+    juce::String damagedEntry = unpacked ? VX::FileHandling::VxBundleEntryCheck::oversizedDocument(*zip) : juce::String();
     unpacked = unpacked && damagedEntry.isEmpty();
     std::map<juce::String, int> packedFiles;
     for (int index = 0; unpacked && index < zip->getNumEntries(); ++index)
     {
         const auto entry = zip->getEntry(index)->filename;
-        if (!isBundleDocument(entry))
+        if (!VX::FileHandling::VxBundleEntryCheck::isDocument(entry))
             packedFiles.emplace(entry, index);
         else if (!unpackBundleEntry(*zip, index, checksums->getChecksum(index), m_working_directory))
         {

@@ -73,7 +73,8 @@ public:
     void readProjectFile(VX::ThreadPool::VxJobControlObject& job) override;
 
     // Zips the working folder into the target, or into the stored bundle file when the target is empty. The
-    // bundle is written beside the target and replaces it only once it has been written and read back.
+    // bundle is written beside the target and replaces it only once it has been written and read back as the open
+    // reads it (VxBundleSaveCheck): a bundle the open would refuse raises the open's error and replaces nothing.
     void saveProjectBundle(const juce::File& target, double* progress) override;
     void saveProjectBundle(const juce::File& bundle);
     // Checks every entry, then unpacks the project's documents into the working folder; a bundle that fails

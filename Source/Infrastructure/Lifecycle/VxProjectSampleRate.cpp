@@ -10,13 +10,13 @@ namespace VX::Lifecycle
 namespace
 {
 std::atomic<double> projectSampleRate{NoProjectSampleRate};
+} // namespace
 
 bool isSupportedSampleRate(double sampleRate)
 {
     const auto* item = Config::getConfigItem<Config::VxConfigItemId::SupportedSampleRates>();
     return item != nullptr && item->get().contains(sampleRate);
 }
-} // namespace
 
 double getProjectSampleRate()
 {

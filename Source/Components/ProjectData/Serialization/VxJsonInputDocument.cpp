@@ -4,7 +4,8 @@
 
 #include <cereal/archives/json.hpp>
 
-#include <sstream>
+#include <istream>
+#include <streambuf>
 #include <utility>
 
 namespace VX::Data
@@ -18,6 +19,18 @@ std::string rapidJsonTextOf(const std::string& text)
         throw cereal::Exception("The document holds a number beyond the range of a double.");
     return std::move(*canonical);
 }
+
+// The text as a stream without a copy of it, which would double a document of hundreds of megabytes: the parser
+// only peeks at, takes and puts back characters, so the buffer is never written.
+class JsonTextInputBuffer : public std::streambuf
+{
+public:
+    explicit JsonTextInputBuffer(const std::string& text)
+    {
+        auto* begin = const_cast<char*>(text.data());
+        setg(begin, begin, begin + text.size());
+    }
+};
 } // namespace
 
 VxJsonInputDocument::VxJsonInputDocument(const std::string& text)
@@ -27,7 +40,8 @@ VxJsonInputDocument::VxJsonInputDocument(const std::string& text)
 
 void VxJsonInputDocument::read(const std::function<void(cereal::JSONInputArchive&)>& reader) const
 {
-    std::istringstream stream(m_text);
+    JsonTextInputBuffer buffer(m_text);
+    std::istream stream(&buffer);
     cereal::JSONInputArchive archive(stream);
     reader(archive);
 }

@@ -80,7 +80,6 @@ void load(cereal::JSONInputArchive& archive, VxProjectMetadata& metadata, std::u
     // A rate that is not supported changes nothing here: only a project with tracks needs one, and the reading
     // of its sides refuses it.
     archive(cereal::make_nvp("SampleRate", metadata.m_document_sample_rate));
-    Lifecycle::setProjectSampleRate(metadata.m_document_sample_rate);
 }
 
 void save(cereal::JSONOutputArchive& archive, const VxSideMetadata& metadata, std::uint32_t)
@@ -186,6 +185,14 @@ VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& path, juce::Fil
 {
 }
 
+// The file beside the bundle only carries the entry's name into the errors; nothing opens it.
+VxProjectDataJsonFile::VxProjectDataJsonFile(const juce::String& entryName, const juce::File& bundle, std::string text)
+    : m_file(bundle.getSiblingFile(entryName))
+    , m_bundle(bundle)
+    , m_text(std::move(text))
+{
+}
+
 void VxProjectDataJsonFile::raiseWriteError(const Util::VxFileReplacement::Failure& failure) const
 {
     const auto path = m_file.getFullPathName().toStdString();
@@ -241,7 +248,14 @@ void VxProjectDataJsonFile::readDocument(Read&& read) const
 {
     try
     {
-        VxJsonInputDocument(documentText()).read(read);
+        // The file's text goes once the parser has its own copy: a document may take hundreds of megabytes.
+        if (m_text)
+            VxJsonInputDocument(*m_text).read(read);
+        else
+        {
+            const VxJsonInputDocument document(documentText());
+            document.read(read);
+        }
     }
     catch (const VxRefusedDocumentContent& refused)
     {
@@ -267,10 +281,16 @@ void VxProjectDataJsonFile::writeMetadataJson(const VxProjectMetadata& metadata)
     writeDocument([&](cereal::JSONOutputArchive& archive) { archive(cereal::make_nvp("metadata", metadata)); });
 }
 
+void VxProjectDataJsonFile::readMetadata(VxProjectMetadata& metadata) const
+{
+    readDocument([&](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("metadata", metadata)); });
+}
+
 void VxProjectDataJsonFile::readMetadataJson(VxProjectMetadata& metadata) const
 {
     VxProjectMetadata read(metadata);
-    readDocument([&](cereal::JSONInputArchive& archive) { archive(cereal::make_nvp("metadata", read)); });
+    readMetadata(read);
+    Lifecycle::setProjectSampleRate(read.m_document_sample_rate);
     metadata.m_project_id.valueAccessor() = read.m_project_id.valueAccessor();
     metadata.m_project_title.valueAccessor() = read.m_project_title.valueAccessor();
     metadata.m_project_number.valueAccessor() = read.m_project_number.valueAccessor();
@@ -306,6 +326,44 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides,
                                           double documentSampleRate) const
 {
     VxSideList read(sides);
+    readSides(read);
+    adoptSampleRateOfTracks(read, documentSampleRate);
+    if (beforeMasterFiles)
+        beforeMasterFiles(read);
+    readMasterFiles(read);
+    sides = std::move(read);
+}
+
+double VxProjectDataJsonFile::verifyMetadataJson() const
+{
+    VxProjectMetadata read;
+    readMetadata(read);
+    return read.m_document_sample_rate;
+}
+
+void VxProjectDataJsonFile::verifyProjectSettingsJson() const
+{
+    VxProjectSettings read;
+    readDocument([&](cereal::JSONInputArchive& archive) { loadProjectSettings(archive, "project_settings", read); });
+}
+
+bool VxProjectDataJsonFile::verifySidesJson(double documentSampleRate,
+                                            const std::function<juce::File(const juce::String&)>& masterFileOf) const
+{
+    VxSideList read;
+    readSides(read);
+    adoptSampleRateOfTracks(read, documentSampleRate, false);
+    VxMasterFileReaders readers;
+    for (const auto& side : read)
+        for (const auto& track : side.getTracks())
+            if (!track.verifyMasterFile(readers, masterFileOf(track.getMasterFilePath()),
+                                        trackNameInErrors(side, track), documentSampleRate))
+                return false;
+    return true;
+}
+
+void VxProjectDataJsonFile::readSides(VxSideList& read) const
+{
     readDocument([&](cereal::JSONInputArchive& archive) {
         // Counted side by side, so that no more tracks are made than one side beyond the bound.
         archive.setNextName("sides");
@@ -330,20 +388,17 @@ void VxProjectDataJsonFile::readSidesJson(VxSideList& sides,
         }
         archive.finishNode();
     });
-    adoptSampleRateOfTracks(read, documentSampleRate);
-    if (beforeMasterFiles)
-        beforeMasterFiles(read);
-    readMasterFiles(read);
-    sides = std::move(read);
 }
 
 // Tracks are processed at the project's rate, so it must be the document's own and a supported one; a project
 // without tracks keeps whatever rate the process holds.
-void VxProjectDataJsonFile::adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate) const
+void VxProjectDataJsonFile::adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate,
+                                                    bool adopt) const
 {
     const bool hasTracks =
         std::any_of(sides.begin(), sides.end(), [](const VxSide& side) { return side.getTrackCount() > 0; });
-    if (!hasTracks || Lifecycle::setProjectSampleRate(documentSampleRate))
+    if (!hasTracks || (adopt ? Lifecycle::setProjectSampleRate(documentSampleRate)
+                             : Lifecycle::isSupportedSampleRate(documentSampleRate)))
         return;
     const auto metadataName =
         m_bundle == juce::File() ? m_file.getSiblingFile(MetadataFileName).getFullPathName()
@@ -353,18 +408,20 @@ void VxProjectDataJsonFile::adoptSampleRateOfTracks(const VxSideList& sides, dou
                             + detail::readValueText(documentSampleRate));
 }
 
+juce::String VxProjectDataJsonFile::trackNameInErrors(const VxSide& side, const VxTrack& track) const
+{
+    if (m_bundle == juce::File())
+        return {};
+    return FileHandling::VxBundlePartName::of(m_bundle,
+                                              FileHandling::VxBundlePartName::ofTrack(side.getLabel(), track.getTitle()));
+}
+
 void VxProjectDataJsonFile::readMasterFiles(VxSideList& sides) const
 {
     VxMasterFileReaders readers;
     for (auto& side : sides)
         for (auto& track : side.getTracks())
-        {
-            if (m_bundle == juce::File())
-                track.readMasterFile(readers);
-            else
-                track.readMasterFile(readers, FileHandling::VxBundlePartName::of(
-                    m_bundle, FileHandling::VxBundlePartName::ofTrack(side.getLabel(), track.getTitle())));
-        }
+            track.readMasterFile(readers, trackNameInErrors(side, track));
 }
 
 void VxProjectDataJsonFile::writeApplicationSettingsJson(const VxApplicationSettings& settings) const

@@ -10,6 +10,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace VX::Data
 {
@@ -29,6 +31,8 @@ public:
     static constexpr const char* ApplicationSettingsFileName = "app_settings.json";
 
     explicit VxProjectDataJsonFile(const juce::String& path, juce::File bundle = juce::File());
+    // A document as a bundle holds it, named in errors by the bundle and the entry name; text is its whole content.
+    VxProjectDataJsonFile(const juce::String& entryName, const juce::File& bundle, std::string text);
     virtual ~VxProjectDataJsonFile() = default;
 
     VxProjectDataJsonFile(const VxProjectDataJsonFile&) = delete;
@@ -49,6 +53,18 @@ public:
     // which may fetch the files they name.
     void readSidesJson(VxSideList& sides, const std::function<void(const VxSideList&)>& beforeMasterFiles = nullptr,
                        double documentSampleRate = Lifecycle::getProjectSampleRate()) const;
+
+    // What a save checks before its bundle replaces the old one: the document read as the open reads it, with the
+    // same errors, into objects of the check's own; neither the project nor the process's sample rate changes.
+    // Answers the sample rate the document stores.
+    double verifyMetadataJson() const;
+    void verifyProjectSettingsJson() const;
+    // Each track's master file is checked as the track reads it, without reading its audio (VxTrack::verifyMasterFile):
+    // masterFileOf gives the file for the name the track plays, none when the bundle has none of that name. Answers
+    // whether every track passed, for the case that the error handler is off and nothing is raised.
+    bool verifySidesJson(double documentSampleRate,
+                         const std::function<juce::File(const juce::String&)>& masterFileOf) const;
+
     void writeApplicationSettingsJson(const VxApplicationSettings& settings) const;
     // Setting by setting: one that cannot be read takes its default, and the log names it. Only a document that is
     // no JSON object, or one without its root object, fails, before any setting is read; it is kept beside it as
@@ -73,10 +89,15 @@ private:
     std::string documentText() const;
     void keepUnreadableDocument() const;
 
-    void adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate) const;
+    void readMetadata(VxProjectMetadata& metadata) const;
+    void readSides(VxSideList& sides) const;
+    // With adopt false the rate is only checked, not handed to the project.
+    void adoptSampleRateOfTracks(const VxSideList& sides, double documentSampleRate, bool adopt = true) const;
+    juce::String trackNameInErrors(const VxSide& side, const VxTrack& track) const;
     void readMasterFiles(VxSideList& sides) const;
 
     juce::File m_file;
     juce::File m_bundle;
+    std::optional<std::string> m_text;
 };
 } // namespace VX::Data

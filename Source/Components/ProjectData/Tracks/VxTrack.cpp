@@ -10,6 +10,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxUtf8Text.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -78,21 +79,69 @@ void VxTrack::readMasterFile(VxMasterFileReaders& readers, const juce::String& n
     const int startSample = getStartSample();
     const int sampleCount = getSampleCount();
 
-    const bool plainName = VxWorkingFolderFileName::isPlainFileName(masterFileName);
-    if (!trackFileCheckPasses(location, plainName && startSample >= 0 && sampleCount >= 0, title))
+    if (!hasPlayableStretch(location, title))
         return;
-
     if (named && !trackFileFound(location, m_project_handler->hasFile(masterFileName), title))
         return;
     const auto file = m_project_handler->getFile(masterFileName);
     if (!trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
         return;
 
-    auto* skipping = &readers.readerOf(file, nameInErrors);
+    const auto emptyStretch = [this] {
+        m_sample_count.assign(0);
+        m_start_sample.assign(0);
+    };
+    auto* reader = readerOfFittingMaster(readers, file, nameInErrors, title, Lifecycle::getProjectSampleRate(),
+                                         emptyStretch);
+    if (reader == nullptr)
+        return;
+
+    m_master_audio.setSize(2, sampleCount, true, true);
+    // The reader takes a count of 0 for the whole file: a track of no length reads nothing.
+    if (sampleCount == 0)
+        return;
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        location,
+        [&] { reader->read(m_master_audio, startSample, sampleCount); },
+        [this](ErrorHandling::CatchData& catchData) {
+            clearAfterFailedRead();
+            catchData.m_actions |= ErrorHandling::Rethrow;
+        },
+        ErrorHandling::defaultFinallyInvocationData);
+}
+
+bool VxTrack::verifyMasterFile(VxMasterFileReaders& readers, const juce::File& file, const juce::String& nameInErrors,
+                               double projectRate) const
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const std::string title = nameInErrors.toStdString();
+    if (!hasPlayableStretch(location, title) || !trackFileFound(location, file.existsAsFile(), title)
+        || !trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
+        return false;
+    return readerOfFittingMaster(readers, file, nameInErrors, title, projectRate, [] {}) != nullptr;
+}
+
+bool VxTrack::hasPlayableStretch(const VxSourceLocationInfo& location, const std::string& title) const
+{
+    return trackFileCheckPasses(location,
+                                VxWorkingFolderFileName::isPlainFileName(getMasterFilePath()) && getStartSample() >= 0
+                                    && getSampleCount() >= 0,
+                                title);
+}
+
+FileHandling::VxAudioFileReader* VxTrack::readerOfFittingMaster(VxMasterFileReaders& readers, const juce::File& file,
+                                                                const juce::String& nameInErrors,
+                                                                const std::string& title, double projectRate,
+                                                                const std::function<void()>& onShortfall) const
+{
+    const auto location = VX_SOURCE_LOCATION();
+    const int startSample = getStartSample();
+    const int sampleCount = getSampleCount();
     const std::int64_t expected = static_cast<std::int64_t>(startSample) + sampleCount;
     // Projects saved before MPEG tracks left out the encoder's delays counted a file's track over all the decoder
     // gives: a track of exactly that stretch keeps the timing it was saved with. Every other track is counted
     // without the delays, so a file that holds fewer frames than it declares falls short on the same count.
+    auto* skipping = &readers.readerOf(file, nameInErrors);
     const bool keepsDelays = skipping->skipsEncoderDelays() && startSample == 0
                              && sampleCount == skipping->getLengthWithEncoderDelays();
     auto& reader = keepsDelays ? readers.readerOf(file, nameInErrors, true) : *skipping;
@@ -103,33 +152,19 @@ void VxTrack::readMasterFile(VxMasterFileReaders& readers, const juce::String& n
     verifier.getErrorData()->getAdditionalText() = masterFileShortfallText(expected, available).toStdString();
     if (!verifier.check(location, available >= 1 && available >= expected))
     {
-        m_sample_count.assign(0);
-        m_start_sample.assign(0);
+        onShortfall();
         verifier.raiseError();
-        return;
+        return nullptr;
     }
 
     // A master at another rate would play and cut at the project's rate, too fast or too slow.
-    const double projectRate = Lifecycle::getProjectSampleRate();
     verifier.getErrorData()->getAdditionalText() = masterFileRateText(projectRate, reader.getSampleRate()).toStdString();
     if (!verifier.check(location, reader.getSampleRate() == projectRate))
     {
         verifier.raiseError();
-        return;
+        return nullptr;
     }
-
-    m_master_audio.setSize(2, sampleCount, true, true);
-    // The reader takes a count of 0 for the whole file: a track of no length reads nothing.
-    if (sampleCount == 0)
-        return;
-    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-        location,
-        [&] { reader.read(m_master_audio, startSample, sampleCount); },
-        [this](ErrorHandling::CatchData& catchData) {
-            clearAfterFailedRead();
-            catchData.m_actions |= ErrorHandling::Rethrow;
-        },
-        ErrorHandling::defaultFinallyInvocationData);
+    return &reader;
 }
 
 void VxTrack::clearAfterFailedRead()

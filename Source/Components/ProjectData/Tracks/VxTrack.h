@@ -8,11 +8,20 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace VX::ProjectHandling
 {
 class VxIProjectHandler;
 }
+
+namespace VX::FileHandling
+{
+class VxAudioFileReader;
+}
+
+class VxSourceLocationInfo;
 
 namespace VX::Data
 {
@@ -37,6 +46,11 @@ public:
     void readMasterFile(const juce::String& nameInErrors = {});
     // The same through the given readers, which the tracks of one master file share.
     void readMasterFile(VxMasterFileReaders& readers, const juce::String& nameInErrors = {});
+    // The checks of readMasterFile without reading the audio or changing the track: file is where the master file
+    // lies, none when it has none (File::NotFound), and projectRate the rate of the project the track belongs to.
+    // Answers whether every check passed, also while the error handler is off and nothing is raised.
+    bool verifyMasterFile(VxMasterFileReaders& readers, const juce::File& file, const juce::String& nameInErrors,
+                          double projectRate) const;
 
     juce::String getTitle() const;
     void setTitle(const juce::String& title);
@@ -74,6 +88,13 @@ public:
     VxProjectDataInt m_sample_count{ItemId::SampleCount, 0};
 
 private:
+    bool hasPlayableStretch(const VxSourceLocationInfo& location, const std::string& title) const;
+    // The reader of the file when it holds the track's stretch at the project's rate, else none (the error raised);
+    // onShortfall runs before a shortfall is raised.
+    FileHandling::VxAudioFileReader* readerOfFittingMaster(VxMasterFileReaders& readers, const juce::File& file,
+                                                           const juce::String& nameInErrors, const std::string& title,
+                                                           double projectRate,
+                                                           const std::function<void()>& onShortfall) const;
     void clearAfterFailedRead();
 
     juce::AudioBuffer<float> m_master_audio{2, 0};

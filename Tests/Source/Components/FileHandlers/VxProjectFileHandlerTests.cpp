@@ -1,5 +1,6 @@
 #include "AudioTestFiles.h"
 #include "Components/FileHandlers/VxBundlePartName.h"
+#include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
 #include "ProjectFileHandlerFixture.h"
 #include "Source/Components/ProjectHandling/LegacyTestDocuments.h"
 
@@ -485,6 +486,7 @@ TEST_F(VxProjectFileHandlerTest, HostileBundlesAreRefusedAsCorruptBeforeAnything
 TEST_F(VxProjectFileHandlerTest, EntriesThatDeclareWrongSizesAreRefusedWithoutWritingMoreThanDeclared)
 {
     // Sets the declared size of the only entry, in its local header and in the central directory.
+    const auto largestDataDocument = VX::Data::VxProjectDocumentLimits::largestDataBytes();
     const juce::String declare = "b = bytearray(open(sys.argv[1], 'rb').read())\n"
                                  "for signature, offset in ((b'PK\\x03\\x04', 22), (b'PK\\x01\\x02', 24)):\n"
                                  "    at = b.index(signature) + offset\n"
@@ -509,9 +511,9 @@ TEST_F(VxProjectFileHandlerTest, EntriesThatDeclareWrongSizesAreRefusedWithoutWr
          "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', 'x' * 5000)\nz.close()\nsize = 6000\n" +
              declare,
          false},
-        {"a document declaring more than 64 MiB, as much as it holds",
+        {"a document declaring more than its bound, as much as it holds",
          "import os\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED, compresslevel=9)\n"
-         "z.writestr('data.json', bytes(64 * 1024 * 1024 + 1))\n"
+         "z.writestr('data.json', bytes(" + juce::String(largestDataDocument + 1) + "))\n"
          "z.writestr(zipfile.ZipInfo('padding.wav'), os.urandom(200000))\nz.close()",
          false},
         {"densely deflated as declared",
@@ -856,8 +858,10 @@ TEST_F(VxProjectFileHandlerTest, DamagedBundlesAreRefusedAsCorruptNamingTheBundl
          "rezip(lambda name, data: None if name == 'settings.json' else data)\n"
          "z = zipfile.ZipFile(dst, 'a')\nz.writestr('settings.json/', '')\nz.writestr('settings.json/x', 'x')",
          fileNotFound, inBundle("settings.json")},
-        {"a document declaring more than 64 MiB",
-         "import os\nrezip(lambda name, data: bytes(64 * 1024 * 1024 + 1) if name == 'data.json' else "
+        {"a document declaring more than its bound",
+         "import os\nrezip(lambda name, data: bytes("
+             + juce::String(VX::Data::VxProjectDocumentLimits::largestDataBytes() + 1)
+             + ") if name == 'data.json' else "
          "data + os.urandom(200000) if name == audio else data, zipfile.ZIP_DEFLATED)",
          fileCorrupt, inBundle("data.json")},
         {"an older project that is no JSON",

@@ -265,6 +265,12 @@ TEST_F(VxProjectHandlerTest, ANewProjectIsEmptySavedAndTemporaryInAFreshWorkingF
     EXPECT_EQ(layout.get(), VX::Data::VxRecordLayout::SevenInch) << "the preset handler took care of the settings";
     EXPECT_EQ(state().getFlags(), Flag::IsSaved | Flag::IsTemporary);
 
+    // The documents first, as every save writes them: a bundle without them would not open, and is not written.
+    {
+        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Read));
+        files.writeProjectFile(lock.getAccess());
+    }
     const auto bundle = m_root.getChildFile("Night Drive.quorvin");
     files.saveProjectBundle(bundle, nullptr);
     EXPECT_EQ(handler().getProjectName(), "Night Drive.quorvin");
