@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <string>
+
+namespace VX::FileHandling
+{
+class VxZipEntryChecksums;
+
+// The checks a bundle passes before anything of it is unpacked. Each answers the first entry it refuses and
+// why, in words that say what a reader of the log needs to find the fault in the archive.
+class VxBundleEntryCheck
+{
+public:
+    struct Refusal
+    {
+        // The entry as the archive names it; empty when the bundle as a whole is refused.
+        juce::String entry;
+        std::string reason;
+
+        bool refuses() const { return !reason.empty(); }
+    };
+
+    // An archive with entries whose central directory both readers read alike; entry names that are relative
+    // paths of plain names, no links, no two entries of one name and no entry inside a file entry.
+    static Refusal checkEntries(const juce::ZipFile& zip, const VxZipEntryChecksums& records);
+    // Sizes that can be true of an archive of that many bytes: none negative, all together no more than deflate
+    // expands the archive's bytes to. The sizes come from the archive: a few kilobytes may declare gigabytes.
+    static Refusal checkDeclaredSizes(const juce::ZipFile& zip, std::int64_t archiveBytes);
+
+    // How an entry's name is quoted in a reason.
+    static std::string quoted(const juce::String& name);
+};
+} // namespace VX::FileHandling
