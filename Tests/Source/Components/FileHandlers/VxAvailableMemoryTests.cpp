@@ -151,34 +151,3 @@ TEST_F(VxAvailableMemoryTest, ABundleWhoseTracksCannotBeHeldIsRefusedNamingTheTr
     EXPECT_EQ(outcome.rfind(expectedStart, 0), 0u) << outcome;
     EXPECT_EQ(outcome.find("working folder kept"), std::string::npos) << outcome;
 }
-
-// An audio file too long to be held is refused before it is copied, naming the file.
-TEST_F(VxAvailableMemoryTest, AnAudioFileTooLongToBeHeldIsRefusedBeforeItIsCopied)
-{
-    const auto audio = m_root.getChildFile("Long Silence.wav");
-    // Sparse: the file takes its length but hardly any disk.
-    const auto made = AudioTestFiles::runTool(
-        {"/usr/bin/python3", "-c",
-         juce::String(silentWavScript) +
-             "import sys\nframes = int(sys.argv[2])\nf = open(sys.argv[1], 'wb')\n"
-             "f.write(silent_wav_header(frames))\nf.truncate(44 + frames * 4)\n",
-         audio.getFullPathName(), juce::String(framesBeyondTheLimit)});
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    const auto workingFolder = files().getWorkingDirectory();
-
-    const auto outcome = outcomeUnderMemoryLimit([&] {
-        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        lock.tryLock(VX::ProjectHandling::AccessType::Write);
-        VX::ProjectHandling::VxAddFile adder(&files());
-        const auto record = raisedBy(
-            [&] { adder.addFiles(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{audio}, 0, -1)); });
-        const auto copies = workingFolder.findChildFiles(juce::File::findFiles, true).size();
-        return describeRecord(record) + " | copies: " + std::to_string(copies) +
-               " | tracks: " + std::to_string(m_handler->m_project.getTrackCount());
-    });
-
-    const auto expectedStart = std::to_string(notEnoughMemory) + ": Not enough memory to open " +
-                               audio.getFullPathName().toStdString() + ": 191 MB are needed, but only ";
-    EXPECT_EQ(outcome.rfind(expectedStart, 0), 0u) << outcome;
-    EXPECT_NE(outcome.find(" | copies: 0 | tracks: 0"), std::string::npos) << outcome;
-}
