@@ -14,7 +14,7 @@
 
 namespace VX::Data
 {
-class VxApplicationSettings;
+struct VxApplicationSettings;
 class VxProjectData;
 class VxSide;
 }
