@@ -2,20 +2,41 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
+#include <string>
+
 namespace VX::FileHandling
 {
-// The checks of a bundle's entry list that come before anything of it is read: the open applies them to the
-// bundle it unpacks, and a save to the bundle it wrote, before that replaces the old one.
+class VxZipEntryChecksums;
+
+// The checks a bundle passes before anything of it is unpacked: the open applies them to the bundle it unpacks,
+// and a save to the bundle it wrote, before that replaces the old one. Each answers the first entry it refuses and
+// why, in words that say what a reader of the log needs to find the fault in the archive.
 class VxBundleEntryCheck
 {
 public:
-    VxBundleEntryCheck() = delete;
+    struct Refusal
+    {
+        // The entry as the archive names it; empty when the bundle as a whole is refused.
+        juce::String entry;
+        std::string reason;
 
-    // Every entry is safe to unpack, and no two of them name the same file.
-    static bool hasOnlySafeEntries(const juce::ZipFile& zip);
+        bool refuses() const { return !reason.empty(); }
+    };
+
+    // An archive with entries whose central directory both readers read alike; entry names that are relative
+    // paths of plain names, no links, no two entries of one name and no entry inside a file entry.
+    static Refusal checkEntries(const juce::ZipFile& zip, const VxZipEntryChecksums& records);
+    // Sizes that can be true of an archive of that many bytes: none negative, all together no more than deflate
+    // expands the archive's bytes to. The sizes come from the archive: a few kilobytes may declare gigabytes.
+    static Refusal checkDeclaredSizes(const juce::ZipFile& zip, std::int64_t archiveBytes);
+
     // The project's documents, unpacked at once; every other entry is unpacked only when a document names it.
     static bool isDocument(const juce::String& entryName);
-    // The first document of the bundle that declares more bytes than a document may have; empty when none does.
-    static juce::String oversizedDocument(const juce::ZipFile& zip);
+    // The first document of the bundle that declares more bytes than a document may have.
+    static Refusal checkDocumentSizes(const juce::ZipFile& zip);
+
+    // How an entry's name is quoted in a reason.
+    static std::string quoted(const juce::String& name);
 };
 } // namespace VX::FileHandling

@@ -40,10 +40,10 @@ bool VxBundleSaveCheck::verify()
 
 bool VxBundleSaveCheck::entriesPass(const VxZipEntryChecksums& checksums)
 {
-    if (m_zip.getNumEntries() == 0 || !checksums.matches(m_zip) || !VxBundleEntryCheck::hasOnlySafeEntries(m_zip))
+    if (VxBundleEntryCheck::checkEntries(m_zip, checksums).refuses())
         return refuse();
-    const auto oversized = VxBundleEntryCheck::oversizedDocument(m_zip);
-    return oversized.isEmpty() || refuse(oversized);
+    const auto oversized = VxBundleEntryCheck::checkDocumentSizes(m_zip);
+    return !oversized.refuses() || refuse(oversized.entry);
 }
 
 bool VxBundleSaveCheck::documentsPass(const VxZipEntryChecksums& checksums)

@@ -4,9 +4,12 @@
 
 #include "Components/FileHandlers/VxApplicationSettingsFileCheck.h"
 #include "Components/FileHandlers/VxApplicationSettingsJsonDocument.h"
+#include "Components/FileHandlers/VxAvailableMemory.h"
 #include "Components/FileHandlers/VxBundleEntryCheck.h"
 #include "Components/FileHandlers/VxBundlePartName.h"
 #include "Components/FileHandlers/VxBundleSaveCheck.h"
+#include "Components/FileHandlers/VxCheckedFileOutputStream.h"
+#include "Components/FileHandlers/VxReadPermission.h"
 #include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
 #include "Components/FileHandlers/VxZipEntryChecksums.h"
@@ -20,6 +23,7 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
@@ -28,6 +32,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxFileReplacement.h"
+#include "Utilities/VxStringConverter.h"
 #include "Utilities/VxUuid.h"
 
 #include <juce_events/juce_events.h>
@@ -39,11 +44,13 @@
 #include <sys/stat.h>
 #include <set>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace
 {
 using VX::ErrorHandling::PreparedRecord;
+using EntryUnpackingResult = VxProjectFileHandler::EntryUnpackingResult;
 using VX::ErrorHandling::VxConditionVerifier;
 using VxErrorCode = VX::ErrorHandling::ErrorCode;
 
@@ -52,8 +59,6 @@ constexpr int bundleUnpackBufferSize = 65536;
 // bytes) and the central directory record (46 bytes). The end record adds 22 bytes once.
 constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
 constexpr std::int64_t bundleEndRecordBytes = 22;
-// Deflate, the densest coding a zip entry may use, expands a byte to at most 1,032.
-constexpr std::int64_t largestDeflateExpansion = 1032;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
 constexpr const char* notARegularFileAdditionalText = "It is no regular file.";
 // Two channels of 64-bit samples: the widest frame the audio reader takes.
@@ -72,6 +77,13 @@ void logProjectFileLine(LogLevel level, const char* text, const juce::String& va
 std::string projectFilePathText(const juce::File& file)
 {
     return file.getFullPathName().toStdString();
+}
+
+juce::String diskSizeText(std::int64_t bytes)
+{
+    if (bytes < 1024)
+        return juce::String(bytes) + " bytes";
+    return VX::Util::VxStringConverter::bytesToString(static_cast<std::uint64_t>(bytes));
 }
 
 juce::File projectTemporaryDataFolder()
@@ -151,25 +163,9 @@ void verifyProjectFileNotCorrupt(const VxSourceLocationInfo& location, bool cond
     VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(location, condition, name);
 }
 
-// Whether the sizes the entries declare can be true of this bundle and fit the volume of the folder they are
-// unpacked into. The sizes come from the bundle itself: a few kilobytes may declare gigabytes.
-bool declaredSizesFit(const juce::ZipFile& zip, const juce::File& bundle, const juce::File& folder)
-{
-    const auto limit = std::min(bundle.getSize() * largestDeflateExpansion, folder.getBytesFreeOnVolume());
-    std::int64_t declared = 0;
-    for (int index = 0; index < zip.getNumEntries(); ++index)
-    {
-        // Compared before it is added, so that no declared sizes can overflow the sum.
-        const auto size = zip.getEntry(index)->uncompressedSize;
-        if (size < 0 || size > limit - declared)
-            return false;
-        declared += size;
-    }
-    return true;
-}
-
-// Copies up to limit bytes of the data and answers how many it copied, adding them to the checksum.
-std::int64_t copyEntryData(juce::InputStream& data, juce::OutputStream& out, std::int64_t limit, std::uint32_t& checksum)
+// Copies up to limit bytes of the data and answers how many it copied, adding them to the checksum. Stops at
+// the first write that fails.
+std::int64_t copyStreamBytes(juce::InputStream& data, juce::OutputStream& out, std::int64_t limit, std::uint32_t& checksum)
 {
     juce::HeapBlock<char> buffer(bundleUnpackBufferSize);
     std::int64_t copied = 0;
@@ -188,31 +184,53 @@ std::int64_t copyEntryData(juce::InputStream& data, juce::OutputStream& out, std
     return copied;
 }
 
+EntryUnpackingResult entryNotWritten(const juce::File& target, std::int64_t unwrittenBytes, const juce::String& reason)
+{
+    return {EntryUnpackingResult::Outcome::NotWritten, reason.toStdString(), target, unwrittenBytes};
+}
+
+EntryUnpackingResult entryDataDamaged(const std::string& reason)
+{
+    return {EntryUnpackingResult::Outcome::DataDamaged, reason, {}, 0};
+}
+
 // Unpacks one checked entry into the folder: no more than the bytes it declares are written, and data that is
 // shorter or longer than declared, or whose checksum is not the one the archive records, fails it.
-bool unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChecksum, const juce::File& folder)
+EntryUnpackingResult unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChecksum, const juce::File& folder)
 {
     const auto* entry = zip.getEntry(index);
     const auto target = folder.getChildFile(entry->filename);
     if (!target.isAChildOf(folder))
-        return false;
+        return entryDataDamaged("the entry leads out of the folder it is unpacked into");
     if (entry->filename.endsWithChar('/'))
-        return target.createDirectory().wasOk();
-    if (!target.getParentDirectory().createDirectory().wasOk() || (target.exists() && !target.deleteFile()))
-        return false;
+    {
+        const auto created = target.createDirectory();
+        return created.wasOk() ? EntryUnpackingResult{} : entryNotWritten(target, 0, created.getErrorMessage());
+    }
+    const auto parent = target.getParentDirectory().createDirectory();
+    if (parent.failed())
+        return entryNotWritten(target, entry->uncompressedSize, parent.getErrorMessage());
+    if (target.exists() && !target.deleteFile())
+        return entryNotWritten(target, entry->uncompressedSize, "the file cannot be replaced");
 
     std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(index));
     if (data == nullptr)
-        return false;
-    juce::FileOutputStream out(target);
-    if (out.failedToOpen())
-        return false;
+        return entryDataDamaged("its data cannot be read");
+    VX::FileHandling::VxCheckedFileOutputStream out(target);
     std::uint32_t checksum = 0;
-    const auto written = copyEntryData(*data, out, entry->uncompressedSize, checksum);
-    out.flush();
+    const auto written = copyStreamBytes(*data, out, entry->uncompressedSize, checksum);
+    if (!out.close())
+        return entryNotWritten(target, entry->uncompressedSize - written, out.getStatus().getErrorMessage());
+    if (written < entry->uncompressedSize)
+        return entryDataDamaged("its data ends after " + std::to_string(written) + " of the " +
+                                std::to_string(entry->uncompressedSize) + " bytes it declares");
     char beyondDeclared = 0;
-    return written == entry->uncompressedSize && data->read(&beyondDeclared, 1) <= 0 && out.getStatus().wasOk()
-           && checksum == recordedChecksum;
+    if (data->read(&beyondDeclared, 1) > 0)
+        return entryDataDamaged("its data goes on beyond the " + std::to_string(entry->uncompressedSize) +
+                                " bytes it declares");
+    if (checksum != recordedChecksum)
+        return entryDataDamaged("its data does not match the checksum the archive records");
+    return {};
 }
 
 // The most bytes a master file unpacks to: no more than its entry takes in the bundle, unless its tracks need
@@ -239,7 +257,13 @@ std::map<juce::String, std::int64_t> framesPlayedOfMasterFiles(const VX::Data::V
 
 VxProjectFileHandler::VxProjectFileHandler()
     : m_application_settings_document(std::make_unique<VX::FileHandling::VxApplicationSettingsJsonDocument>())
+    , m_free_space_query([](const juce::File& folder) { return folder.getBytesFreeOnVolume(); })
 {
+}
+
+void VxProjectFileHandler::setFreeSpaceQuery(FreeSpaceQuery query)
+{
+    m_free_space_query = std::move(query);
 }
 
 VxProjectFileHandler::~VxProjectFileHandler()
@@ -330,10 +354,43 @@ void VxProjectFileHandler::addFile(const juce::File& source, const juce::String&
     const auto target = verifiedChild(name);
     VxConditionVerifier<VxErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), source.existsAsFile(),
                                                            projectFilePathText(source));
-    VxConditionVerifier<VxErrorCode::File::Write> copied(VX_SOURCE_LOCATION(), source.copyFileTo(target),
-                                                         projectFilePathText(target));
+    VX::FileHandling::VxReadPermission::verify(VX_SOURCE_LOCATION(), source);
+    verifyRoomInWorkingDirectory(source.getSize(), false);
+    copyIntoWorkingDirectory(source, target);
     if (target.existsAsFile() && !target.hasWriteAccess())
         verifyProjectFileOpened(VX_SOURCE_LOCATION(), target.setReadOnly(false), target);
+}
+
+// The format library's own copy answers done for a copy that the disk cut short; this one checks every write and
+// that the copy has all of the source's bytes. A copy that failed is removed.
+void VxProjectFileHandler::copyIntoWorkingDirectory(const juce::File& source, const juce::File& target)
+{
+    juce::FileInputStream in(source);
+    const auto size = in.getTotalLength();
+    auto result = in.getStatus();
+    std::int64_t copied = 0;
+    if (result.wasOk() && target.exists() && !target.deleteFile())
+        result = juce::Result::fail("the file in its place cannot be replaced");
+    if (result.wasOk())
+    {
+        VX::FileHandling::VxCheckedFileOutputStream out(target);
+        std::uint32_t checksum = 0;
+        copied = copyStreamBytes(in, out, size, checksum);
+        out.close();
+        result = out.getStatus();
+    }
+    if (result.wasOk() && copied != size)
+        result = juce::Result::fail("the source gave " + juce::String(copied) + " of its " + juce::String(size) +
+                                    " bytes");
+    if (result.wasOk())
+        return;
+    target.deleteFile();
+    verifyRoomInWorkingDirectory(size - copied, false);
+    VxConditionVerifier<VxErrorCode::File::Write> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(),
+                                                           projectFilePathText(target));
+    verifier.getErrorData()->getAdditionalText() = result.getErrorMessage().toStdString();
+    if (!verifier.check(VX_SOURCE_LOCATION(), false))
+        verifier.raiseError();
 }
 
 juce::File VxProjectFileHandler::getFile(const juce::String& name) const
@@ -442,6 +499,7 @@ void VxProjectFileHandler::readProjectDocuments(VX::ThreadPool::VxJobControlObje
         .readSidesJson(
             projectAccess.getProjectData().getSides(),
             [this](const VX::Data::VxSideList& sides) {
+                verifyTracksCanBeHeld(sides);
                 unpackNamedFiles(framesPlayedOfMasterFiles(sides), [this, &sides](const juce::String& file) {
                     return VX::FileHandling::VxBundlePartName::of(
                         m_project_bundle_file, VX::FileHandling::VxBundlePartName::ofMasterFile(sides, file));
@@ -467,10 +525,43 @@ void VxProjectFileHandler::readLegacyProjectFile(const juce::File& legacyDocumen
     settingsAccess.getProjectSettings().assign(settings, VX::Data::SettingsChangeOrigin::LayoutSettingsDialog_General);
     settingsAccess.getProjectSettings().adoptCurrentDisplayUnits();
 
-    unpackNamedFiles(reader.getFramesPlayedOfMasterFiles(), [this](const juce::String& file) { return userNameOf(file); });
+    const auto framesPlayed = reader.getFramesPlayedOfMasterFiles();
+    verifyMasterFilesCanBeHeld(framesPlayed);
+    unpackNamedFiles(framesPlayed, [this](const juce::String& file) { return userNameOf(file); });
     reader.parse(projectAccess.getProjectData(), job);
     writeProjectFile(projectAccess);
     VX::Util::VxFile::deleteFile(legacyDocument);
+}
+
+// Before any master file is unpacked: a bundle of a few megabytes may declare tracks of billions of samples.
+void VxProjectFileHandler::verifyTracksCanBeHeld(const VX::Data::VxSideList& sides) const
+{
+    using VX::FileHandling::VxAvailableMemory;
+    using VX::FileHandling::VxBundlePartName;
+    const auto available = VxAvailableMemory::bytes();
+    std::int64_t needed = 0;
+    for (const auto& side : sides)
+        for (const auto& track : side.getTracks())
+        {
+            needed += VxAvailableMemory::bytesOfTrack(track.getSampleCount());
+            VxAvailableMemory::verifyHolds(
+                VX_SOURCE_LOCATION(), needed, available,
+                VxBundlePartName::of(m_project_bundle_file, VxBundlePartName::ofTrack(side.getLabel(), track.getTitle())));
+        }
+}
+
+// The older format's tracks are read only after their master files are unpacked; how far into each master they
+// play bounds what they hold.
+void VxProjectFileHandler::verifyMasterFilesCanBeHeld(const std::map<juce::String, std::int64_t>& framesPlayed) const
+{
+    using VX::FileHandling::VxAvailableMemory;
+    const auto available = VxAvailableMemory::bytes();
+    std::int64_t needed = 0;
+    for (const auto& [name, frames] : framesPlayed)
+    {
+        needed += VxAvailableMemory::bytesOfTrack(frames);
+        VxAvailableMemory::verifyHolds(VX_SOURCE_LOCATION(), needed, available, userNameOf(name));
+    }
 }
 
 juce::String VxProjectFileHandler::userNameOf(const juce::String& name) const
@@ -568,36 +659,85 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& bundle)
 
 void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
 {
+    using VX::FileHandling::VxBundleEntryCheck;
     auto zip = std::make_unique<juce::ZipFile>(bundle);
     auto checksums = std::make_unique<VX::FileHandling::VxZipEntryChecksums>(bundle);
-    bool unpacked = zip->getNumEntries() > 0 && checksums->matches(*zip)
-                    && VX::FileHandling::VxBundleEntryCheck::hasOnlySafeEntries(*zip)
-                    && declaredSizesFit(*zip, bundle, m_working_directory);
-    juce::String damagedEntry = unpacked ? VX::FileHandling::VxBundleEntryCheck::oversizedDocument(*zip) : juce::String();
-    unpacked = unpacked && damagedEntry.isEmpty();
+    auto refusal = VxBundleEntryCheck::checkEntries(*zip, *checksums);
+    if (!refusal.refuses())
+        refusal = VxBundleEntryCheck::checkDeclaredSizes(*zip, bundle.getSize());
+    if (refusal.refuses())
+        refuseBundle(bundle.getFullPathName(), refusal.reason);
+    refusal = VxBundleEntryCheck::checkDocumentSizes(*zip);
+    if (refusal.refuses())
+        refuseBundle(VX::FileHandling::VxBundlePartName::of(bundle, refusal.entry), refusal.reason);
+
     std::map<juce::String, int> packedFiles;
-    for (int index = 0; unpacked && index < zip->getNumEntries(); ++index)
+    std::int64_t documentBytes = 0;
+    for (int index = 0; index < zip->getNumEntries(); ++index)
+        if (VxBundleEntryCheck::isDocument(zip->getEntry(index)->filename))
+            documentBytes += zip->getEntry(index)->uncompressedSize;
+    verifyRoomInWorkingDirectory(documentBytes, true);
+    for (int index = 0; index < zip->getNumEntries(); ++index)
     {
         const auto entry = zip->getEntry(index)->filename;
-        if (!VX::FileHandling::VxBundleEntryCheck::isDocument(entry))
-            packedFiles.emplace(entry, index);
-        else if (!unpackBundleEntry(*zip, index, checksums->getChecksum(index), m_working_directory))
+        if (!VxBundleEntryCheck::isDocument(entry))
         {
-            unpacked = false;
-            damagedEntry = entry;
+            packedFiles.emplace(entry, index);
+            continue;
         }
-    }
-    if (!unpacked)
-    {
-        // Nothing of a damaged bundle is kept, not even the entries that were whole.
-        deleteWorkingDirectory();
-        const auto name = damagedEntry.isEmpty() ? bundle.getFullPathName()
-                                                 : VX::FileHandling::VxBundlePartName::of(bundle, damagedEntry);
-        verifyProjectFileNotCorrupt(VX_SOURCE_LOCATION(), false, name.toStdString());
+        const auto unpacking = unpackBundleEntry(*zip, index, checksums->getChecksum(index), m_working_directory);
+        verifyEntryUnpacked(bundle, entry, unpacking, true);
     }
     m_bundle_zip = std::move(zip);
     m_bundle_checksums = std::move(checksums);
     m_packed_files = std::move(packedFiles);
+}
+
+// Nothing of a refused bundle is kept, not even the entries that were whole.
+void VxProjectFileHandler::refuseBundle(const juce::String& name, const std::string& reason)
+{
+    deleteWorkingDirectory();
+    refuseAsCorrupt(name, reason);
+}
+
+void VxProjectFileHandler::refuseAsCorrupt(const juce::String& name, const std::string& reason)
+{
+    VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(), name.toStdString());
+    verifier.getErrorData()->getAdditionalText() = reason;
+    if (!verifier.check(VX_SOURCE_LOCATION(), false))
+        verifier.raiseError();
+}
+
+// A bundle that is being opened leaves no working folder when it is refused; a project that is being read leaves
+// that to the reading.
+void VxProjectFileHandler::verifyEntryUnpacked(const juce::File& bundle, const juce::String& entry,
+                                               const EntryUnpackingResult& unpacking, bool opening)
+{
+    if (unpacking.outcome == EntryUnpackingResult::Outcome::DataDamaged)
+        refuseBundle(VX::FileHandling::VxBundlePartName::of(bundle, entry), unpacking.reason);
+    if (unpacking.outcome != EntryUnpackingResult::Outcome::NotWritten)
+        return;
+    verifyRoomInWorkingDirectory(unpacking.unwrittenBytes, opening);
+    if (opening)
+        deleteWorkingDirectory();
+    VxConditionVerifier<VxErrorCode::File::Write> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(),
+                                                           projectFilePathText(unpacking.target));
+    verifier.getErrorData()->getAdditionalText() = unpacking.reason;
+    if (!verifier.check(VX_SOURCE_LOCATION(), false))
+        verifier.raiseError();
+}
+
+void VxProjectFileHandler::verifyRoomInWorkingDirectory(std::int64_t neededBytes, bool deleteWhenFull)
+{
+    const auto folder = m_working_directory.getParentDirectory();
+    const auto freeBytes = m_free_space_query(m_working_directory);
+    if (neededBytes <= freeBytes)
+        return;
+    if (deleteWhenFull)
+        deleteWorkingDirectory();
+    VxConditionVerifier<VxErrorCode::Directory::NotEnoughSpace> verifier(
+        VX_SOURCE_LOCATION(), false, projectFilePathText(folder), diskSizeText(neededBytes).toStdString(),
+        diskSizeText(std::max<std::int64_t>(freeBytes, 0)).toStdString());
 }
 
 void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::int64_t>& framesPlayed,
@@ -606,6 +746,8 @@ void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::in
     if (m_bundle_zip == nullptr)
         return;
     const auto bundleBytes = m_project_bundle_file.getSize();
+    std::vector<std::pair<juce::String, int>> unpacked;
+    std::int64_t neededBytes = 0;
     for (const auto& [name, frames] : framesPlayed)
     {
         // A file the bundle does not hold is refused by the track that plays it.
@@ -615,15 +757,21 @@ void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::in
         const int index = packed->second;
         m_packed_files.erase(packed);
         const auto bytesInBundle = std::min<std::int64_t>(m_bundle_checksums->getCompressedSize(index), bundleBytes);
-        const bool fits = m_bundle_zip->getEntry(index)->uncompressedSize <= largestMasterFileBytes(frames, bytesInBundle);
-        if (fits && unpackBundleEntry(*m_bundle_zip, index, m_bundle_checksums->getChecksum(index), m_working_directory))
-            continue;
-        VxConditionVerifier<VxErrorCode::File::Corrupt> verifier(PreparedRecord{}, VX_SOURCE_LOCATION(),
-                                                                 partOf(name).toStdString());
-        if (!fits)
-            verifier.getErrorData()->getAdditionalText() = "the master file is larger than its tracks need";
-        if (!verifier.check(VX_SOURCE_LOCATION(), false))
-            verifier.raiseError();
+        const auto declaredBytes = m_bundle_zip->getEntry(index)->uncompressedSize;
+        const auto largest = largestMasterFileBytes(frames, bytesInBundle);
+        if (declaredBytes > largest)
+            refuseAsCorrupt(partOf(name), "the master file is larger than its tracks need");
+        unpacked.emplace_back(name, index);
+        neededBytes += declaredBytes;
+    }
+    verifyRoomInWorkingDirectory(neededBytes, false);
+    for (const auto& [name, index] : unpacked)
+    {
+        const auto unpacking =
+            unpackBundleEntry(*m_bundle_zip, index, m_bundle_checksums->getChecksum(index), m_working_directory);
+        if (unpacking.outcome == EntryUnpackingResult::Outcome::DataDamaged)
+            refuseAsCorrupt(partOf(name), unpacking.reason);
+        verifyEntryUnpacked(m_project_bundle_file, name, unpacking, false);
     }
 }
 
@@ -641,6 +789,7 @@ void VxProjectFileHandler::unzipProjectBundle(const juce::File& bundle)
                                                            projectFilePathText(bundle));
     verifyProjectFileOpened(VX_SOURCE_LOCATION(), VX::Util::VxFile::isRegularFile(bundle), bundle,
                             notARegularFileAdditionalText);
+    VX::FileHandling::VxReadPermission::verify(VX_SOURCE_LOCATION(), bundle);
     verifyWorkingDirectorySet();
     unpackBundle(bundle);
     m_project_bundle_file = bundle;
@@ -686,7 +835,7 @@ void VxProjectFileHandler::readApplicationSettingsFile()
             locked.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(VX::ErrorHandling::VxErrorData_Base::Announce);
             if (!locked.check(VX_SOURCE_LOCATION(), lock.isLocked()))
                 locked.raiseError();
-            getApplicationSettingsDocument().read(file, lock.getAccess().getApplicationSettings());
+            readApplicationSettingsDocument(file, lock.getAccess().getApplicationSettings());
             VxMessageHandler::postMessageAsync(new VxMessageApplicationSettingsChanged());
         },
         [](CatchData& catchData) {
@@ -695,6 +844,34 @@ void VxProjectFileHandler::readApplicationSettingsFile()
             catchData.m_actions |= VX::ErrorHandling::Rethrow;
         },
         VX::ErrorHandling::defaultFinallyInvocationData);
+}
+
+// A document that cannot be read is no internal fault: its caller starts from the default settings.
+void VxProjectFileHandler::readApplicationSettingsDocument(const juce::File& file,
+                                                           VX::Data::VxApplicationSettings& settings) const
+{
+    std::string failure;
+    try
+    {
+        getApplicationSettingsDocument().read(file, settings);
+        return;
+    }
+    catch (const VX::ErrorHandling::VxError&)
+    {
+        throw;
+    }
+    catch (const std::exception& exception)
+    {
+        failure = exception.what();
+    }
+    VxConditionVerifier<VxErrorCode::Project::ReadingDefaultProjectFailed> verifier(PreparedRecord{},
+                                                                                   VX_SOURCE_LOCATION());
+    verifier.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(VX::ErrorHandling::VxErrorData_Base::Announce);
+    verifier.getErrorData()->getAdditionalText() =
+        "The settings file " + projectFilePathText(file) + " cannot be read (" + failure +
+        "); the application settings start from their defaults.";
+    if (!verifier.check(VX_SOURCE_LOCATION(), false))
+        verifier.raiseError();
 }
 
 void VxProjectFileHandler::writeApplicationSettingsFile()

@@ -9,10 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace VX::Data
 {
+struct VxApplicationSettings;
 class VxProjectData;
+class VxSide;
 }
 
 namespace VX::FileHandling
@@ -39,6 +43,25 @@ public:
     static constexpr std::int64_t MaximumBundleBytes = 0xFFFFFFFFLL;
     static constexpr int MaximumBundleEntries = 0xFFFF;
 
+    // How many bytes the volume of a folder has free.
+    using FreeSpaceQuery = std::function<std::int64_t(const juce::File& folder)>;
+
+    // What became of unpacking one entry: a write that failed is the disk's or the folder's fault, damaged data
+    // the bundle's.
+    struct EntryUnpackingResult
+    {
+        enum class Outcome
+        {
+            Unpacked,
+            DataDamaged,
+            NotWritten
+        };
+        Outcome outcome = Outcome::Unpacked;
+        std::string reason;
+        juce::File target;
+        std::int64_t unwrittenBytes = 0;
+    };
+
     VxProjectFileHandler();
     // Deletes the working folder.
     ~VxProjectFileHandler() override;
@@ -59,7 +82,8 @@ public:
     const juce::File& getWorkingDirectory() const { return m_working_directory; }
     const juce::File& getProjectBundleFile() const { return m_project_bundle_file; }
 
-    // Copies the source into the working folder under the name.
+    // Copies the source into the working folder under the name. A source the user may not read, a volume
+    // without room for the copy and a copy cut short are each refused as what they are.
     void addFile(const juce::File& source, const juce::String& name);
     juce::File getFile(const juce::String& name) const;
     // Whether the working folder holds a file of that plain name; raises nothing.
@@ -91,6 +115,8 @@ public:
     void setApplicationSettingsDocument(std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> document);
     // "app_settings.json" in the user data folder.
     juce::File getApplicationSettingsFile() const;
+    // Where the free space of the working folder's volume comes from; tests give one of their own.
+    void setFreeSpaceQuery(FreeSpaceQuery query);
 
 private:
     void readProjectDocuments(VX::ThreadPool::VxJobControlObject& job);
@@ -99,6 +125,8 @@ private:
                                const VX::ProjectHandling::VxProjectDataAccess& settingsAccess,
                                VX::ThreadPool::VxJobControlObject& job);
     const VX::FileHandling::VxIApplicationSettingsDocument& getApplicationSettingsDocument() const;
+    // Raises ReadingDefaultProjectFailed, not announced, for a document that cannot be read.
+    void readApplicationSettingsDocument(const juce::File& file, VX::Data::VxApplicationSettings& settings) const;
     void verifyWorkingDirectorySet() const;
     juce::File verifiedChild(const juce::String& name) const;
     // How errors name a file of the working folder: by the bundle it was unpacked from and its entry, never by
@@ -108,6 +136,22 @@ private:
     void verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const;
     void writeBundle(const juce::File& target, const juce::Array<juce::File>& files, double* progress) const;
     void unpackBundle(const juce::File& bundle);
+    // Deletes the working folder, then raises FileCorrupt with the name and the reason as additional text.
+    void refuseBundle(const juce::String& name, const std::string& reason);
+    static void refuseAsCorrupt(const juce::String& name, const std::string& reason);
+    // A write that failed is reported as a full disk when the volume has no room for what was left to write,
+    // otherwise as a write error with the system's reason. While the bundle is being opened, the working folder
+    // goes first.
+    void verifyEntryUnpacked(const juce::File& bundle, const juce::String& entry,
+                             const EntryUnpackingResult& unpacking, bool opening);
+    // Raises NotEnoughSpace naming the temporary data folder when its volume has fewer free bytes than needed;
+    // deletes the working folder first when told to.
+    void verifyRoomInWorkingDirectory(std::int64_t neededBytes, bool deleteWhenFull);
+    void copyIntoWorkingDirectory(const juce::File& source, const juce::File& target);
+    // Raises NotEnoughMemory naming the first track at which the tracks together need more memory than is
+    // available.
+    void verifyTracksCanBeHeld(const std::vector<VX::Data::VxSide>& sides) const;
+    void verifyMasterFilesCanBeHeld(const std::map<juce::String, std::int64_t>& framesPlayed) const;
     // Unpacks the files of the bundle being opened that the project plays, each at most as large as its tracks
     // need; a file that is larger or damaged is refused as corrupt, named by partOf.
     void unpackNamedFiles(const std::map<juce::String, std::int64_t>& framesPlayed,
@@ -122,4 +166,5 @@ private:
     std::unique_ptr<juce::ZipFile> m_bundle_zip;
     std::unique_ptr<VX::FileHandling::VxZipEntryChecksums> m_bundle_checksums;
     std::map<juce::String, int> m_packed_files;
+    FreeSpaceQuery m_free_space_query;
 };

@@ -101,7 +101,8 @@ void VxZipEntryChecksums::read(juce::InputStream& archive)
         if (position + directoryRecordSize + nameLength > size)
             break;
         m_entries.push_back({juce::String::fromUTF8(record + directoryRecordSize, nameLength),
-                             littleEndianIntAt(record + 16), static_cast<std::int64_t>(littleEndianIntAt(record + 20))});
+                             littleEndianIntAt(record + 16), static_cast<std::int64_t>(littleEndianIntAt(record + 20)),
+                             std::memchr(record + directoryRecordSize, 0, nameLength) != nullptr});
         position += directoryRecordSize + nameLength + littleEndianShortAt(record + 30) + littleEndianShortAt(record + 32);
     }
 }

@@ -21,6 +21,8 @@ public:
 
     int getNumEntries() const { return static_cast<int>(m_entries.size()); }
     const juce::String& getName(int index) const { return m_entries[static_cast<std::size_t>(index)].name; }
+    // Whether the recorded name goes on after a NUL character, where the name as read ends.
+    bool nameHoldsNul(int index) const { return m_entries[static_cast<std::size_t>(index)].nameHoldsNul; }
     std::uint32_t getChecksum(int index) const { return m_entries[static_cast<std::size_t>(index)].checksum; }
     // The bytes the entry's data takes in the archive, as its record declares them.
     std::int64_t getCompressedSize(int index) const
@@ -37,6 +39,7 @@ private:
         juce::String name;
         std::uint32_t checksum = 0;
         std::int64_t compressedSize = 0;
+        bool nameHoldsNul = false;
     };
 
     void read(juce::InputStream& archive);

@@ -24,11 +24,6 @@ int configuredMaximumSideCount()
     return item != nullptr ? item->get() : 0;
 }
 
-juce::String sideLabelAt(int index)
-{
-    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + index));
-}
-
 // The side list without the side at index, moved by construction.
 VxSideList sidesWithout(VxSideList& sides, int index)
 {
@@ -103,6 +98,11 @@ int VxProjectData::getMaximumSideCount()
     return configuredMaximumSideCount();
 }
 
+juce::String VxProjectData::labelOfPosition(int index)
+{
+    return juce::String::charToString(static_cast<juce::juce_wchar>('A' + index));
+}
+
 int VxProjectData::getTrackCount() const
 {
     int count = 0;
@@ -116,7 +116,7 @@ VxSide& VxProjectData::addSide()
     if (getSideCount() < getMaximumSideCount())
     {
         m_sides.emplace_back();
-        m_sides.back().setLabel(sideLabelAt(getSideCount() - 1));
+        m_sides.back().setLabel(labelOfPosition(getSideCount() - 1));
     }
     return m_sides.back();
 }
@@ -129,7 +129,7 @@ void VxProjectData::removeSide(int index)
     (void)m_sides.at(static_cast<std::size_t>(index)); // an index outside the list fails here, before any change
     m_sides = sidesWithout(m_sides, index);
     for (int position = 0; position < getSideCount(); ++position)
-        m_sides[static_cast<std::size_t>(position)].setLabel(sideLabelAt(position));
+        m_sides[static_cast<std::size_t>(position)].setLabel(labelOfPosition(position));
 }
 
 void VxProjectData::resetSides()

@@ -46,6 +46,9 @@ public:
     static int getMaximumSideCount();
     int getTrackCount() const;
 
+    // The label of the side at that position: "A", "B", ...
+    static juce::String labelOfPosition(int index);
+
     // Appends a side while the list is below the maximum number of sides; answers the last side either way.
     VxSide& addSide();
     // Removes the side and relabels the others; keeps the last side.

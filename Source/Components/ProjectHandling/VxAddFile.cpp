@@ -1,8 +1,10 @@
 #include "Components/ProjectHandling/VxAddFile.h"
 
 #include "Components/FileHandlers/VxAudioFileReader.h"
+#include "Components/FileHandlers/VxAvailableMemory.h"
 #include "Components/FileHandlers/VxBWFMetadataHandler.h"
 #include "Components/FileHandlers/VxProjectFileHandler.h"
+#include "Components/FileHandlers/VxReadPermission.h"
 #include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
@@ -137,6 +139,7 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
         VxConditionVerifier<ErrorCode::File::NotFound> found(VX_SOURCE_LOCATION(), file.existsAsFile(),
                                                              file.getFullPathName().toStdString());
         verifyRegularFile(VX_SOURCE_LOCATION(), file);
+        FileHandling::VxReadPermission::verify(VX_SOURCE_LOCATION(), file);
         const FileHandling::VxAudioFileReader reader(file);
         const double sampleRate = reader.getSampleRate();
         VxConditionVerifier<ErrorCode::File::AudioFormatUnknown> known(VX_SOURCE_LOCATION(), sampleRate >= 0.0,
@@ -161,6 +164,9 @@ void VxAddFile::addFiles(const std::shared_ptr<VxEventAddTracks>& event)
                 verifier.raiseError();
         }
         const auto sampleCount = static_cast<int>(length);
+        FileHandling::VxAvailableMemory::verifyHolds(VX_SOURCE_LOCATION(),
+                                                     FileHandling::VxAvailableMemory::bytesOfTrack(sampleCount),
+                                                     FileHandling::VxAvailableMemory::bytes(), file.getFullPathName());
 
         const auto masterFile = Util::VxUuid::createRandom().toString();
         m_files->addFile(file, masterFile);

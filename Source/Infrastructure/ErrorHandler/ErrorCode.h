@@ -36,6 +36,7 @@ public:
         static constexpr Value AudioSampleRateNotSupported = 61;
         static constexpr Value AudioSampleRateMismatch = 62;
         static constexpr Value AudioTooManyChannels = 63;
+        static constexpr Value ReadPermissionDenied = 64;
     };
 
     struct Directory
@@ -43,6 +44,7 @@ public:
         static constexpr Value Create = 101;
         static constexpr Value Delete = 102;
         static constexpr Value AccessDenied = 103;
+        static constexpr Value NotEnoughSpace = 104;
     };
 
     struct Project
@@ -50,6 +52,7 @@ public:
         static constexpr Value ParsingFailed = 150;
         static constexpr Value FileVersionNotSupported = 151;
         static constexpr Value ReadingDefaultProjectFailed = 153;
+        static constexpr Value NotEnoughMemory = 154;
     };
 
     struct Internal

@@ -183,6 +183,17 @@ public:
     }
 };
 
+class VxErrorData_FileReadPermissionDenied : public VxErrorKind<ErrorCode::File::ReadPermissionDenied, std::string>
+{
+public:
+    explicit VxErrorData_FileReadPermissionDenied(std::string filename)
+        : VxErrorKind("ErrorCode::File::ReadPermissionDenied", Resources::TextIdErrorFileReadPermissionDenied, {"Filename"}, std::move(filename))
+    {
+    }
+
+    TextReplacements getTextReplacements() const override { return {{"filename", valueText<0>()}}; }
+};
+
 class VxErrorData_DirectoryCreate : public VxErrorKind<ErrorCode::Directory::Create, std::string>
 {
 public:
@@ -216,6 +227,18 @@ public:
     TextReplacements getTextReplacements() const override { return {{"filename", valueText<0>()}}; }
 };
 
+// The sizes are texts as the user reads them ("1.9 GB").
+class VxErrorData_DirectoryNotEnoughSpace : public VxErrorKind<ErrorCode::Directory::NotEnoughSpace, std::string, std::string, std::string>
+{
+public:
+    VxErrorData_DirectoryNotEnoughSpace(std::string path, std::string needed, std::string available)
+        : VxErrorKind("ErrorCode::Directory::NotEnoughSpace", Resources::TextIdErrorDirectoryNotEnoughSpace, {"Path", "Needed", "Available"}, std::move(path), std::move(needed), std::move(available))
+    {
+    }
+
+    TextReplacements getTextReplacements() const override { return {{"directory", valueText<0>()}, {"needed", valueText<1>()}, {"available", valueText<2>()}}; }
+};
+
 class VxErrorData_ProjectDataParsingFailed : public VxErrorKind<ErrorCode::Project::ParsingFailed, std::string>
 {
 public:
@@ -243,6 +266,18 @@ public:
         : VxErrorKind("ErrorCode::Project::ReadingDefaultProjectFailed", Resources::TextIdErrorProjectReadingDefaultProjectFailed, {})
     {
     }
+};
+
+// The sizes are texts as the user reads them ("1.9 GB").
+class VxErrorData_ProjectNotEnoughMemory : public VxErrorKind<ErrorCode::Project::NotEnoughMemory, std::string, std::string, std::string>
+{
+public:
+    VxErrorData_ProjectNotEnoughMemory(std::string filename, std::string needed, std::string available)
+        : VxErrorKind("ErrorCode::Project::NotEnoughMemory", Resources::TextIdErrorProjectNotEnoughMemory, {"Filename", "Needed", "Available"}, std::move(filename), std::move(needed), std::move(available))
+    {
+    }
+
+    TextReplacements getTextReplacements() const override { return {{"filename", valueText<0>()}, {"needed", valueText<1>()}, {"available", valueText<2>()}}; }
 };
 
 class VxErrorData_GeneralError : public VxErrorKind<ErrorCode::Internal::GeneralError>
@@ -448,12 +483,15 @@ using VxErrorDataKinds = std::tuple<
     VxErrorData_AudioSampleRateNotSupported,
     VxErrorData_AudioSampleRateMismatch,
     VxErrorData_AudioTooManyChannels,
+    VxErrorData_FileReadPermissionDenied,
     VxErrorData_DirectoryCreate,
     VxErrorData_DirectoryDelete,
     VxErrorData_DirectoryAccessDenied,
+    VxErrorData_DirectoryNotEnoughSpace,
     VxErrorData_ProjectDataParsingFailed,
     VxErrorData_FileVersionNotSupported,
     VxErrorData_ReadingDefaultProjectFailed,
+    VxErrorData_ProjectNotEnoughMemory,
     VxErrorData_GeneralError,
     VxErrorData_UndefinedEntity,
     VxErrorData_NotInitialized,

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -51,6 +52,42 @@ void adoptSampleCountOfTracks(VxSide& side)
     text.appendInt(static_cast<int>(sum));
     logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
     count = static_cast<int>(sum);
+}
+
+// The name under which a side's exports are written, told apart as a file system that ignores case tells them.
+juce::String exportNameOfSideLabel(const juce::String& label)
+{
+    const auto name = juce::File::createLegalFileName(label).toLowerCase();
+    return name.isEmpty() || name == "." || name == ".." ? juce::String("_") : name;
+}
+
+// Sides whose labels name the same export would be exported one over the other: then every side takes the label
+// of its position, as the side list labels the sides it makes.
+void labelSidesApart(VxSideList& sides)
+{
+    std::set<juce::String> names;
+    const bool apart = std::all_of(sides.begin(), sides.end(), [&names](const VxSide& side) {
+        return names.insert(exportNameOfSideLabel(side.getLabel())).second;
+    });
+    if (apart)
+        return;
+    for (std::size_t index = 0; index < sides.size(); ++index)
+    {
+        const auto label = VxProjectData::labelOfPosition(static_cast<int>(index));
+        auto& stored = sides[index].getMetadata().m_side_label.valueAccessor();
+        if (juce::String::fromUTF8(stored.c_str()) == label)
+            continue;
+        StringConcatCustom text;
+        text.appendCString("Two sides of the project share an export name; side ");
+        text.appendInt(static_cast<int>(index) + 1);
+        text.appendCString(" labelled \"");
+        text.append(stored);
+        text.appendCString("\" is labelled \"");
+        text.appendJuceString(label);
+        text.appendCString("\" by its position");
+        logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
+        stored = label.toStdString();
+    }
 }
 } // namespace
 
@@ -388,6 +425,7 @@ void VxProjectDataJsonFile::readSides(VxSideList& read) const
         }
         archive.finishNode();
     });
+    labelSidesApart(read);
 }
 
 // Tracks are processed at the project's rate, so it must be the document's own and a supported one; a project

@@ -71,6 +71,14 @@ TEST_F(VxProjectBundleErrorTest, EachKindRaisedThroughItsVerifierCarriesItsCodeA
                  verifier.raiseError();
          },
          153, "ErrorCode::Project::ReadingDefaultProjectFailed", "Error reading the default project file "},
+        {[&] { VxConditionVerifier<ErrorCode::File::ReadPermissionDenied>(here, false, path); }, 64,
+         "ErrorCode::File::ReadPermissionDenied", "No permission to read the file: " + path},
+        {[&] { VxConditionVerifier<ErrorCode::Directory::NotEnoughSpace>(here, false, path, "2.0 MB", "12 bytes"); },
+         104, "ErrorCode::Directory::NotEnoughSpace",
+         "The disk is full: 2.0 MB are needed in the folder " + path + ", but only 12 bytes are free."},
+        {[&] { VxConditionVerifier<ErrorCode::Project::NotEnoughMemory>(here, false, path, "3.7 GB", "1.5 GB"); }, 154,
+         "ErrorCode::Project::NotEnoughMemory",
+         "Not enough memory to open " + path + ": 3.7 GB are needed, but only 1.5 GB are available."},
         {[&] { VxConditionVerifier<ErrorCode::Internal::Uninitialized>(here, false); }, 203,
          "ErrorCode::Internal::Uninitialized", internalErrorText},
     };

@@ -13,6 +13,8 @@
 #include "Source/Components/ProjectData/Typewrapper/ChangeNotificationFixture.h"
 #include "Support/FifoWatchdog.h"
 #include "Support/WaitUntil.h"
+#include "Utilities/VxFile.h"
+#include "Utilities/VxStringConverter.h"
 
 #include <gmock/gmock.h>
 
@@ -21,6 +23,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -712,7 +716,7 @@ TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsFileIsReadUnderTheWriteLo
 
     settingsFile.replaceWithText("unreadable");
     record = readInScope();
-    EXPECT_EQ(codeOf(record), static_cast<int>(VX::ErrorHandling::ErrorCode::Exception::StdException));
+    EXPECT_EQ(codeOf(record), static_cast<int>(VX::ErrorHandling::ErrorCode::Project::ReadingDefaultProjectFailed));
     EXPECT_EQ(record->getFlags() & VX::ErrorHandling::VxErrorData_Base::Announce, 0u);
 
     // On the message thread the lock is only tried: another holder makes reading fail at once.
@@ -1289,4 +1293,187 @@ TEST_F(VxProjectFileHandlerTest, AFifoIsRefusedAsAProjectAtOnce)
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->getAdditionalText(), "It is no regular file.");
     EXPECT_EQ(files().getProjectBundleFile(), juce::File());
+}
+
+namespace
+{
+constexpr int notEnoughSpace = 104;
+
+// The bytes of the bundle's entries as they declare them, the documents apart from the other files.
+struct DeclaredBundleBytes
+{
+    std::int64_t documents = 0;
+    std::int64_t others = 0;
+};
+
+DeclaredBundleBytes declaredBytesOf(const juce::File& bundle)
+{
+    DeclaredBundleBytes bytes;
+    juce::ZipFile zip(bundle);
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+    {
+        const auto& name = zip.getEntry(index)->filename;
+        auto& sum = name.endsWith(".json") ? bytes.documents : bytes.others;
+        sum += zip.getEntry(index)->uncompressedSize;
+    }
+    return bytes;
+}
+
+std::string fullDiskText(std::int64_t needed, const std::string& available)
+{
+    return "The disk is full: " + VX::Util::VxStringConverter::bytesToString(static_cast<std::uint64_t>(needed)).toStdString() +
+           " are needed in the folder " + VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserTemporaryData)
+                                              .getFullPathName()
+                                              .toStdString() +
+           ", but only " + available + " are free.";
+}
+
+// Runs the action in a child process that may write no file beyond the given size: a write beyond it fails as a
+// write to a full disk does. Answers what the child wrote as its outcome.
+std::string outcomeWithFilesBoundTo(const juce::File& outcomeFile, rlim_t largestFile,
+                                    const std::function<std::string()>& action)
+{
+    outcomeFile.deleteFile();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        std::string outcome = "no outcome";
+        try
+        {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{largestFile, largestFile};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            outcome = action();
+        }
+        catch (...)
+        {
+            outcome = "exception";
+        }
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::ofstream(outcomeFile.getFullPathName().toStdString()) << outcome;
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    return outcomeFile.loadFileAsString().toStdString();
+}
+} // namespace
+
+// A good bundle is never called corrupt for want of disk space: a user told so may delete it.
+TEST_F(VxProjectFileHandlerTest, AGoodBundleOnAFullDiskIsRefusedAsAFullDiskNamingWhatItNeedsAndWhere)
+{
+    const auto saved = saveFilledProject();
+    const auto bundleBytes = AudioTestFiles::bytesOf(saved.bundle);
+    const auto declared = declaredBytesOf(saved.bundle);
+    ASSERT_GT(declared.others, 0);
+    // A volume of that many bytes, of which the working folder takes its share.
+    std::int64_t volumeBytes = 100;
+    files().setFreeSpaceQuery([this, &volumeBytes](const juce::File&) {
+        return volumeBytes - files().getWorkingDirectorySize();
+    });
+
+    // Not even the documents fit.
+    files().resetWorkingDirectory();
+    auto folder = files().getWorkingDirectory();
+    auto record = raisedBy([&] { files().unzipProjectBundle(saved.bundle); });
+    ASSERT_EQ(codeOf(record), notEnoughSpace) << describe(record);
+    EXPECT_EQ(record->getPublicText(), fullDiskText(declared.documents, "100 bytes"));
+    EXPECT_FALSE(folder.exists());
+
+    // The documents fit, the master files do not.
+    volumeBytes = declared.documents + 500;
+    files().createWorkingDirectory();
+    folder = files().getWorkingDirectory();
+    ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(saved.bundle); }), nullptr);
+    record = readProjectFiles();
+    ASSERT_EQ(codeOf(record), notEnoughSpace) << describe(record);
+    EXPECT_EQ(record->getPublicText(), fullDiskText(declared.others, "500 bytes"));
+    EXPECT_FALSE(folder.exists());
+
+    // With room, the same bundle opens.
+    volumeBytes = declared.documents + declared.others;
+    files().createWorkingDirectory();
+    ASSERT_EQ(raisedBy([&] { files().unzipProjectBundle(saved.bundle); }), nullptr);
+    EXPECT_EQ(readProjectFiles(), nullptr);
+    EXPECT_EQ(AudioTestFiles::bytesOf(saved.bundle), bundleBytes);
+}
+
+TEST_F(VxProjectFileHandlerTest, ACopyIntoAFullDiskIsRefusedAsAFullDiskAndLeavesNoCopy)
+{
+    files().createWorkingDirectory();
+    const auto source = m_root.getChildFile("healthy.wav");
+    AudioTestFiles::makeNoise(source, 44100, 2, 16, 44100);
+    files().setFreeSpaceQuery([](const juce::File&) { return std::int64_t{1000}; });
+
+    const auto record = raisedBy([&] { files().addFile(source, "copy.wav"); });
+
+    ASSERT_EQ(codeOf(record), notEnoughSpace) << describe(record);
+    EXPECT_EQ(record->getPublicText(), fullDiskText(source.getSize(), "1000 bytes"));
+    EXPECT_FALSE(files().getWorkingDirectory().getChildFile("copy.wav").exists());
+}
+
+// The format library's copy and the unpacking once took a write that failed for a whole one; a write cut short
+// is refused as a write error with the system's reason, not blamed on the file that was copied.
+TEST_F(VxProjectFileHandlerTest, WritesCutShortAreRefusedAsWriteErrorsWithTheirReasonAndLeaveNoPart)
+{
+    files().createWorkingDirectory();
+    const auto folder = files().getWorkingDirectory();
+    const auto source = m_root.getChildFile("healthy.wav");
+    AudioTestFiles::makeNoise(source, 44100, 2, 16, 441000);
+    const auto outcomeFile = m_root.getChildFile("outcome.txt");
+
+    auto outcome = outcomeWithFilesBoundTo(outcomeFile, 100000, [&] {
+        const auto record = raisedBy([&] { files().addFile(source, "copy.wav"); });
+        return describe(record) + " | copy left: " + (folder.getChildFile("copy.wav").exists() ? "yes" : "no");
+    });
+    EXPECT_EQ(outcome, "ErrorCode::File::Write Error writing file: " +
+                           folder.getChildFile("copy.wav").getFullPathName().toStdString() +
+                           " File too large | copy left: no");
+
+    const auto bundle = pythonBundle("large document", "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+                                                       "z.writestr('data.json', ' ' * 1000000)");
+    outcome = outcomeWithFilesBoundTo(outcomeFile, 100000, [&] {
+        const auto record = raisedBy([&] { files().unzipProjectBundle(bundle); });
+        return describe(record) + " | working folder left: " + (folder.exists() ? "yes" : "no");
+    });
+    EXPECT_EQ(outcome, "ErrorCode::File::Write Error writing file: " +
+                           folder.getChildFile("data.json").getFullPathName().toStdString() +
+                           " File too large | working folder left: no");
+}
+
+// A settings file without its root object is the settings' fallback to their defaults, not an internal error.
+TEST_F(VxProjectFileHandlerTest, ASettingsFileWithoutItsRootObjectIsLoggedAsTheFallbackItIs)
+{
+    const auto settingsFile = userDataFolder().getChildFile("app_settings.json");
+    ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
+    for (const char* text : {"{}", "{\"settings\": {\"General\": {}}}", "[]"})
+    {
+        settingsFile.replaceWithText(text);
+        m_log.clear();
+
+        // Reading rethrows its failures to the caller's scope, whose catch handler sees the record.
+        ErrorDataPtr record;
+        VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+            VX_SOURCE_LOCATION(), [&] { files().readApplicationSettingsFile(); },
+            [&](VX::ErrorHandling::CatchData& data) {
+                const auto* raised = std::any_cast<VX::ErrorHandling::VxError>(&data.m_exception);
+                record = raised != nullptr ? raised->getErrorData() : data.m_error_data;
+            },
+            VX::ErrorHandling::defaultFinallyInvocationData);
+
+        ASSERT_EQ(codeOf(record), 153) << text << ": " << describe(record);
+        EXPECT_EQ(record->getFlags() & VX::ErrorHandling::VxErrorData_Base::Announce, 0u) << text;
+        EXPECT_EQ(record->getAdditionalText().rfind("The settings file " + settingsFile.getFullPathName().toStdString() +
+                                                        " cannot be read (",
+                                                    0),
+                  0u)
+            << text << ": " << record->getAdditionalText();
+        EXPECT_NE(record->getAdditionalText().find("); the application settings start from their defaults."),
+                  std::string::npos)
+            << record->getAdditionalText();
+        EXPECT_FALSE(m_log.contains("An internal error has occurred")) << text;
+        EXPECT_TRUE(m_log.contains("Error reading the default project file")) << text;
+    }
 }

@@ -437,3 +437,51 @@ TEST_F(ProjectDocumentsTest, ATextLongerThan64KiBRefusesItsDocumentAsCorrupt)
     }
     path.deleteFile();
 }
+
+// Two sides whose labels name one export would be exported one over the other: a received document's labels
+// are then those of the sides' positions, each change logged; labels that are apart stay as they were.
+TEST_F(ProjectDocumentsTest, SidesWhoseLabelsNameOneExportAreLabelledByTheirPositions)
+{
+    struct Case
+    {
+        std::vector<const char*> stored;
+        std::vector<const char*> read;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {{"A", "A"}, {"A", "B"}, {"side 2 labelled \"A\" is labelled \"B\""}},
+        {{"B", "B"}, {"A", "B"}, {"side 1 labelled \"B\" is labelled \"A\""}},
+        {{"A", "a"}, {"A", "B"}, {"side 2 labelled \"a\" is labelled \"B\""}},
+        {{"A?", "A"}, {"A", "B"}, {"side 1 labelled \"A?\" is labelled \"A\"", "side 2 labelled \"A\" is labelled \"B\""}},
+        {{"C", "B", "C"}, {"A", "B", "C"}, {"side 1 labelled \"C\" is labelled \"A\""}},
+        {{"", "."}, {"A", "B"}, {"side 1 labelled \"\" is labelled \"A\"", "side 2 labelled \".\" is labelled \"B\""}},
+        {{"X", "Y"}, {"X", "Y"}, {}},
+        {{"B", "A"}, {"B", "A"}, {}},
+    };
+    EXPECT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
+    const VxProjectDataJsonFile file(document(VxProjectDataJsonFile::DataFileName).getFullPathName());
+    for (const auto& testCase : cases)
+    {
+        VxSideList sides(testCase.stored.size());
+        for (std::size_t index = 0; index < sides.size(); ++index)
+            sides[index].getMetadata().m_side_label.valueAccessor() = testCase.stored[index];
+        file.writeSidesJson(sides);
+        m_log.clear();
+
+        VxSideList read;
+        file.readSidesJson(read);
+
+        std::vector<std::string> labels;
+        for (const auto& side : read)
+            labels.push_back(side.getLabel().toStdString());
+        EXPECT_EQ(labels, std::vector<std::string>(testCase.read.begin(), testCase.read.end())) << testCase.stored[0];
+        std::vector<std::string> logged;
+        for (const auto& text : m_log.texts())
+            if (text.rfind("Two sides of the project share an export name; ", 0) == 0)
+                logged.push_back(text.substr(std::strlen("Two sides of the project share an export name; ")));
+        std::vector<std::string> expected;
+        for (const auto& line : testCase.logged)
+            expected.push_back(line + " by its position");
+        EXPECT_EQ(logged, expected) << testCase.stored[0];
+    }
+}

@@ -1,0 +1,137 @@
+#include "AudioTestFiles.h"
+#include "ProjectFileHandlerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Quorvin::Test::ProjectFileHandlerFixture;
+
+namespace
+{
+constexpr int entryCheckFileCorrupt = 51;
+
+class VxBundleEntryCheckTest : public ProjectFileHandlerFixture
+{
+protected:
+    // A bundle of the python zipfile module, made from a script that writes to the path given as argv[1].
+    juce::File scriptedBundle(const juce::String& name, const juce::String& script)
+    {
+        const auto bundle = m_root.getChildFile(name + ".quorvin");
+        const auto result = AudioTestFiles::runTool(
+            {"/usr/bin/python3", "-c", "import sys, zipfile\n" + script, bundle.getFullPathName()});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return bundle;
+    }
+};
+} // namespace
+
+// A refused bundle names what in it is wrong, as a refused document names its item: the entry and the reason.
+TEST_F(VxBundleEntryCheckTest, EachRefusedBundleNamesTheEntryAndTheReasonInItsRecord)
+{
+    const auto canary = m_root.getChildFile("canary");
+    canary.replaceWithText("alive");
+    const juce::String link = "i = zipfile.ZipInfo('link')\ni.create_system = 3\ni.external_attr = 0o120777 << 16\n";
+    struct Case
+    {
+        const char* name;
+        juce::String script;
+        std::string reason;
+        const char* damagedEntry = nullptr;
+    };
+    const Case cases[] = {
+        {"parent", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('../e', 'x')",
+         "the name of the entry \"../e\" leads out of its folder"},
+        {"absolute",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr(zipfile.ZipInfo('" + canary.getFullPathName() + "'), 'x')",
+         "the entry \"" + canary.getFullPathName().toStdString() + "\" has an absolute name"},
+        {"backslash", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('a\\\\b', 'x')",
+         "the name of the entry \"a\\b\" holds a backslash"},
+        {"NUL in a name",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('aQb', 'x')\nz.close()\n"
+         "b = open(sys.argv[1], 'rb').read().replace(b'aQb', b'a\\x00b')\nopen(sys.argv[1], 'wb').write(b)",
+         "the name of the entry \"a\" goes on after a NUL character"},
+        {"dot", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('a/./b', 'x')",
+         "the name of the entry \"a/./b\" is no path of plain names"},
+        {"duplicate", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('data.json', '[]')",
+         "two entries are named \"data.json\""},
+        {"symlink", "z = zipfile.ZipFile(sys.argv[1], 'w')\n" + link + "z.writestr(i, '../../e')",
+         "the entry \"link\" is a symbolic link"},
+        {"folder beside a file", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('x', 'x')\nz.writestr('x/', '')",
+         "a folder entry and a file entry are both named \"x\""},
+        {"file beside a folder", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('x/', '')\nz.writestr('x', 'x')",
+         "a folder entry and a file entry are both named \"x\""},
+        {"inside a file", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('x', 'x')\nz.writestr('x/y/z', 'x')",
+         "the entry \"x/y/z\" lies in a folder that the file entry \"x\" names"},
+        {"name not UTF-8",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('dXta/x', 'x')\nz.close()\n"
+         "b = open(sys.argv[1], 'rb').read().replace(b'dXta', b'd\\xd1ta')\nopen(sys.argv[1], 'wb').write(b)",
+         "the name of an entry is no valid UTF-8 text"},
+        {"empty", "zipfile.ZipFile(sys.argv[1], 'w').close()", "it is no zip archive, or one without entries"},
+        {"not a zip", "open(sys.argv[1], 'w').write('plain text')", "it is no zip archive, or one without entries"},
+        {"broken data",
+         "import random\nr = random.Random(7)\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+         "z.writestr('data.json', bytes(r.getrandbits(8) for _ in range(1000)) * 50)\nz.close()\n"
+         "b = bytearray(open(sys.argv[1], 'rb').read())\nb[300:340] = b'\\xff' * 40\nopen(sys.argv[1], 'wb').write(b)",
+         "", "data.json"},
+        {"stored data changed",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{\"sides\": []}')\nz.close()\n"
+         "b = open(sys.argv[1], 'rb').read().replace(b'sides', b'sidez')\nopen(sys.argv[1], 'wb').write(b)",
+         "its data does not match the checksum the archive records", "data.json"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto bundle = scriptedBundle(testCase.name, testCase.script);
+        VxProjectFileHandler handler;
+        handler.createWorkingDirectory();
+        const auto folder = handler.getWorkingDirectory();
+
+        const auto record = raisedBy([&] { handler.unzipProjectBundle(bundle); });
+
+        ASSERT_EQ(codeOf(record), entryCheckFileCorrupt) << testCase.name;
+        const auto named = testCase.damagedEntry == nullptr
+                               ? bundle.getFullPathName()
+                               : bundle.getFullPathName() + " (" + testCase.damagedEntry + ")";
+        EXPECT_EQ(valueOf(record), named.toStdString()) << testCase.name;
+        if (testCase.reason.empty())
+            EXPECT_FALSE(record->getAdditionalText().empty()) << testCase.name;
+        else
+            EXPECT_EQ(record->getAdditionalText(), testCase.reason) << testCase.name;
+        EXPECT_FALSE(folder.exists()) << testCase.name;
+        EXPECT_EQ(canary.loadFileAsString(), "alive") << testCase.name;
+    }
+}
+
+// Sizes an entry cannot have are refused before anything is written, naming the sizes.
+TEST_F(VxBundleEntryCheckTest, SizesThatNoEntryOfTheBundleCanHaveAreNamedWithTheEntry)
+{
+    // Sets the declared size of the only entry, in its local header and in the central directory.
+    const juce::String declare = "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                 "for signature, offset in ((b'PK\\x03\\x04', 22), (b'PK\\x01\\x02', 24)):\n"
+                                 "    at = b.index(signature) + offset\n"
+                                 "    b[at:at + 4] = size.to_bytes(4, 'little')\n"
+                                 "open(sys.argv[1], 'wb').write(b)\n";
+    const auto tooLarge = scriptedBundle(
+        "too large", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.close()\n"
+                     "size = 0xFFFFFF00\n" + declare);
+    auto record = raisedBy([&] {
+        files().createWorkingDirectory();
+        files().unzipProjectBundle(tooLarge);
+    });
+    ASSERT_EQ(codeOf(record), entryCheckFileCorrupt);
+    EXPECT_EQ(valueOf(record), tooLarge.getFullPathName().toStdString());
+    EXPECT_EQ(record->getAdditionalText(), "the entries declare more bytes than an archive of " +
+                                               std::to_string(tooLarge.getSize()) +
+                                               " bytes can hold, at the entry \"data.json\" of 4294967040 bytes");
+
+    const auto shortData = scriptedBundle(
+        "short", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', 'x' * 5000)\nz.close()\n"
+                 "size = 6000\n" + declare);
+    record = raisedBy([&] {
+        files().createWorkingDirectory();
+        files().unzipProjectBundle(shortData);
+    });
+    ASSERT_EQ(codeOf(record), entryCheckFileCorrupt);
+    EXPECT_EQ(valueOf(record), (shortData.getFullPathName() + " (data.json)").toStdString());
+    EXPECT_EQ(record->getAdditionalText(), "its data ends after 5000 of the 6000 bytes it declares");
+}
