@@ -50,6 +50,7 @@ public:
         static constexpr Value ParsingFailed = 150;
         static constexpr Value FileVersionNotSupported = 151;
         static constexpr Value ReadingDefaultProjectFailed = 153;
+        static constexpr Value SideSampleCountExceeded = 154;
     };
 
     struct Internal

@@ -245,6 +245,17 @@ public:
     }
 };
 
+class VxErrorData_SideSampleCountExceeded : public VxErrorKind<ErrorCode::Project::SideSampleCountExceeded, std::string>
+{
+public:
+    explicit VxErrorData_SideSampleCountExceeded(std::string side)
+        : VxErrorKind("ErrorCode::Project::SideSampleCountExceeded", Resources::TextIdErrorProjectSideSampleCountExceeded, {"Side"}, std::move(side))
+    {
+    }
+
+    TextReplacements getTextReplacements() const override { return {{"Side", valueText<0>()}}; }
+};
+
 class VxErrorData_GeneralError : public VxErrorKind<ErrorCode::Internal::GeneralError>
 {
 public:
@@ -454,6 +465,7 @@ using VxErrorDataKinds = std::tuple<
     VxErrorData_ProjectDataParsingFailed,
     VxErrorData_FileVersionNotSupported,
     VxErrorData_ReadingDefaultProjectFailed,
+    VxErrorData_SideSampleCountExceeded,
     VxErrorData_GeneralError,
     VxErrorData_UndefinedEntity,
     VxErrorData_NotInitialized,
