@@ -245,23 +245,27 @@ TEST_F(VxProjectDataTest, AMoveThatWouldTakeItsTargetSidePastTheBoundIsRefusedAn
         std::function<void(VxProjectData&)> move;
         bool refused;
     };
-    // Side A holds the bound less 100, B and C a track of 60 each.
+    // Side A holds the bound less 100, B 60 and 50 samples, C 200.
     const std::vector<Case> cases{
         {"one track to the full side", [](auto& p) { p.moveTrack(1, 0, 0, 0); }, false},
         {"one track past the end of the full side", [](auto& p) { p.moveTrack(1, 0, 0, 9); }, false},
         {"two tracks from two sides, each of which would fit alone",
          [](auto& p) { p.moveTracksToSide(selectionOf({{1, 0}, {2, 0}}), {0, 1}); }, true},
-        {"the full side's own track within it", [](auto& p) { p.moveTracksToSide(selectionOf({{0, 0}}), {0, 1}); },
+        {"two tracks of one side, each of which would fit alone",
+         [](auto& p) { p.moveTracksToSide(selectionOf({{1, 1}, {1, 0}}), {0, 0}); }, true},
+        {"the full side's tracks within it", [](auto& p) { p.moveTracksToSide(selectionOf({{0, 1}}), {0, 0}); },
          false},
-        {"the full side's track to another side", [](auto& p) { p.moveTrack(0, 0, 1, 0); }, true},
+        {"the full side's long track to another side", [](auto& p) { p.moveTrack(0, 0, 2, 0); }, true},
     };
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.name);
         VxProjectData project;
-        project.getSideRef(0).addTrack(VxTrack("full.wav", "full", 0, largest - 100));
+        project.getSideRef(0).addTrack(VxTrack("full.wav", "full", 0, largest - 150));
+        project.getSideRef(0).addTrack(VxTrack("a2.wav", "a2", 0, 50));
         project.addSide().addTrack(VxTrack("b.wav", "b", 0, 60));
-        project.addSide().addTrack(VxTrack("c.wav", "c", 0, 60));
+        project.getSideRef(1).addTrack(VxTrack("b2.wav", "b2", 0, 50));
+        project.addSide().addTrack(VxTrack("c.wav", "c", 0, 200));
         const auto before = titlesOfSides(project);
         m_log.clear();
         if (testCase.refused)

@@ -99,7 +99,7 @@ TEST_F(VxErrorDataTest, EveryKindHasItsCodeNameTextAndValues)
         {[&] { return createErrorData<VxErrorData_TestsStopped>(here); }, 450, "ErrorCode::Test::FlowControl_TestsStopped", "", ""},
         {[&] { return createErrorData<VxErrorData_FunctionalityTestFailed>(here); }, 451, "ErrorCode::Test::AutomatedTestFailed", "", ""},
     };
-    ASSERT_EQ(std::size(cases), 42u);
+    ASSERT_EQ(std::size(cases), 43u);
 
     for (const auto& c : cases)
     {
