@@ -3,10 +3,12 @@
 
 #include "Source/Main/QuorvinRunFixture.h"
 #include "Support/XWindowTool.h"
+#include "UserInterface/ScreenPixels.h"
 
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <regex>
 #include <string>
@@ -34,6 +36,7 @@ constexpr int firstSideRowHeight = 35;
 constexpr int sideRowHeight = 45;
 constexpr int trackRowHeight = 30;
 const std::string rowX = "300";
+constexpr int rowMarginX = 35, rowMarginBelowMiddle = 9;
 
 // The middle of a row of sides holding that many tracks each: the side's row for track -1.
 int rowMiddle(const std::vector<int>& trackCounts, int side, int track)
@@ -108,21 +111,35 @@ protected:
         return startOnLoadedProject(bundle, m_quorvin);
     }
 
-    // Clicks the row, with Ctrl held to add it to the selection, until the selection has changed.
+    // The colour of the row's left margin, which shows whether the row is selected.
+    std::uint32_t rowMargin(int middle)
+    {
+        auto geometry = Quorvin::Test::windowGeometry(visibleWindowOf(m_quorvin->pid));
+        return Quorvin::Test::screenPixel(geometry["X"] + rowMarginX, geometry["Y"] + middle + rowMarginBelowMiddle)
+            .value_or(0);
+    }
+
+    // Clicks the row until it shows selected: a click that reaches the window before it takes clicks is lost. A
+    // Ctrl+click, which adds the row to the selection, is made once: a second one would take it out again.
     void selectRow(const std::vector<int>& trackCounts, int side, int track, bool adding)
     {
-        const auto y = std::to_string(rowMiddle(trackCounts, side, track));
-        const std::string changed = "Post async message <TrackSelectionChanged>";
-        ASSERT_TRUE(pollUntil([&] {
-            const int before = countRemovalLogLines(logText(), changed);
+        const int middle = rowMiddle(trackCounts, side, track);
+        const auto y = std::to_string(middle);
+        const auto unselected = rowMargin(middle);
+        const auto click = [&] {
             const auto window = visibleWindowOf(m_quorvin->pid);
             if (adding)
                 toolOutput({"xdotool", "mousemove", "--window", window, rowX, y, "keydown", "ctrl", "click", "1",
                             "keyup", "ctrl"});
             else
                 toolOutput({"xdotool", "mousemove", "--window", window, rowX, y, "click", "1"});
-            return pollUntil([&] { return countRemovalLogLines(logText(), changed) > before; }, removalRetryPause * 3);
-        }, appStartTimeout, removalRetryPause)) << "row " << side << "/" << track << " was not selected\n" << logText();
+            return pollUntil([&] { return rowMargin(middle) != unselected; }, removalRetryPause * 3);
+        };
+        if (adding)
+            ASSERT_TRUE(click()) << "row " << side << "/" << track << " was not added to the selection";
+        else
+            ASSERT_TRUE(pollUntil(click, appStartTimeout, removalRetryPause))
+                << "row " << side << "/" << track << " was not selected";
     }
 
     // Ctrl+Delete on the selection, then Ctrl+S once the removal has finished.
