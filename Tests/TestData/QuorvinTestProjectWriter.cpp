@@ -3,6 +3,10 @@
 // master file names and file times are derived from the title, so the same arguments give the same bytes.
 //
 // QuorvinTestProjectWriter <bundle> <title> <audio file>... [--side <audio file>...]...
+//
+// An audio file given as <audio file>@<start>+<count>@<title> becomes a track of that stretch and title; the
+// stretches of one file play one master file, on whichever side they are, as the tracks of a file's cue points
+// do once moved apart.
 
 #include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 
@@ -29,6 +33,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -119,7 +124,7 @@ public:
             auto& side = sideIndex == 0 ? project.getSideRef(0) : project.addSide();
             setFixedEffectIds(side.getEffects(), title, number);
             for (const auto& path : sides[sideIndex])
-                addTrack(side, juce::File(path), title, number);
+                addTrack(side, path, title, number);
         }
 
         {
@@ -138,20 +143,32 @@ public:
     }
 
 private:
-    void addTrack(VX::Data::VxSide& side, const juce::File& audio, const juce::String& title, int& number)
+    void addTrack(VX::Data::VxSide& side, const juce::String& argument, const juce::String& title, int& number)
     {
+        const auto parts = juce::StringArray::fromTokens(argument, "@", "");
+        const juce::File audio(parts[0]);
         const VX::FileHandling::VxAudioFileReader reader(audio);
         if (!VX::Lifecycle::setProjectSampleRate(reader.getSampleRate()))
             throw std::runtime_error("unsupported sample rate: " + audio.getFullPathName().toStdString());
-        const auto masterFile = writerUuid(title, number++).toString();
-        m_handler->m_files.addFile(audio, masterFile);
-        VX::Data::VxTrack track(masterFile, audio.getFileNameWithoutExtension(), 0,
-                                static_cast<int>(reader.getDeclaredLengthInSamples()));
+        const bool stretch = parts.size() == 3;
+        auto masterFile = stretch ? m_stretch_masters[audio.getFullPathName()] : juce::String();
+        if (masterFile.isEmpty())
+        {
+            masterFile = writerUuid(title, number++).toString();
+            m_handler->m_files.addFile(audio, masterFile);
+            if (stretch)
+                m_stretch_masters[audio.getFullPathName()] = masterFile;
+        }
+        const int start = stretch ? parts[1].upToFirstOccurrenceOf("+", false, false).getIntValue() : 0;
+        const int count = stretch ? parts[1].fromFirstOccurrenceOf("+", false, false).getIntValue()
+                                  : static_cast<int>(reader.getDeclaredLengthInSamples());
+        VX::Data::VxTrack track(masterFile, stretch ? parts[2] : audio.getFileNameWithoutExtension(), start, count);
         track.readMasterFile();
         setFixedEffectIds(track.getEffects(), title, number);
         side.addTrack(std::move(track));
     }
 
+    std::map<juce::String, juce::String> m_stretch_masters;
     VX::Lifecycle::VxComponent_TextTranslationHandler m_translation;
     VX::Lifecycle::VxComponent_MessageHandler m_message_handler;
     VX::Lifecycle::VxComponent_ErrorHandler m_error_handler;
@@ -170,7 +187,11 @@ std::vector<juce::StringArray> sidesOfArguments(int argc, char** argv, int first
         if (argument == "--side")
             sides.emplace_back();
         else
-            sides.back().add(juce::File::getCurrentWorkingDirectory().getChildFile(argument).getFullPathName());
+        {
+            const auto path = argument.upToFirstOccurrenceOf("@", false, false);
+            const auto stretch = argument.fromFirstOccurrenceOf("@", true, false);
+            sides.back().add(juce::File::getCurrentWorkingDirectory().getChildFile(path).getFullPathName() + stretch);
+        }
     }
     return sides;
 }

@@ -1,9 +1,11 @@
 #include "Components/ProjectData/VxProjectData.h"
 
+#include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemId.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
+#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -67,6 +69,16 @@ void checkTrackSelection(const VxSideList& sides, const juce::Array<VxSideTrackP
         if (!seen.insert(entry).second)
             throw std::invalid_argument("VxProjectData::moveTracksToSide: a track is selected twice");
     }
+}
+
+// Raises the side-sample-count error naming the target side unless it can take the samples; answers whether it
+// can, so that the caller also stops while the error handler does not throw.
+bool targetSideTakes(const VxSourceLocationInfo& location, const VxSide& target, std::int64_t sampleCount)
+{
+    const bool fits = target.canTakeSamples(sampleCount);
+    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Project::SideSampleCountExceeded> verifier(
+        location, fits, target.getLabel().toStdString());
+    return fits;
 }
 } // namespace
 
@@ -159,11 +171,13 @@ void VxProjectData::moveTrack(int from_side_index, int from_track_index, int to_
         return;
     }
     const auto& track = source.getTrackRef(from_track_index);
+    if (!targetSideTakes(VX_SOURCE_LOCATION(), target, track.getSampleCount()))
+        return;
     if (to_track_index < target.getTrackCount())
         target.insertTrack(to_track_index, track);
     else
         target.addTrack(track);
-    source.removeTrack(from_track_index, false);
+    source.removeTrack(from_track_index);
 }
 
 void VxProjectData::moveTracksToSide(const juce::Array<VxSideTrackPosition>& selection, VxSideTrackPosition target)
@@ -172,6 +186,13 @@ void VxProjectData::moveTracksToSide(const juce::Array<VxSideTrackPosition>& sel
     const auto [targetIndex, position] = target;
     std::vector<VxSideTrackPosition> working(selection.begin(), selection.end());
     auto& targetSide = m_sides.at(static_cast<std::size_t>(targetIndex));
+
+    std::int64_t arriving = 0;
+    for (const auto& [side, track] : working)
+        if (side != targetIndex)
+            arriving += m_sides[static_cast<std::size_t>(side)].getTrackRefConst(track).getSampleCount();
+    if (!targetSideTakes(VX_SOURCE_LOCATION(), targetSide, arriving))
+        return;
 
     for (auto& entry : working)
         if (entry.first != targetIndex)
@@ -185,7 +206,7 @@ void VxProjectData::moveTracksToSide(const juce::Array<VxSideTrackPosition>& sel
                      [](const auto& left, const auto& right) { return left.second > right.second; });
     for (const auto& [side, track] : removals)
         if (side != targetIndex)
-            m_sides.at(static_cast<std::size_t>(side)).removeTrack(track, false);
+            m_sides.at(static_cast<std::size_t>(side)).removeTrack(track);
 
     std::vector<int> permutation(static_cast<std::size_t>(targetSide.getTrackCount()));
     std::iota(permutation.begin(), permutation.end(), 0);
@@ -208,5 +229,25 @@ void VxProjectData::moveTracksToSide(const juce::Array<VxSideTrackPosition>& sel
     for (std::size_t order = 0; order < permutation.size(); ++order)
         tracks[static_cast<std::size_t>(permutation[order])].m_sort_key = static_cast<int>(order);
     orderTracksBySortKey(tracks);
+}
+
+bool VxProjectData::isMasterFilePlayed(const juce::String& masterFile) const
+{
+    return std::any_of(m_sides.begin(), m_sides.end(), [&masterFile](const VxSide& side) {
+        return std::any_of(side.getTracks().begin(), side.getTracks().end(),
+                           [&masterFile](const VxTrack& track) { return track.getMasterFilePath() == masterFile; });
+    });
+}
+
+void VxProjectData::deleteMasterFilesNoLongerPlayed(const juce::StringArray& masterFiles) const
+{
+    auto* projectHandler = InterfaceManager::getTypedInterface<ProjectHandling::VxIProjectHandler>();
+    juce::StringArray unplayed;
+    for (const auto& masterFile : masterFiles)
+        if (!isMasterFilePlayed(masterFile))
+            unplayed.addIfNotAlreadyThere(masterFile);
+    for (const auto& masterFile : unplayed)
+        if (projectHandler->hasFile(masterFile))
+            projectHandler->deleteFile(masterFile);
 }
 } // namespace VX::Data

@@ -57,11 +57,20 @@ public:
     // Default metadata (announced to nobody) and one empty side "A".
     void clear();
 
+    // A move that would take the target side past VxSide::MaximumSampleCount raises the side-sample-count error
+    // and changes nothing; so does moveTracksToSide.
     void moveTrack(int from_side_index, int from_track_index, int to_side_index, int to_track_index);
     // Moves the selected tracks, in selection order, as one block to a position of the target side; the position
     // counts among the target's tracks that stay where they are. A selection with a track twice or outside its
     // side, or a position outside the target side, throws a std::logic_error and changes nothing.
     void moveTracksToSide(const juce::Array<VxSideTrackPosition>& selection, VxSideTrackPosition target);
+
+    // Whether a track of any side plays the master file.
+    bool isMasterFilePlayed(const juce::String& masterFile) const;
+    // The project owns the master files: tracks of several sides may play one file, so removals leave the files
+    // and hand the names here once the tracks are gone. Each named file that no track of any side plays is
+    // deleted from the working folder; one that is not there any more is passed over.
+    void deleteMasterFilesNoLongerPlayed(const juce::StringArray& masterFiles) const;
 
 private:
     Config::VxIConfigManager* m_config_manager;

@@ -11,6 +11,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Infrastructure/ThreadPool/VxThreadPoolJobLock.h"
+#include "Utilities/VxUuid.h"
 
 #include <algorithm>
 #include <string>
@@ -67,13 +68,6 @@ void removeSidesLeftEmpty(Data::VxProjectData& data, std::vector<int> touchedSid
             data.removeSide(side);
 }
 
-void bringCurrentSideIntoRange(const Data::VxProjectData& data, const VxProjectDataAccess& access)
-{
-    const int sideCount = data.getSideCount();
-    if (access.getCurrentSideIndex() >= sideCount)
-        access.setCurrentSideIndex(std::max(0, sideCount - 1));
-}
-
 void logTrackChange(const char* heading, const VxSideTrackIndex& pair, const std::string& tail = {})
 {
     StringConcatCustom line;
@@ -83,6 +77,49 @@ void logTrackChange(const char* heading, const VxSideTrackIndex& pair, const std
     line.append(std::to_string(pair.second));
     line.append(tail);
     logMessage(LogLevelDebug, VxLogCategory::General, line);
+}
+
+int sideIndexOf(const Data::VxProjectData& data, const Util::VxUuid& id)
+{
+    for (int side = 0; side < data.getSideCount(); ++side)
+        if (data.getSideRefConst(side).getId() == id)
+            return side;
+    return -1;
+}
+
+juce::StringArray masterFilesOf(const Data::VxSide& side)
+{
+    juce::StringArray names;
+    for (const auto& track : side.getTracks())
+        names.add(track.getMasterFilePath());
+    return names;
+}
+
+// From the last track of the last side down, so that no removal shifts a track still to be removed; then the
+// sides left without a track. Answers the master files of the removed tracks, which stay in the working folder
+// until the project has decided which of them no track plays any more.
+juce::StringArray removeTracksAndSidesLeftEmpty(Data::VxProjectData& data, SideTrackPairs pairs)
+{
+    std::sort(pairs.rbegin(), pairs.rend());
+    juce::StringArray removedMasters;
+    std::vector<int> touchedSides;
+    for (const auto& pair : pairs)
+    {
+        auto& side = data.getSideRef(pair.first);
+        removedMasters.add(side.getTrackRefConst(pair.second).getMasterFilePath());
+        side.removeTrack(pair.second);
+        addOnce(touchedSides, pair.first);
+        logTrackChange("handleEventRemoveTracks. Side/Track:", pair);
+    }
+    removeSidesLeftEmpty(data, touchedSides);
+    return removedMasters;
+}
+
+void bringCurrentSideIntoRange(const Data::VxProjectData& data, const VxProjectDataAccess& access)
+{
+    const int sideCount = data.getSideCount();
+    if (access.getCurrentSideIndex() >= sideCount)
+        access.setCurrentSideIndex(std::max(0, sideCount - 1));
 }
 } // namespace
 
@@ -143,48 +180,55 @@ void VxTrackProcessing::handleEventAddSide(std::shared_ptr<Ostrel::Lib::StateMac
 void VxTrackProcessing::handleEventRemoveSides(std::shared_ptr<VxEventRemoveSides> event)
 {
     runTrackChange(VX_SOURCE_LOCATION(), [&event](Data::VxProjectData& data, const VxProjectDataAccess& access) {
-        // Highest first and each once: removing one side then never shifts another one still to be removed.
-        std::vector<int> sides;
+        // Named by identity before anything changes: removing the tracks of the same selection, and each
+        // side, renumbers the sides still to come.
+        std::vector<int> sideIndices;
         for (const int side : event->getSideIndices())
             if (side >= 0 && side < data.getSideCount())
-                addOnce(sides, side);
-        std::sort(sides.rbegin(), sides.rend());
+                addOnce(sideIndices, side);
+        std::sort(sideIndices.rbegin(), sideIndices.rend());
+        std::vector<Util::VxUuid> sides;
+        for (const int side : sideIndices)
+            sides.push_back(data.getSideRefConst(side).getId());
 
-        for (const int side : sides)
+        SideTrackPairs tracks;
+        for (const auto& pair : existingTracksOnce(data, event->getTracks()))
+            if (std::find(sideIndices.begin(), sideIndices.end(), pair.first) == sideIndices.end())
+                tracks.push_back(pair);
+        auto removedMasters = removeTracksAndSidesLeftEmpty(data, tracks);
+
+        bool lastSideEmptied = false;
+        for (const auto& id : sides)
         {
+            const int side = sideIndexOf(data, id);
+            if (side < 0)
+                continue;
+            removedMasters.addArray(masterFilesOf(data.getSideRefConst(side)));
             if (data.getSideCount() == 1)
             {
                 // The last side stays, emptied, with its label and settings.
                 data.getSideRef(0).removeAllTracks();
-                bringCurrentSideIntoRange(data, access);
-                return;
+                lastSideEmptied = true;
+                break;
             }
             data.getSideRef(side).removeAllTracks();
             data.removeSide(side);
         }
-        if (data.hasNoTracks())
+        if (!lastSideEmptied && data.hasNoTracks())
             data.resetSides();
         bringCurrentSideIntoRange(data, access);
+        data.deleteMasterFilesNoLongerPlayed(removedMasters);
     });
 }
 
 void VxTrackProcessing::handleEventRemoveTracks(std::shared_ptr<VxEventRemoveTracks> event)
 {
     runTrackChange(VX_SOURCE_LOCATION(), [&event](Data::VxProjectData& data, const VxProjectDataAccess& access) {
-        // From the last track of the last side down, so that no removal shifts a track still to be removed.
-        auto pairs = existingTracksOnce(data, event->getTracks());
-        std::sort(pairs.rbegin(), pairs.rend());
-        std::vector<int> touchedSides;
-        for (const auto& pair : pairs)
-        {
-            data.getSideRef(pair.first).removeTrack(pair.second, true);
-            addOnce(touchedSides, pair.first);
-            logTrackChange("handleEventRemoveTracks. Side/Track:", pair);
-        }
-        removeSidesLeftEmpty(data, touchedSides);
+        const auto removedMasters = removeTracksAndSidesLeftEmpty(data, existingTracksOnce(data, event->getTracks()));
         if (data.hasNoTracks())
             data.resetSides();
         bringCurrentSideIntoRange(data, access);
+        data.deleteMasterFilesNoLongerPlayed(removedMasters);
     });
 }
 

@@ -25,7 +25,8 @@ class VxProjectDataAccess;
 // side, removing sides, removing tracks and moving tracks. Thumbnail jobs are held back and the project data
 // is write-locked while a change runs. Every entry point ends by posting TracksProcessingDidFinish, also when
 // the change failed; only adding files posts TracksProcessingDidCancel instead, when a file could not be added.
-// Indices that name no side or track are skipped, so a stale selection never reaches the data model.
+// Indices that name no side or track are skipped, so a stale selection never reaches the data model. Removals
+// leave the master files to the project, which deletes those that no track of any side plays any more.
 class VxTrackProcessing
 {
 public:

@@ -53,6 +53,7 @@ public:
         static constexpr Value FileVersionNotSupported = 151;
         static constexpr Value ReadingDefaultProjectFailed = 153;
         static constexpr Value NotEnoughMemory = 154;
+        static constexpr Value SideSampleCountExceeded = 155;
     };
 
     struct Internal

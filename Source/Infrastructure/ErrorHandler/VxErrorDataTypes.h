@@ -280,6 +280,17 @@ public:
     TextReplacements getTextReplacements() const override { return {{"filename", valueText<0>()}, {"needed", valueText<1>()}, {"available", valueText<2>()}}; }
 };
 
+class VxErrorData_SideSampleCountExceeded : public VxErrorKind<ErrorCode::Project::SideSampleCountExceeded, std::string>
+{
+public:
+    explicit VxErrorData_SideSampleCountExceeded(std::string side)
+        : VxErrorKind("ErrorCode::Project::SideSampleCountExceeded", Resources::TextIdErrorProjectSideSampleCountExceeded, {"Side"}, std::move(side))
+    {
+    }
+
+    TextReplacements getTextReplacements() const override { return {{"Side", valueText<0>()}}; }
+};
+
 class VxErrorData_GeneralError : public VxErrorKind<ErrorCode::Internal::GeneralError>
 {
 public:
@@ -492,6 +503,7 @@ using VxErrorDataKinds = std::tuple<
     VxErrorData_FileVersionNotSupported,
     VxErrorData_ReadingDefaultProjectFailed,
     VxErrorData_ProjectNotEnoughMemory,
+    VxErrorData_SideSampleCountExceeded,
     VxErrorData_GeneralError,
     VxErrorData_UndefinedEntity,
     VxErrorData_NotInitialized,

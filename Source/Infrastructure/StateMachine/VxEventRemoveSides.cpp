@@ -2,8 +2,9 @@
 
 #include "Util/StringConcatCustom.h"
 
-VxEventRemoveSides::VxEventRemoveSides(juce::Array<int> sideIndices)
-    : m_side_indices(std::move(sideIndices))
+VxEventRemoveSides::VxEventRemoveSides(juce::Array<int> sideIndices, VxSideTrackIndexList tracks)
+    : m_side_indices(std::move(sideIndices)),
+      m_tracks(std::move(tracks))
 {
 }
 
@@ -15,5 +16,6 @@ std::string VxEventRemoveSides::toString() const
         text.appendCString("Side:");
         text.appendInt(side);
     }
+    appendSideTrackIndices(text, m_tracks);
     return text.toStdString();
 }

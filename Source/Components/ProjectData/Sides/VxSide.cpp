@@ -50,6 +50,7 @@ VxTrack& VxSide::addTrack(const VxTrack& track)
 
 VxTrack& VxSide::addTrack(VxTrack&& track)
 {
+    verifyRoomFor(track);
     m_tracks.push_back(std::move(track));
     addToSampleCount(m_tracks.back().getSampleCount());
     return m_tracks.back();
@@ -65,6 +66,7 @@ VxTrack& VxSide::insertTrack(int index, VxTrack&& track)
     // Checked before the list changes: a failure afterwards would leave the sample count behind the tracks.
     if (index < 0 || index > getTrackCount())
         throw std::out_of_range("VxSide::insertTrack: index outside the track list");
+    verifyRoomFor(track);
     VxTrackList result;
     result.reserve(m_tracks.size() + 1);
     for (int position = 0; position < index; ++position)
@@ -78,21 +80,20 @@ VxTrack& VxSide::insertTrack(int index, VxTrack&& track)
     return inserted;
 }
 
-void VxSide::removeTrack(int index, bool deleteMasterFile)
+bool VxSide::canTakeSamples(std::int64_t sampleCount) const
 {
-    auto& track = m_tracks.at(static_cast<std::size_t>(index));
-    const auto masterFile = track.getMasterFilePath();
-    const int sampleCount = track.getSampleCount();
+    return sampleCount >= 0 && getTracksSampleCount() + sampleCount <= MaximumSampleCount;
+}
 
-    if (deleteMasterFile)
-    {
-        bool sharedWithAnotherTrack = false;
-        for (int other = 0; other < getTrackCount() && !sharedWithAnotherTrack; ++other)
-            sharedWithAnotherTrack = other != index && m_tracks[static_cast<std::size_t>(other)].getMasterFilePath() == masterFile;
-        if (!sharedWithAnotherTrack)
-            track.deleteMasterFile();
-    }
+void VxSide::verifyRoomFor(const VxTrack& track) const
+{
+    if (!canTakeSamples(track.getSampleCount()))
+        throw std::length_error("VxSide: the track would take the side past the samples a side can hold");
+}
 
+void VxSide::removeTrack(int index)
+{
+    const int sampleCount = m_tracks.at(static_cast<std::size_t>(index)).getSampleCount();
     auto order = identityTrackOrder(getTrackCount());
     order.erase(order.begin() + index);
     m_tracks = tracksInOrder(m_tracks, order);
@@ -102,7 +103,7 @@ void VxSide::removeTrack(int index, bool deleteMasterFile)
 void VxSide::removeAllTracks()
 {
     for (int index = getTrackCount() - 1; index >= 0; --index)
-        removeTrack(index, true);
+        removeTrack(index);
     m_metadata.m_audio_sample_count.assign(0);
 }
 
@@ -158,9 +159,10 @@ std::int64_t VxSide::getMemorySize() const
     return bytes;
 }
 
-void VxSide::addToSampleCount(int delta)
+void VxSide::addToSampleCount(std::int64_t delta)
 {
     auto& count = m_metadata.m_audio_sample_count;
-    count.assign(count.valueAccessor() + delta);
+    const auto sum = static_cast<std::int64_t>(count.valueAccessor()) + delta;
+    count.assign(static_cast<int>(std::clamp<std::int64_t>(sum, 0, MaximumSampleCount)));
 }
 } // namespace VX::Data

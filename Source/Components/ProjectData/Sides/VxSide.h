@@ -14,6 +14,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace VX::Data
@@ -23,17 +24,22 @@ using VxGrooveStatistics = juce::Array<VxGrooveAnalysisWindow>;
 
 // One side of the record: its tracks in playing order, its label and sample count, its effects, the issues the
 // analysis found on it and the results of its groove processing. AudioSampleCount stays the sum of the tracks'
-// SampleCount as tracks come and go. Rearranging the track list moves tracks by construction, so it changes
-// no item and notifies nobody.
+// SampleCount as tracks come and go, and never passes MaximumSampleCount. Rearranging the track list moves tracks
+// by construction, so it changes no item and notifies nobody. A side never deletes master files: tracks of other
+// sides may play the same file, so only the project can tell when one is no longer needed.
 class VxSide
 {
 public:
     VxSide();
 
+    // Sample positions are 32-bit throughout the project, for a track and for the sum of a side.
+    static constexpr std::int64_t MaximumSampleCount = std::numeric_limits<int>::max();
+
     int getTrackCount() const { return static_cast<int>(m_tracks.size()); }
     VxTrack& getTrackRef(int index);
     const VxTrack& getTrackRefConst(int index) const;
 
+    // A track that would take the side past MaximumSampleCount throws std::length_error and changes nothing.
     VxTrack& addTrack(const VxTrack& track);
     // Takes the track over, its audio included, without copying it.
     VxTrack& addTrack(VxTrack&& track);
@@ -41,8 +47,10 @@ public:
     // std::out_of_range and changes nothing.
     VxTrack& insertTrack(int index, const VxTrack& track);
     VxTrack& insertTrack(int index, VxTrack&& track);
-    // With deleteMasterFile, the master file is deleted unless another track of this side uses it.
-    void removeTrack(int index, bool deleteMasterFile);
+    // Whether tracks of that many samples more keep the side within MaximumSampleCount.
+    bool canTakeSamples(std::int64_t sampleCount) const;
+    // Removes the track from the list; its master file stays in the working folder.
+    void removeTrack(int index);
     void removeAllTracks();
     // to_index is an insertion point counted before the move.
     void moveTrack(int from_index, int to_index);
@@ -85,7 +93,8 @@ public:
     void setSavedWithGroove(bool saved) { m_saved_with_groove = saved; }
 
 private:
-    void addToSampleCount(int delta);
+    void verifyRoomFor(const VxTrack& track) const;
+    void addToSampleCount(std::int64_t delta);
 
     Util::VxUuid m_id = Util::VxUuid::createRandom();
     VX_DATA_CLASS_BEGIN(ItemGroupId::SideData);

@@ -190,11 +190,6 @@ juce::String VxTrack::getMasterFilePath() const
     return juce::String::fromUTF8(m_master_file.valueAccessor().c_str());
 }
 
-void VxTrack::deleteMasterFile()
-{
-    m_project_handler->deleteFile(getMasterFilePath());
-}
-
 std::int64_t VxTrack::getMemorySize() const
 {
     return 4 * static_cast<std::int64_t>(m_master_audio.getNumChannels()) * m_master_audio.getNumSamples();

@@ -59,8 +59,6 @@ public:
     int getStartSample() const { return m_start_sample.valueAccessor(); }
     int getSampleCount() const { return m_sample_count.valueAccessor(); }
 
-    void deleteMasterFile();
-
     // Bytes of the master audio samples.
     std::int64_t getMemorySize() const;
 

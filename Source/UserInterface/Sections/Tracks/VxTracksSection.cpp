@@ -346,10 +346,12 @@ void VxTracksSection::removeSelectedItems()
     std::sort(sides.begin(), sides.end(), std::greater<>());
     std::sort(tracks.begin(), tracks.end(), std::greater<>());
 
-    if (!tracks.isEmpty())
-        StateMachine::sendStateMachineEvent<VxEventRemoveTracks>(tracks);
+    // Sides and tracks go in one event: removing the tracks first may remove a side left empty, and the side
+    // indices would then name other sides.
     if (!sides.isEmpty())
-        StateMachine::sendStateMachineEvent<VxEventRemoveSides>(sides);
+        StateMachine::sendStateMachineEvent<VxEventRemoveSides>(sides, tracks);
+    else if (!tracks.isEmpty())
+        StateMachine::sendStateMachineEvent<VxEventRemoveTracks>(tracks);
     m_tree_view.clearSelectedItems();
 }
 

@@ -179,7 +179,7 @@ protected:
     void removeAllTracks()
     {
         while (m_side->getTrackCount() > 0)
-            m_side->removeTrack(0, false);
+            m_side->removeTrack(0);
     }
 
     VX::Data::VxTrack& addConstantTrack(int sampleCount, float value)

@@ -228,7 +228,7 @@ TEST_F(VxAudioControllerConcurrencyTest, ARenderLoopSurvivesEffectChangesSeeksAn
         {
             auto pause = controller.stopPlaybackSynchronously();
             if (m_side->getTrackCount() > 1)
-                m_side->removeTrack(static_cast<int>(random() % static_cast<unsigned>(m_side->getTrackCount())), false);
+                m_side->removeTrack(static_cast<int>(random() % static_cast<unsigned>(m_side->getTrackCount())));
             else
                 addConstantTrack(20000, 0.2f).setEffects(Quorvin::Test::probeEffects(log, 0.02f));
         }

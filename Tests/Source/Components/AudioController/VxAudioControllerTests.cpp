@@ -449,7 +449,7 @@ TEST_F(VxAudioControllerTest, StateChangesStopPlaybackAndPlaceThePlayhead)
     controller.setPlayheadPosition(1500);
     {
         auto pause = controller.stopPlaybackSynchronously();
-        m_side->removeTrack(1, false);
+        m_side->removeTrack(1);
     }
     controller.StateExit(StateId::TracksProcessing, eventOf(EventId::TracksProcessingDidFinish));
     EXPECT_EQ(controller.getPlayheadPosition(), 1500) << "the side length of before holds until DiscLayout";

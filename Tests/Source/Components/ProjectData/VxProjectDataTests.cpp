@@ -2,11 +2,13 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
 #include "ProjectDataFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 using namespace VX::Data;
@@ -232,4 +234,80 @@ TEST_F(VxProjectDataTest, AMoveToASideOutsideTheListChangesNothing)
     EXPECT_THROW(project.moveTrack(0, 0, 2, 0), std::out_of_range);
     EXPECT_TRUE(m_log.contains("Expression failed     : to_side_index < static_cast<int>(m_sides.size())"));
     EXPECT_EQ(titlesOfSides(project), SideTitles({{"t0", "t1"}}));
+}
+
+TEST_F(VxProjectDataTest, AMoveThatWouldTakeItsTargetSidePastTheBoundIsRefusedAndChangesNothing)
+{
+    constexpr int largest = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char* name;
+        std::function<void(VxProjectData&)> move;
+        bool refused;
+    };
+    // Side A holds the bound less 100, B 60 and 50 samples, C 200.
+    const std::vector<Case> cases{
+        {"one track to the full side", [](auto& p) { p.moveTrack(1, 0, 0, 0); }, false},
+        {"one track past the end of the full side", [](auto& p) { p.moveTrack(1, 0, 0, 9); }, false},
+        {"two tracks from two sides, each of which would fit alone",
+         [](auto& p) { p.moveTracksToSide(selectionOf({{1, 0}, {2, 0}}), {0, 1}); }, true},
+        {"two tracks of one side, each of which would fit alone",
+         [](auto& p) { p.moveTracksToSide(selectionOf({{1, 1}, {1, 0}}), {0, 0}); }, true},
+        {"the full side's tracks within it", [](auto& p) { p.moveTracksToSide(selectionOf({{0, 1}}), {0, 0}); },
+         false},
+        {"the full side's long track to another side", [](auto& p) { p.moveTrack(0, 0, 2, 0); }, true},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        VxProjectData project;
+        project.getSideRef(0).addTrack(VxTrack("full.wav", "full", 0, largest - 150));
+        project.getSideRef(0).addTrack(VxTrack("a2.wav", "a2", 0, 50));
+        project.addSide().addTrack(VxTrack("b.wav", "b", 0, 60));
+        project.getSideRef(1).addTrack(VxTrack("b2.wav", "b2", 0, 50));
+        project.addSide().addTrack(VxTrack("c.wav", "c", 0, 200));
+        const auto before = titlesOfSides(project);
+        m_log.clear();
+        if (testCase.refused)
+        {
+            EXPECT_THROW(testCase.move(project), VX::ErrorHandling::VxError);
+            EXPECT_EQ(titlesOfSides(project), before);
+            EXPECT_TRUE(m_log.contains("ErrorCode::Project::SideSampleCountExceeded"));
+        }
+        else
+        {
+            testCase.move(project);
+            EXPECT_NE(titlesOfSides(project), before);
+        }
+        for (const auto& side : project.getSides())
+        {
+            EXPECT_GE(sampleCountOf(side), 0) << side.getLabel();
+            EXPECT_EQ(sampleCountOf(side), side.getTracksSampleCount()) << side.getLabel();
+        }
+    }
+}
+
+// Tracks of several sides may play one master file (the tracks of one file's cue points, moved apart).
+TEST_F(VxProjectDataTest, AMasterFileIsDeletedOnlyWhenNoTrackOfAnySidePlaysIt)
+{
+    VxProjectData project;
+    project.getSideRef(0).addTrack(track("mark1", 100, "master.wav"));
+    project.addSide().addTrack(track("mark3", 100, "master.wav"));
+    project.getSideRef(1).addTrack(track("solo"));
+    track("unused");
+    track("gone");
+    ASSERT_TRUE(m_work.getChildFile("gone.wav").deleteFile());
+
+    project.getSideRef(0).removeTrack(0);
+    project.deleteMasterFilesNoLongerPlayed({"master.wav", "unused.wav", "unused.wav", "gone.wav"});
+    EXPECT_TRUE(project.isMasterFilePlayed("master.wav"));
+    EXPECT_TRUE(m_work.getChildFile("master.wav").existsAsFile()) << "side B still plays it";
+    EXPECT_FALSE(m_work.getChildFile("unused.wav").exists());
+    EXPECT_THAT(m_project_handler->m_deleted, ElementsAre("unused.wav")) << "once, and nothing for a missing file";
+
+    project.getSideRef(1).removeTrack(0);
+    project.deleteMasterFilesNoLongerPlayed({"master.wav"});
+    EXPECT_FALSE(project.isMasterFilePlayed("master.wav"));
+    EXPECT_FALSE(m_work.getChildFile("master.wav").exists());
+    EXPECT_TRUE(m_work.getChildFile("solo.wav").existsAsFile());
 }

@@ -175,11 +175,12 @@ TEST_F(VxAddFileTest, TheFirstFileSetsTheProjectRateWhichLaterFilesMustMatch)
 
     m_handler->m_project.getSideRef(0).removeAllTracks();
     VX::Lifecycle::clearProjectSampleRate();
+    const auto copiesBefore = copiesInWorkingFolder();
     record = add({noise("low.wav", 22050)});
     EXPECT_EQ(codeOf(record), 61);
     EXPECT_EQ(record->getPublicText(), "Error reading audio file. Sample rate not supported. \nFile : low.wav\nSampleRate:22050");
     EXPECT_TRUE(tracksOf(0).empty());
-    EXPECT_EQ(copiesInWorkingFolder(), 0);
+    EXPECT_EQ(copiesInWorkingFolder(), copiesBefore) << "the refused file leaves no copy";
 }
 
 TEST_F(VxAddFileTest, FilesThatAreNoAudioAreRefusedBeforeAnythingIsCopied)

@@ -31,6 +31,7 @@
 #include "Support/PumpMessages.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
+#include "Utilities/VxUuid.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +42,8 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -220,6 +223,83 @@ protected:
         return text;
     }
 
+    // Sides of tracks with audio, named by title: "Mark1" to "Mark3" play the thirds of one master file, as the
+    // tracks of a file's cue points do; every other title plays a file of its own.
+    void makeAudioSides(const std::vector<std::vector<std::string>>& sides)
+    {
+        ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(44100.0));
+        data().clear();
+        for (std::size_t side = 1; side < sides.size(); ++side)
+            data().addSide();
+        const auto marks = m_root.getChildFile("marks.wav");
+        if (!marks.existsAsFile())
+            AudioTestFiles::makeNoise(marks, 44100, 2, 16, 3000);
+        const auto marksMaster = VX::Util::VxUuid::createRandom().toString();
+        handler().getProjectFileHandler().addFile(marks, marksMaster);
+        m_audio.clear();
+        float volume = 0.2f;
+        for (std::size_t side = 0; side < sides.size(); ++side)
+            for (const auto& title : sides[side])
+            {
+                std::optional<VX::Data::VxTrack> track;
+                if (title.rfind("Mark", 0) == 0)
+                    track.emplace(marksMaster, title, 1000 * (std::stoi(title.substr(4)) - 1), 1000);
+                else
+                {
+                    const auto source = m_root.getChildFile(title + ".wav");
+                    volume += 0.1f;
+                    AudioTestFiles::makeNoise(source, 44100, 2, 16, 800, {}, juce::String(volume).toRawUTF8());
+                    const auto master = VX::Util::VxUuid::createRandom().toString();
+                    handler().getProjectFileHandler().addFile(source, master);
+                    track.emplace(master, title, 0, 800);
+                }
+                track->readMasterFile();
+                m_audio[title] = track->getMasterAudio();
+                data().getSideRef(static_cast<int>(side)).addTrack(std::move(*track));
+            }
+    }
+
+    // "A:Mark1,Mark2|B:b1"
+    static std::string describeTitles()
+    {
+        std::string text;
+        for (const auto& side : data().getSides())
+        {
+            text += (text.empty() ? "" : "|") + side.getLabel().toStdString() + ":";
+            for (std::size_t track = 0; track < side.getTracks().size(); ++track)
+                text += (track == 0 ? "" : ",") + side.getTracks()[track].getTitle().toStdString();
+        }
+        return text;
+    }
+
+    bool playsItsOwnAudio(const VX::Data::VxTrack& track) const
+    {
+        const auto expected = m_audio.find(track.getTitle().toStdString());
+        if (expected == m_audio.end())
+            return false;
+        const auto& audio = track.getMasterAudio();
+        if (audio.getNumSamples() != expected->second.getNumSamples() || audio.getNumSamples() == 0)
+            return false;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int sample = 0; sample < audio.getNumSamples(); ++sample)
+                if (audio.getSample(channel, sample) != expected->second.getSample(channel, sample))
+                    return false;
+        return true;
+    }
+
+    // Saves the project as the bundle, starts a new project and opens the bundle again.
+    void saveAndReopen(const juce::File& bundle)
+    {
+        using VX::Threading::SynchronizationId;
+        send(VX::StateMachine::createStateMachineEvent<VxEventSaveProject>(bundle, SynchronizationId::SaveProject),
+             EventId::ProjectProcessingDidFinish);
+        ASSERT_TRUE(bundle.existsAsFile());
+        send(VX::StateMachine::createStateMachineEvent<VxEvent<9>>(), EventId::ProjectProcessingDidFinish);
+        ASSERT_TRUE(data().hasNoTracks());
+        send(VX::StateMachine::createStateMachineEvent<VxEventLoadProject>(bundle, SynchronizationId::LoadProject),
+             EventId::ProjectProcessingDidFinish);
+    }
+
     juce::ScopedJuceInitialiser_GUI m_juce;
     Quorvin::Test::LogCapture m_log;
     Quorvin::Test::ScopedItemGroupHandler m_groups;
@@ -236,13 +316,14 @@ protected:
     Quorvin::Test::AnsweringPresetHandler m_presets;
     VX::Lifecycle::VxComponent_ProjectHandler m_project_handler;
     std::optional<PostedEvents> m_posted;
+    std::map<std::string, juce::AudioBuffer<float>> m_audio;
 };
 
 using Event = std::shared_ptr<Ostrel::Lib::StateMachine::StateEvent>;
 
-Event removeSides(std::initializer_list<int> sides)
+Event removeSides(std::initializer_list<int> sides, std::initializer_list<VxSideTrackIndex> tracks = {})
 {
-    return std::make_shared<VxEventRemoveSides>(juce::Array<int>(sides));
+    return std::make_shared<VxEventRemoveSides>(juce::Array<int>(sides), VxSideTrackIndexList(tracks));
 }
 
 Event removeTracks(std::initializer_list<VxSideTrackIndex> tracks)
@@ -282,6 +363,8 @@ TEST_F(TrackAndGrooveProcessingTest, SideAndTrackEventsLeaveTheSidesLabelsAndCur
         {"a side index past the last and a repeated one", {{"a1"}, {"b1"}}, 0, removeSides({2, -1, 1, 1}), "A:a1",
          0},
         {"empty sides only: one new side", {{"a1"}, {}, {}}, 2, removeSides({0}), "A:", 0},
+        {"a track of A and side B: C stays, relabelled", {{"a1", "a2"}, {"b1"}, {"c1"}}, 2, removeSides({1}, {{0, 0}}),
+         "A:a2|B:c1", 1},
         {"the last track of side B removes B", {{"a1"}, {"b1"}}, 1, removeTracks({{1, 0}}), "A:a1", 0},
         {"every track: one new empty side", {{"a1"}, {"b1", "b2"}}, 1, removeTracks({{0, 0}, {1, 0}, {1, 1}}), "A:",
          0},
@@ -359,6 +442,107 @@ TEST_F(TrackAndGrooveProcessingTest, AChangeThatFailsStillLeavesTracksProcessing
 
     send(std::make_shared<VxEvent<3>>(), EventId::TracksProcessingDidFinish);
     EXPECT_EQ(data().getSideCount(), 2) << "the machine takes the next event";
+}
+
+// Every way of removing tracks or sides, after moves that leave tracks of one master file on two sides, ends in a
+// project that saves and opens again with each remaining track's audio.
+TEST_F(TrackAndGrooveProcessingTest, RemovalsKeepEveryMasterFileThatARemainingTrackPlays)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<std::string>> sides;
+        std::vector<Event> moves;
+        Event removal;
+        std::string afterRemoval;
+    };
+    const std::vector<std::vector<std::string>> marksOnA{{"Mark1", "Mark2", "Mark3"}, {"b1"}};
+    const std::vector<std::vector<std::string>> marksOnB{{"a1"}, {"Mark1", "Mark2", "Mark3"}};
+    const Case cases[] = {
+        {"several tracks of A after Mark3 went to B", marksOnA, {moveTracks({{0, 2}}, 1, 1)},
+         removeTracks({{0, 0}, {0, 1}}), "A:b1,Mark3"},
+        {"Mark3 from side B", marksOnA, {moveTracks({{0, 2}}, 1, 1)}, removeTracks({{1, 1}}), "A:Mark1,Mark2|B:b1"},
+        {"side A's row", marksOnA, {moveTracks({{0, 2}}, 1, 1)}, removeSides({0}), "A:b1,Mark3"},
+        {"side B's row", marksOnA, {moveTracks({{0, 2}}, 1, 1)}, removeSides({1}), "A:Mark1,Mark2"},
+        {"every track", marksOnA, {moveTracks({{0, 2}}, 1, 1)}, removeTracks({{0, 0}, {0, 1}, {1, 0}, {1, 1}}),
+         "A:"},
+        {"side B after Mark1 went to A", marksOnB, {moveTracks({{1, 0}}, 0, 1)}, removeSides({1}), "A:a1,Mark1"},
+        {"Mark1 from side A", marksOnB, {moveTracks({{1, 0}}, 0, 1)}, removeTracks({{0, 1}}), "A:a1|B:Mark2,Mark3"},
+        {"a track of A and side B's row", marksOnB, {moveTracks({{1, 0}}, 0, 1)}, removeSides({1}, {{0, 0}}),
+         "A:Mark1"},
+        {"moves both ways, then two tracks", marksOnA, {moveTracks({{0, 2}}, 1, 1), moveTracks({{1, 0}}, 0, 0)},
+         removeTracks({{0, 1}, {0, 2}}), "A:b1|B:Mark3"},
+        {"A's only track and side B's row: side C stays", {{"a1"}, {"b1"}, {"c1"}}, {}, removeSides({1}, {{0, 0}}),
+         "A:c1"},
+        {"the tracks left on A and side B's row, Mark3 on C", {{"Mark1", "Mark2", "Mark3"}, {"b1"}, {"c1"}},
+         {moveTracks({{0, 2}}, 2, 1)}, removeSides({1}, {{0, 0}, {0, 1}}), "A:c1,Mark3"},
+    };
+    int number = 0;
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        makeAudioSides(testCase.sides);
+        for (const auto& move : testCase.moves)
+            send(move, EventId::TracksProcessingDidFinish);
+        m_log.clear();
+        send(testCase.removal, EventId::TracksProcessingDidFinish);
+        EXPECT_EQ(describeTitles(), testCase.afterRemoval);
+        EXPECT_FALSE(m_log.contains("ErrorCode::File::NotFound"));
+
+        saveAndReopen(m_root.getChildFile("removal " + juce::String(++number) + ".quorvin"));
+        EXPECT_EQ(describeTitles(), testCase.afterRemoval) << "reopened";
+        for (const auto& side : data().getSides())
+            for (const auto& track : side.getTracks())
+                EXPECT_TRUE(playsItsOwnAudio(track)) << track.getTitle();
+    }
+}
+
+// A master file already gone from the working folder (a temporary-file cleaner, an earlier fault) has nothing
+// left to delete: its track goes like any other, and so does every other track of the same removal.
+TEST_F(TrackAndGrooveProcessingTest, ATrackWhoseMasterFileIsGoneIsRemovedWithTheRestOfItsRemoval)
+{
+    const auto folder = handler().getProjectFileHandler().getWorkingDirectory();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<std::string>> sides;
+        const char* gone;
+        Event removal;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"the only track", {{"x"}}, "x", removeTracks({{0, 0}}), "A:"},
+        {"first of several", {{"x", "y"}, {"z"}}, "x", removeTracks({{0, 0}, {0, 1}, {1, 0}}), "A:"},
+        {"in a side removed", {{"x"}, {"y", "z"}}, "z", removeSides({1}), "A:x"},
+        {"with a side", {{"x", "y"}, {"z"}, {"w"}}, "y", removeSides({2}, {{0, 1}}), "A:x|B:z"},
+    };
+    for (const auto& testCase : cases)
+    {
+        makeSides(testCase.sides);
+        ASSERT_TRUE(folder.getChildFile(testCase.gone).deleteFile());
+        m_log.clear();
+        send(testCase.removal, EventId::TracksProcessingDidFinish);
+        EXPECT_EQ(describeSides(), testCase.after) << testCase.name;
+        EXPECT_FALSE(m_log.contains("ErrorCode::File::NotFound")) << testCase.name;
+        for (const auto& side : data().getSides())
+            for (const auto& track : side.getTracks())
+                EXPECT_TRUE(folder.getChildFile(track.getMasterFilePath()).existsAsFile()) << testCase.name;
+        for (const auto* name : {"x", "y", "z", "w"})
+            EXPECT_EQ(folder.getChildFile(name).existsAsFile(), data().isMasterFilePlayed(name))
+                << testCase.name << ": " << name;
+    }
+}
+
+TEST_F(TrackAndGrooveProcessingTest, AMoveThatWouldOverfillItsTargetSideIsRefusedWithAMessage)
+{
+    makeSides({{}, {"b1"}});
+    addTrack(0, "long", std::numeric_limits<int>::max() - 5);
+    m_log.clear();
+    send(moveTracks({{1, 0}}, 0, 0), EventId::TracksProcessingDidFinish);
+    EXPECT_EQ(describeSides(), "A:long|B:b1");
+    EXPECT_EQ(data().getSideRefConst(0).getMetadata().m_audio_sample_count.get(), std::numeric_limits<int>::max() - 5);
+    EXPECT_TRUE(m_log.contains("The tracks cannot be moved: side A would hold more samples than a side can take."));
+    EXPECT_EQ(machine().getCurrentState(), StateId::DiscLayout);
 }
 
 TEST_F(TrackAndGrooveProcessingTest, AddedFilesStayUpToTheFirstThatFailsAndOnlyThenIsTheAddingCancelled)

@@ -78,6 +78,7 @@ TEST_F(VxErrorDataTest, EveryKindHasItsCodeNameTextAndValues)
         {[&] { return createErrorData<VxErrorData_ProjectDataParsingFailed>(here, s); }, 150, "ErrorCode::Project::ParsingFailed", "<TextIdErrorProjectParsingProjectFileFailed>|filename=x", "Filename:x; "},
         {[&] { return createErrorData<VxErrorData_FileVersionNotSupported>(here, s); }, 151, "ErrorCode::Project::FileVersionNotSupported", "<TextIdErrorProjectFileVersionNotSupported>", "FileVersion:x; "},
         {[&] { return createErrorData<VxErrorData_ReadingDefaultProjectFailed>(here); }, 153, "ErrorCode::Project::ReadingDefaultProjectFailed", "<TextIdErrorProjectReadingDefaultProjectFailed >", ""},
+        {[&] { return createErrorData<VxErrorData_SideSampleCountExceeded>(here, s); }, 155, "ErrorCode::Project::SideSampleCountExceeded", "<TextIdErrorProjectSideSampleCountExceeded>|Side=x", "Side:x; "},
         {[&] { return createErrorData<VxErrorData_GeneralError>(here); }, 201, "ErrorCode::Internal::GeneralError", "<TextIdErrorGenericInternalError>", ""},
         {[&] { return createErrorData<VxErrorData_UndefinedEntity>(here); }, 202, "ErrorCode::Internal::UndefinedEntity", "<TextIdErrorGenericInternalError>", ""},
         {[&] { return createErrorData<VxErrorData_NotInitialized>(here); }, 203, "ErrorCode::Internal::Uninitialized", "<TextIdErrorGenericInternalError>", ""},
@@ -98,7 +99,7 @@ TEST_F(VxErrorDataTest, EveryKindHasItsCodeNameTextAndValues)
         {[&] { return createErrorData<VxErrorData_TestsStopped>(here); }, 450, "ErrorCode::Test::FlowControl_TestsStopped", "", ""},
         {[&] { return createErrorData<VxErrorData_FunctionalityTestFailed>(here); }, 451, "ErrorCode::Test::AutomatedTestFailed", "", ""},
     };
-    ASSERT_EQ(std::size(cases), 42u);
+    ASSERT_EQ(std::size(cases), 43u);
 
     for (const auto& c : cases)
     {

@@ -82,6 +82,8 @@ TEST(StateMachineEvents, EveryEventClassHasItsIdAndItsTextForm)
         {createStateMachineEvent<VxEvent<3>>(), EventId::AddSide, ""},
         {createStateMachineEvent<VxEventRemoveSides>(juce::Array<int>()), EventId::RemoveSides, ""},
         {createStateMachineEvent<VxEventRemoveSides>(juce::Array<int>{0, 2}), EventId::RemoveSides, "Side:0Side:2"},
+        {createStateMachineEvent<VxEventRemoveSides>(juce::Array<int>{1}, trackList({{0, 3}, {0, 1}})),
+         EventId::RemoveSides, "Side:1Side/Track:0/3Side/Track:0/1"},
         {createStateMachineEvent<VxEventRemoveTracks>(trackList({{0, 1}, {2, -1}})), EventId::RemoveTracks,
          "Side/Track:0/1Side/Track:2/-1"},
         {createStateMachineEvent<VxEventMoveTracks>(trackList({{0, 1}, {0, 3}}), 1, 4), EventId::MoveTracks,

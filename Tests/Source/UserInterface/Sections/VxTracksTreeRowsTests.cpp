@@ -667,7 +667,7 @@ TEST_F(TracksTreeRowsTest, RowsThatCannotReachTheirTrackShowTheGainAsBuiltOnADis
 
     // A removal carried out while the rows still stand: every row of the side now names another track or
     // none at all, and reaches none.
-    data().getSideRef(0).removeTrack(0, false);
+    data().getSideRef(0).removeTrack(0);
     for (int track : {0, 1, 2})
     {
         SCOPED_TRACE(track);

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace VX::Data;
@@ -70,7 +71,7 @@ TEST_F(VxSideTest, TheSampleCountFollowsTheTracksAsTheyComeAndGo)
     EXPECT_EQ(side.insertTrack(3, track("t3", 50)).getTitle(), "t3") << "an index equal to the count appends";
     EXPECT_THAT(titlesOf(side), ElementsAre("t0", "t2", "t1", "t3"));
     EXPECT_EQ(sampleCountOf(side), 1750);
-    side.removeTrack(0, false);
+    side.removeTrack(0);
     EXPECT_EQ(sampleCountOf(side), 750);
     EXPECT_THAT(titlesOf(side), ElementsAre("t2", "t1", "t3"));
 
@@ -80,8 +81,8 @@ TEST_F(VxSideTest, TheSampleCountFollowsTheTracksAsTheyComeAndGo)
     side.removeAllTracks();
     EXPECT_EQ(side.getTrackCount(), 0);
     EXPECT_EQ(sampleCountOf(side), 0);
-    EXPECT_THAT(deletedFiles(), ElementsAre("t3.wav", "t1.wav", "t2.wav")) << "the last track goes first";
-    EXPECT_FALSE(m_work.getChildFile("t1.wav").exists());
+    EXPECT_TRUE(deletedFiles().empty()) << "tracks of other sides may play them: the project decides";
+    EXPECT_TRUE(m_work.getChildFile("t1.wav").existsAsFile());
 }
 
 TEST_F(VxSideTest, AnInsertOutsideTheTrackListThrowsAndChangesNothing)
@@ -98,35 +99,41 @@ TEST_F(VxSideTest, AnInsertOutsideTheTrackListThrowsAndChangesNothing)
     EXPECT_TRUE(itemChanges(client).empty());
 }
 
-TEST_F(VxSideTest, AMasterFileSharedByTracksOfTheSideStaysUntilItsLastUserIsRemoved)
-{
-    VxSide side;
-    side.addTrack(track("first", 100, "shared.wav"));
-    side.addTrack(track("other", 100));
-    side.addTrack(track("second", 100, "shared.wav"));
-    const auto shared = m_work.getChildFile("shared.wav");
-
-    side.removeTrack(0, true);
-    EXPECT_TRUE(deletedFiles().empty());
-    EXPECT_TRUE(shared.existsAsFile()) << "the second track still uses it";
-    side.removeTrack(0, false);
-    EXPECT_TRUE(deletedFiles().empty()) << "without the delete flag nothing is deleted";
-    EXPECT_TRUE(m_work.getChildFile("other.wav").existsAsFile());
-    side.removeTrack(0, true);
-    EXPECT_THAT(deletedFiles(), ElementsAre("shared.wav"));
-    EXPECT_FALSE(shared.exists());
-}
-
-TEST_F(VxSideTest, ARemovalWhoseMasterFileIsMissingLeavesTheTrackInPlace)
+TEST_F(VxSideTest, ATrackWhoseMasterFileIsMissingIsStillRemoved)
 {
     VxSide side;
     side.addTrack(track("gone", 100));
+    side.addTrack(track("kept", 50));
     ASSERT_TRUE(m_work.getChildFile("gone.wav").deleteFile());
-    EXPECT_THROW(side.removeTrack(0, true), VX::ErrorHandling::VxError);
+    side.removeTrack(0);
+    EXPECT_THAT(titlesOf(side), ElementsAre("kept"));
+    EXPECT_EQ(sampleCountOf(side), 50);
+    EXPECT_THROW(side.removeTrack(1), std::out_of_range);
     EXPECT_EQ(side.getTrackCount(), 1);
-    EXPECT_EQ(sampleCountOf(side), 100);
-    EXPECT_THROW(side.removeTrack(1, false), std::out_of_range);
-    EXPECT_EQ(side.getTrackCount(), 1);
+    EXPECT_TRUE(deletedFiles().empty());
+}
+
+// The sum is kept in an int: a side at its bound refuses one sample more instead of wrapping to a negative count.
+TEST_F(VxSideTest, ATrackThatWouldTakeTheSidePastItsBoundIsRefusedAndChangesNothing)
+{
+    constexpr int largest = std::numeric_limits<int>::max();
+    VxSide side;
+    side.addTrack(VxTrack("a.wav", "a", 0, largest - 10));
+    EXPECT_TRUE(side.canTakeSamples(10));
+    EXPECT_FALSE(side.canTakeSamples(11));
+    EXPECT_FALSE(side.canTakeSamples(-1));
+    Quorvin::Test::RecordingClient client;
+    EXPECT_THROW(side.addTrack(VxTrack("b.wav", "b", 0, 11)), std::length_error);
+    EXPECT_THROW(side.insertTrack(0, VxTrack("b.wav", "b", 0, largest)), std::length_error);
+    EXPECT_THAT(titlesOf(side), ElementsAre("a"));
+    EXPECT_EQ(sampleCountOf(side), largest - 10);
+    EXPECT_TRUE(itemChanges(client).empty());
+
+    side.insertTrack(0, VxTrack("c.wav", "c", 0, 10));
+    EXPECT_EQ(sampleCountOf(side), largest);
+    EXPECT_EQ(side.getTracksSampleCount(), largest);
+    side.removeTrack(1);
+    EXPECT_EQ(sampleCountOf(side), 10);
 }
 
 TEST_F(VxSideTest, MovingATrackTreatsTheTargetAsAnInsertionPointAndNotifiesNothing)

@@ -30,6 +30,11 @@ juce::File WorkingFolderProjectHandler::getFile(const juce::String& fileName)
     return file;
 }
 
+bool WorkingFolderProjectHandler::hasFile(const juce::String& fileName)
+{
+    return m_folder.getChildFile(fileName).existsAsFile();
+}
+
 void WorkingFolderProjectHandler::deleteFile(const juce::String& fileName)
 {
     m_deleted.push_back(fileName);

@@ -20,6 +20,7 @@ public:
     WorkingFolderProjectHandler& operator=(const WorkingFolderProjectHandler&) = delete;
 
     juce::File getFile(const juce::String& fileName) override;
+    bool hasFile(const juce::String& fileName) override;
     void deleteFile(const juce::String& fileName) override;
     // The project model is not part of this stand-in: asking for it fails the test.
     VX::Data::VxProjectData& getProjectData() override;
