@@ -51,8 +51,7 @@ constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
 constexpr std::int64_t bundleEndRecordBytes = 22;
 // Deflate, the densest coding a zip entry may use, expands a byte to at most 1,032.
 constexpr std::int64_t largestDeflateExpansion = 1032;
-// The documents are read whole into memory; a project of a thousand tracks writes about 8 MB of them.
-constexpr std::int64_t largestBundleDocumentBytes = 64LL * 1024 * 1024;
+constexpr std::int64_t largestBundleDocumentBytes = VX::Data::VxProjectDataJsonFile::MaximumDocumentBytes;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
 constexpr const char* notARegularFileAdditionalText = "It is no regular file.";
 // Two channels of 64-bit samples: the widest frame the audio reader takes.

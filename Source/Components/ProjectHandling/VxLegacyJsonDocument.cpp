@@ -1,6 +1,8 @@
 #include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 
 #include "Components/ProjectData/Serialization/VxJsonNumberCanonicalizer.h"
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+#include "Utilities/VxFile.h"
 
 namespace VX::ProjectHandling
 {
@@ -16,8 +18,8 @@ juce::var VxLegacyJsonDocument::parse(std::string_view text)
 
 std::string VxLegacyJsonDocument::textOf(const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
+    const auto content = Util::VxFile::readOwnFile(file, Data::VxProjectDataJsonFile::MaximumDocumentBytes);
+    const juce::MemoryBlock bytes(content.bytes.data(), content.bytes.size());
     const auto* data = static_cast<const unsigned char*>(bytes.getData());
     const bool utf16 = bytes.getSize() >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
     if (utf16)

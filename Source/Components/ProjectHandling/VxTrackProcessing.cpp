@@ -135,7 +135,7 @@ bool VxTrackProcessing::handleEventAddFiles(std::shared_ptr<VxEventAddTracks> ev
     return adder.getAddedTrackCount() > 0;
 }
 
-void VxTrackProcessing::handleEventAddSide(std::shared_ptr<VxEvent<3>>)
+void VxTrackProcessing::handleEventAddSide(std::shared_ptr<Ostrel::Lib::StateMachine::VxEvent<3>>)
 {
     runTrackChange(VX_SOURCE_LOCATION(), [](Data::VxProjectData& data, const VxProjectDataAccess&) { data.addSide(); });
 }
