@@ -6,7 +6,10 @@
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -204,6 +207,87 @@ bool VxFile::isRegularFile(const juce::File& file)
 {
     struct stat status{};
     return file != juce::File() && ::stat(file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+VxFile::OwnFileContent VxFile::readOwnFile(const juce::File& file, std::int64_t maximumBytes)
+{
+    OwnFileContent content;
+    const auto path = file.getFullPathName();
+    const auto refuse = [&content, &path](std::string reason) {
+        content.refusal = std::move(reason);
+        StringConcatCustom text;
+        text.appendCString("The file ");
+        appendText(text, path);
+        text.appendCString(" is not read: ");
+        text.append(content.refusal);
+        logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
+        return content;
+    };
+    const auto isOwnRegularFile = [maximumBytes](const struct stat& status) {
+        return S_ISREG(status.st_mode) && status.st_size <= maximumBytes;
+    };
+    const auto refusalOf = [maximumBytes](const struct stat& status) {
+        if (!S_ISREG(status.st_mode))
+            return std::string(S_ISDIR(status.st_mode) ? "it is a folder" : "it is no regular file");
+        return "it holds " + std::to_string(status.st_size) + " bytes, more than the " + std::to_string(maximumBytes)
+               + " bytes a file of its kind may hold";
+    };
+
+    struct stat before{};
+    if (path.isEmpty() || ::stat(path.toRawUTF8(), &before) != 0)
+    {
+        if (path.isEmpty() || errno == ENOENT)
+        {
+            content.wasMissing = true;
+            content.refusal = "it does not exist";
+            return content;
+        }
+        return refuse(std::string("it cannot be examined (") + std::strerror(errno) + ")");
+    }
+    if (!isOwnRegularFile(before))
+        return refuse(refusalOf(before));
+
+    // Not blocking: the path may have been replaced by a FIFO since it was examined.
+    const int descriptor = ::open(path.toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return refuse(std::string("it cannot be opened (") + std::strerror(errno) + ")");
+    struct stat opened{};
+    if (::fstat(descriptor, &opened) != 0 || !isOwnRegularFile(opened))
+    {
+        ::close(descriptor);
+        return refuse(refusalOf(opened));
+    }
+    content.bytes.resize(static_cast<std::size_t>(opened.st_size) + 1);
+    std::size_t length = 0;
+    for (;;)
+    {
+        if (length == content.bytes.size())
+            content.bytes.resize(std::min<std::size_t>(length * 2, static_cast<std::size_t>(maximumBytes) + 1));
+        const auto count = ::read(descriptor, content.bytes.data() + length, content.bytes.size() - length);
+        if (count > 0)
+            length += static_cast<std::size_t>(count);
+        else if (count == 0 || errno != EINTR)
+        {
+            const int failure = count == 0 ? 0 : errno;
+            ::close(descriptor);
+            if (failure != 0)
+            {
+                content.bytes.clear();
+                return refuse(std::string("it cannot be read (") + std::strerror(failure) + ")");
+            }
+            break;
+        }
+        if (length > static_cast<std::size_t>(maximumBytes))
+        {
+            ::close(descriptor);
+            content.bytes.clear();
+            return refuse("it grew past the " + std::to_string(maximumBytes)
+                          + " bytes a file of its kind may hold while it was read");
+        }
+    }
+    content.bytes.resize(length);
+    content.wasRead = true;
+    return content;
 }
 
 VxFileDeleteResult VxFile::deleteFile(juce::File file)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
 
 namespace VX::Util
@@ -56,6 +57,22 @@ public:
     // Whether the path names a regular file, links followed. Opening anything else that exists as a file, a FIFO
     // or a device, may block for ever or never end; this asks without opening it.
     static bool isRegularFile(const juce::File& file);
+
+    // What reading one of Quorvin's own files gave: its whole content, or why nothing of it was read.
+    struct OwnFileContent
+    {
+        bool wasRead = false;
+        bool wasMissing = false;
+        std::string bytes;
+        // Empty when the file was read.
+        std::string refusal;
+    };
+
+    // The whole content of a file Quorvin reads from its own folders, read only when the path names a regular
+    // file (links followed) of at most maximumBytes: a FIFO or device is never opened for reading, and a file that
+    // grows past the bound while it is read is refused as well. Every refusal but that of a missing file is logged
+    // naming the file; the readers treat a refused file as a damaged one.
+    static OwnFileContent readOwnFile(const juce::File& file, std::int64_t maximumBytes);
 
     // Creates the folder with mode 0700 when missing (parents as needed). True when the folder then is
     // a real folder, not a symlink, owned by the given user.

@@ -10,6 +10,8 @@
 #include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace VX::Audio
@@ -19,6 +21,8 @@ namespace
 constexpr const char* audioDeviceStateFileName = "audiostate.xml";
 constexpr const char* missingAudioDeviceStateTag = "NULL";
 constexpr const char* noDeviceAfterRestartText = "No audio device is open after the restart.";
+// A device state names a device and a few of its settings; a larger file is no state JUCE wrote.
+constexpr std::int64_t largestAudioDeviceStateBytes = 1024 * 1024;
 
 bool isNullAudioDeviceRequested()
 {
@@ -107,10 +111,11 @@ void VxAudioDeviceHandler::initialiseAudioDevice()
 
 juce::XmlElement VxAudioDeviceHandler::readAudioDeviceState() const
 {
-    const auto file = getAudioDeviceStateFile();
-    if (!file.existsAsFile())
+    const auto content = Util::VxFile::readOwnFile(getAudioDeviceStateFile(), largestAudioDeviceStateBytes);
+    if (!content.wasRead)
         return juce::XmlElement(missingAudioDeviceStateTag);
-    const auto document = juce::parseXML(file);
+    const auto document =
+        juce::parseXML(juce::String::fromUTF8(content.bytes.data(), static_cast<int>(content.bytes.size())));
     if (document == nullptr)
         return juce::XmlElement(missingAudioDeviceStateTag);
     return *document;

@@ -77,6 +77,9 @@ public:
 
     // The longest valid description in bytes.
     static constexpr std::size_t MaximumDescriptionSize = 65534;
+    // The highest position index a stored preset may hold: far beyond any list, and far enough below the largest
+    // integer that the places given after it still count up.
+    static constexpr std::int32_t MaximumStoredPositionIndex = 1000000000;
 
 private:
     friend class cereal::access;

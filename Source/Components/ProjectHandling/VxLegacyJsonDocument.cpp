@@ -1,6 +1,9 @@
 #include "Components/ProjectHandling/VxLegacyJsonDocument.h"
 
 #include "Components/ProjectData/Serialization/VxJsonNumberCanonicalizer.h"
+#include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
+#include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
+#include "Utilities/VxFile.h"
 
 #include <vector>
 
@@ -43,8 +46,8 @@ juce::var VxLegacyJsonDocument::parse(std::string_view text, std::string* refusa
 
 std::string VxLegacyJsonDocument::textOf(const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-    file.loadFileAsData(bytes);
+    const auto content = Util::VxFile::readOwnFile(file, Data::VxProjectDocumentLimits::largestLegacyBytes());
+    const juce::MemoryBlock bytes(content.bytes.data(), content.bytes.size());
     const auto* data = static_cast<const unsigned char*>(bytes.getData());
     const auto size = bytes.getSize();
     if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data))

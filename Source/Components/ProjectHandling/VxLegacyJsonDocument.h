@@ -25,7 +25,8 @@ public:
     // be JSON, the reason is put into refusal when one is given.
     static juce::var parse(std::string_view text, std::string* refusal = nullptr);
     // The file's bytes as the text to parse: without a UTF-8 byte-order mark, and a file with a UTF-16
-    // byte-order mark, as JUCE's text reading takes it, decoded into UTF-8.
+    // byte-order mark, as JUCE's text reading takes it, decoded into UTF-8. Empty, which no parse takes, for a file
+    // that is no regular file or larger than a project's documents may be.
     static std::string textOf(const juce::File& file);
     // Whether no array or object of the text lies deeper than the given number of levels; brackets inside
     // strings (in double or single quotes, as the reader takes them) do not count.

@@ -15,6 +15,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -153,7 +154,8 @@ void VxProjectHandler::loadApplicationSettings()
                 return;
             // A file that could not be read is kept aside, and the defaults, not what was read of it, replace it.
             const auto settingsFile = m_project_file_handler.getApplicationSettingsFile();
-            if (settingsFile.existsAsFile())
+            // Only a regular file is copied: copying a FIFO or a device would never end.
+            if (Util::VxFile::isRegularFile(settingsFile))
             {
                 settingsFile.copyFileTo(settingsFile.withFileExtension(".json.bak"));
                 m_application_settings = Data::VxApplicationSettings();

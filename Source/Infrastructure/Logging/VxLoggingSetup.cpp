@@ -9,6 +9,7 @@
 #include <easylogging++.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 using VX::Util::VxApplicationPathType;
@@ -20,12 +21,16 @@ constexpr const char* logFilePattern = "quorvin_@.log";
 constexpr const char* logFileTimeFormat = "%Y%m%d-%H%M%S";
 constexpr const char* defaultLogFormat = "%datetime{%M%d%y %H:%m:%s,%g} %levshort %msg";
 constexpr int keptLogFiles = 10;
+// A configuration of every level and logger stays within a few kilobytes.
+constexpr std::int64_t largestLogConfigurationBytes = 1024 * 1024;
 
 struct LoggingSetupState
 {
     std::string configurationFilePath;
     std::string logFilePath;
     bool configurationFound = false;
+    // Why a configuration file that is there was not read; empty when it was read or is missing.
+    std::string configurationRefusal;
 };
 
 LoggingSetupState& setupState()
@@ -66,15 +71,22 @@ void initializeLogging()
 {
     auto& state = setupState();
     state.configurationFound = false;
+    state.configurationRefusal.clear();
     state.configurationFilePath = getLogConfigurationFile().getFullPathName().toStdString();
     silenceStandardOutput();
     state.logFilePath = createLogFile().getFullPathName().toStdString();
     deleteOldLogFiles();
 
     el::Configurations configuration;
-    if (!state.configurationFilePath.empty() && juce::File(state.configurationFilePath).existsAsFile())
+    // Read before the logger is configured: a refusal is logged with the start-up header.
+    const auto content = state.configurationFilePath.empty()
+                             ? VxFile::OwnFileContent{}
+                             : VxFile::readOwnFile(juce::File(state.configurationFilePath), largestLogConfigurationBytes);
+    if (!content.wasRead && !content.wasMissing)
+        state.configurationRefusal = content.refusal;
+    if (content.wasRead)
     {
-        configuration.parseFromFile(state.configurationFilePath);
+        configuration.parseFromText(content.bytes);
         state.configurationFound = true;
         setForAllLevels(configuration, el::ConfigurationType::Filename, state.logFilePath);
     }
@@ -146,7 +158,11 @@ void logStartupHeader()
     }
     else
     {
-        logHeaderLine("Log configuration file not found: " + state.configurationFilePath);
+        if (state.configurationRefusal.empty())
+            logHeaderLine("Log configuration file not found: " + state.configurationFilePath);
+        else
+            logHeaderLine("Log configuration file not read: " + state.configurationFilePath + " ("
+                          + state.configurationRefusal + ")");
         logHeaderLine("Use default values to logging instead.");
     }
     logHeaderLine(std::string("App version     : ") + VX::Util::getAppVersion());

@@ -1,25 +1,32 @@
 #include "Infrastructure/Messaging/VxMessageCallbackRegistry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace VX::Messaging
 {
 void VxMessageCallbackRegistry::addCallback(std::int32_t id, void* receiver, Callback callback)
 {
-    m_callbacks[id].push_back({std::move(callback), receiver});
+    m_callbacks[id].push_back({std::make_shared<VxMessageCallbackSlot>(std::move(callback)), receiver});
 }
 
-int VxMessageCallbackRegistry::removeCallbacksOfReceiver(void* receiver)
+int VxMessageCallbackRegistry::removeCallbacksOfReceiver(void* receiver, std::vector<Slot>* removed)
 {
-    int removed = 0;
+    int count = 0;
     for (auto& [id, entries] : m_callbacks)
     {
-        const auto newEnd = std::remove_if(entries.begin(), entries.end(),
-                                           [receiver](const Entry& entry) { return entry.receiver == receiver; });
-        removed += static_cast<int>(std::distance(newEnd, entries.end()));
+        const auto newEnd = std::stable_partition(entries.begin(), entries.end(),
+                                                  [receiver](const Entry& entry) { return entry.receiver != receiver; });
+        for (auto entry = newEnd; entry != entries.end(); ++entry)
+        {
+            entry->slot->retire();
+            if (removed != nullptr)
+                removed->push_back(entry->slot);
+            ++count;
+        }
         entries.erase(newEnd, entries.end());
     }
-    return removed;
+    return count;
 }
 
 bool VxMessageCallbackRegistry::isEmpty() const
@@ -35,7 +42,7 @@ bool VxMessageCallbackRegistry::getCallbacks(std::int32_t id, std::vector<Callba
         return false;
     callbacks.clear();
     for (const auto& entry : found->second)
-        callbacks.push_back(entry.callback);
+        callbacks.push_back([slot = entry.slot](const juce::Message& message) { slot->call(message); });
     return true;
 }
 } // namespace VX::Messaging

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Infrastructure/Messaging/VxMessageCallbackSlot.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -18,22 +21,24 @@ namespace VX::Messaging
 class VxMessageCallbackRegistry
 {
 public:
-    using Callback = std::function<void(const juce::Message&)>;
+    using Callback = VxMessageCallbackSlot::Callback;
+    using Slot = std::shared_ptr<VxMessageCallbackSlot>;
 
     struct Entry
     {
-        Callback callback;
+        Slot slot;
         // Only compared, never dereferenced.
         void* receiver;
     };
 
     void addCallback(std::int32_t id, void* receiver, Callback callback);
-    // Removes the receiver's entries under every id, keeping the order of the others; answers how many.
-    int removeCallbacksOfReceiver(void* receiver);
+    // Removes the receiver's entries under every id, keeping the order of the others, and retires them: a copy
+    // taken earlier no longer calls them. Answers how many; the removed slots are appended to removed when given.
+    int removeCallbacksOfReceiver(void* receiver, std::vector<Slot>* removed = nullptr);
     // True when no id holds an entry.
     bool isEmpty() const;
     // False when the id never had an entry; otherwise replaces the content of the vector with copies of the
-    // id's callbacks (possibly none) and answers true.
+    // id's callbacks (possibly none) and answers true. A copied callback does nothing once its entry is removed.
     bool getCallbacks(std::int32_t id, std::vector<Callback>& callbacks) const;
 
 private:

@@ -52,10 +52,10 @@ std::set<std::int32_t>& sendIdsInFlight()
     return *sendIds;
 }
 
-// Deliveries running on this thread. Only the outermost one takes the registry lock shared: a callback that
-// posts synchronously would otherwise ask again for a lock its thread holds, and a writer-preferring lock
-// blocks that second shared request for as long as another thread waits to register.
-thread_local int deliveryDepth = 0;
+// Registry reads of deliveries running on this thread. Only the outermost one takes the registry lock shared:
+// a message filter that posts synchronously would otherwise ask again for a lock its thread holds, and a
+// writer-preferring lock blocks that second shared request for as long as another thread waits to register.
+thread_local int registryReadDepth = 0;
 
 void logMessaging(LogLevel level, const char* prefix, const std::string& messageText)
 {
@@ -96,23 +96,24 @@ void logMessageIdList()
     logMessage(LogLevelDebug, VxLogCategory::Messaging, list);
 }
 
-// Holds the registry lock shared for the outermost delivery of the calling thread.
-class DeliveryScope
+// Holds the registry lock shared while a delivery reads the registry and the facade, never while callbacks run:
+// a callback may then register and remove callbacks, also from a modal loop it opens.
+class RegistryReadScope
 {
 public:
-    DeliveryScope()
+    RegistryReadScope()
     {
-        if (deliveryDepth == 0)
+        if (registryReadDepth == 0)
             registryLock.lock_shared();
-        ++deliveryDepth;
+        ++registryReadDepth;
     }
-    ~DeliveryScope()
+    ~RegistryReadScope()
     {
-        if (--deliveryDepth == 0)
+        if (--registryReadDepth == 0)
             registryLock.unlock_shared();
     }
-    DeliveryScope(const DeliveryScope&) = delete;
-    DeliveryScope& operator=(const DeliveryScope&) = delete;
+    RegistryReadScope(const RegistryReadScope&) = delete;
+    RegistryReadScope& operator=(const RegistryReadScope&) = delete;
 };
 } // namespace
 
@@ -161,22 +162,26 @@ std::uint32_t VxMessageHandler::postMessageAsync(VxMessageBase* rawMessage)
 
 void VxMessageHandler::deliverMessage(juce::Message& juceMessage)
 {
-    DeliveryScope scope;
     auto& message = dynamic_cast<VxMessageBase&>(juceMessage);
     // However the delivery ends.
     Ostrel::Lib::Util::FinalAction endOfFlight([&message]() noexcept { endFlight(message); });
-    if (!checkIfInitialized())
-        return;
-
-    if (auto* const facade = messagingFacade.load())
+    std::vector<VxMessageCallbackRegistry::Callback> callbacks;
+    bool registered = false;
     {
-        if (facade->getMessageFilterManager()->filterMessage(message))
+        RegistryReadScope scope;
+        if (!checkIfInitialized())
             return;
-        facade->getMessageFilterThread()->wakeUp(VxMessageFilterThread::WakeReason::MessageDelivered);
+
+        if (auto* const facade = messagingFacade.load())
+        {
+            if (facade->getMessageFilterManager()->filterMessage(message))
+                return;
+            facade->getMessageFilterThread()->wakeUp(VxMessageFilterThread::WakeReason::MessageDelivered);
+        }
+        registered = m_callbacks.load()->getCallbacks(static_cast<std::int32_t>(message.getMessageId()), callbacks);
     }
 
-    std::vector<VxMessageCallbackRegistry::Callback> callbacks;
-    if (m_callbacks.load()->getCallbacks(static_cast<std::int32_t>(message.getMessageId()), callbacks))
+    if (registered)
     {
         if (!message.isFlagSet(VxMessageFlagQuiet))
             logMessaging(LogLevelTrace, "Delivering message ", message.toString());
@@ -307,10 +312,18 @@ void VxMessageHandler::addCallback(std::int32_t id, void* receiver, VxMessageCal
 
 int VxMessageHandler::unregisterReceiverObject(void* receiver)
 {
-    UniqueLock lock(registryLock);
-    if (!checkIfInitialized())
-        return 0;
-    return m_callbacks.load()->removeCallbacksOfReceiver(receiver);
+    std::vector<VxMessageCallbackRegistry::Slot> removed;
+    int count = 0;
+    {
+        UniqueLock lock(registryLock);
+        if (!checkIfInitialized())
+            return 0;
+        count = m_callbacks.load()->removeCallbacksOfReceiver(receiver, &removed);
+    }
+    // The receiver may be destroyed once this returns: no call of its callbacks may still run elsewhere.
+    for (const auto& slot : removed)
+        slot->waitForCallsOnOtherThreads();
+    return count;
 }
 
 std::int32_t VxMessageHandler::beginFlight(VxMessageBase& message)

@@ -44,19 +44,21 @@ public:
     }
 
     // Registers a member function of the receiver for the messages of Msg's id (Msg may be const); each call
-    // of it runs in its own try/catch/finally scope. Must not be called from a callback on the thread that
-    // delivers to it.
+    // of it runs in its own try/catch/finally scope. A callback may register, also for the message it receives:
+    // a delivery calls the callbacks registered when it began.
     template <typename Msg, typename Receiver, typename Class>
     static void registerMessageCallback(Receiver* receiver, void (Class::*method)(Msg&));
 
-    // Removes every callback of the receiver; answers how many.
+    // Removes every callback of the receiver; answers how many. None of them is called afterwards, and calls of
+    // them running on other threads have ended when this returns; a callback may remove its own receiver's.
     template <typename Receiver>
     static int unregisterReceiver(Receiver* receiver)
     {
         return unregisterReceiverObject(receiverKeyOf(receiver));
     }
 
-    // Delivers one message to the callbacks of its id on the calling thread.
+    // Delivers one message to the callbacks of its id on the calling thread; the registry lock is not held while
+    // they run.
     static void deliverMessage(juce::Message& message);
 
     // True when the interface and the registry exist; otherwise raises the not-initialised error and
@@ -68,8 +70,8 @@ public:
     // Initializing makes the messaging facade known when it is registered: from then on delivery consults
     // its message filters and wakes its filter thread.
     static void setRunLevel(Interfaceable::RunLevel runLevel);
-    // Called before the facade is destroyed; waits for the deliveries that use it. Must not be called from
-    // a callback on the thread that delivers to it.
+    // Called before the facade is destroyed; waits for the deliveries that use it (their filter checks). Must not
+    // be called from a message filter.
     static void forgetMessagingFacade();
     static void checkAllReleased();
     static std::int32_t getLastDeliveredMessageNumber();

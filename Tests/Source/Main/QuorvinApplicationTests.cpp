@@ -5,6 +5,8 @@
 
 #include "Source/Main/QuorvinRunFixture.h"
 
+#include "Components/Presets/detail/VxFactoryPresetTexts.h"
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -184,4 +186,92 @@ TEST_F(QuorvinApplicationTest, TheTitleNamesTheProjectAndAltF4QuitsThroughTheShu
     EXPECT_THAT(log, testing::HasSubstr("Application shut down initiated. ExitCode: Success, Reason: UserQuitViaMenu\n"));
     EXPECT_THAT(log, testing::HasSubstr("Quit of dispatching loop requested.\n"));
     EXPECT_THAT(readWholeFile(applicationSettingsFile()), testing::HasSubstr("\"WindowSizeWidth\": 1280"));
+}
+
+namespace
+{
+// Presets in the user's preset folder of the test: a good one and the start of one, cut short.
+void writeGoodAndDamagedUserPresets(const fs::path& presetFolder)
+{
+    fs::create_directories(presetFolder);
+    const std::string good = VX::Preset::VxFactoryPresetTexts::getTexts().front();
+    std::ofstream(presetFolder / "good.preset") << good;
+    std::ofstream(presetFolder / "damaged.preset") << good.substr(0, 100);
+}
+
+// Runs of Quorvin over damaged files of its own folders.
+class QuorvinOwnFilesTest : public QuorvinApplicationTest
+{
+protected:
+    // Runs until Quorvin is up with its main window shown, answering every error box with Return on the way: the
+    // boxes must take their keys. False when it did not get there in time.
+    bool getsUpAnsweringErrorBoxes(const Quorvin::Test::Run::QuorvinProcess& quorvin)
+    {
+        return pollUntil([&] {
+            if (!visibleWindowOf(quorvin.pid, "^Error$").empty())
+            {
+                pressKeyInVisibleWindow(quorvin.pid, "^Error$", "Return");
+                return false;
+            }
+            return isUpAndRunning() && !visibleWindowOf(quorvin.pid).empty();
+        }, appStartTimeout, std::chrono::milliseconds(200));
+    }
+};
+} // namespace
+
+// A first start whose preset folder holds a damaged preset shows the error about it, and What's New opens from the
+// error box's own message loop: the error box takes its key, and a stop request ends the run.
+TEST_F(QuorvinOwnFilesTest, AFirstStartWithADamagedPresetShowsTheErrorThatTakesItsKeyAndEndsOnSigterm)
+{
+    writeGoodAndDamagedUserPresets(m_folder / "home/.config/Quorvin/UserPresets");
+    auto& quorvin = start();
+    ASSERT_TRUE(pollUntil([&] { return !visibleWindowOf(quorvin.pid, "^Error$").empty(); }, appStartTimeout))
+        << logText();
+    // The box may show before it takes keys: the key is sent again until it has gone.
+    EXPECT_TRUE(pollUntil([&] {
+        pressKeyInVisibleWindow(quorvin.pid, "^Error$", "Return");
+        return visibleWindowOf(quorvin.pid, "^Error$").empty();
+    }, appStartTimeout, std::chrono::milliseconds(200))) << "the error box did not take its key\n" << logText();
+    EXPECT_TRUE(getsUpAnsweringErrorBoxes(quorvin)) << logText();
+    EXPECT_TRUE(fs::exists(m_folder / "home/.config/Quorvin/UserPresets/damaged.preset.inactive"));
+    EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(quorvin), 0));
+}
+
+// The files Quorvin reads from its own folders at every start, as links to devices or FIFOs: each is set aside
+// unread with a log line naming it, and the start goes on to a window that a stop request ends.
+TEST_F(QuorvinOwnFilesTest, OwnFilesThatAreNoRegularFilesAreSetAsideAndTheStartGoesOn)
+{
+    const auto configuration = m_folder / "home/.config/Quorvin";
+    struct Case
+    {
+        const char* name;
+        fs::path file;
+        bool fifo;
+    };
+    const Case cases[] = {
+        {"settings linked to /dev/zero", configuration / "app_settings.json", false},
+        {"settings as a FIFO", configuration / "app_settings.json", true},
+        {"preset linked to /dev/zero", configuration / "UserPresets/zero.preset", false},
+        {"preset as a FIFO", configuration / "UserPresets/fifo.preset", true},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        std::error_code ignored;
+        fs::remove_all(configuration, ignored);
+        fs::create_directories(configuration / "UserPresets");
+        if (entry.file.filename() != "app_settings.json")
+            writeSettingsOfAnEarlierRun();
+        if (entry.fifo)
+            ASSERT_EQ(::mkfifo(entry.file.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", entry.file);
+
+        auto& quorvin = start();
+        EXPECT_TRUE(getsUpAnsweringErrorBoxes(quorvin)) << logText();
+        EXPECT_THAT(logText(), testing::HasSubstr("The file " + entry.file.string() + " is not read: it is no regular file"));
+        EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(quorvin), 0));
+        if (HasFailure())
+            return;
+    }
 }

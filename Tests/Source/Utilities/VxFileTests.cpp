@@ -5,10 +5,12 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 
+#include "Support/FifoWatchdog.h"
 #include "Support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -254,4 +256,74 @@ TEST_F(VxFileTest, DeletingANonEmptyFolderFails)
     messageHandler.destroy();
     InterfaceManager::removeInterface<VX::Resources::VxITextTranslationHandler>();
     EXPECT_TRUE(folder.getChildFile("inside.txt").existsAsFile());
+}
+
+// Only a regular file within its bound is read, links followed; anything else is refused without being opened
+// for reading, and the log names it. A FIFO would block the open for ever, a device never ends.
+TEST_F(VxFileTest, OwnFilesAreReadOnlyAsRegularFilesWithinTheirBound)
+{
+    const auto folder = m_root.getChildFile("tmp");
+    const auto path = [](const juce::File& f) { return f.getFullPathName().toStdString(); };
+    const auto atBound = folder.getChildFile("at-bound.json");
+    ASSERT_TRUE(atBound.replaceWithText("0123456789"));
+    const auto overBound = folder.getChildFile("over-bound.json");
+    ASSERT_TRUE(overBound.replaceWithText("0123456789A"));
+    const auto empty = folder.getChildFile("empty.json");
+    ASSERT_TRUE(empty.create().wasOk());
+    const auto linkToFile = folder.getChildFile("link.json");
+    ASSERT_EQ(::symlink(path(atBound).c_str(), path(linkToFile).c_str()), 0);
+    const auto linkToZero = folder.getChildFile("zero.json");
+    ASSERT_EQ(::symlink("/dev/zero", path(linkToZero).c_str()), 0);
+    const auto linkToRandom = folder.getChildFile("random.json");
+    ASSERT_EQ(::symlink("/dev/urandom", path(linkToRandom).c_str()), 0);
+    const auto dangling = folder.getChildFile("dangling.json");
+    ASSERT_EQ(::symlink(path(folder.getChildFile("gone")).c_str(), path(dangling).c_str()), 0);
+    const auto subfolder = folder.getChildFile("folder.json");
+    ASSERT_TRUE(subfolder.createDirectory().wasOk());
+    Quorvin::Test::FifoWatchdog fifo(folder.getChildFile("fifo.json"), std::chrono::seconds(5));
+    ASSERT_TRUE(fifo.wasCreated());
+
+    struct Case
+    {
+        juce::File file;
+        bool read;
+        std::string bytes;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {atBound, true, "0123456789", ""},
+        {linkToFile, true, "0123456789", ""},
+        {empty, true, "", ""},
+        {overBound, false, "", "it holds 11 bytes, more than the 10 bytes a file of its kind may hold"},
+        {linkToZero, false, "", "it is no regular file"},
+        {linkToRandom, false, "", "it is no regular file"},
+        {fifo.getFile(), false, "", "it is no regular file"},
+        {subfolder, false, "", "it is a folder"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(path(c.file));
+        m_capture.clear();
+        const auto content = VxFile::readOwnFile(c.file, 10);
+        EXPECT_EQ(content.wasRead, c.read);
+        EXPECT_FALSE(content.wasMissing);
+        EXPECT_EQ(content.bytes, c.bytes);
+        EXPECT_EQ(content.refusal, c.refusal);
+        if (c.read)
+            EXPECT_THAT(m_capture.messages(), testing::Not(Contains(HasSubstr(" is not read: "))));
+        else
+            EXPECT_THAT(m_capture.messages(),
+                        Contains(EndsWith("[FileHandli] The file " + path(c.file) + " is not read: " + c.refusal)));
+    }
+    EXPECT_FALSE(fifo.hasFired()) << "the FIFO was opened for reading";
+
+    // A missing file is the reader's own case: nothing is logged.
+    for (const auto& missing : {folder.getChildFile("missing.json"), dangling, juce::File()})
+    {
+        m_capture.clear();
+        const auto content = VxFile::readOwnFile(missing, 10);
+        EXPECT_FALSE(content.wasRead);
+        EXPECT_TRUE(content.wasMissing);
+        EXPECT_THAT(m_capture.messages(), testing::Not(Contains(HasSubstr(" is not read: "))));
+    }
 }

@@ -36,7 +36,18 @@ void VxPreset::load(cereal::JSONInputArchive& archive, std::uint32_t)
             cereal::make_nvp("id", id_text), cereal::make_nvp("position_index", m_position_index));
     Data::detail::refuseOverlongText("preset_name", m_name);
     m_id = Util::VxUuid(juce::String::fromUTF8(id_text.c_str(), static_cast<int>(id_text.size())));
-    VX_POSTCONDITION(m_position_index >= 0);
+    if (m_position_index < 0 || m_position_index > MaximumStoredPositionIndex)
+    {
+        // A place no list has: the preset is read unplaced, and the container places it after the others.
+        StringConcatCustom text;
+        text.appendCString("The stored position_index ");
+        text.appendInt(m_position_index);
+        text.appendCString(" of the preset ");
+        text.append(m_name);
+        text.appendCString(" lies outside its range; the preset is placed after the others.");
+        logMessage(LogLevelWarning, VxLogCategory::Preset, text);
+        m_position_index = -1;
+    }
 }
 
 void VxPresetItem::save(cereal::JSONOutputArchive& archive, std::uint32_t) const

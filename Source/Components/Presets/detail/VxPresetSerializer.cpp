@@ -4,6 +4,7 @@
 #include "Components/Presets/detail/VxPresetFolders.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxFile.h"
 #include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxUuid.h"
 
@@ -160,9 +161,10 @@ FileStatus VxPresetSerializer::saveItem(ItemPtr item) const
 FileStatus VxPresetSerializer::loadFile(const juce::File& file, PresetType type, ItemPtr& item) const
 {
     const auto filename = file.getFullPathName().toStdString();
-    std::ifstream stream(filename, std::ios::binary);
-    if (!stream.is_open())
-        throw std::runtime_error("Cannot open the preset file " + filename);
+    auto content = Util::VxFile::readOwnFile(file, MaximumPresetFileBytes);
+    if (!content.wasRead)
+        throw std::runtime_error("Cannot read the preset file " + filename + ": " + content.refusal);
+    std::istringstream stream(std::move(content.bytes));
     item = readPresetItem(stream, type, filename, file.getFileNameWithoutExtension().toStdString());
     return FileStatus::Success;
 }

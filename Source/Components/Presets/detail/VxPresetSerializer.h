@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
 
     // The file name of every item read from an embedded text.
     static constexpr const char* MemoryFilename = "No File. Loaded from Memory.";
+    // A preset file is read whole; its texts are bounded, and even written with every character escaped a preset
+    // stays far below this. A larger file, or one that is no regular file, fails to load like a damaged one.
+    static constexpr std::int64_t MaximumPresetFileBytes = 16LL * 1024 * 1024;
 
     FileStatus saveUserPreset(ItemPtr item) const;
     FileStatus saveFactoryPreset(ItemPtr item) const;

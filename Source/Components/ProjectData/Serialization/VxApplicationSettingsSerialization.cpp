@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Serialization/VxJsonClassVersions.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
+#include "Components/ProjectData/Serialization/VxValueFallbackCount.h"
 #include "Infrastructure/Logging/VxLogging.h"
 
 #include <cereal/types/string.hpp>
@@ -38,6 +39,7 @@ void readClassVersion(cereal::JSONInputArchive& archive)
     }
     catch (const cereal::Exception&)
     {
+        VxValueFallbackCount::noteFallback();
         logUnreadableMember("cereal_class_version", "the settings are read all the same.");
     }
 }
@@ -83,6 +85,7 @@ std::vector<std::string> loadRecentProjects(cereal::JSONInputArchive& archive)
     }
     catch (const cereal::Exception&)
     {
+        VxValueFallbackCount::noteFallback();
         logUnreadableMember(key, "the list is left empty.");
         return {};
     }
@@ -98,6 +101,7 @@ std::vector<std::string> loadRecentProjects(cereal::JSONInputArchive& archive)
     catch (const cereal::Exception&)
     {
         projects.clear();
+        VxValueFallbackCount::noteFallback();
         logUnreadableMember(key, "the list is left empty.");
     }
     archive.finishNode();

@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/Serialization/VxRefusedDocumentContent.h"
 #include "Components/ProjectData/Serialization/VxUnreadableMember.h"
+#include "Components/ProjectData/Serialization/VxValueFallbackCount.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxItemId.h"
@@ -70,6 +71,7 @@ template <typename Item>
 void takeDefaultValue(Item& item, const std::string& why)
 {
     item.valueAccessor() = item.getDefaultValue();
+    VxValueFallbackCount::noteFallback();
     StringConcatCustom text;
     text.appendCString("The stored value of ");
     text.append(jsonKeyOf(item.getItemId()));
@@ -114,6 +116,7 @@ void handleUnreadableValue(Item& item, const std::string& valueText, VxUnreadabl
 template <typename Item>
 void keepUnmatchedEnumeration(const Item& item, const std::string& stored)
 {
+    VxValueFallbackCount::noteFallback();
     StringConcatCustom text;
     text.appendCString("The stored value ");
     text.append(stored);
@@ -163,6 +166,7 @@ void logMendedValue(ItemId id, const Number& read, const Number& stored)
         else
             return static_cast<double>(value);
     };
+    VxValueFallbackCount::noteFallback();
     StringConcatCustom text;
     text.appendCString("The stored value of ");
     text.append(jsonKeyOf(id));

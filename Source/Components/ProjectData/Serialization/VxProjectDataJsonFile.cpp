@@ -7,18 +7,22 @@
 #include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
 #include "Components/ProjectData/Serialization/VxJsonItemSerialization.h"
 #include "Components/ProjectData/Serialization/VxProjectSettingSerializer_v200.h"
+#include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
+#include "Components/ProjectData/Serialization/VxValueFallbackCount.h"
 #include "Components/ProjectData/Tracks/VxMasterFileReaders.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Infrastructure/Logging/VxLogging.h"
+#include "Utilities/VxFile.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <cereal/archives/json.hpp>
 #include <cereal/types/vector.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -88,6 +92,14 @@ void labelSidesApart(VxSideList& sides)
         logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
         stored = label.toStdString();
     }
+}
+
+// A project document's bound follows from the model's bounds; any other document the reader takes has the
+// general one.
+std::int64_t documentBytesBound(const juce::File& file)
+{
+    const auto largest = VxProjectDocumentLimits::largestBytesOf(file.getFileName());
+    return largest >= 0 ? largest : VxProjectDataJsonFile::MaximumDocumentBytes;
 }
 } // namespace
 
@@ -290,7 +302,7 @@ void VxProjectDataJsonFile::readDocument(Read&& read) const
             VxJsonInputDocument(*m_text).read(read);
         else
         {
-            const VxJsonInputDocument document(documentText());
+            const VxJsonInputDocument document(documentText(documentBytesBound(m_file)));
             document.read(read);
         }
     }
@@ -470,38 +482,63 @@ void VxProjectDataJsonFile::writeApplicationSettingsJson(const VxApplicationSett
 
 void VxProjectDataJsonFile::readApplicationSettingsJson(VxApplicationSettings& settings) const
 {
+    const auto content = Util::VxFile::readOwnFile(m_file, MaximumApplicationSettingsBytes);
+    if (!content.wasRead)
+    {
+        if (!content.wasMissing)
+            moveUnreadDocumentAside();
+        throw cereal::Exception("The application settings file " + m_file.getFullPathName().toStdString()
+                                + " is not read: " + content.refusal);
+    }
     // Only a document that is no JSON object or lacks the root object fails, and it fails before any setting is
     // read: the settings stay as they were.
     try
     {
-        VxJsonInputDocument(documentText()).read(
+        const VxValueFallbackCount fallbacks;
+        VxJsonInputDocument(content.bytes).read(
             [&settings](cereal::JSONInputArchive& archive) { loadApplicationSettingsDocument(archive, settings); });
+        if (fallbacks.get() > 0)
+            keepDocumentAsRead(content.bytes, "The file with the stored settings that were not taken");
     }
     catch (...)
     {
-        keepUnreadableDocument();
+        keepDocumentAsRead(content.bytes, "The unreadable file");
         throw;
     }
 }
 
-// The whole file; empty when it cannot be opened, which the reader then refuses like any document that is no
-// JSON object.
-std::string VxProjectDataJsonFile::documentText() const
+// The whole file; empty when it cannot be read, which the reader then refuses like any document that is no JSON
+// object.
+std::string VxProjectDataJsonFile::documentText(std::int64_t maximumBytes) const
 {
-    std::ifstream stream(m_file.getFullPathName().toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    return Util::VxFile::readOwnFile(m_file, maximumBytes).bytes;
 }
 
-void VxProjectDataJsonFile::keepUnreadableDocument() const
+// The bytes as read, not the file again: it may have changed meanwhile, and the copy is what the user had.
+void VxProjectDataJsonFile::keepDocumentAsRead(const std::string& bytes, const char* whatIsKept) const
 {
-    if (!m_file.existsAsFile())
-        return;
     const auto backup = m_file.getSiblingFile(m_file.getFileName() + ".bak");
+    // Replacing a file with no data deletes it.
+    const bool written = bytes.empty() ? backup.deleteFile() && backup.create().wasOk()
+                                       : backup.replaceWithData(bytes.data(), bytes.size());
     StringConcatCustom text;
-    if (m_file.copyFileTo(backup))
-        text.appendCString("The unreadable file is kept as ");
+    text.appendCString(whatIsKept);
+    if (written && backup.getSize() == static_cast<juce::int64>(bytes.size()))
+        text.appendCString(" is kept as ");
     else
-        text.appendCString("The unreadable file could not be kept as ");
+        text.appendCString(" could not be kept as ");
+    text.appendJuceString(backup.getFullPathName());
+    logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
+}
+
+// Nothing of it was read: the file itself, whatever it is, goes aside, so that the defaults written in its place
+// leave it as it was.
+void VxProjectDataJsonFile::moveUnreadDocumentAside() const
+{
+    const auto backup = m_file.getSiblingFile(m_file.getFileName() + ".bak");
+    const bool moved = ::rename(m_file.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) == 0;
+    StringConcatCustom text;
+    text.appendCString(moved ? "The unread file is moved aside as " : "The unread file could not be moved aside as ");
     text.appendJuceString(backup.getFullPathName());
     logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
 }

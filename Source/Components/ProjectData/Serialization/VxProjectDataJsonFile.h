@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ public:
     static constexpr const char* SettingsFileName = "settings.json";
     static constexpr const char* DataFileName = "data.json";
     static constexpr const char* ApplicationSettingsFileName = "app_settings.json";
+    // The documents are read whole into memory; a project of a thousand tracks writes about 8 MB of them.
+    static constexpr std::int64_t MaximumDocumentBytes = 64LL * 1024 * 1024;
+    // Far beyond what the settings of any release write.
+    static constexpr std::int64_t MaximumApplicationSettingsBytes = 16LL * 1024 * 1024;
 
     explicit VxProjectDataJsonFile(const juce::String& path, juce::File bundle = juce::File());
     // A document as a bundle holds it, named in errors by the bundle and the entry name; text is its whole content.
@@ -69,7 +74,8 @@ public:
     // Setting by setting: one that cannot be read takes its default, and the log names it. Only a document that is
     // no JSON object, or one without its root object, fails, before any setting is read; it is kept beside it as
     // "<name>.bak" before the failure leaves, so that the defaults written afterwards do not destroy the user's
-    // only copy.
+    // only copy. So is a document of which a single setting was not taken as stored. A file that is no regular
+    // file or larger than MaximumApplicationSettingsBytes fails unread, moved aside under that name.
     void readApplicationSettingsJson(VxApplicationSettings& settings) const;
 
 protected:
@@ -86,8 +92,9 @@ private:
     [[noreturn]] void raiseCorruptError(const std::string& reason, bool reasonShown = false) const;
     [[noreturn]] static void raiseCorruptErrorOf(const std::string& path, const std::string& reason,
                                                  bool reasonShown = true);
-    std::string documentText() const;
-    void keepUnreadableDocument() const;
+    std::string documentText(std::int64_t maximumBytes) const;
+    void keepDocumentAsRead(const std::string& bytes, const char* whatIsKept) const;
+    void moveUnreadDocumentAside() const;
 
     void readMetadata(VxProjectMetadata& metadata) const;
     void readSides(VxSideList& sides) const;

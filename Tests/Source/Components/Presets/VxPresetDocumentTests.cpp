@@ -282,9 +282,11 @@ TEST_F(VxPresetDocumentTest, ReadingIsOrderFreeTolerantOfExtrasAndStrictAboutKin
         {"class version as text", changed(base, set(member(presetOf, "cereal_class_version"), "200")), false, unchanged, {}},
         {"position 1.0", changed(base, set(member(dataOf, "position_index"), 1.0)), false, unchanged, {}},
         {"position beyond 32 bits", changed(base, set(member(dataOf, "position_index"), std::int64_t{4294967296})), false, unchanged, {}},
+        // A place no list has is mended: the record is read unplaced, to be placed after the others.
         {"position -1", changed(base, set(member(dataOf, "position_index"), -1)), true,
-         [](const VxPresetItem& item) { EXPECT_EQ(item.getPresetPtr()->getPositionIndex(), -1); },
-         {"m_position_index >= 0"}},
+         [](const VxPresetItem& item) { EXPECT_EQ(item.getPresetPtr()->getPositionIndex(), -1); }, {}},
+        {"position -5", changed(base, set(member(dataOf, "position_index"), -5)), true,
+         [](const VxPresetItem& item) { EXPECT_EQ(item.getPresetPtr()->getPositionIndex(), -1); }, {}},
         {"pointer of another counter",
          changed(base, [](rapidjson::Document& d) { presetOf(d)["preset_data"]["ptr_wrapper"]["id"] = 2147483650U; }), true,
          unchanged, {}},

@@ -777,6 +777,34 @@ TEST_F(VxPresetEditingTest, PresetsReadWithoutANameOrWithAnOverlongDescriptionAr
     EXPECT_THAT(namesOf(handler.getPresets(PresetType::User)), ElementsAre("Night Drive Copy@1002", "Long Copy@1003"));
 }
 
+// A stored place no list has is mended as the preset's other damaged values are: the preset is placed after the
+// others, without an assertion at every list it is in.
+TEST_F(VxPresetEditingTest, PresetsReadWithAPlaceOutOfRangeArePlacedAfterTheOthers)
+{
+    const auto writePreset = [this](const std::string& name, const std::string& position) {
+        const auto text = Quorvin::Test::replaced(documentOf(*userItem(name, 1000)), "\"position_index\": 1000",
+                                                  "\"position_index\": " + position);
+        writeText(userPresetFolder().getChildFile(name + ".preset"), text);
+    };
+    writePreset("Kept", "1001");
+    writePreset("Minus five", "-5");
+    writePreset("Unplaced", "-1");
+    writePreset("Far", "2147483647");
+    writePreset("Edge", "1000000000");
+
+    auto& handler = makePresetHandler();
+    for (int build = 0; build < 2; ++build)
+        EXPECT_THAT(namesOf(handler.getPresets(PresetType::User)),
+                    ElementsAre("Kept@1001", "Edge@1000000000", "Far@1000000001", "Minus five@1000000002",
+                                "Unplaced@1000000003"));
+    EXPECT_TRUE(m_log.contains("The stored position_index -5 of the preset Minus five lies outside its range; "
+                               "the preset is placed after the others."));
+    EXPECT_TRUE(m_log.contains("The stored position_index 2147483647 of the preset Far lies outside its range"));
+    EXPECT_FALSE(m_log.contains("The stored position_index 1000000000"));
+    EXPECT_THAT(reportsSinceLastCall(), ElementsAre());
+    EXPECT_TRUE(codesSinceLastCall().empty());
+}
+
 TEST_F(VxPresetEditingTest, ANewProjectTakesTheDefaultPresetOrTheFirstFactoryPresetWhenItIsGone)
 {
     auto& handler = makePresetHandler();

@@ -9,11 +9,16 @@
 
 #include "Components/Presets/detail/VxFactoryPresetTexts.h"
 #include "Components/Presets/detail/VxPresetFileHandler.h"
+#include "Components/Presets/detail/VxPresetSerializer.h"
+#include "Support/FifoWatchdog.h"
 #include "Utilities/VxFile.h"
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -189,6 +194,44 @@ TEST_F(VxPresetFileHandlerTest, OnlyDamagedUserPresetsFailAndAreAllSetAside)
     EXPECT_EQ(readText(userPresetFolder().getChildFile("text.preset.inactive")), "not a preset");
     EXPECT_THAT(presetLines(), Contains("Loaded presets. Type = UserLoaded successfully/Failed : 0/4"));
     EXPECT_TRUE(m_announced.empty());
+}
+
+// A preset file that is no regular file, or larger than any preset, is set aside unread, as a damaged one is: a
+// FIFO once blocked every start, a link to a device read until memory ran out.
+TEST_F(VxPresetFileHandlerTest, AUserPresetThatIsNoRegularFileOrBeyondItsBoundIsSetAsideUnread)
+{
+    const auto folder = userPresetFolder();
+    const auto path = [](const juce::File& file) { return file.getFullPathName().toStdString(); };
+    writeUserPreset("a.preset", "Good", 1000);
+    ASSERT_EQ(::symlink("/dev/zero", path(folder.getChildFile("zero.preset")).c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", path(folder.getChildFile("random.preset")).c_str()), 0);
+    const auto large = folder.getChildFile("large.preset");
+    ASSERT_TRUE(large.create().wasOk());
+    ASSERT_EQ(::truncate(path(large).c_str(), VX::Preset::VxPresetSerializer::MaximumPresetFileBytes + 1), 0);
+    Quorvin::Test::FifoWatchdog fifo(folder.getChildFile("fifo.preset"), std::chrono::seconds(5));
+    ASSERT_TRUE(fifo.wasCreated());
+
+    VxPresetFileHandler handler;
+    VxPresetFileHandler::ItemVector items;
+    EXPECT_EQ(handler.loadPresets(PresetType::User, items), FileStatus::PartiallyFailed);
+    EXPECT_FALSE(fifo.hasFired()) << "the FIFO was opened for reading";
+
+    EXPECT_THAT(namesOf(items), ElementsAre("Good"));
+    EXPECT_THAT(entriesOf(folder), ElementsAre("a.preset", "fifo.preset.inactive", "large.preset.inactive",
+                                               "random.preset.inactive", "zero.preset.inactive"));
+    struct stat status{};
+    ASSERT_EQ(::lstat(path(folder.getChildFile("zero.preset.inactive")).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode)) << "the link itself is set aside";
+    ASSERT_EQ(::lstat(path(folder.getChildFile("fifo.preset.inactive")).c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    for (const char* name : {"fifo.preset", "random.preset", "zero.preset"})
+        EXPECT_TRUE(m_log.contains("The file " + path(folder.getChildFile(name)) + " is not read: it is no regular file"))
+            << name;
+    EXPECT_TRUE(m_log.contains("The file " + path(large) + " is not read: it holds "
+                               + std::to_string(VX::Preset::VxPresetSerializer::MaximumPresetFileBytes + 1)
+                               + " bytes, more than the "));
+    EXPECT_THAT(presetLines(), Contains("Loaded preset failed. Filename: " + path(folder.getChildFile("fifo.preset"))));
+    EXPECT_THAT(presetLines(), Contains("Loaded presets. Type = UserLoaded successfully/Failed : 1/4"));
 }
 
 TEST_F(VxPresetFileHandlerTest, AUserPresetIsSavedUnderItsIdAndDeletedAgain)

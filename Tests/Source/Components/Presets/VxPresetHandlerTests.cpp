@@ -291,7 +291,8 @@ TEST_F(VxPresetHandlerTest, UnplacedUnnamedAndOverlongUserPresetsAreReadAndPlace
         distinct.insert(position);
     }
     EXPECT_EQ(distinct.size(), 4u);
-    EXPECT_THAT(Quorvin::Test::reportedExpressions(m_log), testing::Contains("m_position_index >= 0"));
+    EXPECT_THAT(Quorvin::Test::reportedExpressions(m_log), testing::Not(testing::Contains("m_position_index >= 0")));
+    EXPECT_TRUE(m_log.contains("The stored position_index -1 of the preset Unplaced lies outside its range"));
 }
 
 TEST_F(VxPresetHandlerTest, FailedPresetFilesAreRegisteredAndLoadingGoesOn)

@@ -12,6 +12,9 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -99,13 +102,56 @@ struct CountedPayload : public VxMessagePayloadBase
 };
 using CountedMessage = VxMessage<VxMessageId::UnitTestId3, CountedPayload, VxMessageFlags<1>>;
 
-// Whether the thread sleeps in the kernel, as one waiting for a lock does.
-bool isThreadSleeping(std::int64_t threadId)
+// Ends the process when it is not dismissed in time: a delivery that deadlocks would hold the binary for ever.
+class DeadlockGuard
 {
-    auto stat = juce::File("/proc/self/task/" + juce::String(threadId) + "/stat").loadFileAsString();
-    const auto afterName = stat.fromLastOccurrenceOf(") ", false, false);
-    return afterName.startsWithChar('S');
-}
+public:
+    explicit DeadlockGuard(const char* what, std::chrono::seconds bound = std::chrono::seconds(20))
+        : m_thread([this, what, bound] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_dismissed_signal.wait_for(lock, bound, [this] { return m_dismissed; }))
+            {
+                std::fprintf(stderr, "%s\n", what);
+                std::_Exit(1);
+            }
+        })
+    {
+    }
+    ~DeadlockGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_dismissed = true;
+        }
+        m_dismissed_signal.notify_all();
+        m_thread.join();
+    }
+    DeadlockGuard(const DeadlockGuard&) = delete;
+    DeadlockGuard& operator=(const DeadlockGuard&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_dismissed_signal;
+    bool m_dismissed = false;
+    std::thread m_thread;
+};
+
+// A receiver whose reactions the test sets.
+class Reactor : public VxMessageListener<Reactor>
+{
+public:
+    void onOptional(OptionalMessage&)
+    {
+        ++optional;
+        if (onOptionalDelivery)
+            onOptionalDelivery();
+    }
+    void onPlain(PlainMessage&) { ++plain; }
+
+    std::function<void()> onOptionalDelivery;
+    std::atomic<int> optional{0};
+    std::atomic<int> plain{0};
+};
 
 class VxMessageHandlerTest : public MessageHandlerFixture
 {
@@ -434,7 +480,9 @@ TEST_F(VxMessageHandlerTest, AsynchronouslyDeliveredMessagesAreFreed)
     EXPECT_TRUE(pumpUntil([] { return CountedPayload::live == 0; }));
 }
 
-TEST_F(VxMessageHandlerTest, CallbackMayPostSynchronouslyWhileAnotherThreadWaitsToRegister)
+// A registration from another thread does not wait for a delivery that runs: the delivery holds no lock while its
+// callbacks run, and a synchronous post of a callback sees the new receiver.
+TEST_F(VxMessageHandlerTest, CallbackMayPostSynchronouslyAfterAnotherThreadRegisteredDuringItsDelivery)
 {
     struct Receiver : public VxMessageListener<Receiver>
     {
@@ -448,16 +496,9 @@ TEST_F(VxMessageHandlerTest, CallbackMayPostSynchronouslyWhileAnotherThreadWaits
     VxMessageHandler::registerMessageCallback(&receiver, &Receiver::onOuter);
     VxMessageHandler::registerMessageCallback(&receiver, &Receiver::onInner);
 
-    std::thread registrar;
     receiver.onOuterDelivery = [&] {
-        std::promise<std::int64_t> registrarThread;
-        registrar = std::thread([&] {
-            registrarThread.set_value(Ostrel::Lib::Util::currentThreadId());
-            VxMessageHandler::registerMessageCallback(&late, &Receiver::onInner);
-        });
-        const auto registrarId = registrarThread.get_future().get();
-        // The registrar now waits for this delivery to end; give it the time to be asleep on the lock.
-        Quorvin::Test::waitUntil([&] { return isThreadSleeping(registrarId); }, 2s);
+        std::thread registrar([&] { VxMessageHandler::registerMessageCallback(&late, &Receiver::onInner); });
+        registrar.join();
         PlainMessage nested;
         VxMessageHandler::postMessageSync(nested);
     };
@@ -468,16 +509,97 @@ TEST_F(VxMessageHandlerTest, CallbackMayPostSynchronouslyWhileAnotherThreadWaits
     });
     if (outer.wait_for(20s) != std::future_status::ready)
     {
-        std::fputs("Nested synchronous post deadlocked against a waiting registration\n", stderr);
+        std::fputs("A registration deadlocked against a running delivery\n", stderr);
         std::_Exit(1);
     }
-    registrar.join();
     EXPECT_EQ(receiver.inner, 1);
+    EXPECT_EQ(late.inner, 1);
 
     PlainMessage after;
     VxMessageHandler::postMessageSync(after);
     EXPECT_EQ(receiver.inner, 2);
-    EXPECT_EQ(late.inner, 1);
+    EXPECT_EQ(late.inner, 2);
+}
+
+// What a modal box does inside a delivery: its own message loop, in which a dialog registers its callbacks,
+// receives a message and goes again.
+TEST_F(VxMessageHandlerTest, ACallbackMayRegisterAndRemoveCallbacksInAMessageLoopItRuns)
+{
+    DeadlockGuard guard("A callback's message loop deadlocked on registering or removing a callback");
+    Reactor outer;
+    VxMessageHandler::registerMessageCallback(&outer, &Reactor::onOptional);
+    std::unique_ptr<Reactor> dialog;
+    int dialogReceived = -1;
+    bool loopEnded = false;
+    outer.onOptionalDelivery = [&] {
+        juce::MessageManager::callAsync([&] {
+            dialog = std::make_unique<Reactor>();
+            VxMessageHandler::registerMessageCallback(dialog.get(), &Reactor::onPlain);
+            VxMessageHandler::postMessageAsync(new PlainMessage());
+        });
+        pumpUntil([&] { return dialog != nullptr && dialog->plain == 1; });
+        dialogReceived = dialog != nullptr ? dialog->plain.load() : -1;
+        dialog.reset();
+        loopEnded = true;
+    };
+
+    VxMessageHandler::postMessageAsync(new OptionalMessage());
+    ASSERT_TRUE(pumpUntil([&] { return loopEnded; }));
+    EXPECT_EQ(dialogReceived, 1);
+    EXPECT_FALSE(m_log.contains("Expression failed"));
+
+    // The outer receiver still gets its messages.
+    OptionalMessage again;
+    outer.onOptionalDelivery = nullptr;
+    VxMessageHandler::postMessageSync(again);
+    EXPECT_EQ(outer.optional, 2);
+}
+
+// A callback removed while a delivery runs is not called by it, also when its removal comes from a callback of
+// that delivery; a removal on another thread waits for a call of the callback that is running.
+TEST_F(VxMessageHandlerTest, ARemovedCallbackIsNotCalledAgainAndItsRemovalWaitsForItsCallElsewhere)
+{
+    DeadlockGuard guard("Removing a callback during a delivery deadlocked");
+    Reactor first;
+    auto second = std::make_unique<Reactor>();
+    VxMessageHandler::registerMessageCallback(&first, &Reactor::onOptional);
+    VxMessageHandler::registerMessageCallback(second.get(), &Reactor::onOptional);
+    first.onOptionalDelivery = [&] { second.reset(); };
+    OptionalMessage message;
+    VxMessageHandler::postMessageSync(message);
+    EXPECT_EQ(first.optional, 1);
+    EXPECT_EQ(second, nullptr);
+
+    // A receiver may remove its own callbacks from inside one of them.
+    first.onOptionalDelivery = [&] { EXPECT_EQ(VxMessageHandler::unregisterReceiver(&first), 1); };
+    VxMessageHandler::postMessageSync(message);
+    EXPECT_EQ(first.optional, 2);
+    VxMessageHandler::registerMessageCallback(&first, &Reactor::onOptional);
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+    first.onOptionalDelivery = [&] {
+        entered = true;
+        Quorvin::Test::waitUntil([&] { return release.load(); }, 15s);
+    };
+    std::thread deliverer([] {
+        OptionalMessage elsewhere;
+        VxMessageHandler::postMessageSync(elsewhere);
+    });
+    ASSERT_TRUE(Quorvin::Test::waitUntil([&] { return entered.load(); }));
+    std::atomic<bool> removed{false};
+    std::thread remover([&] {
+        VxMessageHandler::unregisterReceiver(&first);
+        removed = true;
+    });
+    EXPECT_FALSE(Quorvin::Test::waitUntil([&] { return removed.load(); }, 300ms));
+    release = true;
+    deliverer.join();
+    remover.join();
+    EXPECT_TRUE(removed);
+    VxMessageHandler::postMessageSync(message);
+    EXPECT_EQ(first.optional, 3);
+    VxMessageHandler::registerMessageCallback(&first, &Reactor::onOptional);
 }
 
 TEST_F(VxMessageHandlerTest, StartListsTheMessageIdsAndEndReportsReceiversLeft)

@@ -7,13 +7,18 @@
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
+#include "Support/FifoWatchdog.h"
 
 #include <gmock/gmock.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -378,7 +383,13 @@ TEST_F(ApplicationSettingsJsonTest, ReadingTakesTheKnownFormsAndRefusesOnlyADocu
         // A refused document changes nothing.
         if (!entry.failure.empty())
             EXPECT_EQ(storedForm(read), before);
-        EXPECT_EQ(backupFile().existsAsFile(), !entry.failure.empty());
+        // A document read whole keeps no backup; one with a setting that fell back is kept as read.
+        const bool readWhole = std::string(entry.name) == "lathe-master units as a number"
+                               || std::string(entry.name) == "unknown members"
+                               || std::string(entry.name) == "one recent project";
+        EXPECT_EQ(backupFile().existsAsFile(), !readWhole);
+        if (!readWhole)
+            EXPECT_EQ(backupFile().loadFileAsString().toStdString(), entry.document);
         backupFile().deleteFile();
         if (entry.check)
             entry.check(read);
@@ -419,7 +430,8 @@ TEST_F(ApplicationSettingsJsonTest, AValueNoItemCanHoldTakesItsDefaultAloneAndTh
         VxApplicationSettings read;
         EXPECT_EQ(readFailure(document, read), "");
         EXPECT_TRUE(entry.atDefault(read));
-        EXPECT_FALSE(backupFile().exists()) << "the file was read, not set aside";
+        EXPECT_EQ(backupFile().loadFileAsString().toStdString(), document) << "the file as read is kept";
+        backupFile().deleteFile();
         // Every other setting is the user's.
         EXPECT_EQ(read.m_general.m_studio_info.get(), "Studio \"Nord\"\nLine 2");
         EXPECT_EQ(read.m_general.m_window_size_width.get(), 1280);
@@ -475,7 +487,9 @@ TEST_F(ApplicationSettingsJsonTest, AMemberMissingOrOfAnotherKindGivesItsItemsTh
                     read.m_general.m_project_preset_id.getDefaultValue();
                 const auto defaultForm = parseJson(storedForm(defaults));
                 ASSERT_EQ(readFailure(jsonTextOf(document), read), "");
-                EXPECT_FALSE(backupFile().exists());
+                EXPECT_EQ(backupFile().loadFileAsString().toStdString(), jsonTextOf(document))
+                    << "the file as read is kept";
+                backupFile().deleteFile();
                 const auto readBack = parseJson(storedForm(read));
                 for (const auto& value : values)
                 {
@@ -517,6 +531,97 @@ TEST_F(ApplicationSettingsJsonTest, AnUnreadableFileIsKeptAsBackupBeforeTheDefau
     // A second failure replaces the backup with the newer unreadable file.
     EXPECT_FALSE(readFailure("[]", inMemory).empty());
     EXPECT_EQ(backupFile().loadFileAsString(), "[]");
+}
+
+// A settings file that is no regular file, or larger than any settings, fails unread: the settings stay, and the
+// file goes aside as it is, so that the defaults written in its place leave it alone. A FIFO once blocked the start,
+// a link to a device read until memory ran out.
+TEST_F(ApplicationSettingsJsonTest, AFileThatIsNoRegularFileOrBeyondItsBoundIsMovedAsideUnread)
+{
+    const auto path = [](const juce::File& file) { return file.getFullPathName().toStdString(); };
+    const auto typeOf = [&path](const juce::File& file) {
+        struct stat status{};
+        return ::lstat(path(file).c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0u;
+    };
+    const auto link = [&](const char* target) {
+        return [&, target] { return ::symlink(target, path(settingsFile()).c_str()) == 0; };
+    };
+    const auto largeFile = [&] {
+        return settingsFile().create().wasOk()
+               && ::truncate(path(settingsFile()).c_str(), VxProjectDataJsonFile::MaximumApplicationSettingsBytes + 1) == 0;
+    };
+    std::unique_ptr<Quorvin::Test::FifoWatchdog> fifo;
+    const auto makeFifo = [&] {
+        fifo = std::make_unique<Quorvin::Test::FifoWatchdog>(settingsFile(), std::chrono::seconds(5));
+        return fifo->wasCreated();
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make;
+        unsigned type;
+        std::string refusal;
+    };
+    const std::string largeRefusal = "it holds " + std::to_string(VxProjectDataJsonFile::MaximumApplicationSettingsBytes + 1)
+                                     + " bytes, more than the "
+                                     + std::to_string(VxProjectDataJsonFile::MaximumApplicationSettingsBytes)
+                                     + " bytes a file of its kind may hold";
+    const Case cases[] = {
+        {"link to /dev/zero", link("/dev/zero"), S_IFLNK, "it is no regular file"},
+        {"link to /dev/urandom", link("/dev/urandom"), S_IFLNK, "it is no regular file"},
+        {"FIFO", makeFifo, S_IFIFO, "it is no regular file"},
+        {"larger than the bound", largeFile, S_IFREG, largeRefusal},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        m_log.clear();
+        ASSERT_TRUE(entry.make());
+        VxApplicationSettings read = changedSettings();
+        const auto before = storedForm(read);
+        std::string failure;
+        try
+        {
+            VxProjectDataJsonFile(settingsFile().getFullPathName()).readApplicationSettingsJson(read);
+        }
+        catch (const std::exception& error)
+        {
+            failure = error.what();
+        }
+        EXPECT_EQ(failure, "The application settings file " + path(settingsFile()) + " is not read: " + entry.refusal);
+        EXPECT_EQ(storedForm(read), before);
+        EXPECT_EQ(typeOf(settingsFile()), 0u) << "the file is moved aside";
+        EXPECT_EQ(typeOf(backupFile()), entry.type);
+        EXPECT_TRUE(m_log.contains("The file " + path(settingsFile()) + " is not read: " + entry.refusal));
+        EXPECT_TRUE(m_log.contains("The unread file is moved aside as " + path(backupFile())));
+        if (fifo != nullptr)
+            EXPECT_FALSE(fifo->hasFired()) << "the FIFO was opened for reading";
+        fifo.reset();
+        ::unlink(path(backupFile()).c_str());
+        ::unlink(path(settingsFile()).c_str());
+    }
+}
+
+// The defaults written in place of a setting that was not taken as stored would lose the user's value, or one a newer
+// release wrote: the file as read is kept first.
+TEST_F(ApplicationSettingsJsonTest, ASettingThatFallsBackKeepsTheFileAsReadAsBackup)
+{
+    const auto text = writtenText(changedSettings());
+    const auto document = replaced(text, "\"ScopeViewRulerZoomFactor\": 50", "\"ScopeViewRulerZoomFactor\": 7");
+    ASSERT_NE(document, text);
+    VxApplicationSettings read;
+    EXPECT_EQ(readFailure(document, read), "");
+    ASSERT_TRUE(backupFile().existsAsFile());
+    EXPECT_EQ(backupFile().loadFileAsString().toStdString(), document);
+    EXPECT_TRUE(m_log.contains("The file with the stored settings that were not taken is kept as "
+                               + backupFile().getFullPathName().toStdString()));
+
+    // A file read whole leaves an earlier backup as it is.
+    m_log.clear();
+    VxApplicationSettings again;
+    EXPECT_EQ(readFailure(text, again), "");
+    EXPECT_EQ(backupFile().loadFileAsString().toStdString(), document);
+    EXPECT_FALSE(m_log.contains("is kept as"));
 }
 
 TEST_F(ApplicationSettingsJsonTest, AFailedRenameLeavesTheOldFileAndNoTemporaryFile)

@@ -309,10 +309,10 @@ TEST_F(ProjectDocumentsTest, NumbersThatCrashedTheParserReadOrRaiseEachReadersEr
         }
         else
         {
-            // No integer: that item alone takes its default.
+            // No integer: that item alone takes its default, and the file as read is kept.
             EXPECT_NO_THROW(file.readApplicationSettingsJson(settings));
             EXPECT_EQ(settings.m_general.m_studio_info.get(), "Studio");
-            EXPECT_FALSE(backup.exists());
+            EXPECT_EQ(backup.loadFileAsString(), path.loadFileAsString());
         }
         EXPECT_EQ(settings.m_general.m_window_position_x.get(), 0);
         EXPECT_TRUE(path.loadFileAsString().contains(juce::String(crafted.text)));
