@@ -10,7 +10,8 @@ if(QUORVIN_BUILD_TESTS)
 endif()
 
 # Adds one test binary of a layer: its sources, the layer libraries it tests and the common test support.
-# TEST_PROPERTIES are further CTest properties for every test of the binary. ONE_PROCESS runs the binary only
+# TEST_PROPERTIES are further CTest properties for every test of the binary; TEST_TIMEOUT is the time-out of each
+# test's own process (120 s unless set). ONE_PROCESS runs the binary only
 # as a whole (shuffled, twice) instead of also one process per test: for binaries whose every process pays a
 # long start (fonts, style, windows), where a process per test would cost more than the tests themselves.
 # OWN_DISPLAY runs each of the binary's processes on a virtual display of its own (also the listing of its
@@ -19,10 +20,13 @@ endif()
 # processes, each over its share of the tests, so that they run side by side and each stays far within its
 # time-out on two processors.
 function(quorvin_add_test_binary name)
-    cmake_parse_arguments(ARG "ONE_PROCESS;OWN_DISPLAY" "SHUFFLED_REPEAT;SHUFFLED_SHARDS"
+    cmake_parse_arguments(ARG "ONE_PROCESS;OWN_DISPLAY" "SHUFFLED_REPEAT;SHUFFLED_SHARDS;TEST_TIMEOUT"
                           "SOURCES;LIBRARIES;TEST_PROPERTIES" ${ARGN})
     if(NOT ARG_SHUFFLED_REPEAT)
         set(ARG_SHUFFLED_REPEAT 2)
+    endif()
+    if(NOT ARG_TEST_TIMEOUT)
+        set(ARG_TEST_TIMEOUT 120)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} quorvin_test_support GTest::gmock)
@@ -37,7 +41,7 @@ function(quorvin_add_test_binary name)
         gtest_discover_tests(${name}
             DISCOVERY_MODE PRE_TEST
             DISCOVERY_TIMEOUT 60
-            PROPERTIES TIMEOUT 120 ${ARG_TEST_PROPERTIES})
+            PROPERTIES TIMEOUT ${ARG_TEST_TIMEOUT} ${ARG_TEST_PROPERTIES})
     endif()
     # The whole binary in one process, twice unless SHUFFLED_REPEAT says otherwise, in a random order (the
     # output names the seed): a test that depends on what another leaves behind fails here, while one process

@@ -53,6 +53,19 @@ protected:
         m_config_home.emplace("XDG_CONFIG_HOME", m_work.getChildFile("config").getFullPathName().toRawUTF8());
         m_runtime.emplace("XDG_RUNTIME_DIR", m_work.getChildFile("runtime").getFullPathName().toRawUTF8());
         ASSERT_TRUE(m_work.getChildFile("runtime").createDirectory());
+        writeProjectDocuments();
+    }
+
+    // The documents of the fixture's project, as a save of it puts them into its working folder.
+    void writeProjectDocuments()
+    {
+        using VX::Data::VxProjectDataJsonFile;
+        m_documents = m_work.getChildFile("documents");
+        ASSERT_TRUE(m_documents.createDirectory());
+        const auto path = [this](const char* name) { return m_documents.getChildFile(name).getFullPathName(); };
+        VxProjectDataJsonFile(path(VxProjectDataJsonFile::MetadataFileName)).writeMetadataJson(m_project->getMetadata());
+        VxProjectDataJsonFile(path(VxProjectDataJsonFile::SettingsFileName)).writeProjectSettingsJson(*m_settings);
+        VxProjectDataJsonFile(path(VxProjectDataJsonFile::DataFileName)).writeSidesJson(m_project->getSides());
     }
 
     void TearDown() override
@@ -64,16 +77,21 @@ protected:
 
     static juce::File named(const juce::File& folder, const char* name) { return folder.getChildFile(name); }
 
+    juce::File m_documents;
+
     static std::vector<Writer> writers()
     {
         using Code = ReplacedFileCode;
         const char* writeError = "Error writing file: ";
         return {
             {"project bundle", [](auto&, const auto& folder) { return named(folder, "Night Drive.quorvin"); },
-             [](auto&, const auto& file) {
+             [](ReplacedFilesTest& test, const auto& file) {
                  VxProjectFileHandler handler;
                  handler.createWorkingDirectory();
-                 ASSERT_TRUE(handler.getWorkingDirectory().getChildFile("data.json").replaceWithText("{}"));
+                 // A save refuses a bundle that would not open: the project's documents, copied past the writer
+                 // under test.
+                 for (const auto& document : test.m_documents.findChildFiles(juce::File::findFiles, false))
+                     ASSERT_TRUE(document.copyFileTo(handler.getWorkingDirectory().getChildFile(document.getFileName())));
                  handler.saveProjectBundle(file, nullptr);
                  handler.deleteWorkingDirectory();
              },

@@ -225,8 +225,10 @@ TEST_F(VxBundleSaveCheckTest, TheLargestProjectTheModelAdmitsIsSavedAndOpensAgai
     for (auto* text : {&metadata.m_project_title, &metadata.m_project_number, &metadata.m_project_artist,
                        &metadata.m_project_client, &metadata.m_project_comments, &metadata.m_project_preset_title})
         text->set(longest, Options::None, Origin::Setter);
-    for (auto& side : project.getSides())
-        side.getMetadata().m_side_label.set(longest, Options::None, Origin::Setter);
+    // Labels that name one export are made apart at the open: each side's starts with a letter of its own.
+    const auto labelOfSide = [&longest](std::size_t index) { return char('A' + index) + longest.substr(1); };
+    for (std::size_t index = 0; index < project.getSides().size(); ++index)
+        project.getSides()[index].getMetadata().m_side_label.set(labelOfSide(index), Options::None, Origin::Setter);
     const auto source = m_root.getChildFile("source.wav");
     AudioTestFiles::makeNoise(source, 44100, 2, 16, 10);
     const auto master = VX::Util::VxUuid::createRandom().toString();
@@ -269,6 +271,7 @@ TEST_F(VxBundleSaveCheckTest, TheLargestProjectTheModelAdmitsIsSavedAndOpensAgai
     ASSERT_EQ(opened, nullptr) << describe(opened);
     EXPECT_EQ(project.getTrackCount(), tracks);
     EXPECT_EQ(project.getSideRefConst(sides - 1).getTracks().back().m_track_title.valueAccessor(), longest);
-    EXPECT_EQ(project.getSideRefConst(0).getMetadata().m_side_label.valueAccessor(), longest);
+    EXPECT_EQ(project.getSideRefConst(sides - 1).getMetadata().m_side_label.valueAccessor(),
+              labelOfSide(static_cast<std::size_t>(sides - 1)));
     EXPECT_EQ(project.getMetadata().m_project_comments.valueAccessor(), longest);
 }

@@ -5,6 +5,9 @@
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
 #include "Components/ProjectData/Issues/VxIssue.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "Utilities/VxUuid.h"
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
@@ -112,6 +115,36 @@ TEST_F(VxExportDialogLatheMasterTest, AMergedSideIsTheConcatenationOfItsTracksWi
     EXPECT_TRUE(juce::File(flacSide).existsAsFile());
     EXPECT_TRUE(rawSamples(flacSide) == expected);
     EXPECT_TRUE(m_out.getChildFile("Album 3").getChildFile("Calibration.flac").existsAsFile());
+    EXPECT_TRUE(errorCodes().empty());
+}
+
+// A received project whose sides share one label opens with the labels of their positions, so that the cutting
+// room gets every side: each under a name of its own, with its own audio, and each in the cut sheet.
+TEST_F(VxExportDialogLatheMasterTest, SidesReadWithOneLabelAreEachExportedUnderTheirOwnName)
+{
+    const auto first = addTrack(0, "Intro", 4800, 440);
+    const auto second = addTrack(1, "Outro", 2400, 660);
+    data().getSideRef(1).setLabel("A");
+    {
+        auto& files = handler().getProjectFileHandler();
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        ASSERT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
+        files.writeProjectFile(lock.getAccess());
+        auto job =
+            VX::ThreadPool::VxJobControlObject(nullptr, VX::Util::VxUuid::createRandom(), VX::ThreadPool::LoadProject);
+        files.readProjectFile(job);
+    }
+    ASSERT_EQ(data().getSideCount(), 2);
+
+    exportWith(VxExportAudioFormat::WAV24, true);
+
+    const auto folder = m_out.getChildFile("Album");
+    EXPECT_THAT(childNames(folder), ElementsAre("Calibration.wav", "Cut Sheet.html", "Master - Side A.wav",
+                                                "Master - Side B.wav"));
+    EXPECT_TRUE(rawSamples(folder.getChildFile("Master - Side A.wav")) == rawSamples(first));
+    EXPECT_TRUE(rawSamples(folder.getChildFile("Master - Side B.wav")) == rawSamples(second));
+    const auto cutSheet = folder.getChildFile("Cut Sheet.html").loadFileAsString();
+    EXPECT_TRUE(cutSheet.contains("<h3>A</h3>") && cutSheet.contains("<h3>B</h3>")) << cutSheet;
     EXPECT_TRUE(errorCodes().empty());
 }
 
