@@ -31,6 +31,13 @@ public:
     void incrementProgress(int delta);
 
     VxJob* getOwner() const { return m_owner; }
+    // A copy that names no job: the report of a job that has gone with its group.
+    VxJobControlObject withoutOwner() const
+    {
+        auto copy = *this;
+        copy.m_owner = nullptr;
+        return copy;
+    }
     const VX::Util::VxUuid& getJobId() const { return m_job_id; }
     VxJobGroupId getGroup() const { return m_group; }
 

@@ -178,11 +178,15 @@ juce::String VxJobGroup::findProgressTextToDisplay() const
     return names[std::min(index, last)];
 }
 
-bool VxJobGroup::jobFinished(const VxJobControlObject& carried)
+bool VxJobGroup::jobFinished(const VxJobControlObject& reported)
 {
     Lock lock(m_lock);
+    VxJob* job = findJob(reported.getJobId());
+    // A report may arrive after its job's group has gone and another of the same id has taken its place: its job
+    // went with the old group, and the report must not reach for it.
+    const auto carried = job != nullptr ? reported : reported.withoutOwner();
     const bool stoppedBeforeStart = carried.isFinished();
-    if (VxJob* job = findJob(carried.getJobId()))
+    if (job != nullptr)
         job->getControlObject().setFinished(true);
     m_announcer.announceJobFinished(carried);
 
