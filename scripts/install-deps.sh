@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
     # toolchain
     build-essential cmake ninja-build ccache pkg-config git
+    # applies the build's patches to JUCE's module source (cmake/patches)
+    patch
     # the fuzzing build of scripts/fuzz.sh: clang with its sanitizer and libFuzzer run-times
     clang libclang-rt-14-dev
     # tests and benchmarks (libavcodec: an independent Apple Lossless decoder for the encoder tests)

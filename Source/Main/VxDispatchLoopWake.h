@@ -11,9 +11,8 @@ class VxXlibActivityWatch;
 // - X events that a call outside JUCE's X handler (a paint, a query of the pointer, a render thread's swap) read
 //   from the connection into Xlib's queue: the connection then shows nothing new and they wait for the next
 //   input. Each Xlib call wakes the loop, which hands events that Xlib holds to JUCE's X handler.
-// - The quit: the loop looks at it only after a pass in which it dispatched something, and a modal loop run by a
-//   callback of a pass (a question box) makes that pass report nothing. From the quit on, every pass finds the
-//   wake-up ready, so the loop comes back to its quit check.
+// - The quit: the loop looks at it only after a pass in which it dispatched something. From the quit on, every
+//   pass finds the wake-up ready, so the loop comes back to its quit check.
 // Made and ended on the message thread while the main window exists.
 class VxDispatchLoopWake
 {
