@@ -351,6 +351,16 @@ TEST_F(VxAudioFileReaderTest, WavDataOfUnknownSizeRunsToTheFileEndAndDataCutShor
     ASSERT_EQ(runTool({"sh", "-c", command}).exitCode, 0);
     const auto pipedBytes = bytesOf(piped);
     ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(pipedBytes.getData()) + 4), 0xffffffffu);
+    // sox writes its own stand-in for an unknown length to a pipe: 0x7FFFF000 bytes of data, in whole frames.
+    const auto soxPiped = file("sox-piped.wav");
+    ASSERT_EQ(runTool({"sh", "-c", "sox -R -r 44100 -c 2 -n -b 24 -t wav - synth 3000s whitenoise | cat > '"
+                                       + soxPiped.getFullPathName() + "'"}).exitCode, 0);
+    const auto soxBytes = bytesOf(soxPiped);
+    const auto* soxBegin = static_cast<const char*>(soxBytes.getData());
+    const char dataId[] = "data";
+    const auto* soxData = std::search(soxBegin, soxBegin + soxBytes.getSize(), dataId, dataId + 4);
+    ASSERT_LT(soxData + 8, soxBegin + soxBytes.getSize());
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(soxData + 4), 0x7ffff000u / 6 * 6);
 
     // A recorder stopped inside the last frame, and an 8-bit mono file whose unknown size counts 2^32 - 1 samples.
     const auto withUnknownSizes = [this](const char* name, int channels, int bits, size_t bytes) {
@@ -374,7 +384,7 @@ TEST_F(VxAudioFileReaderTest, WavDataOfUnknownSizeRunsToTheFileEndAndDataCutShor
         juce::int64 length; // 0: refused as corrupt
     };
     for (const auto& [audio, channels, length] :
-         std::vector<Case>{{piped, 2, 3000}, {stopped, 2, 1000}, {mono, 1, 2000}, {cutShort, 2, 0}})
+         std::vector<Case>{{piped, 2, 3000}, {soxPiped, 2, 3000}, {stopped, 2, 1000}, {mono, 1, 2000}, {cutShort, 2, 0}})
     {
         SCOPED_TRACE(audio.getFileName());
         VxAudioFileReader reader(audio);
