@@ -242,6 +242,47 @@ bool declaresChunkBeyondItsEnd(const juce::File& file)
     });
 }
 
+// The data sizes that writers put in a header they cannot come back to: 0xFFFFFFFF (ffmpeg to a pipe, recorders
+// stopped before they completed the header), and sox's stand-in for an unknown length, 0x7FFFF000 rounded down to
+// whole frames.
+bool isUnknownDataSize(juce::int64 size, juce::int64 frameBytes)
+{
+    constexpr juce::int64 soxUnknownSize = 0x7ffff000;
+    return size == 0xffffffff || size == soxUnknownSize / frameBytes * frameBytes;
+}
+
+// Where the sample data of a RIFF file begins when its data chunk gives its size as unknown, as tools writing to a
+// pipe leave it; -1 otherwise. An RF64 file gives 0xFFFFFFFF there always and keeps the real size in its ds64 chunk.
+juce::int64 unknownSizeDataStart(const juce::File& file, juce::int64 frameBytes)
+{
+    char magic[4] = {};
+    if (juce::FileInputStream(file).read(magic, 4) != 4 || std::memcmp(magic, "RIFF", 4) != 0)
+        return -1;
+    juce::int64 start = -1;
+    anyChunkRefused(file, false, [&start, frameBytes](const char* id, juce::int64 size, juce::FileInputStream& stream) {
+        if (std::memcmp(id, "data", 4) == 0)
+            start = isUnknownDataSize(size, frameBytes) ? stream.getPosition() : -1;
+        return false;
+    });
+    return start;
+}
+
+// The format library takes an unknown data size for a length of 4 GB, which no file that holds less can give. As
+// other tools read it, such data runs to the end of the file, as far as whole frames go.
+void endUnknownSizeDataWithTheFile(juce::AudioFormatReader& reader, const juce::File& file)
+{
+    if (reader.getFormatName() != "WAV file")
+        return;
+    const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
+    if (frameBytes <= 0
+        || (reader.lengthInSamples != 0xffffffff / frameBytes
+            && !isUnknownDataSize(reader.lengthInSamples * frameBytes, frameBytes)))
+        return;
+    const auto start = unknownSizeDataStart(file, frameBytes);
+    if (start >= 0)
+        reader.lengthInSamples = std::min(reader.lengthInSamples, std::max<juce::int64>(0, file.getSize() - start) / frameBytes);
+}
+
 // Whether the entries of an AIFF marker or comment chunk overrun its body. A marker is its identifier and position
 // and a name counted by its first byte, a comment its time, marker and a text counted by two bytes; names and texts
 // are padded to an even length.
@@ -759,6 +800,7 @@ void VxAudioFileReader::openReader(const juce::File& file)
         {
             m_shortfall = stream.release();
             m_reader.reset(reader);
+            endUnknownSizeDataWithTheFile(*m_reader, file);
             if (mpeg)
             {
                 const auto span = mpegSpanOf(scan, m_keeps_encoder_delays);

@@ -34,7 +34,8 @@ public:
     // packets) can hold, or an MPEG file whose information frame counts more frames than it holds: the most a read
     // can ask for before a buffer is allocated. 0 for an Ogg file whose stream lost its end.
     juce::int64 getReadableLengthInSamples() const;
-    // The length the file declares, however long; 0 when no format could open it.
+    // The length the file declares, however long (a WAV file whose data size is unknown: up to its end); 0 when no
+    // format could open it.
     juce::int64 getDeclaredLengthInSamples() const;
     juce::StringPairArray getMetadata() const;
     // The name the errors of read give the file from now on (its path when empty).

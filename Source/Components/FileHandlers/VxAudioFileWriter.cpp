@@ -5,11 +5,14 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 #include "Infrastructure/ErrorHandler/VxFileWriteFailureError.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxRounding.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace VX::FileHandling
 {
@@ -25,6 +28,18 @@ bool verifyWritable(const VxSourceLocationInfo& location, bool condition, const 
 {
     VxConditionVerifier<ErrorCode::File::Write>(location, condition, fileName.toStdString());
     return condition;
+}
+
+// Integer samples at the file's depth, in the 32-bit frame the format writers take. Full scale is 2^(bits - 1), the
+// scale at which the format library reads integer files, so that a sample read from a file of this depth comes
+// back unchanged; full scale and beyond clip to the largest value.
+int fixedPointSample(float sample, int bits)
+{
+    const juce::int64 fullScale = juce::int64(1) << (bits - 1);
+    const juce::int64 value = std::clamp<juce::int64>(
+        Util::roundHalfToEvenToInt(static_cast<double>(sample) * static_cast<double>(fullScale)), -fullScale,
+        fullScale - 1);
+    return static_cast<int>(value * (juce::int64(1) << (32 - bits)));
 }
 
 double blackman(int index, int length)
@@ -100,13 +115,43 @@ void VxAudioFileWriter::write(const juce::AudioBuffer<float>& buffer, int startS
     if (!verifyWritable(location, m_writer != nullptr, m_file_name))
         return;
     const int count = numSamples > 0 ? numSamples : buffer.getNumSamples();
-    const bool written = m_writer->writeFromAudioSampleBuffer(buffer, startSample, count) && !m_stream_record.failed;
+    const bool passed = m_float_wav ? m_writer->writeFromAudioSampleBuffer(buffer, startSample, count)
+                                    : writeFixedPoint(buffer, startSample, count);
+    const bool written = passed && !m_stream_record.failed;
     if (!written)
     {
         const auto failure = m_replacement->getFailure();
         giveUpFile();
         reportWriteFailure(location, failure, true);
     }
+}
+
+// The format library would scale by 2^31 - 1 where it reads by 2^31, taking one step off the largest samples.
+bool VxAudioFileWriter::writeFixedPoint(const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
+{
+    constexpr int blockFrames = 4096;
+    const int bits = m_writer->getBitsPerSample();
+    const int channels = std::min(buffer.getNumChannels(), static_cast<int>(m_writer->getNumChannels()));
+    std::vector<std::vector<int>> blocks(m_writer->getNumChannels(), std::vector<int>(blockFrames, 0));
+    std::vector<const int*> pointers;
+    for (const auto& block : blocks)
+        pointers.push_back(block.data());
+    pointers.push_back(nullptr);
+    for (int done = 0; done < numSamples;)
+    {
+        const int frames = std::min(blockFrames, numSamples - done);
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const float* samples = buffer.getReadPointer(channel, startSample + done);
+            auto& block = blocks[static_cast<std::size_t>(channel)];
+            for (int frame = 0; frame < frames; ++frame)
+                block[static_cast<std::size_t>(frame)] = fixedPointSample(samples[frame], bits);
+        }
+        if (!m_writer->write(pointers.data(), frames))
+            return false;
+        done += frames;
+    }
+    return true;
 }
 
 void VxAudioFileWriter::writeCalibrationTone(double levelDb, double seconds)

@@ -41,6 +41,7 @@ public:
 
 private:
     void createWriter(Data::VxExportAudioFormat format, const juce::StringPairArray& metadata);
+    bool writeFixedPoint(const juce::AudioBuffer<float>& buffer, int startSample, int numSamples);
     bool completeFile();
     void giveUpFile();
     void reportWriteFailure(const VxSourceLocationInfo& location, const Util::VxFileReplacement::Failure& failure,

@@ -338,6 +338,75 @@ TEST_F(VxAudioFileReaderTest, DeclaredLengthBeyondTheFileIsRefusedBeforeTheBuffe
     EXPECT_EQ(readError(reader, buffer, 0, 16), nullptr);
 }
 
+// Tools writing a WAV file to a pipe, and recorders stopped before they completed the header, leave the RIFF and data
+// sizes as unknown (0xFFFFFFFF): the data runs to the end of the file, whole frames only. Any other size that the
+// file does not hold is data cut short, and stays corrupt.
+TEST_F(VxAudioFileReaderTest, WavDataOfUnknownSizeRunsToTheFileEndAndDataCutShortStaysCorrupt)
+{
+    const auto source = file("source.wav");
+    makeNoise(source, 44100, 2, 24, 3000);
+    const auto piped = file("piped.wav");
+    const auto command = "ffmpeg -v error -nostdin -i '" + source.getFullPathName() + "' -c:a pcm_s24le -f wav - | cat > '"
+                         + piped.getFullPathName() + "'";
+    ASSERT_EQ(runTool({"sh", "-c", command}).exitCode, 0);
+    const auto pipedBytes = bytesOf(piped);
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(pipedBytes.getData()) + 4), 0xffffffffu);
+    // sox writes its own stand-in for an unknown length to a pipe: 0x7FFFF000 bytes of data, in whole frames.
+    const auto soxPiped = file("sox-piped.wav");
+    ASSERT_EQ(runTool({"sh", "-c", "sox -R -r 44100 -c 2 -n -b 24 -t wav - synth 3000s whitenoise | cat > '"
+                                       + soxPiped.getFullPathName() + "'"}).exitCode, 0);
+    const auto soxBytes = bytesOf(soxPiped);
+    const auto* soxBegin = static_cast<const char*>(soxBytes.getData());
+    const char dataId[] = "data";
+    const auto* soxData = std::search(soxBegin, soxBegin + soxBytes.getSize(), dataId, dataId + 4);
+    ASSERT_LT(soxData + 8, soxBegin + soxBytes.getSize());
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(soxData + 4), 0x7ffff000u / 6 * 6);
+
+    // A recorder stopped inside the last frame, and an 8-bit mono file whose unknown size counts 2^32 - 1 samples.
+    const auto withUnknownSizes = [this](const char* name, int channels, int bits, size_t bytes) {
+        juce::MemoryBlock data(bytes, false);
+        for (size_t index = 0; index < bytes; ++index)
+            data[index] = static_cast<char>(index * 7);
+        auto wav = pcmWav(channels, 8000, bits, data, {}, 0xffffffffu);
+        std::memset(static_cast<char*>(wav.getData()) + 4, 0xff, 4);
+        writeBytes(file(name), wav);
+        return file(name);
+    };
+    const auto stopped = withUnknownSizes("stopped.wav", 2, 16, 4 * 1000 + 2);
+    const auto mono = withUnknownSizes("mono.wav", 1, 8, 2000);
+    const auto cutShort = file("cut-short.wav");
+    writeBytes(cutShort, pcmWav(2, 8000, 16, juce::MemoryBlock(4000, true), {}, 0xfffffffeu));
+
+    struct Case
+    {
+        juce::File audio;
+        int channels;
+        juce::int64 length; // 0: refused as corrupt
+    };
+    for (const auto& [audio, channels, length] :
+         std::vector<Case>{{piped, 2, 3000}, {soxPiped, 2, 3000}, {stopped, 2, 1000}, {mono, 1, 2000}, {cutShort, 2, 0}})
+    {
+        SCOPED_TRACE(audio.getFileName());
+        VxAudioFileReader reader(audio);
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, 0, 0);
+        if (length == 0)
+        {
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt);
+            EXPECT_EQ(reader.getDeclaredLengthInSamples(), 0xfffffffe / 4);
+            continue;
+        }
+        EXPECT_EQ(error, nullptr);
+        EXPECT_EQ(reader.getLengthInSamples(), length);
+        EXPECT_EQ(reader.getDeclaredLengthInSamples(), length);
+        EXPECT_EQ(reader.getReadableLengthInSamples(), length);
+        expectSoxSamples(buffer, samplesBySox(audio == piped ? source : audio), channels, 0,
+                         static_cast<int>(length), 0.0f);
+        EXPECT_NE(readError(reader, buffer, length - 1, 2), nullptr);
+    }
+}
+
 namespace
 {
 // The stream information block's 36-bit total sample count ends at byte 26 of a FLAC file.

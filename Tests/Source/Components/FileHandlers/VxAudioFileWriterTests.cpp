@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -207,6 +208,95 @@ TEST_F(VxAudioFileWriterTest, WritesTwoChannelFilesThatSoxAndFlacReadBack)
         EXPECT_EQ(mismatches, 0);
     }
     expectFolderHolds({"float.wav", "fixed.wav", "lossless.flac"});
+}
+
+namespace
+{
+// Every sample value of a 24-bit file, then of a 16-bit one, as the reader gives them (the integer over 2^23 or
+// 2^15), then values at and beyond full scale; with the 24-bit integers a file of that depth holds for them.
+struct FullScaleRamps
+{
+    juce::AudioBuffer<float> samples;
+    std::vector<int> integers; // interleaved
+};
+
+FullScaleRamps fullScaleRamps()
+{
+    constexpr int top24 = 1 << 23;
+    constexpr int top16 = 1 << 15;
+    const std::vector<std::pair<float, int>> clipped{
+        {1.0f, top24 - 1}, {1.5f, top24 - 1}, {-1.0f, -top24}, {-1.5f, -top24}, {1e30f, top24 - 1}};
+    const int frames = top24 + top16 + static_cast<int>(clipped.size());
+    FullScaleRamps ramps{juce::AudioBuffer<float>(2, frames), {}};
+    ramps.integers.reserve(static_cast<size_t>(frames) * 2);
+    const auto add = [&ramps](int frame, float left, int leftInteger, float right, int rightInteger) {
+        ramps.samples.setSample(0, frame, left);
+        ramps.samples.setSample(1, frame, right);
+        ramps.integers.push_back(leftInteger);
+        ramps.integers.push_back(rightInteger);
+    };
+    int frame = 0;
+    for (int step = 0; step < top24; ++step)
+        add(frame++, static_cast<float>(step - top24) / top24, step - top24, static_cast<float>(step) / top24, step);
+    for (int step = 0; step < top16; ++step)
+        add(frame++, static_cast<float>(step - top16) / top16, (step - top16) * 256, static_cast<float>(step) / top16,
+            step * 256);
+    for (const auto& [value, integer] : clipped)
+        add(frame++, value, integer, -value, integer == top24 - 1 ? -top24 : top24 - 1);
+    return ramps;
+}
+
+// Signed little-endian 24-bit samples.
+std::vector<int> integers24(const juce::MemoryBlock& bytes)
+{
+    std::vector<int> values(bytes.getSize() / 3);
+    for (size_t index = 0; index < values.size(); ++index)
+        values[index] = juce::ByteOrder::littleEndian24Bit(static_cast<const char*>(bytes.getData()) + 3 * index);
+    return values;
+}
+
+int firstMismatch(const std::vector<int>& found, const std::vector<int>& expected)
+{
+    const auto mismatch = std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+    return mismatch.first == found.end() && mismatch.second == expected.end()
+               ? -1
+               : static_cast<int>(mismatch.first - found.begin());
+}
+} // namespace
+
+// A sample read from a 24- or 16-bit file, at unity gain, is written to a 24-bit file as the integer it was (a 16-bit
+// one shifted to 24 bits), and to a float file as the value it is; the files are read here from their bytes and by
+// the FLAC reference decoder.
+TEST_F(VxAudioFileWriterTest, IntegerFilesGiveBackEverySampleOfTheirDepthAndFloatFilesKeepTheirValues)
+{
+    const auto ramps = fullScaleRamps();
+    const auto frames = static_cast<size_t>(ramps.samples.getNumSamples());
+    const auto wav = file("ramps.wav");
+    const auto flac = file("ramps.flac");
+    const auto floats = file("ramps-float.wav");
+    VxAudioFileWriter(wav, 48000, VxExportAudioFormat::WAV24).write(ramps.samples, 0, 0);
+    VxAudioFileWriter(flac, 48000, VxExportAudioFormat::FLAC).write(ramps.samples, 0, 0);
+    VxAudioFileWriter(floats, 48000, VxExportAudioFormat::WAV32).write(ramps.samples, 0, 0);
+
+    const auto wavSamples = integers24(RiffChunks::body(bytesOf(wav), "data"));
+    ASSERT_EQ(wavSamples.size(), 2 * frames);
+    EXPECT_EQ(firstMismatch(wavSamples, ramps.integers), -1);
+
+    const auto raw = file("ramps.raw");
+    const auto decoded = runTool({"flac", "-d", "-s", "--force-raw-format", "--endian=little", "--sign=signed", "-o",
+                                  raw.getFullPathName(), flac.getFullPathName()});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.output;
+    const auto flacSamples = integers24(bytesOf(raw));
+    ASSERT_EQ(flacSamples.size(), 2 * frames);
+    EXPECT_EQ(firstMismatch(flacSamples, ramps.integers), -1);
+
+    const auto floatData = RiffChunks::body(bytesOf(floats), "data");
+    ASSERT_EQ(floatData.getSize(), 2 * frames * sizeof(float));
+    std::vector<float> expectedFloats;
+    for (size_t frame = 0; frame < frames; ++frame)
+        for (int channel = 0; channel < 2; ++channel)
+            expectedFloats.push_back(ramps.samples.getSample(channel, static_cast<int>(frame)));
+    EXPECT_EQ(std::memcmp(floatData.getData(), expectedFloats.data(), floatData.getSize()), 0);
 }
 
 TEST_F(VxAudioFileWriterTest, ReplacesAnExistingFileAndCreatesMissingFolders)
@@ -471,7 +561,15 @@ TEST_F(VxAudioFileWriterTest, FloatFilesDifferFromTheFormatLibrarysOnlyInTheForm
             }
             if (!isFloat)
             {
-                EXPECT_TRUE(oursBytes == plainBytes);
+                // The samples themselves are the writer's own: the library scales them one step short at the top.
+                ASSERT_EQ(oursBytes.getSize(), plainBytes.getSize());
+                EXPECT_EQ(std::memcmp(oursBytes.getData(), plainBytes.getData(), 12), 0);
+                for (const auto& id : expectedIds)
+                    if (id != "data")
+                    {
+                        EXPECT_TRUE(RiffChunks::body(oursBytes, id) == RiffChunks::body(plainBytes, id)) << id;
+                    }
+                EXPECT_EQ(RiffChunks::body(oursBytes, "data").getSize(), 1001u * 6);
             }
             else
             {

@@ -1,4 +1,5 @@
 #include "Components/ProjectHandling/VxAddFile.h"
+#include "Components/FileHandlers/VxAudioFileReader.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -386,6 +388,28 @@ TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
         EXPECT_EQ(tracksOf(0).size(), 1u) << "no track of the failed file stays";
         EXPECT_EQ(copiesInWorkingFolder(), 1) << "the failed file's copy is gone";
     }
+}
+
+// A WAV file written to a pipe gives its sizes as unknown: it is added whole, as long as it is, and its track reads
+// its copy, which is opened by content, to the end.
+TEST_F(VxAddFileTest, AWavFileOfUnknownSizeWrittenToAPipeBecomesATrackOfAllItHolds)
+{
+    constexpr int length = 88200;
+    const auto source = noise("source.wav", 44100, length);
+    const auto piped = m_root.getChildFile("piped.wav");
+    const auto command = "ffmpeg -v error -nostdin -i '" + source.getFullPathName() + "' -f wav - | cat > '"
+                         + piped.getFullPathName() + "'";
+    ASSERT_EQ(AudioTestFiles::runTool({"sh", "-c", command}).exitCode, 0);
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(AudioTestFiles::bytesOf(piped).getData()) + 4),
+              0xffffffffu);
+
+    ASSERT_EQ(add({piped}), nullptr);
+    EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"piped", 0, length, length}));
+    juce::AudioBuffer<float> expected;
+    VX::FileHandling::VxAudioFileReader(source).read(expected, 0, 0);
+    const auto& read = m_handler->m_project.getSideRefConst(0).getTracks().front().getMasterAudio();
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(std::memcmp(read.getReadPointer(channel), expected.getReadPointer(channel), length * sizeof(float)), 0);
 }
 
 namespace

@@ -71,8 +71,7 @@ protected:
         return process.getExitCode() == 0 ? output.toStdString() : std::string();
     }
 
-    // A two-channel 24-bit sine of that many samples made by sox in the working folder. Below half scale, so
-    // that the samples survive the audio library's 24-bit conversions unchanged.
+    // A two-channel 24-bit sine of that many samples made by sox in the working folder.
     juce::File soxTrackFile(const juce::String& name, int samples, int frequency)
     {
         const auto file = handler().getProjectFileHandler().getWorkingDirectory().getChildFile(name + ".wav");
@@ -80,6 +79,49 @@ protected:
              juce::String(samples) + "s", "sine", juce::String(frequency), "gain", "-7"});
         EXPECT_TRUE(file.existsAsFile()) << name;
         return file;
+    }
+
+    // Side A with two tracks that hold every sample value of a 24-bit and of a 16-bit source, rising (the left
+    // channel through the negative half, the right through the rest), read from files written here byte by byte.
+    // Answers the samples a 24-bit file of the side holds for them, signed little-endian.
+    std::string addFullScaleRampTracks()
+    {
+        if (data().getSides().empty())
+            data().addSide();
+        std::string expected;
+        for (const int bits : {24, 16})
+        {
+            const int half = 1 << (bits - 1);
+            const int bytes = bits / 8;
+            juce::MemoryOutputStream samples;
+            samples.preallocate(static_cast<size_t>(half) * 2 * bytes);
+            for (int step = 0; step < half; ++step)
+                for (const int value : {step - half, step})
+                {
+                    for (int byte = 0; byte < bytes; ++byte)
+                        samples.writeByte(static_cast<char>(value >> (8 * byte)));
+                    const int as24 = value * (1 << (24 - bits));
+                    for (int byte = 0; byte < 3; ++byte)
+                        expected.push_back(static_cast<char>(as24 >> (8 * byte)));
+                }
+            juce::MemoryOutputStream wav;
+            wav.write("RIFF", 4);
+            wav.writeInt(static_cast<int>(36 + samples.getDataSize()));
+            wav.write("WAVEfmt ", 8);
+            for (const int field : {16, 0x20001, static_cast<int>(rate), static_cast<int>(rate) * 2 * bytes,
+                                    (bits << 16) | (2 * bytes)})
+                wav.writeInt(field);
+            wav.write("data", 4);
+            wav.writeInt(static_cast<int>(samples.getDataSize()));
+            wav << samples.getMemoryBlock();
+            const auto name = "ramp" + juce::String(bits);
+            const auto file = handler().getProjectFileHandler().getWorkingDirectory().getChildFile(name + ".wav");
+            EXPECT_TRUE(file.replaceWithData(wav.getData(), wav.getDataSize()));
+            VX::Data::VxTrack track(file.getFileName(), name, 0, half);
+            track.readMasterFile();
+            data().getSideRef(0).addTrack(std::move(track));
+        }
+        return expected;
     }
 
     // Appends a track read from a sox-made file to the side; the side is made when it does not exist yet.

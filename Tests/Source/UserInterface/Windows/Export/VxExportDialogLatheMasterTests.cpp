@@ -15,7 +15,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -115,6 +117,63 @@ TEST_F(VxExportDialogLatheMasterTest, AMergedSideIsTheConcatenationOfItsTracksWi
     EXPECT_TRUE(juce::File(flacSide).existsAsFile());
     EXPECT_TRUE(rawSamples(flacSide) == expected);
     EXPECT_TRUE(m_out.getChildFile("Album 3").getChildFile("Calibration.flac").existsAsFile());
+    EXPECT_TRUE(errorCodes().empty());
+}
+
+namespace
+{
+// The body of a WAV file's data chunk, found by walking its chunks.
+juce::MemoryBlock dataChunkOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    const auto* data = static_cast<const char*>(bytes.getData());
+    for (size_t position = 12; position + 8 <= bytes.getSize();)
+    {
+        const auto size = static_cast<size_t>(juce::ByteOrder::littleEndianInt(data + position + 4));
+        if (std::memcmp(data + position, "data", 4) == 0)
+            return juce::MemoryBlock(data + position + 8, std::min(size, bytes.getSize() - position - 8));
+        position += 8 + size + (size & 1);
+    }
+    return {};
+}
+} // namespace
+
+// At unity gain and without effects, every sample value of a 24-bit and of a 16-bit source (this one shifted to 24
+// bits) comes back as it was in the merged and the per-track masters, WAV and FLAC, as sox decodes them, and the
+// float master holds the very values read from the sources.
+TEST_F(VxExportDialogLatheMasterTest, SixteenAndTwentyFourBitSourcesComeBackSampleForSampleAtUnityGain)
+{
+    const auto expected = addFullScaleRampTracks();
+    const auto& tracks = data().getSideRef(0).getTracks();
+    ASSERT_EQ(tracks.size(), 2u);
+
+    exportWith(VxExportAudioFormat::WAV24, true);
+    closeAlertWindows();
+    const auto merged = m_out.getChildFile("Album").getChildFile("Master - Side A.wav");
+    EXPECT_TRUE(dataChunkOf(merged) == juce::MemoryBlock(expected.data(), expected.size()));
+    EXPECT_TRUE(rawSamples(merged) == expected);
+
+    exportWith(VxExportAudioFormat::FLAC, true);
+    closeAlertWindows();
+    EXPECT_TRUE(rawSamples(m_out.getChildFile("Album 2").getChildFile("Master - Side A.flac")) == expected);
+
+    exportWith(VxExportAudioFormat::WAV24, false);
+    closeAlertWindows();
+    const auto perTrack = m_out.getChildFile("Album 3");
+    EXPECT_TRUE(rawSamples(perTrack.getChildFile("Master - Side A - 00 ramp24.wav"))
+                    + rawSamples(perTrack.getChildFile("Master - Side A - 01 ramp16.wav"))
+                == expected);
+
+    exportWith(VxExportAudioFormat::WAV32, true);
+    closeAlertWindows();
+    std::vector<float> values;
+    for (const auto& track : tracks)
+        for (int i = 0; i < track.getMasterAudio().getNumSamples(); ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                values.push_back(track.getMasterAudio().getSample(channel, i));
+    EXPECT_TRUE(dataChunkOf(m_out.getChildFile("Album 4").getChildFile("Master - Side A.wav"))
+                == juce::MemoryBlock(values.data(), values.size() * sizeof(float)));
     EXPECT_TRUE(errorCodes().empty());
 }
 

@@ -102,6 +102,33 @@ TEST_F(VxExportPreviewAndIssuesTest, ThePreviewIsCopiedPerSideWithMarkersOrSplit
     EXPECT_TRUE(errorCodes().empty());
 }
 
+// The preview's samples go out as they are: every sample value of 24 and of 16 bits comes back one for one in a
+// 24-bit file, WAV and FLAC, as sox decodes it.
+TEST_F(VxExportPreviewAndIssuesTest, ThePreviewsSamplesAtEveryValueOfTheirDepthComeBackAsTheyWere)
+{
+    const auto expected = addFullScaleRampTracks();
+    auto& side = data().getSideRef(0);
+    auto& preview = side.getPreviewAudio();
+    preview.setSize(2, side.getMetadata().m_audio_sample_count.get());
+    int start = 0;
+    for (const auto& track : side.getTracks())
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            preview.copyFrom(channel, start, track.getMasterAudio(), channel, 0, track.getSampleCount());
+        start += track.getSampleCount();
+    }
+    ASSERT_EQ(start, preview.getNumSamples());
+    state().addFlag(VX::ProjectHandling::VxProjectStateFlag::HasPreviewData);
+
+    exportPreview(VxExportAudioFormat::WAV24, true);
+    closeAlertWindows();
+    EXPECT_TRUE(rawSamples(m_out.getChildFile("Album").getChildFile("Preview - Side A.wav")) == expected);
+    exportPreview(VxExportAudioFormat::FLAC, true);
+    closeAlertWindows();
+    EXPECT_TRUE(rawSamples(m_out.getChildFile("Album 2").getChildFile("Preview - Side A.flac")) == expected);
+    EXPECT_TRUE(errorCodes().empty());
+}
+
 TEST_F(VxExportPreviewAndIssuesTest, TrackFilesAreNumberedFromOne)
 {
     for (int i = 0; i < 10; ++i)
