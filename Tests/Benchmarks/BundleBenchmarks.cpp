@@ -2,6 +2,8 @@
 // Saving the project into a bundle and loading it back, as the project processing does it, for a project with
 // one track made from the audio file named by QUORVIN_BUNDLE_AUDIO. The bundle is written to and read from
 // QUORVIN_BUNDLE_FILE, which stays for the reference tools (scripts/bench-bundle-save.sh, bench-bundle-load.sh).
+// saveSides and openSides save and open a project of one side per audio file named in QUORVIN_BUNDLE_SIDES
+// (separated by ':'), as large as the user makes it (scripts/check-large-bundle.sh).
 
 #include "Components/FileHandlers/VxProjectLoadHandler.h"
 #include "Components/FileHandlers/VxProjectSaveHandler.h"
@@ -79,6 +81,34 @@ public:
             throw std::runtime_error("the audio file was not added");
     }
 
+    // A new project of one side per audio file, each holding the file as its one track.
+    static void makeProjectOfSides(const juce::StringArray& audioFiles)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        handler().projectNew();
+        VX::Lifecycle::clearProjectSampleRate();
+        for (int side = 0; side < audioFiles.size(); ++side)
+        {
+            if (side >= handler().getProjectData().getSideCount())
+                handler().getProjectData().addSide();
+            VX::ProjectHandling::VxAddFile(&handler().getProjectFileHandler())
+                .addFiles(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{juce::File(audioFiles[side])},
+                                                             side, -1));
+        }
+        verifySides(audioFiles.size(), "added");
+    }
+
+    static void verifySides(int sides, const std::string& what)
+    {
+        const auto& project = handler().getProjectData();
+        if (project.getSideCount() != sides)
+            throw std::runtime_error("the project has " + std::to_string(project.getSideCount()) + " sides " + what);
+        for (int side = 0; side < sides; ++side)
+            if (project.getSideRefConst(side).getTrackCount() != 1
+                || project.getSideRefConst(side).getTrackRefConst(0).getMasterAudio().getNumSamples() == 0)
+                throw std::runtime_error("side " + std::to_string(side) + " lacks its track " + what);
+    }
+
     static bool save(const juce::File& bundle)
     {
         VX::FileHandling::VxProjectSaveHandler saveHandler(handler().getProjectFileHandler());
@@ -149,8 +179,58 @@ void loadBundle(benchmark::State& state)
         benchmark::DoNotOptimize(handler.getProjectData().getSideRefConst(0).getTrackRefConst(0).getMasterAudio().getReadPointer(0));
     }
 }
+juce::StringArray sideAudioFiles(benchmark::State& state, juce::File& bundle)
+{
+    const char* sides = std::getenv("QUORVIN_BUNDLE_SIDES");
+    const char* bundlePath = std::getenv("QUORVIN_BUNDLE_FILE");
+    if (sides == nullptr || bundlePath == nullptr)
+    {
+        state.SkipWithError("QUORVIN_BUNDLE_SIDES or QUORVIN_BUNDLE_FILE is not set");
+        return {};
+    }
+    bundle = juce::File(bundlePath);
+    return juce::StringArray::fromTokens(sides, ":", {});
+}
+
+void saveSides(benchmark::State& state)
+{
+    juce::File bundle;
+    const auto audioFiles = sideAudioFiles(state, bundle);
+    if (audioFiles.isEmpty())
+        return;
+    BundleEnvironment environment;
+    BundleEnvironment::makeProjectOfSides(audioFiles);
+    for (auto _ : state)
+        if (!BundleEnvironment::save(bundle))
+            throw std::runtime_error("the bundle was not saved");
+    state.counters["bundleBytes"] = static_cast<double>(bundle.getSize());
+}
+
+void openSides(benchmark::State& state)
+{
+    juce::File bundle;
+    const auto audioFiles = sideAudioFiles(state, bundle);
+    if (audioFiles.isEmpty())
+        return;
+    BundleEnvironment environment;
+    auto& handler = BundleEnvironment::handler();
+    for (auto _ : state)
+    {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
+        state.PauseTiming();
+        handler.projectNew();
+        VX::Lifecycle::clearProjectSampleRate();
+        state.ResumeTiming();
+        VX::FileHandling::VxProjectLoadHandler loadHandler(handler.getProjectFileHandler());
+        if (!loadHandler.load(bundle))
+            throw std::runtime_error("the bundle was not opened");
+        BundleEnvironment::verifySides(audioFiles.size(), "opened");
+    }
+}
 } // namespace
 
+BENCHMARK(saveSides)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(openSides)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(saveBundle)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(loadBundle)->Unit(benchmark::kSecond)->UseRealTime();
 

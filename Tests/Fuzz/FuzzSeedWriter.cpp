@@ -7,6 +7,7 @@
 #include "FuzzServices.h"
 
 #include "Components/FileHandlers/VxBWFMetadataHandler.h"
+#include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/Presets/detail/VxFactoryPresetTexts.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
@@ -151,6 +152,18 @@ void writeBundle(const juce::File& bundle, const juce::File& contentFolder, int 
         failSeed(bundle);
 }
 
+// Zip64 records on every entry and at the end, as `zip -fz` writes them.
+void writeZip64Bundle(const juce::File& bundle, const juce::File& contentFolder)
+{
+    VX::FileHandling::VxStoredZipWriter writer(VX::FileHandling::VxStoredZipWriter::Zip64Records::Always);
+    for (const auto& file : contentFolder.findChildFiles(juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+        writer.addFile(file, file.getFileName());
+    bundle.deleteFile();
+    juce::FileOutputStream stream(bundle);
+    if (!stream.openedOk() || !writer.writeToStream(stream, nullptr))
+        failSeed(bundle);
+}
+
 void writeSeeds(const juce::File& root)
 {
     auto& services = Quorvin::Fuzz::FuzzServices::get();
@@ -204,6 +217,7 @@ void writeSeeds(const juce::File& root)
     writeBundle(folderOf("ProjectBundle").getChildFile("current.quorvin"), current, 0);
     writeBundle(folderOf("ProjectBundle").getChildFile("current-deflated.quorvin"), current, 9);
     writeBundle(folderOf("ProjectBundle").getChildFile("legacy.quorvin"), legacy, 0);
+    writeZip64Bundle(folderOf("ProjectBundle").getChildFile("current-zip64.quorvin"), current);
     current.deleteRecursively();
     legacy.deleteRecursively();
     project.clear();

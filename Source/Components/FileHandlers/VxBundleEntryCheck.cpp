@@ -1,7 +1,7 @@
 #include "Components/FileHandlers/VxBundleEntryCheck.h"
 
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
-#include "Components/FileHandlers/VxZipEntryChecksums.h"
+#include "Components/FileHandlers/VxZipArchiveReader.h"
 #include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
 
 #include <cstring>
@@ -55,14 +55,14 @@ juce::StringArray foldersOf(const juce::String& name)
     return folders;
 }
 
-Refusal checkNamesOf(const juce::ZipFile& zip, const VxZipEntryChecksums& records)
+Refusal checkNamesOf(const VxZipArchiveReader& zip)
 {
     std::set<juce::String> files;
     std::set<juce::String> folders;
     for (int index = 0; index < zip.getNumEntries(); ++index)
     {
         const auto& name = zip.getEntry(index)->filename;
-        if (records.nameHoldsNul(index))
+        if (zip.getEntry(index)->nameHoldsNul)
             return refusalOf(name, "the name of the entry " + VxBundleEntryCheck::quoted(name) +
                                        " goes on after a NUL character");
         if (const auto reason = unsafeNameReason(name); !reason.empty())
@@ -91,6 +91,14 @@ Refusal checkNamesOf(const juce::ZipFile& zip, const VxZipEntryChecksums& record
     }
     return {};
 }
+
+Refusal checkMethodsOf(const VxZipArchiveReader& zip)
+{
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+        if (const auto reason = VxZipArchiveReader::unpackRefusalOf(*zip.getEntry(index)); !reason.empty())
+            return refusalOf(zip.getEntry(index)->filename, reason);
+    return {};
+}
 } // namespace
 
 std::string VxBundleEntryCheck::quoted(const juce::String& name)
@@ -98,17 +106,18 @@ std::string VxBundleEntryCheck::quoted(const juce::String& name)
     return "\"" + name.toStdString() + "\"";
 }
 
-VxBundleEntryCheck::Refusal VxBundleEntryCheck::checkEntries(const juce::ZipFile& zip,
-                                                             const VxZipEntryChecksums& records)
+VxBundleEntryCheck::Refusal VxBundleEntryCheck::checkEntries(const VxZipArchiveReader& zip)
 {
+    if (!zip.getFailure().empty())
+        return refusalOf({}, zip.getFailure());
     if (zip.getNumEntries() == 0)
         return refusalOf({}, "it is no zip archive, or one without entries");
-    if (!records.matches(zip))
-        return refusalOf({}, "its central directory cannot be read alike by every reader");
-    return checkNamesOf(zip, records);
+    if (auto refusal = checkNamesOf(zip); refusal.refuses())
+        return refusal;
+    return checkMethodsOf(zip);
 }
 
-VxBundleEntryCheck::Refusal VxBundleEntryCheck::checkDeclaredSizes(const juce::ZipFile& zip, std::int64_t archiveBytes)
+VxBundleEntryCheck::Refusal VxBundleEntryCheck::checkDeclaredSizes(const VxZipArchiveReader& zip, std::int64_t archiveBytes)
 {
     const auto limit = archiveBytes * deflateExpansionBound;
     std::int64_t declared = 0;
@@ -133,7 +142,7 @@ bool VxBundleEntryCheck::isDocument(const juce::String& entryName)
     return Data::VxProjectDocumentLimits::largestBytesOf(entryName) >= 0;
 }
 
-VxBundleEntryCheck::Refusal VxBundleEntryCheck::checkDocumentSizes(const juce::ZipFile& zip)
+VxBundleEntryCheck::Refusal VxBundleEntryCheck::checkDocumentSizes(const VxZipArchiveReader& zip)
 {
     for (int index = 0; index < zip.getNumEntries(); ++index)
     {

@@ -3,7 +3,6 @@
 #include "Components/FileHandlers/VxBundleEntryCheck.h"
 #include "Components/FileHandlers/VxBundlePartName.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
-#include "Components/FileHandlers/VxZipEntryChecksums.h"
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 #include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
@@ -34,39 +33,38 @@ VxBundleSaveCheck::VxBundleSaveCheck(juce::File written, juce::File target, juce
 
 bool VxBundleSaveCheck::verify()
 {
-    const VxZipEntryChecksums checksums(m_written);
-    return entriesPass(checksums) && documentsPass(checksums);
+    return entriesPass() && documentsPass();
 }
 
-bool VxBundleSaveCheck::entriesPass(const VxZipEntryChecksums& checksums)
+bool VxBundleSaveCheck::entriesPass()
 {
-    if (VxBundleEntryCheck::checkEntries(m_zip, checksums).refuses())
+    if (VxBundleEntryCheck::checkEntries(m_zip).refuses())
         return refuse();
     const auto oversized = VxBundleEntryCheck::checkDocumentSizes(m_zip);
     return !oversized.refuses() || refuse(oversized.entry);
 }
 
-bool VxBundleSaveCheck::documentsPass(const VxZipEntryChecksums& checksums)
+bool VxBundleSaveCheck::documentsPass()
 {
     using Data::VxProjectDataJsonFile;
     // The objects read are the check's own: their changes reach no client, as the open's reading does not.
     const Data::VxProjectDataChangePropagationInhibitor inhibitor;
     // In the order the open reads them, one text in memory at a time.
     std::string text;
-    if (!readDocument(VxProjectDataJsonFile::MetadataFileName, checksums, text))
+    if (!readDocument(VxProjectDataJsonFile::MetadataFileName, text))
         return false;
     const auto sampleRate =
         VxProjectDataJsonFile(VxProjectDataJsonFile::MetadataFileName, m_target, std::move(text)).verifyMetadataJson();
-    if (!readDocument(VxProjectDataJsonFile::SettingsFileName, checksums, text))
+    if (!readDocument(VxProjectDataJsonFile::SettingsFileName, text))
         return false;
     VxProjectDataJsonFile(VxProjectDataJsonFile::SettingsFileName, m_target, std::move(text)).verifyProjectSettingsJson();
-    if (!readDocument(VxProjectDataJsonFile::DataFileName, checksums, text))
+    if (!readDocument(VxProjectDataJsonFile::DataFileName, text))
         return false;
     return VxProjectDataJsonFile(VxProjectDataJsonFile::DataFileName, m_target, std::move(text))
         .verifySidesJson(sampleRate, [this](const juce::String& name) { return masterFileOf(name); });
 }
 
-bool VxBundleSaveCheck::readDocument(const char* name, const VxZipEntryChecksums& checksums, std::string& text)
+bool VxBundleSaveCheck::readDocument(const char* name, std::string& text)
 {
     const int index = m_zip.getIndexOfFileName(name);
     const auto partName = VxBundlePartName::of(m_target, name).toStdString();
@@ -76,7 +74,7 @@ bool VxBundleSaveCheck::readDocument(const char* name, const VxZipEntryChecksums
         return false;
     }
     const auto size = m_zip.getEntry(index)->uncompressedSize;
-    std::unique_ptr<juce::InputStream> data(m_zip.createStreamForEntry(index));
+    const auto data = m_zip.createStreamForEntry(index);
     if (data == nullptr)
         return refuse(name);
     text.assign(static_cast<std::size_t>(size), '\0');
@@ -91,7 +89,7 @@ bool VxBundleSaveCheck::readDocument(const char* name, const VxZipEntryChecksums
     }
     const auto checksum = static_cast<std::uint32_t>(
         ::crc32_z(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<std::size_t>(read)));
-    return (read == size && checksum == checksums.getChecksum(index)) || refuse(name);
+    return (read == size && checksum == m_zip.getEntry(index)->checksum) || refuse(name);
 }
 
 juce::File VxBundleSaveCheck::masterFileOf(const juce::String& name) const

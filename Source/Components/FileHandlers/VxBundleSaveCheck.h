@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Components/FileHandlers/VxZipArchiveReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <string>
 
 namespace VX::FileHandling
 {
-class VxZipEntryChecksums;
 
 // A bundle that a save has written, checked as the open will read it before it replaces the bundle the user has:
 // its entry list, each document (within the bound of its kind, whole, and read by the open's own reader), and for
@@ -23,16 +24,16 @@ public:
     bool verify();
 
 private:
-    bool entriesPass(const VxZipEntryChecksums& checksums);
-    bool documentsPass(const VxZipEntryChecksums& checksums);
+    bool entriesPass();
+    bool documentsPass();
     // The document's whole text, checked against its entry's recorded size and checksum.
-    bool readDocument(const char* name, const VxZipEntryChecksums& checksums, std::string& text);
+    bool readDocument(const char* name, std::string& text);
     juce::File masterFileOf(const juce::String& name) const;
     bool refuse(const juce::String& part = {}) const;
 
     juce::File m_written;
     juce::File m_target;
     juce::File m_working_folder;
-    juce::ZipFile m_zip;
+    VxZipArchiveReader m_zip;
 };
 } // namespace VX::FileHandling

@@ -12,7 +12,7 @@
 #include "Components/FileHandlers/VxReadPermission.h"
 #include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
-#include "Components/FileHandlers/VxZipEntryChecksums.h"
+#include "Components/FileHandlers/VxZipArchiveReader.h"
 #include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
@@ -55,10 +55,6 @@ using VX::ErrorHandling::VxConditionVerifier;
 using VxErrorCode = VX::ErrorHandling::ErrorCode;
 
 constexpr int bundleUnpackBufferSize = 65536;
-// What a stored entry adds to the archive besides its data and twice its name: the local header (30
-// bytes) and the central directory record (46 bytes). The end record adds 22 bytes once.
-constexpr std::int64_t bundleBytesPerEntry = 30 + 46;
-constexpr std::int64_t bundleEndRecordBytes = 22;
 constexpr const char* readOnlyBundleAdditionalText = "File is not writable. Readonly flag is set.";
 constexpr const char* notARegularFileAdditionalText = "It is no regular file.";
 // Two channels of 64-bit samples: the widest frame the audio reader takes.
@@ -196,7 +192,7 @@ EntryUnpackingResult entryDataDamaged(const std::string& reason)
 
 // Unpacks one checked entry into the folder: no more than the bytes it declares are written, and data that is
 // shorter or longer than declared, or whose checksum is not the one the archive records, fails it.
-EntryUnpackingResult unpackBundleEntry(juce::ZipFile& zip, int index, std::uint32_t recordedChecksum, const juce::File& folder)
+EntryUnpackingResult unpackBundleEntry(const VX::FileHandling::VxZipArchiveReader& zip, int index, const juce::File& folder)
 {
     const auto* entry = zip.getEntry(index);
     const auto target = folder.getChildFile(entry->filename);
@@ -213,7 +209,9 @@ EntryUnpackingResult unpackBundleEntry(juce::ZipFile& zip, int index, std::uint3
     if (target.exists() && !target.deleteFile())
         return entryNotWritten(target, entry->uncompressedSize, "the file cannot be replaced");
 
-    std::unique_ptr<juce::InputStream> data(zip.createStreamForEntry(index));
+    if (const auto refusal = VX::FileHandling::VxZipArchiveReader::unpackRefusalOf(*entry); !refusal.empty())
+        return entryDataDamaged(refusal);
+    const auto data = zip.createStreamForEntry(index);
     if (data == nullptr)
         return entryDataDamaged("its data cannot be read");
     VX::FileHandling::VxCheckedFileOutputStream out(target);
@@ -228,7 +226,7 @@ EntryUnpackingResult unpackBundleEntry(juce::ZipFile& zip, int index, std::uint3
     if (data->read(&beyondDeclared, 1) > 0)
         return entryDataDamaged("its data goes on beyond the " + std::to_string(entry->uncompressedSize) +
                                 " bytes it declares");
-    if (checksum != recordedChecksum)
+    if (checksum != entry->checksum)
         return entryDataDamaged("its data does not match the checksum the archive records");
     return {};
 }
@@ -578,17 +576,8 @@ juce::Array<juce::File> VxProjectFileHandler::listWorkingDirectoryFiles() const
 
 void VxProjectFileHandler::verifyBundleFits(const juce::File& target, const juce::Array<juce::File>& files) const
 {
-    std::int64_t bytes = bundleEndRecordBytes;
-    for (const auto& file : files)
-    {
-        const auto nameBytes = static_cast<std::int64_t>(
-            file.getRelativePathFrom(m_working_directory).toUTF8().sizeInBytes() - 1);
-        bytes += std::max<std::int64_t>(file.getSize(), 0) + bundleBytesPerEntry + 2 * nameBytes;
-    }
     verifyProjectFileOpened(VX_SOURCE_LOCATION(), files.size() <= MaximumBundleEntries, target,
                  "The project holds too many files for a bundle.");
-    verifyProjectFileOpened(VX_SOURCE_LOCATION(), bytes <= MaximumBundleBytes, target,
-                 "The project is too large for a bundle.");
 }
 
 void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Array<juce::File>& files,
@@ -615,7 +604,7 @@ void VxProjectFileHandler::writeBundle(const juce::File& target, const juce::Arr
     // Read back what was written before it replaces anything.
     if (written)
     {
-        juce::ZipFile zip(replacement.getTemporaryFile());
+        const VX::FileHandling::VxZipArchiveReader zip(replacement.getTemporaryFile());
         written = zip.getNumEntries() == files.size();
         for (int index = 0; written && index < files.size(); ++index)
         {
@@ -660,9 +649,8 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& bundle)
 void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
 {
     using VX::FileHandling::VxBundleEntryCheck;
-    auto zip = std::make_unique<juce::ZipFile>(bundle);
-    auto checksums = std::make_unique<VX::FileHandling::VxZipEntryChecksums>(bundle);
-    auto refusal = VxBundleEntryCheck::checkEntries(*zip, *checksums);
+    auto zip = std::make_unique<VX::FileHandling::VxZipArchiveReader>(bundle);
+    auto refusal = VxBundleEntryCheck::checkEntries(*zip);
     if (!refusal.refuses())
         refusal = VxBundleEntryCheck::checkDeclaredSizes(*zip, bundle.getSize());
     if (refusal.refuses())
@@ -685,11 +673,10 @@ void VxProjectFileHandler::unpackBundle(const juce::File& bundle)
             packedFiles.emplace(entry, index);
             continue;
         }
-        const auto unpacking = unpackBundleEntry(*zip, index, checksums->getChecksum(index), m_working_directory);
+        const auto unpacking = unpackBundleEntry(*zip, index, m_working_directory);
         verifyEntryUnpacked(bundle, entry, unpacking, true);
     }
     m_bundle_zip = std::move(zip);
-    m_bundle_checksums = std::move(checksums);
     m_packed_files = std::move(packedFiles);
 }
 
@@ -756,7 +743,7 @@ void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::in
             continue;
         const int index = packed->second;
         m_packed_files.erase(packed);
-        const auto bytesInBundle = std::min<std::int64_t>(m_bundle_checksums->getCompressedSize(index), bundleBytes);
+        const auto bytesInBundle = std::min<std::int64_t>(m_bundle_zip->getEntry(index)->compressedSize, bundleBytes);
         const auto declaredBytes = m_bundle_zip->getEntry(index)->uncompressedSize;
         const auto largest = largestMasterFileBytes(frames, bytesInBundle);
         if (declaredBytes > largest)
@@ -768,7 +755,7 @@ void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::in
     for (const auto& [name, index] : unpacked)
     {
         const auto unpacking =
-            unpackBundleEntry(*m_bundle_zip, index, m_bundle_checksums->getChecksum(index), m_working_directory);
+            unpackBundleEntry(*m_bundle_zip, index, m_working_directory);
         if (unpacking.outcome == EntryUnpackingResult::Outcome::DataDamaged)
             refuseAsCorrupt(partOf(name), unpacking.reason);
         verifyEntryUnpacked(m_project_bundle_file, name, unpacking, false);
@@ -778,7 +765,6 @@ void VxProjectFileHandler::unpackNamedFiles(const std::map<juce::String, std::in
 void VxProjectFileHandler::forgetPackedFiles()
 {
     m_bundle_zip.reset();
-    m_bundle_checksums.reset();
     m_packed_files.clear();
 }
 

@@ -21,7 +21,7 @@ class VxSide;
 
 namespace VX::FileHandling
 {
-class VxZipEntryChecksums;
+class VxZipArchiveReader;
 }
 
 namespace VX::ProjectHandling
@@ -39,8 +39,7 @@ class VxProjectFileHandler : public VX::FileHandling::VxIProjectBundleFiles
 public:
     static constexpr const char* LegacyProjectFileName = "config.json";
     static constexpr const char* ApplicationSettingsFileName = "app_settings.json";
-    // The zip format without its 64-bit extension, which JUCE does not write, ends here.
-    static constexpr std::int64_t MaximumBundleBytes = 0xFFFFFFFFLL;
+    // The most entries the bundle reader takes: a project holds far fewer files.
     static constexpr int MaximumBundleEntries = 0xFFFF;
 
     // How many bytes the volume of a folder has free.
@@ -163,8 +162,7 @@ private:
     std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> m_application_settings_document;
     // The bundle being opened, from its unpacking until its documents are read: the files that its documents name
     // are unpacked from it then, and what no document names is left in it.
-    std::unique_ptr<juce::ZipFile> m_bundle_zip;
-    std::unique_ptr<VX::FileHandling::VxZipEntryChecksums> m_bundle_checksums;
+    std::unique_ptr<VX::FileHandling::VxZipArchiveReader> m_bundle_zip;
     std::map<juce::String, int> m_packed_files;
     FreeSpaceQuery m_free_space_query;
 };

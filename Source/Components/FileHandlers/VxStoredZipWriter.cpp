@@ -10,6 +10,15 @@ constexpr int storedZipChunkBytes = 1 << 20;
 constexpr int localHeaderSignature = 0x04034b50;
 constexpr int directoryEntrySignature = 0x02014b50;
 constexpr int endRecordSignature = 0x06054b50;
+constexpr int zip64EndRecordSignature = 0x06064b50;
+constexpr int zip64LocatorSignature = 0x07064b50;
+constexpr short zip64ExtraId = 0x0001;
+// The 32-bit fields hold at most this; the value itself says that the Zip64 field holds the size or offset.
+constexpr std::int64_t zip64Marker = 0xFFFFFFFFLL;
+constexpr std::int64_t zip64CountMarker = 0xFFFF;
+constexpr short storedVersion = 10;
+constexpr short zip64Version = 45;
+constexpr int localHeaderBytes = 30;
 // Signature, version, flags, method, time and date come before the checksum in a local header.
 constexpr std::int64_t localHeaderChecksumOffset = 14;
 
@@ -25,7 +34,22 @@ void writeStoredZipTimeAndDate(juce::OutputStream& target, juce::Time time)
     target.writeShort(static_cast<short>(time.getDayOfMonth() + ((time.getMonth() + 1) << 5)
                                          + ((time.getYear() - 1980) << 9)));
 }
+
+int asInt(std::int64_t value)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(value));
+}
+
+bool usesZip64(std::int64_t value, bool always)
+{
+    return always || value >= zip64Marker;
+}
 } // namespace
+
+VxStoredZipWriter::VxStoredZipWriter(Zip64Records zip64)
+    : m_zip64(zip64)
+{
+}
 
 void VxStoredZipWriter::addFile(const juce::File& file, const juce::String& entryName)
 {
@@ -49,29 +73,51 @@ bool VxStoredZipWriter::writeToStream(juce::OutputStream& target, double* progre
             return false;
     }
 
-    const auto directoryStart = target.getPosition();
+    const auto directoryStart = target.getPosition() - archiveStart;
     for (const auto& entry : m_entries)
         if (!writeDirectoryEntry(target, entry))
             return false;
-    const auto directoryEnd = target.getPosition();
-
-    const auto count = static_cast<short>(m_entries.size());
-    const bool written = target.writeInt(endRecordSignature) && target.writeShort(0) && target.writeShort(0)
-                         && target.writeShort(count) && target.writeShort(count)
-                         && target.writeInt(static_cast<int>(directoryEnd - directoryStart))
-                         && target.writeInt(static_cast<int>(directoryStart - archiveStart)) && target.writeShort(0);
+    const bool written = writeEndRecords(target, directoryStart, target.getPosition() - archiveStart);
     if (progress != nullptr)
         *progress = 1.0;
     return written;
 }
 
-bool VxStoredZipWriter::writeEntry(juce::OutputStream& target, Entry& entry, std::int64_t archiveStart,
-                                   juce::HeapBlock<char>& buffer)
+bool VxStoredZipWriter::writeEndRecords(juce::OutputStream& target, std::int64_t directoryStart,
+                                        std::int64_t directoryEnd) const
 {
+    const bool always = m_zip64 == Zip64Records::Always;
+    const auto count = static_cast<std::int64_t>(m_entries.size());
+    const auto directorySize = directoryEnd - directoryStart;
+    const bool countInZip64 = always || count >= zip64CountMarker;
+    const bool sizeInZip64 = usesZip64(directorySize, always);
+    const bool offsetInZip64 = usesZip64(directoryStart, always);
+    if (countInZip64 || sizeInZip64 || offsetInZip64)
+    {
+        const bool zip64Written = target.writeInt(zip64EndRecordSignature) && target.writeInt64(44)
+                                  && target.writeShort(zip64Version) && target.writeShort(zip64Version)
+                                  && target.writeInt(0) && target.writeInt(0) && target.writeInt64(count)
+                                  && target.writeInt64(count) && target.writeInt64(directorySize)
+                                  && target.writeInt64(directoryStart) && target.writeInt(zip64LocatorSignature)
+                                  && target.writeInt(0) && target.writeInt64(directoryEnd) && target.writeInt(1);
+        if (!zip64Written)
+            return false;
+    }
+    const auto countField = static_cast<short>(countInZip64 ? zip64CountMarker : count);
+    return target.writeInt(endRecordSignature) && target.writeShort(0) && target.writeShort(0)
+           && target.writeShort(countField) && target.writeShort(countField)
+           && target.writeInt(asInt(sizeInZip64 ? zip64Marker : directorySize))
+           && target.writeInt(asInt(offsetInZip64 ? zip64Marker : directoryStart)) && target.writeShort(0);
+}
+
+bool VxStoredZipWriter::writeEntry(juce::OutputStream& target, Entry& entry, std::int64_t archiveStart,
+                                   juce::HeapBlock<char>& buffer) const
+{
+    const bool always = m_zip64 == Zip64Records::Always;
     entry.headerStart = target.getPosition() - archiveStart;
-    target.writeInt(localHeaderSignature);
-    writeFlagsAndSizes(target, entry);
-    if (!target.write(entry.name.toRawUTF8(), entry.name.getNumBytesAsUTF8()))
+    entry.zip64Sizes = !entry.symbolicLink && usesZip64(entry.file.getSize(), always);
+    entry.zip64Offset = usesZip64(entry.headerStart, always);
+    if (!writeLocalHeader(target, entry))
         return false;
     const bool dataWritten = entry.symbolicLink ? writeLinkData(target, entry) : writeFileData(target, entry, buffer);
     return dataWritten && patchChecksumAndSizes(target, entry, archiveStart);
@@ -112,41 +158,72 @@ bool VxStoredZipWriter::writeLinkData(juce::OutputStream& target, Entry& entry)
     return target.write(linkTarget.toRawUTF8(), bytes);
 }
 
+// A file that grew beyond 32 bits after its header went out without the Zip64 field fails the write.
 bool VxStoredZipWriter::patchChecksumAndSizes(juce::OutputStream& target, const Entry& entry,
                                               std::int64_t archiveStart)
 {
+    if (!entry.zip64Sizes && (entry.storedSize >= zip64Marker || entry.uncompressedSize >= zip64Marker))
+        return false;
     const auto end = target.getPosition();
-    return target.setPosition(archiveStart + entry.headerStart + localHeaderChecksumOffset)
-           && target.writeInt(static_cast<int>(entry.checksum))
-           && target.writeInt(static_cast<int>(static_cast<std::uint32_t>(entry.storedSize)))
-           && target.writeInt(static_cast<int>(static_cast<std::uint32_t>(entry.uncompressedSize)))
-           && target.setPosition(end);
+    const auto header = archiveStart + entry.headerStart;
+    if (!target.setPosition(header + localHeaderChecksumOffset) || !target.writeInt(static_cast<int>(entry.checksum)))
+        return false;
+    const bool sizesWritten =
+        entry.zip64Sizes
+            ? target.setPosition(header + localHeaderBytes + entry.name.getNumBytesAsUTF8() + 4)
+                  && target.writeInt64(entry.uncompressedSize) && target.writeInt64(entry.storedSize)
+            : target.writeInt(asInt(entry.storedSize)) && target.writeInt(asInt(entry.uncompressedSize));
+    return sizesWritten && target.setPosition(end);
 }
 
-void VxStoredZipWriter::writeFlagsAndSizes(juce::OutputStream& target, const Entry& entry)
+bool VxStoredZipWriter::writeLocalHeader(juce::OutputStream& target, const Entry& entry)
 {
-    target.writeShort(10);
+    target.writeInt(localHeaderSignature);
+    writeCommonFields(target, entry, entry.zip64Sizes, entry.zip64Sizes ? 20 : 0);
+    if (!target.write(entry.name.toRawUTF8(), entry.name.getNumBytesAsUTF8()))
+        return false;
+    // The sizes are filled in once the data is through.
+    return !entry.zip64Sizes
+           || (target.writeShort(zip64ExtraId) && target.writeShort(16) && target.writeInt64(0) && target.writeInt64(0));
+}
+
+// The fields from the version needed up to the extra field's length, as both headers have them.
+void VxStoredZipWriter::writeCommonFields(juce::OutputStream& target, const Entry& entry, bool sizesInZip64,
+                                          int extraBytes)
+{
+    target.writeShort(entry.zip64Sizes || entry.zip64Offset ? zip64Version : storedVersion);
     // UTF-8 names.
     target.writeShort(static_cast<short>(1 << 11));
     target.writeShort(0);
     writeStoredZipTimeAndDate(target, entry.time);
     target.writeInt(static_cast<int>(entry.checksum));
-    target.writeInt(static_cast<int>(static_cast<std::uint32_t>(entry.storedSize)));
-    target.writeInt(static_cast<int>(static_cast<std::uint32_t>(entry.uncompressedSize)));
+    target.writeInt(asInt(sizesInZip64 ? zip64Marker : entry.storedSize));
+    target.writeInt(asInt(sizesInZip64 ? zip64Marker : entry.uncompressedSize));
     target.writeShort(static_cast<short>(entry.name.getNumBytesAsUTF8()));
-    target.writeShort(0);
+    target.writeShort(static_cast<short>(extraBytes));
 }
 
-bool VxStoredZipWriter::writeDirectoryEntry(juce::OutputStream& target, const Entry& entry)
+bool VxStoredZipWriter::writeDirectoryEntry(juce::OutputStream& target, const Entry& entry) const
 {
+    const bool zip64 = entry.zip64Sizes || entry.zip64Offset;
+    const int extraBytes = (entry.zip64Sizes ? 16 : 0) + (entry.zip64Offset ? 8 : 0);
     target.writeInt(directoryEntrySignature);
-    target.writeShort(entry.symbolicLink ? 0x0314 : 0x0014);
-    writeFlagsAndSizes(target, entry);
+    target.writeShort(static_cast<short>((entry.symbolicLink ? 0x0300 : 0) | (zip64 ? zip64Version : 20)));
+    writeCommonFields(target, entry, entry.zip64Sizes, zip64 ? extraBytes + 4 : 0);
     target.writeShort(0);
     target.writeShort(0);
     target.writeShort(0);
     target.writeInt(static_cast<int>(entry.symbolicLink ? 0xA1ED0000 : 0));
-    target.writeInt(static_cast<int>(static_cast<std::uint32_t>(entry.headerStart)));
-    return target.write(entry.name.toRawUTF8(), entry.name.getNumBytesAsUTF8());
+    target.writeInt(asInt(entry.zip64Offset ? zip64Marker : entry.headerStart));
+    if (!target.write(entry.name.toRawUTF8(), entry.name.getNumBytesAsUTF8()))
+        return false;
+    if (!zip64)
+        return true;
+    bool written = target.writeShort(zip64ExtraId) && target.writeShort(static_cast<short>(extraBytes));
+    if (entry.zip64Sizes)
+        written = written && target.writeInt64(entry.uncompressedSize) && target.writeInt64(entry.storedSize);
+    if (entry.zip64Offset)
+        written = written && target.writeInt64(entry.headerStart);
+    return written;
 }
 } // namespace VX::FileHandling

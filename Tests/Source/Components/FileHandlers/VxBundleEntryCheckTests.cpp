@@ -74,6 +74,19 @@ TEST_F(VxBundleEntryCheckTest, EachRefusedBundleNamesTheEntryAndTheReasonInItsRe
          "z.writestr('data.json', bytes(r.getrandbits(8) for _ in range(1000)) * 50)\nz.close()\n"
          "b = bytearray(open(sys.argv[1], 'rb').read())\nb[300:340] = b'\\xff' * 40\nopen(sys.argv[1], 'wb').write(b)",
          "", "data.json"},
+        {"bzip2", "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_BZIP2)\nz.writestr('data.json', '{}' * 9000)",
+         "the entry \"data.json\" is compressed with bzip2 (method 12), which Quorvin does not read"},
+        {"LZMA", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('settings.json', '{}')\n"
+         "z.writestr('data.json', '{}' * 9000, zipfile.ZIP_LZMA)",
+         "the entry \"data.json\" is compressed with LZMA (method 14), which Quorvin does not read"},
+        {"unknown method", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.close()\n"
+         "b = bytearray(open(sys.argv[1], 'rb').read())\nat = b.index(b'PK\\x01\\x02') + 10\n"
+         "b[at:at + 2] = (77).to_bytes(2, 'little')\nopen(sys.argv[1], 'wb').write(b)",
+         "the entry \"data.json\" is compressed with method 77, which Quorvin does not read"},
+        {"encrypted", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.close()\n"
+         "b = bytearray(open(sys.argv[1], 'rb').read())\nb[b.index(b'PK\\x01\\x02') + 8] |= 1\n"
+         "open(sys.argv[1], 'wb').write(b)",
+         "the entry \"data.json\" is encrypted"},
         {"stored data changed",
          "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{\"sides\": []}')\nz.close()\n"
          "b = open(sys.argv[1], 'rb').read().replace(b'sides', b'sidez')\nopen(sys.argv[1], 'wb').write(b)",
@@ -134,4 +147,59 @@ TEST_F(VxBundleEntryCheckTest, SizesThatNoEntryOfTheBundleCanHaveAreNamedWithThe
     ASSERT_EQ(codeOf(record), entryCheckFileCorrupt);
     EXPECT_EQ(valueOf(record), (shortData.getFullPathName() + " (data.json)").toStdString());
     EXPECT_EQ(record->getAdditionalText(), "its data ends after 5000 of the 6000 bytes it declares");
+}
+
+// Zip64 records that do not give what the directory's fields leave to them: nothing of such an archive is read.
+TEST_F(VxBundleEntryCheckTest, AZip64DirectoryThatCannotBeReadWholeIsRefused)
+{
+    const auto content = m_root.getChildFile("content");
+    content.createDirectory();
+    content.getChildFile("data.json").replaceWithText("{\"sides\": []}");
+    content.getChildFile("settings.json").replaceWithText("{}");
+    const auto zipped = m_root.getChildFile("zipped.zip");
+    ASSERT_EQ(AudioTestFiles::runTool({"zip", "-q", "-j", "-fz", zipped.getFullPathName(),
+                                       content.getChildFile("data.json").getFullPathName(),
+                                       content.getChildFile("settings.json").getFullPathName()})
+                  .exitCode,
+              0);
+    const juce::String load = "import shutil\nshutil.copy(sys.argv[2], sys.argv[1])\n"
+                              "b = bytearray(open(sys.argv[1], 'rb').read())\n";
+    const juce::String save = "\nopen(sys.argv[1], 'wb').write(b)";
+    const struct
+    {
+        const char* name;
+        juce::String script;
+        std::string reason;
+    } cases[] = {
+        {"Zip64 end record moved", load + "at = b.rindex(b'PK\\x06\\x07') + 8\nb[at:at + 8] = (3).to_bytes(8, 'little')" + save,
+         "its Zip64 end record cannot be read"},
+        {"Zip64 field of an entry missing",
+         load + "at = b.index(b'PK\\x01\\x02')\nn = int.from_bytes(b[at + 28:at + 30], 'little')\n"
+                "e = at + 46 + n\nend = e + int.from_bytes(b[at + 30:at + 32], 'little')\n"
+                "while e < end:\n"
+                "    if b[e:e + 2] == b'\\x01\\x00': b[e:e + 2] = b'\\xff\\xff'\n"
+                "    e += 4 + int.from_bytes(b[e + 2:e + 4], 'little')\n"
+                "b[at + 20:at + 28] = b'\\xff' * 8" + save,
+         "the entry \"data.json\" lacks the Zip64 sizes its record calls for"},
+        {"more entries than a bundle holds", load + "at = b.rindex(b'PK\\x06\\x06') + 32\n"
+                                                    "b[at:at + 8] = (70000).to_bytes(8, 'little')" + save,
+         "it declares 70000 entries, more than 65535"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto bundle = m_root.getChildFile(juce::String(testCase.name) + ".quorvin");
+        const auto result = AudioTestFiles::runTool({"/usr/bin/python3", "-c", "import sys\n" + testCase.script,
+                                                     bundle.getFullPathName(), zipped.getFullPathName()});
+        ASSERT_EQ(result.exitCode, 0) << testCase.name << ": " << result.output;
+        VxProjectFileHandler handler;
+        handler.createWorkingDirectory();
+        const auto folder = handler.getWorkingDirectory();
+
+        const auto record = raisedBy([&] { handler.unzipProjectBundle(bundle); });
+
+        ASSERT_EQ(codeOf(record), entryCheckFileCorrupt) << testCase.name;
+        EXPECT_EQ(valueOf(record), bundle.getFullPathName().toStdString()) << testCase.name;
+        EXPECT_EQ(record->getAdditionalText(), testCase.reason) << testCase.name;
+        EXPECT_FALSE(folder.exists()) << testCase.name;
+    }
 }

@@ -558,7 +558,7 @@ TEST_F(VxProjectFileHandlerTest, EntriesThatDeclareWrongSizesAreRefusedWithoutWr
     }
 }
 
-TEST_F(VxProjectFileHandlerTest, ASaveThatCannotFitOrIsKilledLeavesTheOldBundleByteIdentical)
+TEST_F(VxProjectFileHandlerTest, ASaveThatIsKilledLeavesTheOldBundleByteIdentical)
 {
     files().createWorkingDirectory();
     fillProject();
@@ -570,18 +570,9 @@ TEST_F(VxProjectFileHandlerTest, ASaveThatCannotFitOrIsKilledLeavesTheOldBundleB
     const auto oldBytes = AudioTestFiles::bytesOf(target);
     const auto leftovers = [&] { return target.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*").size(); };
 
-    // Larger than the zip format holds: refused before anything is written.
+    // A save killed while it writes.
     const auto big = folder.getChildFile("big");
     big.create();
-    std::filesystem::resize_file(big.getFullPathName().toStdString(), 4'400'000'000LL);
-    const auto record = raisedBy([&] { files().saveProjectBundle(target, nullptr); });
-    EXPECT_EQ(codeOf(record), fileOpen);
-    EXPECT_EQ(valueOf(record), target.getFullPathName().toStdString());
-    EXPECT_EQ(record->getAdditionalText(), "The project is too large for a bundle.");
-    EXPECT_EQ(AudioTestFiles::bytesOf(target), oldBytes);
-    EXPECT_EQ(leftovers(), 1);
-
-    // A save killed while it writes.
     std::filesystem::resize_file(big.getFullPathName().toStdString(), 700'000'000LL);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -1053,6 +1044,7 @@ TEST_F(VxProjectFileHandlerTest, IntactBundlesLoadAlsoWhenZippedAgainByOtherTool
         saved,
         zipped("zip stored", "-0"),
         zipped("zip deflated", "-9"),
+        zipped("zip with Zip64 records", "-fz"),
         python("python stored", "rezip(lambda name, data: data)"),
         python("python deflated", "rezip(lambda name, data: data, zipfile.ZIP_DEFLATED)"),
         python("python streamed", streamed),
