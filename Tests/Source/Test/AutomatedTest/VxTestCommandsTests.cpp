@@ -211,26 +211,25 @@ TEST_F(VxTestCommandsTests, ACommandStoppedWhileItsWorkRunsChecksNothingOfThatWo
     struct Case
     {
         const char* name;
-        std::function<void()> prepare;
         std::function<void()> command;
     };
+    // Both check that the project is unsaved afterwards, which it is not before their work has ended.
     const std::vector<Case> cases{
-        {"add files", [] {}, [&wav] { Executor().runTest<Commands::VxTestCommandAddFiles>(wav); }},
-        {"add a side", [] {}, [] { Executor().runTest<Commands::VxTestCommandAddSide>(); }},
-        {"save", [&wav] { Executor().runTest<Commands::VxTestCommandAddFiles>(wav); },
-         [this] { Executor().runTest<Commands::VxTestCommandSaveProject>(m_folder.getChildFile("Stopped.quorvin")); }},
+        {"add files", [&wav] { Executor().runTest<Commands::VxTestCommandAddFiles>(wav); }},
+        {"add a side", [] { Executor().runTest<Commands::VxTestCommandAddSide>(); }},
     };
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE(testCase.name);
-        ASSERT_EQ(runOnTestThread(testCase.prepare), ErrorCode::NotSet);
+        ASSERT_TRUE(m_helper->isProjectSaved());
         m_log.clear();
         {
             // The work waits for the project while another thread writes it; the stop comes once it runs.
             const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
-            std::thread stopper([this] {
-                Quorvin::Test::pollUntil([this] { return m_helper->getCurrentState() != StateId::DiscLayout; },
-                          std::chrono::seconds(60));
+            auto* machine = InterfaceManager::getTypedInterface<VX::StateMachine::VxIStateMachine>();
+            std::thread stopper([machine] {
+                Quorvin::Test::pollUntil([machine] { return machine->compareEventCounter(false); },
+                                         std::chrono::seconds(60));
                 Commands::VxAutomatedTests::setStopRequested(true);
             });
             EXPECT_EQ(runOnTestThread(testCase.command), ErrorCode::NotSet);
@@ -240,6 +239,8 @@ TEST_F(VxTestCommandsTests, ACommandStoppedWhileItsWorkRunsChecksNothingOfThatWo
         ASSERT_TRUE(settle());
         Commands::VxAutomatedTests::setStopRequested(false);
         EXPECT_EQ(m_helper->getCurrentState(), StateId::DiscLayout) << "the work went on and ended";
+        EXPECT_FALSE(m_helper->isProjectSaved());
+        ASSERT_EQ(runOnTestThread([] { Executor().runTest<Commands::VxTestCommandNewProject>(2); }), ErrorCode::NotSet);
     }
 }
 
