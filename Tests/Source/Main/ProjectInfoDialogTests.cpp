@@ -336,9 +336,9 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
         {"three-byte characters", repeated("\xe2\x82\xac")},
         {"four-byte characters", repeated("\xf0\x9f\x8e\xb5")},
         {"words", repeated("word ")}};
-    // How often each character of the five texts may be measured or laid out to open the dialog, and to take
-    // the keys of two rows. An editor that lays a long word out again for every line it fills measures it
-    // hundreds of times over.
+    // How often each character of a text may be measured or laid out, by all five editors together, to open the
+    // dialog, and again to take the keys of two rows. An editor that lays a long word out again for every line
+    // it fills measures it more often than that on its own.
     constexpr std::int64_t measuresPerCharacter = 1500;
     VX::Main::VxDispatchLoopWake wake;
     for (const auto& [shape, text] : shapes)
@@ -349,7 +349,7 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
                                              std::chrono::seconds(120));
         const auto length = static_cast<std::int64_t>(juce::String::fromUTF8(text.c_str()).length());
         // Past both bounds the count ends the work at once, instead of the minutes it would take.
-        const Quorvin::Test::MeasuredTextCount measured(measuresPerCharacter * 7 * length);
+        const Quorvin::Test::MeasuredTextCount measured(measuresPerCharacter * 2 * length);
         m_dialogs->showProjectInfo(m_main.get());
         auto* dialog = findDialogContent<VxProjectInfoDialog>();
         ASSERT_NE(dialog, nullptr);
@@ -373,8 +373,8 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
                   << static_cast<double>(opened) / length << " to open, " << static_cast<double>(keys) / length
                   << " to take the keys\n";
         EXPECT_GT(opened, 0) << "the count sees the editors' font";
-        EXPECT_LE(opened, measuresPerCharacter * 5 * length);
-        EXPECT_LE(keys, measuresPerCharacter * 2 * length);
+        EXPECT_LE(opened, measuresPerCharacter * length);
+        EXPECT_LE(keys, measuresPerCharacter * length);
         ASSERT_TRUE(click(dialog->getCancelButton()));
         // The dialog took its fonts from the counting style: it is gone before the count ends.
         ASSERT_TRUE(pumpUntil([&] { return findDialogContent<VxProjectInfoDialog>() == nullptr; }));
