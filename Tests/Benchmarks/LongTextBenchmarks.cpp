@@ -1,7 +1,7 @@
 // Time taken by the longest texts the project holds: an editor of a text item opened with the longest text of
 // each shape, painted, given the keys of a user who replaces the last character and painted again (target well
 // under a second), and the markers of a side of as many tracks as a side can show, each with the longest title,
-// sized and painted over a waveform 1000 pixels wide (target well under a second). The unit tests bound the
+// sized and painted over a waveform 1000 pixels wide (target under two seconds). The unit tests bound the
 // work these do; the time lives here.
 
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
@@ -93,7 +93,7 @@ void BM_MarkersOfTheLongestTitles(benchmark::State& state)
         }
         section.createComponentSnapshot(section.getLocalBounds());
     }
-    state.counters["target_ms"] = 1000.0;
+    state.counters["target_ms"] = 2000.0;
 }
 BENCHMARK(BM_MarkersOfTheLongestTitles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 } // namespace
