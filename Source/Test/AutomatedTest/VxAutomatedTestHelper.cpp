@@ -175,6 +175,14 @@ bool VxAutomatedTestHelper::hasEventEndedInDiscLayout(EventId event, std::uint64
            values.disc_layout_entered_after >= found->second;
 }
 
+bool VxAutomatedTestHelper::hasEventMovedMachine(EventId event, std::uint64_t sinceTransition)
+{
+    auto& values = helperTrackedValues();
+    const std::lock_guard<std::mutex> guard(values.lock);
+    const auto found = values.transition_of_event.find(event);
+    return found != values.transition_of_event.end() && found->second > sinceTransition;
+}
+
 void VxAutomatedTestHelper::eventProcessed(std::int32_t sendId)
 {
     const std::lock_guard<std::mutex> guard(m_processed_event_lock);
@@ -233,6 +241,27 @@ bool VxAutomatedTestHelper::waitForEvent(EventId event, int timeoutMs, int inter
 bool VxAutomatedTestHelper::waitForEventThenDiscLayout(EventId event, std::uint64_t sinceTransition)
 {
     return waitWhile(stateListStepMs, [&] { return !hasEventEndedInDiscLayout(event, sinceTransition); });
+}
+
+bool VxAutomatedTestHelper::waitForEventToEnd(std::int32_t sendId, EventId event, std::uint64_t sinceTransition)
+{
+    if (!waitForEventProcessed(sendId))
+        return false;
+    // The machine tells its listeners of a transition before it reports the event processed: an event that has
+    // not moved it by now was refused or failed, and started nothing to wait for.
+    if (!hasEventMovedMachine(event, sinceTransition))
+        return !isStopRequested();
+    return waitForCommandEventToEnd(event, sinceTransition);
+}
+
+bool VxAutomatedTestHelper::waitForCommandEventToEnd(EventId event, std::uint64_t sinceTransition)
+{
+    if (waitForEventThenDiscLayout(event, sinceTransition))
+        return true;
+    if (!isStopRequested())
+        Util::VxTestVerify::verify(false, "work of the event ended within the wait budget",
+                                   StateMachineClient::getEventName(event), "still running");
+    return false;
 }
 
 bool VxAutomatedTestHelper::waitForAnyListed(std::size_t count, const std::function<bool(std::size_t)>& matches,

@@ -115,6 +115,8 @@ public:
     EventId getLastEvent() const;
     static StateId getTrackedCurrentState();
     static bool hasEventEndedInDiscLayout(EventId event, std::uint64_t sinceTransition);
+    // True once the event has moved the machine after the given transition count.
+    static bool hasEventMovedMachine(EventId event, std::uint64_t sinceTransition);
 
     // True when the value is (or becomes) the awaited one before the timeout; false on a timeout, a stop
     // request, or a timeout or interval that is not positive.
@@ -129,6 +131,14 @@ public:
     // True once the event has moved the machine after the given transition count and the machine has since
     // come back to DiscLayout; unlike waitForEvent it cannot miss an event that later ones followed at once.
     bool waitForEventThenDiscLayout(EventId event, std::uint64_t sinceTransition);
+    // Waits until the event of the send id has been processed and, when it moved the machine, until the machine
+    // has come back to DiscLayout after it: the end of the work the event started. sinceTransition is the count
+    // taken before the event was sent. True once that end has come; false on a stop request, and past the
+    // budget, which fails the test. A caller checks the work's result only after true.
+    bool waitForEventToEnd(std::int32_t sendId, EventId event, std::uint64_t sinceTransition);
+    // The same for an event the application sends on a command: false also when the wait ran out its budget,
+    // which fails the test.
+    bool waitForCommandEventToEnd(EventId event, std::uint64_t sinceTransition);
     // Polls until the condition is false: true when that happened within the budget.
     bool waitWhile(int intervalMs, const std::function<bool()>& condition);
 
@@ -158,6 +168,15 @@ public:
     {
         const std::int32_t sendId = sendEvent<E>(std::forward<Args>(arguments)...);
         return sendId != 0 && waitForEventProcessed(sendId);
+    }
+
+    // Sends the event E, whose id is event, and waits for the end of the work it started (waitForEventToEnd).
+    template <class E, class... Args>
+    bool sendEventAndWaitForEnd(EventId event, Args&&... arguments)
+    {
+        const auto sinceTransition = getTransitionCount();
+        const std::int32_t sendId = sendEvent<E>(std::forward<Args>(arguments)...);
+        return sendId != 0 && waitForEventToEnd(sendId, event, sinceTransition);
     }
 
     // Waits while the state machine holds events it has received but not processed (50 ms polls, within the

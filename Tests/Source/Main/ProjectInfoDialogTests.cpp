@@ -9,12 +9,14 @@
 #include "Main/VxDispatchLoopWake.h"
 #include "Support/HangGuard.h"
 #include "Support/XWindowTool.h"
+#include "UserInterface/Common/MeasuredTextCount.h"
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -318,7 +320,8 @@ TEST_F(ProjectInfoDialogTest, OpenedItTakesTypingAndTabWithoutAClick)
 }
 
 // With the longest text the project holds in every row, of any shape, the dialog opens as the command opens it
-// and takes keys from the keyboard at once, in a single-line row and in the comments.
+// and takes keys from the keyboard at once, in a single-line row and in the comments, with work in proportion to
+// the texts.
 TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnyShape)
 {
     const auto repeated = [](const std::string& piece) {
@@ -333,6 +336,10 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
         {"three-byte characters", repeated("\xe2\x82\xac")},
         {"four-byte characters", repeated("\xf0\x9f\x8e\xb5")},
         {"words", repeated("word ")}};
+    // How often each character of a text may be measured or laid out, by all five editors together, to open the
+    // dialog, and again to take the keys of two rows. An editor that lays a long word out again for every line
+    // it fills measures it more often than that on its own.
+    constexpr std::int64_t measuresPerCharacter = 1500;
     VX::Main::VxDispatchLoopWake wake;
     for (const auto& [shape, text] : shapes)
     {
@@ -340,7 +347,9 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
         storeTexts({text, text, text, text, text});
         const Quorvin::Test::HangGuard guard(std::string("the project info dialog with ") + shape,
                                              std::chrono::seconds(120));
-        const auto started = std::chrono::steady_clock::now();
+        const auto length = static_cast<std::int64_t>(juce::String::fromUTF8(text.c_str()).length());
+        // Past both bounds the count ends the work at once, instead of the minutes it would take.
+        const Quorvin::Test::MeasuredTextCount measured(measuresPerCharacter * 2 * length);
         m_dialogs->showProjectInfo(m_main.get());
         auto* dialog = findDialogContent<VxProjectInfoDialog>();
         ASSERT_NE(dialog, nullptr);
@@ -349,7 +358,7 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
             return window->getPeer() != nullptr && window->getPeer()->isFocused() &&
                    dialog->getTitleEditor().hasKeyboardFocus(false);
         }, std::chrono::seconds(60)));
-        const auto opened = std::chrono::steady_clock::now();
+        const auto opened = measured.characters();
 
         const auto typed = juce::String::fromUTF8(text.c_str()).dropLastCharacters(1) + "x";
         Quorvin::Test::runTool({"xdotool", "key", "ctrl", "ctrl+End", "BackSpace", "type", "x"});
@@ -359,14 +368,16 @@ TEST_F(ProjectInfoDialogTest, OpensAndTakesKeysAtOnceWithTheLongestTextsOfAnySha
         ASSERT_TRUE(pumpUntil([&] { return comments.hasKeyboardFocus(false); }));
         Quorvin::Test::runTool({"xdotool", "key", "ctrl", "ctrl+End", "BackSpace", "type", "x"});
         EXPECT_TRUE(pumpUntil([&] { return comments.getText() == typed; }, std::chrono::seconds(60)));
-        const auto done = std::chrono::steady_clock::now();
-        const auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
-        std::cout << shape << ": opened in " << seconds(started, opened) << " s, took keys in "
-                  << seconds(opened, done) << " s\n";
-        // Five editors of 64 KiB each: far below the minutes one such editor took, with room for a loaded machine.
-        EXPECT_LT(seconds(started, opened), 15.0);
-        EXPECT_LT(seconds(opened, done), 10.0);
+        const auto keys = measured.characters() - opened;
+        std::cout << shape << ": characters measured per character of a text: "
+                  << static_cast<double>(opened) / length << " to open, " << static_cast<double>(keys) / length
+                  << " to take the keys\n";
+        EXPECT_GT(opened, 0) << "the count sees the editors' font";
+        EXPECT_LE(opened, measuresPerCharacter * length);
+        EXPECT_LE(keys, measuresPerCharacter * length);
         ASSERT_TRUE(click(dialog->getCancelButton()));
+        // The dialog took its fonts from the counting style: it is gone before the count ends.
+        ASSERT_TRUE(pumpUntil([&] { return findDialogContent<VxProjectInfoDialog>() == nullptr; }));
         EXPECT_EQ(storedTexts()[4], text);
     }
 }

@@ -224,8 +224,11 @@ void VxAutomatedTestCases_ProjectProcessing::actionNewProjectSave(const juce::Fi
     if (auto* mock = getMock())
         mock->setSaveProjectFile(file);
     m_executor->runTest<VxTestCommandNewProject>(projectProcessingThroughCommand);
-    m_helper->waitForDiscLayout();
-    verifyProjectFileExists(file);
+    // Cut short by a stop request, the wait says nothing of the operation's result.
+    if (m_helper->waitForDiscLayout())
+    {
+        verifyProjectFileExists(file);
+    }
     endAction(file);
 }
 
@@ -233,8 +236,11 @@ void VxAutomatedTestCases_ProjectProcessing::actionNewProjectDoNotSave(const juc
 {
     verifyNotSaved();
     m_executor->runTest<VxTestCommandNewProject>(projectProcessingThroughCommand);
-    m_helper->waitForDiscLayout();
-    verifyProjectFileUntouched(file, onlyCreatedBySave);
+    // Cut short by a stop request, the wait says nothing of the operation's result.
+    if (m_helper->waitForDiscLayout())
+    {
+        verifyProjectFileUntouched(file, onlyCreatedBySave);
+    }
     endAction(file);
 }
 
@@ -246,9 +252,12 @@ void VxAutomatedTestCases_ProjectProcessing::actionNewProjectCancel(const juce::
     // The command returns once the state machine stands in DiscLayout, which it does before and after a
     // cancelled question alike: the question has been answered once the messages posted so far are through.
     m_helper->waitForPendingMessages();
-    m_helper->waitForDiscLayout();
-    verifyTrackCount(tracksBefore, "tracks kept after cancelling a new project");
-    verifyProjectFileUntouched(file, onlyCreatedBySave);
+    // Cut short by a stop request, the wait says nothing of the operation's result.
+    if (m_helper->waitForDiscLayout())
+    {
+        verifyTrackCount(tracksBefore, "tracks kept after cancelling a new project");
+        verifyProjectFileUntouched(file, onlyCreatedBySave);
+    }
     endAction(file);
 }
 
@@ -259,8 +268,11 @@ void VxAutomatedTestCases_ProjectProcessing::actionLoadProjectSave(const juce::F
     if (auto* mock = getMock())
         mock->setSaveProjectFile(file);
     m_executor->runTest<VxTestCommandLoadProject>(projectToLoad, projectProcessingThroughCommand);
-    m_helper->waitForDiscLayout();
-    verifyProjectFileExists(file);
+    // Cut short by a stop request, the wait says nothing of the operation's result.
+    if (m_helper->waitForDiscLayout())
+    {
+        verifyProjectFileExists(file);
+    }
     endAction(file);
 }
 
@@ -269,8 +281,11 @@ void VxAutomatedTestCases_ProjectProcessing::actionLoadProjectDoNotSave(const ju
 {
     verifyNotSaved();
     m_executor->runTest<VxTestCommandLoadProject>(projectToLoad, projectProcessingThroughCommand);
-    m_helper->waitForDiscLayout();
-    verifyProjectFileUntouched(file, onlyCreatedBySave);
+    // Cut short by a stop request, the wait says nothing of the operation's result.
+    if (m_helper->waitForDiscLayout())
+    {
+        verifyProjectFileUntouched(file, onlyCreatedBySave);
+    }
     endAction(file);
 }
 
@@ -280,9 +295,12 @@ void VxAutomatedTestCases_ProjectProcessing::actionLoadProjectCancel(const juce:
     verifyNotSaved();
     const int tracksBefore = m_helper->getNumFilesOfAllSides();
     m_executor->runTest<VxTestCommandLoadProject>(projectToLoad, projectProcessingThroughCommand);
-    m_helper->waitForDiscLayout();
-    verifyTrackCount(tracksBefore, "tracks kept after cancelling a project load");
-    verifyProjectFileUntouched(file, onlyCreatedBySave);
+    // Cut short by a stop request, the wait says nothing of the operation's result.
+    if (m_helper->waitForDiscLayout())
+    {
+        verifyTrackCount(tracksBefore, "tracks kept after cancelling a project load");
+        verifyProjectFileUntouched(file, onlyCreatedBySave);
+    }
     endAction(file);
 }
 

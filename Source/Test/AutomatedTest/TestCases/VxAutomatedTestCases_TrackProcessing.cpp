@@ -72,37 +72,14 @@ std::int32_t postEffectSettingsChanged()
     return postTrackTestMessage(VxMessageHandler::createMessage<VxMessageEffectSettingsChanged>());
 }
 
-struct TrackTestCounts
+// Waits within the helper's budget until the removal the tracks section was just asked for has ended: its start
+// event has moved the machine after the transition count taken before the request, and the machine has come
+// back to DiscLayout after it. A look for the start event alone misses a removal that is over between two
+// looks, and DiscLayout alone is still current before the removal has begun; either way the next selection
+// would meet a tree that is about to be rebuilt.
+bool waitForTrackTestRemoval(VxAutomatedTestHelper& helper, TrackTestEventId startEvent, std::uint64_t sinceTransition)
 {
-    int sides = 0;
-    int tracks = 0;
-
-    bool operator!=(const TrackTestCounts& other) const { return sides != other.sides || tracks != other.tracks; }
-};
-
-TrackTestCounts trackTestCountsOf(VxAutomatedTestHelper& helper)
-{
-    return {helper.getNumSides(), helper.getNumFilesOfAllSides()};
-}
-
-// Waits within the helper's budget until the removal the tracks section was just asked for has been
-// processed: its start event, or already its effect on the project, has been seen, and the track processing
-// it started has ended in DiscLayout. A look for the start event alone misses a removal that is over
-// between two looks, and DiscLayout alone is still current before the removal has begun; either way the
-// next selection would meet a tree that is about to be rebuilt.
-bool waitForTrackTestRemoval(VxAutomatedTestHelper& helper, TrackTestEventId startEvent, const TrackTestCounts& before)
-{
-    bool started = false;
-    return helper.waitWhile(VxAutomatedTestHelper::stateListStepMs, [&] {
-        // The counts first: a change is made after the start event has been recorded, so a finish read
-        // after it is the finish of this removal.
-        const bool changed = trackTestCountsOf(helper) != before;
-        const auto lastEvent = helper.getLastEvent();
-        started = started || changed || lastEvent == startEvent;
-        const bool finished = started && lastEvent == TrackTestEventId::TracksProcessingDidFinish
-                              && helper.getCurrentState() == TrackTestStateId::DiscLayout;
-        return !finished;
-    });
+    return helper.waitForCommandEventToEnd(startEvent, sinceTransition);
 }
 
 // The tracks of the side, or 0 when the side is gone: removals still under way may take the side away
@@ -188,7 +165,7 @@ void VxAutomatedTestCases_TrackProcessing::testDeleteTracksBackward(Util::VxTest
         for (int track = m_helper->getNumFiles(side) - 1; track >= 0; --track)
         {
             m_helper->waitForMessageDelivered(postSelectItem(UI::TrackSectionItemType::Track, side, track));
-            const auto before = trackTestCountsOf(*m_helper);
+            const auto before = m_helper->getTransitionCount();
             postRemoveSelectedItems();
             waitForTrackTestRemoval(*m_helper, TrackTestEventId::RemoveTracks, before);
             // The state reads DiscLayout while its entry still runs and the tracks view still rebuilds: a
@@ -228,7 +205,7 @@ void VxAutomatedTestCases_TrackProcessing::testAddAndDeleteSides(Util::VxTesting
     m_executor->runTest<VxTestCommandAddSides>();
 
     forEachSideFromLast(m_helper, [this](int /*side*/) {
-        const auto before = trackTestCountsOf(*m_helper);
+        const auto before = m_helper->getTransitionCount();
         postRemoveSelectedItems();
         waitForTrackTestRemoval(*m_helper, TrackTestEventId::RemoveSides, before);
     });

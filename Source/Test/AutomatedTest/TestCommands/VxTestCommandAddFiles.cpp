@@ -9,9 +9,8 @@ namespace VX::Test::AutomatedTest
 void VxTestCommandAddFiles::execute(const juce::Array<juce::File>& files)
 {
     auto& helper = getHelper();
-    const int sendId = helper.sendEvent<VxEventAddTracks>(files, -1, -1);
-    helper.waitForEventProcessed(sendId);
-    helper.waitForDiscLayout();
+    if (!helper.sendEventAndWaitForEnd<VxEventAddTracks>(StateMachineClient::EventId::AddTracks, files, -1, -1))
+        return;
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
         Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after adding files");

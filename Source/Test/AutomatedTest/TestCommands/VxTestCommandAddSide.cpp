@@ -10,8 +10,9 @@ namespace VX::Test::AutomatedTest
 void VxTestCommandAddSide::execute()
 {
     auto& helper = getHelper();
-    helper.sendEventAndWait<VxEvent<static_cast<int>(StateMachineClient::EventId::AddSide)>>();
-    helper.waitForDiscLayout();
+    using StateMachineClient::EventId;
+    if (!helper.sendEventAndWaitForEnd<VxEvent<static_cast<int>(EventId::AddSide)>>(EventId::AddSide))
+        return;
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
         Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after adding a side");

@@ -13,9 +13,9 @@ void VxTestCommandAddSides::execute()
     const int count = helper.getMaxNumSides();
     for (int side = 0; side < count; ++side)
     {
-        const int sendId = helper.sendEvent<VxEvent<static_cast<int>(StateMachineClient::EventId::AddSide)>>();
-        helper.waitForEventProcessed(sendId);
-        helper.waitForDiscLayout();
+        using StateMachineClient::EventId;
+        if (!helper.sendEventAndWaitForEnd<VxEvent<static_cast<int>(EventId::AddSide)>>(EventId::AddSide))
+            return;
     }
     Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after adding sides");
 }

@@ -14,9 +14,9 @@ void VxTestCommandDeleteTrack::execute(int sideIndex, int trackIndex)
     const auto selectId = VxMessageHandler::postMessageAsync(
         VxMessageHandler::createMessage<VxMessageSelectItem>(UI::TrackSectionItemType::Track, sideIndex, trackIndex));
     helper.waitForMessageDelivered(static_cast<int>(selectId));
-    const int sendId = helper.sendEvent<VxEventRemoveTracks>(VxSideTrackIndexList{VxSideTrackIndex{sideIndex, trackIndex}});
-    helper.waitForEventProcessed(sendId);
-    helper.waitForDiscLayout();
+    if (!helper.sendEventAndWaitForEnd<VxEventRemoveTracks>(StateMachineClient::EventId::RemoveTracks,
+                                                            VxSideTrackIndexList{VxSideTrackIndex{sideIndex, trackIndex}}))
+        return;
     Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after deleting a track");
 }
 } // namespace VX::Test::AutomatedTest

@@ -10,8 +10,9 @@ namespace VX::Test::AutomatedTest
 void VxTestCommandGenerateGroove::execute()
 {
     auto& helper = getHelper();
-    helper.sendEventAndWait<VxEventGenerateGroove>(VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated);
-    helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+    if (!helper.sendEventAndWaitForEnd<VxEventGenerateGroove>(
+            StateMachineClient::EventId::GenerateGroove, VxEventGenerateGroove::SourceOfGenerateGroove::UserInitiated))
+        return;
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
         Util::VxTestVerify::verify(!helper.isProjectSaved(), "project unsaved after generating the groove");

@@ -16,9 +16,9 @@ void VxTestCommandLoadProject::execute(const juce::File& projectFile, int mode)
     auto& helper = getHelper();
     if (mode == 2)
     {
-        const int sendId = helper.sendEvent<VxEventLoadProject>(projectFile, Threading::SynchronizationId::LoadProject);
-        helper.waitForEventProcessed(sendId);
-        helper.waitForDiscLayout();
+        if (!helper.sendEventAndWaitForEnd<VxEventLoadProject>(StateMachineClient::EventId::LoadProject, projectFile,
+                                                               Threading::SynchronizationId::LoadProject))
+            return;
     }
     else
     {
@@ -30,8 +30,9 @@ void VxTestCommandLoadProject::execute(const juce::File& projectFile, int mode)
         helper.executeCommand(UI::VxCommandIdentifier::ProjectOpen);
         // Seeing ProjectProcessing is not enough: it may still be an earlier operation's while the load waits
         // behind it, and the next command would then run before the load.
-        if (mock == nullptr || mock->getSaveProjectAnswer() != static_cast<int>(UI::VxUserResponse::Cancel))
-            helper.waitForEventThenDiscLayout(StateMachineClient::EventId::LoadProject, transitionsBefore);
+        if ((mock == nullptr || mock->getSaveProjectAnswer() != static_cast<int>(UI::VxUserResponse::Cancel)) &&
+            !helper.waitForCommandEventToEnd(StateMachineClient::EventId::LoadProject, transitionsBefore))
+            return;
     }
     helper.waitForDiscLayout();
     helper.waitForPendingMessages();

@@ -29,12 +29,12 @@ void VxTestCommandNewProject::execute(int mode)
     using StateMachineClient::EventId;
     using StateMachineClient::StateId;
     auto& helper = getHelper();
-    helper.waitForDiscLayout();
+    if (!helper.waitForDiscLayout())
+        return;
     if (mode == 2)
     {
-        helper.sendEventAndWait<VxEvent<static_cast<int>(EventId::NewProject)>>();
-        helper.waitForDiscLayout();
-        helper.waitForDiscLayout();
+        if (!helper.sendEventAndWaitForEnd<VxEvent<static_cast<int>(EventId::NewProject)>>(EventId::NewProject))
+            return;
     }
     else
     {
@@ -42,16 +42,13 @@ void VxTestCommandNewProject::execute(int mode)
         helper.executeCommand(UI::VxCommandIdentifier::ProjectNew);
         if (isNewProjectSaveAnswerCancel(helper))
         {
-            helper.waitForDiscLayout();
-            helper.waitForDiscLayout();
+            if (!helper.waitForDiscLayout())
+                return;
         }
-        else
-        {
-            // A new project held back behind a queued load runs and ends within a step of a poll for the last
-            // event, so the wait follows the transitions instead.
-            helper.waitForEventThenDiscLayout(EventId::NewProject, transitionsBefore);
-            helper.waitForDiscLayout();
-        }
+        // A new project held back behind a queued load runs and ends within a step of a poll for the last
+        // event, so the wait follows the transitions instead.
+        else if (!helper.waitForCommandEventToEnd(EventId::NewProject, transitionsBefore))
+            return;
     }
     const auto state = helper.getCurrentState();
     Util::VxTestVerify::verify(state == StateId::DiscLayout, "state after a new project",

@@ -11,9 +11,9 @@ void VxTestCommandSaveProject::execute(const juce::File& projectFile)
 {
     auto& helper = getHelper();
     const juce::File target = projectFile.getFullPathName().isEmpty() ? helper.getTestProjectFile() : projectFile;
-    const int sendId = helper.sendEvent<VxEventSaveProject>(target, Threading::SynchronizationId::SaveProject);
-    helper.waitForEventProcessed(sendId);
-    helper.waitForDiscLayout();
+    if (!helper.sendEventAndWaitForEnd<VxEventSaveProject>(StateMachineClient::EventId::SaveProject, target,
+                                                           Threading::SynchronizationId::SaveProject))
+        return;
     // While errors are injected the operation may fail on purpose; its result is not checked.
     if (!helper.isErrorTestActive())
         Util::VxTestVerify::verify(helper.isProjectSaved(), "project saved after saving");

@@ -35,9 +35,9 @@ void VxTestCommandShuffleTracks::execute()
         side = (side % sides + 1) % sides;
         const int tracksOnSide = helper.getNumFiles(side);
         const int position = tracksOnSide >= 1 ? std::rand() % tracksOnSide : 0;
-        const int sendId = helper.sendEvent<VxEventMoveTracks>(VxSideTrackIndexList{VxSideTrackIndex{0, 0}}, side, position);
-        helper.waitForEventProcessed(sendId);
-        helper.waitForState(StateMachineClient::StateId::DiscLayout, helper.getWaitBudget(), VxAutomatedTestHelper::stateListStepMs);
+        if (!helper.sendEventAndWaitForEnd<VxEventMoveTracks>(StateMachineClient::EventId::MoveTracks,
+                                                              VxSideTrackIndexList{VxSideTrackIndex{0, 0}}, side, position))
+            return;
     }
 }
 } // namespace VX::Test::AutomatedTest

@@ -53,6 +53,8 @@ void VxTestCommandStartAndCancelGrooveProcessing::execute()
         logMessage(LogLevelTrace, VxLogCategory::Test, text);
         cancelled = startAndCancelGrooveProcessing(helper);
     }
-    Util::VxTestVerify::verify(cancelled, "groove processing ended by its cancellation");
+    // A stop request ends the waits before the pass has ended: nothing is known of its end.
+    if (!helper.isStopRequested())
+        Util::VxTestVerify::verify(cancelled, "groove processing ended by its cancellation");
 }
 } // namespace VX::Test::AutomatedTest

@@ -5,7 +5,9 @@
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/StateMachine/StateMachineClient.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/ScopedEnvironmentValue.h"
+#include "Support/WaitUntil.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSide.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandAddSides.h"
 #include "Test/AutomatedTest/TestCommands/VxTestCommandDeleteTrack.h"
@@ -13,7 +15,11 @@
 #include "Test/AutomatedTest/TestCommands/VxTestCommandShuffleTracks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -194,6 +200,48 @@ TEST_F(VxTestCommandsTests, DeleteTrackSelectsTheTrackBeforeRemovingIt)
     ASSERT_GE(selected, 0);
     ASSERT_GE(removed, 0);
     EXPECT_LT(selected, removed);
+}
+
+// A stop request (the shutdown's) that comes while a command's work runs ends the command's wait, and the
+// command then checks nothing of that work: it has not ended, and a check would report a failure that is none.
+TEST_F(VxTestCommandsTests, ACommandStoppedWhileItsWorkRunsChecksNothingOfThatWork)
+{
+    using StateId = Commands::VxAutomatedTestHelper::StateId;
+    const auto wav = makeWav("a");
+    struct Case
+    {
+        const char* name;
+        std::function<void()> command;
+    };
+    // Both check that the project is unsaved afterwards, which it is not before their work has ended.
+    const std::vector<Case> cases{
+        {"add files", [&wav] { Executor().runTest<Commands::VxTestCommandAddFiles>(wav); }},
+        {"add a side", [] { Executor().runTest<Commands::VxTestCommandAddSide>(); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        ASSERT_TRUE(m_helper->isProjectSaved());
+        m_log.clear();
+        {
+            // The work waits for the project while another thread writes it; the stop comes once it runs.
+            const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+            auto* machine = InterfaceManager::getTypedInterface<VX::StateMachine::VxIStateMachine>();
+            std::thread stopper([machine] {
+                Quorvin::Test::pollUntil([machine] { return machine->compareEventCounter(false); },
+                                         std::chrono::seconds(60));
+                Commands::VxAutomatedTests::setStopRequested(true);
+            });
+            EXPECT_EQ(runOnTestThread(testCase.command), ErrorCode::NotSet);
+            stopper.join();
+        }
+        EXPECT_EQ(linesContaining("Failed check"), 0U);
+        ASSERT_TRUE(settle());
+        Commands::VxAutomatedTests::setStopRequested(false);
+        EXPECT_EQ(m_helper->getCurrentState(), StateId::DiscLayout) << "the work went on and ended";
+        EXPECT_FALSE(m_helper->isProjectSaved());
+        ASSERT_EQ(runOnTestThread([] { Executor().runTest<Commands::VxTestCommandNewProject>(2); }), ErrorCode::NotSet);
+    }
 }
 
 // The shuffle draws from the unseeded runtime generator; these tests seed it and put back its start state.

@@ -3,12 +3,14 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Support/HangGuard.h"
+#include "UserInterface/Common/MeasuredTextCount.h"
 #include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Controls/VxTextControl.h"
 #include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Controls/VxValueLabel.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -22,9 +24,9 @@ using VX::UI::VxTextEditor;
 using LongTextEditorTest = Quorvin::Test::BoundControlFixture;
 
 constexpr int longestTextBytes = static_cast<int>(VX::Data::MaximumTextBytes);
-// Far below the minutes that a long word used to take, with room for a loaded machine of two processors (an idle
-// one takes well under a second).
-constexpr double longTextSecondsBound = 10.0;
+// How often each character of the text may be measured or laid out, from the open to the repaint after the
+// keys. An editor that lays a long word out again for every line it fills measures it hundreds of times over.
+constexpr std::int64_t longTextMeasuresPerCharacter = 1500;
 
 struct LongTextShape
 {
@@ -46,11 +48,6 @@ std::vector<LongTextShape> longestTextShapes()
             {"words", repeated("word ", 5)}};
 }
 
-double secondsSinceLongTextStart(std::chrono::steady_clock::time_point started)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-}
-
 // The keys of a user who goes to the end, takes the last character back and types another.
 void typeAtTheEndOfLongText(juce::TextEditor& editor)
 {
@@ -60,7 +57,7 @@ void typeAtTheEndOfLongText(juce::TextEditor& editor)
 }
 
 // Every editor of a text item, opened as its window opens it with the longest text of each shape, is painted and
-// takes keys within about a second, and holds the text exactly.
+// takes keys with work in proportion to the text, and holds the text exactly.
 TEST_F(LongTextEditorTest, EveryEditorOfATextOpensAndTakesKeysAtOnceWithTheLongestTextOfAnyShape)
 {
     struct Opened
@@ -106,17 +103,29 @@ TEST_F(LongTextEditorTest, EveryEditorOfATextOpensAndTakesKeysAtOnceWithTheLonge
             SCOPED_TRACE(std::string(kind.name) + ", " + shape.name);
             const HangGuard guard(std::string("opening the ") + kind.name + " editor with " + shape.name,
                                   std::chrono::seconds(120));
-            const auto started = std::chrono::steady_clock::now();
-            const auto opened = kind.open(shape.text);
-            ASSERT_NE(opened.editor, nullptr);
-            opened.owner->createComponentSnapshot(opened.owner->getLocalBounds());
-            const auto openSeconds = secondsSinceLongTextStart(started);
-            typeAtTheEndOfLongText(*opened.editor);
-            opened.owner->createComponentSnapshot(opened.owner->getLocalBounds());
-            const auto seconds = secondsSinceLongTextStart(started);
-            std::cout << kind.name << ", " << shape.name << ": opened in " << openSeconds << " s, typed in "
-                      << seconds - openSeconds << " s\n";
-            EXPECT_LT(seconds, longTextSecondsBound);
+            const auto length = static_cast<std::int64_t>(shape.text.length());
+            const auto bound = longTextMeasuresPerCharacter * length;
+            const Quorvin::Test::MeasuredTextCount measured(bound);
+            Opened opened{};
+            std::int64_t openMeasured = 0;
+            try
+            {
+                opened = kind.open(shape.text);
+                ASSERT_NE(opened.editor, nullptr);
+                opened.owner->createComponentSnapshot(opened.owner->getLocalBounds());
+                openMeasured = measured.characters();
+                typeAtTheEndOfLongText(*opened.editor);
+                opened.owner->createComponentSnapshot(opened.owner->getLocalBounds());
+            }
+            catch (const Quorvin::Test::CountingTypeface::LimitPassed&)
+            {
+                ADD_FAILURE() << "more than " << bound << " characters measured";
+                continue;
+            }
+            std::cout << kind.name << ", " << shape.name << ": characters measured per character of the text: "
+                      << static_cast<double>(openMeasured) / length << " to open, "
+                      << static_cast<double>(measured.characters() - openMeasured) / length << " to type\n";
+            EXPECT_GT(openMeasured, 0) << "the count sees the editor's font";
             EXPECT_TRUE(opened.editor->getText() == shape.text.dropLastCharacters(1) + "x")
                 << opened.editor->getText().length() << " characters";
             EXPECT_EQ(opened.editor->getCaretPosition(), shape.text.length());

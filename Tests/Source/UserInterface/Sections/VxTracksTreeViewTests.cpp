@@ -11,6 +11,7 @@
 #include "Infrastructure/StateMachine/VxEventAddTracks.h"
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "StateMachine/VxEvent.h"
+#include "UserInterface/Common/MeasuredTextCount.h"
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemSide.h"
@@ -443,9 +444,9 @@ TEST_F(TracksTreeViewTest, TheSectionLaysOutTitleButtonsAndList)
     EXPECT_EQ(section.getHintLabel().getBounds(), list);
     EXPECT_EQ(section.getSpinner().getBounds(), list);
 }
-// A project at the model's bounds, every track's title as long as a title can be, is in view and painted within
-// seconds, and its titles take a click and a key as fast as short ones.
-TEST_F(TracksTreeViewTest, TheMostTracksWithTheLongestTitlesShowWithinSeconds)
+// A project at the model's bounds, every track's title as long as a title can be, is in view and painted with
+// text work for the rows in view only, not for every track of the project.
+TEST_F(TracksTreeViewTest, TheMostTracksWithTheLongestTitlesShowWithTheWorkOfTheRowsInView)
 {
     constexpr int most = VX::Data::VxProjectData::MaximumTrackCount;
     const auto longest = static_cast<int>(VX::Data::MaximumTextBytes);
@@ -463,15 +464,20 @@ TEST_F(TracksTreeViewTest, TheMostTracksWithTheLongestTitlesShowWithinSeconds)
     }
     handler().setCurrentSideIndex(0);
 
-    const auto started = std::chrono::steady_clock::now();
+    const MeasuredTextCount measured;
     m_section = std::make_unique<VxTracksSection>();
     m_section->setBounds(0, 0, 400, 600);
     settle();
     const auto shown = m_section->createComponentSnapshot(m_section->getLocalBounds());
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << most << " tracks with the longest titles shown in " << seconds << " s\n";
-    EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(tree().getRootItem()->getSubItem(1)->getNumSubItems(), most / 2);
+    const auto titlesMeasured = measured.characters() / longest;
+    std::cout << most << " tracks with the longest titles shown: " << measured.characters()
+              << " characters measured, " << titlesMeasured << " titles' worth\n";
+    EXPECT_GT(measured.characters(), 0) << "the count sees the rows' font";
+    // No more than the rows in view, far fewer than the tracks: a list 600 pixels high shows fewer than 30 rows,
+    // and the rows out of view are neither laid out nor painted.
+    EXPECT_LE(titlesMeasured, 30);
+    m_section.reset();
 }
 } // namespace
 } // namespace Quorvin::Test

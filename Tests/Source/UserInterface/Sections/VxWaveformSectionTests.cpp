@@ -12,9 +12,11 @@
 #include "UserInterface/Sections/Waveform/VxPlayhead.h"
 #include "UserInterface/Sections/Waveform/VxTrackMarker.h"
 #include "UserInterface/Sections/Waveform/VxWaveformSection.h"
+#include "UserInterface/Common/MeasuredTextCount.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -493,8 +495,9 @@ TEST_F(WaveformSectionTest, PlayheadAndMarkersStandAtTheirSamples)
 }
 
 // A side of as many tracks as a side can show, each title as long as a title can be, gets its markers and is
-// painted within seconds: a marker lays out no more of its title than reaches the section's edge.
-TEST_F(WaveformSectionTest, TheLongestTitlesOfManyTracksAreMarkedAndPaintedWithinSeconds)
+// painted with work bound by the section's width: a marker measures and lays out no more of its title than
+// reaches the section's edge.
+TEST_F(WaveformSectionTest, TheLongestTitlesOfManyTracksAreMarkedAndPaintedWithWorkBoundByTheWidth)
 {
     constexpr int tracks = VX::Data::VxProjectData::MaximumTrackCount / 2;
     const auto title = juce::String::repeatedString("b", static_cast<int>(VX::Data::MaximumTextBytes));
@@ -510,18 +513,22 @@ TEST_F(WaveformSectionTest, TheLongestTitlesOfManyTracksAreMarkedAndPaintedWithi
     data().getSideRef(0).getPreviewAudio().clear();
     handler().setCurrentSideIndex(0);
     projectState().addFlag(VX::ProjectHandling::VxProjectStateFlag::HasTrackData);
+
+    const Quorvin::Test::MeasuredTextCount measured;
     auto& section = makeSection(1000, 100);
     m_audio.playhead = 0;
-
-    const auto started = std::chrono::steady_clock::now();
     showSide();
     deliverNow<VxMessageAudioPlaybackPositionChanged>();
     section.createComponentSnapshot(section.getLocalBounds());
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << tracks << " markers of the longest titles shown in " << seconds << " s\n";
-    EXPECT_LT(seconds, 5.0);
+    std::cout << tracks << " markers of the longest titles: " << measured.characters() << " characters measured\n";
+    // A title is measured for the marker's width and laid out for its paint, no further than the section's edge:
+    // a few characters a pixel for each marker, however long the titles.
+    EXPECT_GT(measured.characters(), 0) << "the count sees the markers' font";
+    EXPECT_LE(measured.characters(), std::int64_t{8} * tracks * section.getWidth());
     ASSERT_EQ(section.getMarkers().size(), static_cast<std::size_t>(tracks));
     EXPECT_TRUE(section.getMarkers().back()->getTitle() == title) << "a marker is found by its whole title";
+    // The section took its fonts from the counting style: it goes before the count.
+    destroySection();
 }
 
 TEST_F(WaveformSectionTest, DisabledItShowsAGridAndNoButtonsEnabledARuler)
