@@ -1,0 +1,38 @@
+#include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
+
+#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Infrastructure/ErrorHandler/VxErrorData.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+
+#include <atomic>
+
+namespace VX::ProjectHandling
+{
+namespace
+{
+std::atomic<bool>& settingsWriteFailureShown()
+{
+    static std::atomic<bool> shown{false};
+    return shown;
+}
+} // namespace
+
+std::shared_ptr<ErrorHandling::VxErrorData_Base> VxApplicationSettingsWrite::write(VxIProjectHandler& handler)
+{
+    std::shared_ptr<ErrorHandling::VxErrorData_Base> failure;
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [&handler] { handler.writeApplicationSettingsFile(); },
+        [&failure](ErrorHandling::CatchData& catchData) {
+            failure = catchData.m_error_data;
+            if (failure != nullptr && settingsWriteFailureShown().exchange(true))
+                failure->getFlags() &= ~static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Show);
+        },
+        ErrorHandling::defaultFinallyInvocationData);
+    return failure;
+}
+
+bool VxApplicationSettingsWrite::exchangeFailureShown(bool shown)
+{
+    return settingsWriteFailureShown().exchange(shown);
+}
+} // namespace VX::ProjectHandling
