@@ -1,9 +1,11 @@
 #include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
 
 #include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 
+#include <any>
 #include <atomic>
 
 namespace VX::ProjectHandling
@@ -23,7 +25,10 @@ std::shared_ptr<ErrorHandling::VxErrorData_Base> VxApplicationSettingsWrite::wri
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(), [&handler] { handler.writeApplicationSettingsFile(); },
         [&failure](ErrorHandling::CatchData& catchData) {
-            failure = catchData.m_error_data;
+            // A raised error carries the record the error handler announces; anything else gets one of its own.
+            const auto* raised = std::any_cast<ErrorHandling::VxError>(&catchData.m_exception);
+            failure = raised != nullptr && raised->getErrorData() != nullptr ? raised->getErrorData()
+                                                                             : catchData.m_error_data;
             if (failure != nullptr && settingsWriteFailureShown().exchange(true))
                 failure->getFlags() &= ~static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Show);
         },

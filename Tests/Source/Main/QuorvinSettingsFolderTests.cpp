@@ -59,7 +59,18 @@ class QuorvinSettingsFolderTest : public QuorvinApplicationTest
 protected:
     void TearDown() override
     {
+        for (auto& process : m_processes)
+            if (process.pid > 0)
+            {
+                ::kill(process.pid, SIGKILL);
+                ::waitpid(process.pid, nullptr, 0);
+                process.pid = -1;
+            }
         unmount();
+        // Where a failed test's report looks for the log.
+        std::error_code ignored;
+        fs::create_directories(configuration() / "log", ignored);
+        fs::copy(m_folder / "log", configuration() / "log", fs::copy_options::overwrite_existing, ignored);
         QuorvinApplicationTest::TearDown();
     }
 
@@ -93,6 +104,13 @@ protected:
         for (int written = 0; filler.good() && written < 1024; ++written)
             filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush();
         return true;
+    }
+
+    void clearLog() const
+    {
+        std::error_code error;
+        for (fs::directory_iterator entry(m_folder / "log", error), last; !error && entry != last; entry.increment(error))
+            fs::remove_all(entry->path(), error);
     }
 
     void unmount()
@@ -218,8 +236,7 @@ TEST_F(QuorvinSettingsFolderTest, ALaterStartOnAnUnwritableOrFullFolderQuitsWith
         ASSERT_TRUE(endedWithCode(terminateAndWaitForEnd(earlier), 0)) << logText();
         const auto written = readWholeFile(applicationSettingsFile());
         ASSERT_THAT(written, testing::HasSubstr("application_settings"));
-        fs::remove_all(m_folder / "log/", *std::make_unique<std::error_code>());
-        fs::create_directories(m_folder / "log");
+        clearLog();
         ASSERT_TRUE(spoil(testCase.disk));
 
         auto& quorvin = start();
