@@ -174,7 +174,7 @@ protected:
         std::error_code error;
         for (fs::directory_iterator entry(configuration(), error), last; !error && entry != last; entry.increment(error))
         {
-            const auto name = entry.path().filename().string();
+            const auto name = entry->path().filename().string();
             if (name != "log" && name != "filler" && name != "app_settings.json" && name != "UserPresets")
                 names.push_back(name);
         }
