@@ -14,6 +14,7 @@ using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appEndTimeout;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::lastLines;
 using Quorvin::Test::Run::pressKeyInVisibleWindow;
 using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::QuorvinApplicationTest;
@@ -46,6 +47,14 @@ const SettingsFolderCase settingsFolderCases[] = {
     {"full, quit from the menu", Disk::Full, End::Menu},
     {"full, stopped by SIGTERM", Disk::Full, End::Sigterm},
 };
+
+// Whether the log holds the text; the failure names the text, not the whole log.
+testing::AssertionResult contains(const std::string& log, const std::string& text)
+{
+    if (log.find(text) != std::string::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the log lacks: " << text;
+}
 
 const char* causeOf(Disk disk)
 {
@@ -200,20 +209,20 @@ TEST_F(QuorvinSettingsFolderTest, AFirstStartOnAnUnwritableOrFullFolderTellsOnce
         auto& quorvin = start();
         std::string box;
         ASSERT_TRUE(pollUntil([&] { return !(box = visibleWindowOf(quorvin.pid, "^Error$")).empty(); },
-                              appStartTimeout)) << readWholeFile(quorvin.output) << logText();
+                              appStartTimeout)) << lastLines(logText(), 40);
         const auto page = visibleWindowOf(quorvin.pid, "^What's New$");
         if (!page.empty())
             EXPECT_TRUE(Quorvin::Test::Run::isStackedAbove(box, page)) << "the page covers the error box";
         int boxes = 0;
-        ASSERT_TRUE(getsUpAnsweringErrorBoxes(quorvin, boxes)) << logText();
+        ASSERT_TRUE(getsUpAnsweringErrorBoxes(quorvin, boxes)) << lastLines(logText(), 40);
         EXPECT_EQ(boxes, 1);
         const auto log = logText();
-        EXPECT_THAT(log, testing::HasSubstr("Error writing file: " + (configuration() / "app_settings.json").string()));
-        EXPECT_THAT(log, testing::HasSubstr(causeOf(testCase.disk)));
+        EXPECT_TRUE(contains(log, "Error writing file: " + applicationSettingsFile().string()));
+        EXPECT_TRUE(contains(log, causeOf(testCase.disk)));
 
-        EXPECT_TRUE(endedWithCode(endRun(quorvin, testCase.end, boxes), 0)) << logText();
+        EXPECT_TRUE(endedWithCode(endRun(quorvin, testCase.end, boxes), 0)) << lastLines(logText(), 40);
         EXPECT_EQ(boxes, 1) << "told more than once";
-        EXPECT_THAT(logText(), testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)"));
+        EXPECT_TRUE(contains(logText(), "Quorvin is shutting down. Exit code : 0 (Success)"));
         EXPECT_FALSE(fs::exists(applicationSettingsFile()));
         EXPECT_THAT(leftovers(), testing::IsEmpty());
         if (HasFailure())
@@ -233,7 +242,7 @@ TEST_F(QuorvinSettingsFolderTest, ALaterStartOnAnUnwritableOrFullFolderQuitsWith
             GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
         auto& earlier = start();
         ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(earlier));
-        ASSERT_TRUE(endedWithCode(terminateAndWaitForEnd(earlier), 0)) << logText();
+        ASSERT_TRUE(endedWithCode(terminateAndWaitForEnd(earlier), 0)) << lastLines(logText(), 40);
         const auto written = readWholeFile(applicationSettingsFile());
         ASSERT_THAT(written, testing::HasSubstr("application_settings"));
         clearLog();
@@ -241,14 +250,14 @@ TEST_F(QuorvinSettingsFolderTest, ALaterStartOnAnUnwritableOrFullFolderQuitsWith
 
         auto& quorvin = start();
         int boxes = 0;
-        ASSERT_TRUE(getsUpAnsweringErrorBoxes(quorvin, boxes)) << logText();
+        ASSERT_TRUE(getsUpAnsweringErrorBoxes(quorvin, boxes)) << lastLines(logText(), 40);
         EXPECT_EQ(boxes, 0) << "the start writes nothing";
-        EXPECT_TRUE(endedWithCode(endRun(quorvin, testCase.end, boxes), 0)) << logText();
+        EXPECT_TRUE(endedWithCode(endRun(quorvin, testCase.end, boxes), 0)) << lastLines(logText(), 40);
         EXPECT_EQ(boxes, testCase.end == End::Menu ? 1 : 0);
         const auto log = logText();
-        EXPECT_THAT(log, testing::HasSubstr("Error writing file: " + applicationSettingsFile().string()));
-        EXPECT_THAT(log, testing::HasSubstr(causeOf(testCase.disk)));
-        EXPECT_THAT(log, testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)"));
+        EXPECT_TRUE(contains(log, "Error writing file: " + applicationSettingsFile().string()));
+        EXPECT_TRUE(contains(log, causeOf(testCase.disk)));
+        EXPECT_TRUE(contains(log, "Quorvin is shutting down. Exit code : 0 (Success)"));
         EXPECT_EQ(readWholeFile(applicationSettingsFile()), written);
         EXPECT_THAT(leftovers(), testing::IsEmpty());
         if (HasFailure())
@@ -265,11 +274,10 @@ TEST_F(QuorvinSettingsFolderTest, AFolderInThePlaceOfTheSettingsFileIsSetAsideAn
 
     auto& quorvin = start();
     int boxes = 0;
-    ASSERT_TRUE(getsUpAnsweringErrorBoxes(quorvin, boxes)) << logText();
+    ASSERT_TRUE(getsUpAnsweringErrorBoxes(quorvin, boxes)) << lastLines(logText(), 40);
     EXPECT_EQ(boxes, 0);
-    EXPECT_THAT(logText(), testing::HasSubstr("The unread file is moved aside as " + applicationSettingsFile().string()
-                                              + ".bak"));
-    EXPECT_TRUE(endedWithCode(endRun(quorvin, End::Sigterm, boxes), 0)) << logText();
+    EXPECT_TRUE(contains(logText(), "The unread file is moved aside as " + applicationSettingsFile().string() + ".bak"));
+    EXPECT_TRUE(endedWithCode(endRun(quorvin, End::Sigterm, boxes), 0)) << lastLines(logText(), 40);
     EXPECT_EQ(readWholeFile(applicationSettingsFile().string() + ".bak/inside/kept.txt"), "kept");
     EXPECT_THAT(readWholeFile(applicationSettingsFile()), testing::HasSubstr("application_settings"));
 }
