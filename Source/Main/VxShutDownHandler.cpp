@@ -171,7 +171,8 @@ std::shared_ptr<ErrorHandling::VxErrorData_Base> VxShutDownHandler::saveApplicat
     store(general.m_window_size_height, m_owner->getHeight());
     store(general.m_window_position_x, position.x);
     store(general.m_window_position_y, position.y);
-    return ProjectHandling::VxApplicationSettingsWrite::write(*m_owner->m_project_handler);
+    using SettingsWrite = ProjectHandling::VxApplicationSettingsWrite;
+    return SettingsWrite::write(*m_owner->m_project_handler, SettingsWrite::Report::ToCaller);
 }
 
 // The quit goes on whatever the write did. A user who asked for it is shown the failure, once per run, before the
@@ -182,7 +183,6 @@ void VxShutDownHandler::reportSettingsWriteFailure(const std::shared_ptr<ErrorHa
     constexpr auto show = static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Show);
     if (failure == nullptr || (failure->getFlags() & show) == 0)
         return;
-    // Shown here, not again by the error's announcement, which arrives once the quit has begun.
     failure->getFlags() &= ~show;
     if (force)
         return;

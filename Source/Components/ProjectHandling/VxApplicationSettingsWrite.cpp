@@ -19,18 +19,24 @@ std::atomic<bool>& settingsWriteFailureShown()
 }
 } // namespace
 
-std::shared_ptr<ErrorHandling::VxErrorData_Base> VxApplicationSettingsWrite::write(VxIProjectHandler& handler)
+std::shared_ptr<ErrorHandling::VxErrorData_Base> VxApplicationSettingsWrite::write(VxIProjectHandler& handler,
+                                                                                 Report report)
 {
+    using ErrorHandling::VxErrorData_Base;
     std::shared_ptr<ErrorHandling::VxErrorData_Base> failure;
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(), [&handler] { handler.writeApplicationSettingsFile(); },
-        [&failure](ErrorHandling::CatchData& catchData) {
+        [&failure, report](ErrorHandling::CatchData& catchData) {
             // A raised error carries the record the error handler announces; anything else gets one of its own.
             const auto* raised = std::any_cast<ErrorHandling::VxError>(&catchData.m_exception);
             failure = raised != nullptr && raised->getErrorData() != nullptr ? raised->getErrorData()
                                                                              : catchData.m_error_data;
-            if (failure != nullptr && settingsWriteFailureShown().exchange(true))
-                failure->getFlags() &= ~static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Show);
+            if (failure == nullptr)
+                return;
+            if (settingsWriteFailureShown().exchange(true))
+                failure->getFlags() &= ~static_cast<std::uint32_t>(VxErrorData_Base::Show);
+            if (report == Report::ToCaller)
+                failure->getFlags() &= ~static_cast<std::uint32_t>(VxErrorData_Base::Announce);
         },
         ErrorHandling::defaultFinallyInvocationData);
     return failure;

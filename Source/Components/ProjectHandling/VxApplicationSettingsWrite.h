@@ -19,10 +19,19 @@ class VxApplicationSettingsWrite
 public:
     VxApplicationSettingsWrite() = delete;
 
+    // Who tells the user of a failure: the error handler's announcement once the write's scope has ended, or the
+    // caller, whose record is then not announced at all (at the quit, an announcement would come too late, and in
+    // an unattended run it would end the run once more with the error's exit code).
+    enum class Report
+    {
+        Announced,
+        ToCaller
+    };
+
     // Writes through the handler; the caller holds the project-data lock. Answers the failure's record, none once
-    // the file is written. The record keeps its Show flag only for the first failure of the run: the error
-    // handler then shows it when the write's scope has ended, unless the caller clears the flag to show it itself.
-    static std::shared_ptr<ErrorHandling::VxErrorData_Base> write(VxIProjectHandler& handler);
+    // the file is written. The record keeps its Show flag only for the first failure of the run.
+    static std::shared_ptr<ErrorHandling::VxErrorData_Base> write(VxIProjectHandler& handler,
+                                                                  Report report = Report::Announced);
 
     // Whether a failure has been shown in this run; the previous value is answered.
     static bool exchangeFailureShown(bool shown);
