@@ -766,8 +766,12 @@ void MainComponent::enterDiscLayout(const EventPtr& event)
         handleCommandTransportPlayDigitalMaster();
     }
     updateWindowState();
-    checkDiskCapacity();
     m_quit_allowed = true;
+    // A stop asked for while the work ran is carried out now, before anything is asked or started: nobody may be
+    // there to answer, and new work would refuse it again.
+    if (m_shutdown_handler.reissueRefusedForcedQuit())
+        return;
+    checkDiskCapacity();
 
     const bool tracksChanged = event != nullptr
                                && event->getId() == static_cast<int>(StateMachineClient::EventId::TracksProcessingDidFinish);
@@ -783,7 +787,6 @@ void MainComponent::enterDiscLayout(const EventPtr& event)
             StateMachine::sendStateMachineEvent<
                 VxEvent<static_cast<std::int32_t>(StateMachineClient::EventId::ClearGroove)>>();
     }
-    m_shutdown_handler.reissueRefusedForcedQuit();
 }
 
 void MainComponent::enterProcessingState()

@@ -2,9 +2,11 @@
 
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
+#include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
@@ -13,6 +15,8 @@
 #include "Main/MainComponent.h"
 #include "Main/VxDispatchLoopWake.h"
 #include "Test/AutomatedTest/VxAutomatedTests.h"
+#include "UserInterface/Common/VxIUserInteraction.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -96,7 +100,7 @@ void VxShutDownHandler::shutdownInitiated(ApplicationExitCode exitCode, std::str
         logShutDownLine("The automated test run did not end before the quit.");
     if (force || !checkForUnsavedData(exitCode))
     {
-        saveApplicationSettings();
+        reportSettingsWriteFailure(saveApplicationSettings(), force);
         quit(exitCode);
         return;
     }
@@ -152,11 +156,11 @@ void VxShutDownHandler::launchSaveThenQuit(std::shared_ptr<VxEventSaveProject> s
         ThreadPool::StandAlone, nullptr);
 }
 
-void VxShutDownHandler::saveApplicationSettings()
+std::shared_ptr<ErrorHandling::VxErrorData_Base> VxShutDownHandler::saveApplicationSettings()
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
-        return;
+        return nullptr;
     auto& general = lock.getAccess().getApplicationSettings().m_general;
     const auto position = m_owner->getScreenPosition();
     const auto store = [](auto& item, int value) {
@@ -167,7 +171,23 @@ void VxShutDownHandler::saveApplicationSettings()
     store(general.m_window_size_height, m_owner->getHeight());
     store(general.m_window_position_x, position.x);
     store(general.m_window_position_y, position.y);
-    m_owner->m_project_handler->writeApplicationSettingsFile();
+    using SettingsWrite = ProjectHandling::VxApplicationSettingsWrite;
+    return SettingsWrite::write(*m_owner->m_project_handler, SettingsWrite::Report::ToCaller);
+}
+
+// The quit goes on whatever the write did. A user who asked for it is shown the failure, once per run, before the
+// window goes; a forced quit has nobody to answer a box.
+void VxShutDownHandler::reportSettingsWriteFailure(const std::shared_ptr<ErrorHandling::VxErrorData_Base>& failure,
+                                                   bool force)
+{
+    constexpr auto show = static_cast<std::uint32_t>(ErrorHandling::VxErrorData_Base::Show);
+    if (failure == nullptr || (failure->getFlags() & show) == 0)
+        return;
+    failure->getFlags() &= ~show;
+    if (force)
+        return;
+    if (const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction())
+        interaction->showError(&m_owner->getRecordSection(), failure);
 }
 
 void VxShutDownHandler::quit(ApplicationExitCode exitCode)
@@ -179,12 +199,13 @@ void VxShutDownHandler::quit(ApplicationExitCode exitCode)
     logShutDownLine("Quit of dispatching loop requested.");
 }
 
-void VxShutDownHandler::reissueRefusedForcedQuit()
+bool VxShutDownHandler::reissueRefusedForcedQuit()
 {
     if (!m_refused_forced_quit)
-        return;
+        return false;
     const auto [exitCode, reason] = *m_refused_forced_quit;
     m_refused_forced_quit.reset();
     postShutDownRequest(exitCode, reason);
+    return true;
 }
 } // namespace VX::Lifecycle

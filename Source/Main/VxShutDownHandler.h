@@ -16,6 +16,11 @@ namespace VX::Main
 class MainComponent;
 }
 
+namespace VX::ErrorHandling
+{
+class VxErrorData_Base;
+}
+
 namespace VX::Lifecycle
 {
 // Decides whether and how the application ends when a quit is asked for: stops the thumbnail work, refuses
@@ -34,17 +39,20 @@ public:
     void shutdownInitiated(ApplicationExitCode exitCode, std::string reason, bool force);
     // True when the shutdown must not go on now: cancelled by the user, or waiting for a save to end.
     bool checkForUnsavedData(ApplicationExitCode exitCode);
-    void saveApplicationSettings();
+    // Keeps the window geometry in the settings and writes them; answers the write's failure, none once written.
+    std::shared_ptr<ErrorHandling::VxErrorData_Base> saveApplicationSettings();
     void quit(ApplicationExitCode exitCode);
 
     // Asks again for a forced quit that was refused while processing ran; called when processing has ended.
-    void reissueRefusedForcedQuit();
+    // Answers whether one was asked for again.
+    bool reissueRefusedForcedQuit();
 
     // By default the application's return value is set and the framework asked to quit. Answers the previous
     // one; tests install one of their own to keep their message loop.
     static LoopQuit installLoopQuit(LoopQuit loopQuit);
 
 private:
+    void reportSettingsWriteFailure(const std::shared_ptr<ErrorHandling::VxErrorData_Base>& failure, bool force);
     void launchSaveThenQuit(std::shared_ptr<VxEventSaveProject> saveEvent, ApplicationExitCode exitCode);
 
     Main::MainComponent* m_owner;

@@ -4,6 +4,7 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataItemGroupHandler.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
 #include "Components/ProjectHandling/VxPlaybackPause.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
@@ -20,6 +21,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +41,21 @@ bool takeProjectDataLock(VxProjectDataLock& lock, AccessType access)
         return lock.tryLock(access);
     lock.lock(access);
     return lock.isLocked();
+}
+
+// Something else than a file in the settings file's place (a folder) goes aside, as the reader sets aside the other
+// things that are no regular files, so that the settings can be written.
+void moveAsideWhatIsNoFile(const juce::File& settingsFile)
+{
+    if (!settingsFile.exists() || Util::VxFile::isRegularFile(settingsFile))
+        return;
+    const auto backup = settingsFile.getSiblingFile(settingsFile.getFileName() + ".bak");
+    const bool moved =
+        ::rename(settingsFile.getFullPathName().toRawUTF8(), backup.getFullPathName().toRawUTF8()) == 0;
+    StringConcatCustom text;
+    text.appendCString(moved ? "The unread file is moved aside as " : "The unread file could not be moved aside as ");
+    text.appendJuceString(backup.getFullPathName());
+    logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
 }
 } // namespace
 
@@ -160,7 +177,9 @@ void VxProjectHandler::loadApplicationSettings()
                 settingsFile.copyFileTo(settingsFile.withFileExtension(".json.bak"));
                 m_application_settings = Data::VxApplicationSettings();
             }
-            m_project_file_handler.writeApplicationSettingsFile();
+            moveAsideWhatIsNoFile(settingsFile);
+            // A file that cannot be written is reported; the run goes on with the settings in memory.
+            VxApplicationSettingsWrite::write(*this);
         },
         ErrorHandling::defaultFinallyInvocationData);
 }

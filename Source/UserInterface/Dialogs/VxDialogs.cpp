@@ -117,12 +117,38 @@ juce::String pageAddress(const juce::File& page)
     return "file:///" + page.getFullPathName().trimCharactersAtStart("/");
 }
 
+// The message box that waits for its answer, the last opened when there are several; none when no box is open.
+juce::Component* openMessageBox()
+{
+    auto& modalComponents = *juce::ModalComponentManager::getInstance();
+    for (int index = 0; index < modalComponents.getNumModalComponents(); ++index)
+        if (auto* box = dynamic_cast<juce::AlertWindow*>(modalComponents.getModalComponent(index)))
+            return box;
+    return nullptr;
+}
+
+// A page that opens on its own while a message box waits for its answer (an error at the start, under the first
+// start's What's New) would cover the box, which then took its keys unseen: the page shows once the boxes are closed.
+void showWhenNoMessageBoxIsOpen(juce::Component::SafePointer<juce::Component> window)
+{
+    if (window == nullptr)
+        return;
+    auto* box = openMessageBox();
+    if (box == nullptr)
+    {
+        window->setVisible(true);
+        return;
+    }
+    juce::ModalComponentManager::getInstance()->attachCallback(
+        box, juce::ModalCallbackFunction::create([window](int) { showWhenNoMessageBoxIsOpen(window); }));
+}
+
 void placeWebWindow(VxWebBrowserDialog& window, juce::Component* parent, int width, int height, bool onTop)
 {
     window.centreAroundComponent(parent, width, height);
     window.setWantsKeyboardFocus(false);
     window.setAlwaysOnTop(onTop);
-    window.setVisible(true);
+    showWhenNoMessageBoxIsOpen(&window);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
@@ -30,6 +31,7 @@
 #include "Support/LogCapture.h"
 #include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
+#include "Support/SmallDisk.h"
 #include "Support/UserInteractionStandIn.h"
 #include "Test/Mockups/VxUserInteractionMock.h"
 #include "Test/VxITestManager.h"
@@ -505,6 +507,84 @@ TEST_F(MainComponentReactionTest, AForcedQuitRefusedWhileProcessingIsAskedForAga
     EXPECT_TRUE(m_log.contains(initiatedLine("InternalError", "ErrorOccurred")));
     EXPECT_EQ(m_user->saveQuestions, 0);
     setQuitting(false);
+}
+
+// The end of the tracks' processing would ask whether the groove is processed and start new work: a stop request
+// refused meanwhile comes first, as nobody may be there to answer, and the work would refuse it again.
+TEST_F(MainComponentReactionTest, AForcedQuitRefusedWhileTracksWereProcessedIsCarriedOutBeforeAnythingIsAsked)
+{
+    LoopQuitRecorder loop;
+    for (const int flag : {Flag::HasTrackData, Flag::HasGrooveData, Flag::GrooveNeedsUpdate})
+        m_state->addFlag(flag);
+    m_main->StateEntry(StateId::TracksProcessing, nullptr);
+    VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+        ApplicationExitCode::Success, std::string("QuitViaStopSignal"), true));
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(m_log.contains(notAllowedLine));
+    EXPECT_TRUE(loop.exitCodes.empty());
+    m_recorder->events.clear();
+    // As at the end of the processing: the question would deliver the commands' states.
+    enableCommands({VX::UI::ProjectGenerate, VX::UI::ProjectClear});
+
+    m_main->StateEntry(StateId::DiscLayout,
+                       std::make_shared<VxEvent<static_cast<std::int32_t>(EventId::TracksProcessingDidFinish)>>());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(loop.exitCodes, std::vector<ApplicationExitCode>{ApplicationExitCode::Success});
+    EXPECT_EQ(m_user->grooveMustQuestions, 0);
+    EXPECT_TRUE(m_recorder->events.empty());
+    m_state->resetFlags();
+    setQuitting(false);
+}
+
+// A settings file that cannot be written ends no quit: the old file stays byte for byte, a quit the user asked for
+// shows the failure once in a run, a forced quit shows nothing, and every failure is logged.
+TEST_F(MainComponentReactionTest, AQuitWhoseSettingsCannotBeWrittenEndsAndTellsTheUserOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool force;
+        bool shownBefore;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"quit from the menu", false, false, 1},
+        {"quit from the menu, told before in this run", false, true, 0},
+        {"forced quit", true, false, 0},
+    };
+    const auto previouslyShown = VX::ProjectHandling::VxApplicationSettingsWrite::exchangeFailureShown(false);
+    m_state->addFlag(Flag::IsSaved);
+    ASSERT_TRUE(settingsFile().replaceWithText("{ \"the user's\": \"settings\" }"));
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        LoopQuitRecorder loop;
+        VX::ProjectHandling::VxApplicationSettingsWrite::exchangeFailureShown(testCase.shownBefore);
+        m_user->reset();
+        m_log.clear();
+        {
+            Quorvin::Test::SmallDisk fullDisk(0);
+            const VX::Util::VxFileSystemCalls::Scoped onFullDisk(fullDisk);
+            VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageShutDownApplication>(
+                ApplicationExitCode::Success, std::string("UserQuitViaMenu"), testCase.force));
+            ASSERT_TRUE(settle());
+        }
+        EXPECT_EQ(loop.exitCodes, std::vector<ApplicationExitCode>{ApplicationExitCode::Success});
+        EXPECT_EQ(settingsFile().loadFileAsString(), "{ \"the user's\": \"settings\" }");
+        EXPECT_EQ(settingsFile().getParentDirectory().findChildFiles(juce::File::findFiles, false, ".*").size(), 0)
+            << "a temporary file is left beside the settings";
+        ASSERT_EQ(m_user->shownErrors.size(), testCase.boxes);
+        if (testCase.boxes > 0)
+        {
+            const auto text = m_user->shownErrors.front()->getPublicText();
+            EXPECT_NE(text.find("Error writing file: " + settingsFile().getFullPathName().toStdString()), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("The disk is full"), std::string::npos) << text;
+        }
+        EXPECT_TRUE(m_log.contains("Error writing file"));
+        setQuitting(false);
+    }
+    VX::ProjectHandling::VxApplicationSettingsWrite::exchangeFailureShown(previouslyShown);
 }
 
 TEST_F(MainComponentReactionTest, TheWindowTitleShowsStageProjectTitleBundleAndUnsavedChanges)

@@ -4,6 +4,7 @@
 
 
 #include "Source/Main/QuorvinRunFixture.h"
+#include "Source/Main/WindowStacking.h"
 
 #include "Components/Presets/detail/VxFactoryPresetTexts.h"
 
@@ -61,6 +62,38 @@ TEST_F(QuorvinApplicationTest, RepeatedSigtermsDuringTheShutdownStillEndItWithEx
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(endedWithCode(status, 0));
     EXPECT_THAT(logText(), testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
+}
+
+// A stop request that comes while the groove is processed is refused then and carried out once the processing has
+// ended: one SIGTERM, never repeated, ends Quorvin with exit code 0.
+TEST_F(QuorvinApplicationTest, OneSigtermDuringProcessingEndsQuorvinOnceTheProcessingHasEnded)
+{
+    const auto tone = m_folder / "tone.wav";
+    toolOutput({"sox", "-n", "-r", "48000", "-c", "2", "-b", "24", tone.string(), "synth", "300", "sine", "440", "vol",
+                "0.5"});
+    ASSERT_TRUE(fs::exists(tone));
+    const auto bundle = m_folder / "long.quorvin";
+    writeOneTrackProject(bundle, "Long", tone);
+    ASSERT_TRUE(fs::exists(bundle));
+    writeSettingsOfAnEarlierRun();
+    Quorvin::Test::Run::QuorvinProcess* quorvin = nullptr;
+    const auto window = startOnLoadedProject(bundle, quorvin);
+    ASSERT_FALSE(window.empty());
+
+    const std::string processing = "State changed: [DiscLayout] --> [GrooveProcessing]";
+    ASSERT_TRUE(pollUntil([&] {
+        pressKeysIn(window, {"ctrl", "ctrl+g"});
+        return pollUntil([&] { return logText().find(processing) != std::string::npos; }, std::chrono::seconds(2));
+    }, appStartTimeout)) << logText();
+    ASSERT_EQ(::kill(quorvin->pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(*quorvin), 0)) << logText();
+
+    const auto log = logText();
+    const auto refused = log.find("Application quit initiated but leaving application in current state is not allowed.");
+    const auto ended = log.find("State changed: [GrooveProcessing] --> [DiscLayout]");
+    ASSERT_NE(refused, std::string::npos) << "the stop came after the processing\n" << log;
+    EXPECT_LT(refused, ended);
+    EXPECT_LT(ended, log.find("Application shut down initiated. ExitCode: Success, Reason: QuitViaStopSignal"));
 }
 
 // Since the main window's reactions and commands came together the window no longer writes its minimum size
@@ -234,6 +267,34 @@ TEST_F(QuorvinOwnFilesTest, AFirstStartWithADamagedPresetShowsTheErrorThatTakesI
     }, appStartTimeout, std::chrono::milliseconds(200))) << "the error box did not take its key\n" << logText();
     EXPECT_TRUE(getsUpAnsweringErrorBoxes(quorvin)) << logText();
     EXPECT_TRUE(fs::exists(m_folder / "home/.config/Quorvin/UserPresets/damaged.preset.inactive"));
+    EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(quorvin), 0));
+}
+
+// The first start's What's New page is asked for while the error about a damaged preset waits for its answer: the
+// box stays above the page, so that a key meant for the page is not taken unseen by the box, and the page shows once
+// the box is answered.
+TEST_F(QuorvinOwnFilesTest, TheErrorBoxOfAFirstStartStaysAboveThePageAskedForMeanwhile)
+{
+    writeGoodAndDamagedUserPresets(m_folder / "home/.config/Quorvin/UserPresets");
+    auto& quorvin = start();
+    std::string box;
+    ASSERT_TRUE(pollUntil([&] { return !(box = visibleWindowOf(quorvin.pid, "^Error$")).empty(); }, appStartTimeout))
+        << logText();
+    ASSERT_TRUE(pollUntil([&] { return logText().find("Executing command HelpWhatsNew") != std::string::npos; },
+                          appStartTimeout)) << logText();
+    // The page view takes a while to start: the page, once it shows, must not cover the box.
+    std::string page;
+    pollUntil([&] { return !(page = visibleWindowOf(quorvin.pid, "^What's New$")).empty(); },
+              std::chrono::seconds(10), std::chrono::milliseconds(200));
+    if (!page.empty())
+        EXPECT_TRUE(Quorvin::Test::Run::isStackedAbove(box, page)) << "the page covers the error box";
+
+    EXPECT_TRUE(pollUntil([&] {
+        pressKeyInVisibleWindow(quorvin.pid, "^Error$", "Return");
+        return visibleWindowOf(quorvin.pid, "^Error$").empty();
+    }, appStartTimeout, std::chrono::milliseconds(200))) << "the error box did not take its key\n" << logText();
+    EXPECT_TRUE(pollUntil([&] { return !visibleWindowOf(quorvin.pid, "^What's New$").empty(); }, appStartTimeout))
+        << "the page did not show after the box\n" << logText();
     EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(quorvin), 0));
 }
 

@@ -5,6 +5,7 @@
 #include "Components/Presets/detail/VxPresetHandlerEH.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataNotifyByMessage.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemId.h"
@@ -365,8 +366,9 @@ Result VxPresetHandler::setDefaultPreset(std::shared_ptr<VxPreset> preset_ptr)
     m_preset_item_container.updatePresetFlags();
     preset_ptr->setIsDefaultPreset(true);
 
+    // Also at the start of a run: a settings file that cannot be written is reported, the choice kept in memory.
     if (auto* project_handler = presetHandlerProjectHandler())
-        project_handler->writeApplicationSettingsFile();
+        ProjectHandling::VxApplicationSettingsWrite::write(*project_handler);
     postPresetsChanged(PresetsChangedType::DefaultPresetChanged, preset_id);
     VX_POSTCONDITION(preset_ptr->isDefaultPreset());
     return Result::Ok;

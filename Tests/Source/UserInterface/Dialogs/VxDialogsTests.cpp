@@ -378,6 +378,28 @@ TEST_F(VxDialogsTest, AMissingPageGivesOneErrorLineAndOneMessageBoxAndNoWindow)
     waitUntilPageShown("Quorvin Help");
 }
 
+// A page that opens on its own while a message box waits for its answer would cover the box: it shows once the box,
+// and a second one opened meanwhile, are closed.
+TEST_F(VxDialogsTest, APageAskedForWhileAMessageBoxIsOpenShowsOnceTheBoxesAreClosed)
+{
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", "first");
+    m_dialogs->showWhatsNew(nullptr);
+    ASSERT_EQ(windowsTitled("What's New").size(), 1u);
+    EXPECT_FALSE(windowsTitled("What's New")[0]->isVisible());
+    auto* first = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE(first, nullptr);
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Error", "second");
+    auto* second = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE(second, first);
+
+    first->exitModalState(0);
+    deliverPosted();
+    EXPECT_FALSE(windowsTitled("What's New")[0]->isVisible()) << "shown while the second box is open";
+    second->exitModalState(0);
+    EXPECT_TRUE(pumpMessagesUntil([] { return windowsTitled("What's New")[0]->isVisible(); }));
+    waitUntilPageShown("What's New");
+}
+
 TEST_F(VxDialogsTest, InUnattendedModeWhatsNewShowsAndLogsNothing)
 {
     auto* unattended = VX::Config::getConfigItem<VX::Config::VxConfigItemId::UnattendedMode>();
