@@ -7,6 +7,7 @@
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
+#include "Infrastructure/Threading/VxNoModalLock.h"
 #include "InterfaceManagement/Interfaceable.h"
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxChosenFileName.h"
@@ -111,6 +112,9 @@ int askOnThisMessageThread(const std::function<int()>& ask, int fallback)
 // the message thread may itself be waiting for that caller.
 int askOnMessageThread(std::function<int()> ask, int fallback)
 {
+    // Whether it runs the box itself or waits for the message thread to run it, the asker must hold no lock
+    // that the box's loop, or the thread it waits for, may ask for.
+    Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
         return fallback;
@@ -390,6 +394,7 @@ juce::File VxUserInteraction::showDialogOpenProject()
     const auto startFolder = readProjectFolder();
     if (!startFolder)
         return {};
+    Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
     const auto chosen = m_run_file_chooser({Resources::translateText(Resources::TextIdDialogFileChooserOpenProjectTitle),
                                             *startFolder, "*" + projectFileExtension(),
                                             juce::FileBrowserComponent::openMode
@@ -405,6 +410,7 @@ juce::File VxUserInteraction::showDialogSaveProject()
     const auto startFolder = readProjectFolder();
     if (!startFolder)
         return {};
+    Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
     const auto extension = projectFileExtension();
     const auto chosen = m_run_file_chooser({Resources::translateText(Resources::TextIdDialogButtonsSaveAs),
                                             *startFolder, "*" + extension,

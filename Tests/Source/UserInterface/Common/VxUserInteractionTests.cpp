@@ -23,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -211,6 +212,56 @@ TEST_F(VxUserInteractionTest, AQuestionFromAnotherThreadWaitsForTheAnswerOnTheMe
         [&answer] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
         std::chrono::seconds(30)));
     EXPECT_EQ(answer.get(), VxUserResponse::No);
+}
+
+// A box's loop delivers on its thread whatever arrives meanwhile, and a thread that waits for the box waits for
+// the message thread: a question asked under a lock that such a delivery, or the message thread, may ask for is
+// reported before the box opens, from whichever thread it is asked.
+TEST_F(VxUserInteractionTest, AQuestionAskedWhileALockIsHeldIsReportedOnEitherThread)
+{
+    struct LockCase
+    {
+        const char* name;
+        bool lockData;
+        bool fromAnotherThread;
+        bool reported;
+    };
+    const LockCase cases[] = {
+        {"no lock, message thread", false, false, false},
+        {"no lock, another thread", false, true, false},
+        {"data lock, message thread", true, false, true},
+        {"data lock, another thread", true, true, true},
+    };
+    const std::string expression = "!\"Lock held while a modal loop runs\"";
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        UserInteractionAssertionRecorder recorder;
+        VxUserInteraction interaction;
+        const auto ask = [&] {
+            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock,
+                                                        VX_SOURCE_LOCATION());
+            if (testCase.lockData)
+                EXPECT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Read));
+            return interaction.showAlertGrooveMustUpdate(nullptr);
+        };
+        WindowAnswerer answerer("^Track Layout Changed$", "p");
+        bool answer = false;
+        if (testCase.fromAnotherThread)
+        {
+            auto asked = std::async(std::launch::async, ask);
+            ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil(
+                [&asked] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                std::chrono::seconds(30)));
+            answer = asked.get();
+        }
+        else
+            answer = ask();
+        EXPECT_TRUE(answerer.answered()) << answerer.failure();
+        EXPECT_TRUE(answer);
+        const auto reports = std::count(recorder.expressions().begin(), recorder.expressions().end(), expression);
+        EXPECT_EQ(reports, testCase.reported ? 1 : 0);
+    }
 }
 
 TEST_F(VxUserInteractionTest, OnceQuittingHasBegunAQuestionFromAnotherThreadAnswersCancelWithoutABox)
