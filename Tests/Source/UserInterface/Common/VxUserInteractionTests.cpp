@@ -15,7 +15,9 @@
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Support/BusyNoticeRecorder.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
@@ -420,17 +422,41 @@ TEST_F(VxUserInteractionTest, WhileTheProjectDataIsBusyTheChoosersAnswerAnEmptyF
         changed.wait(guard, [&] { return locked; });
     }
     auto interaction = choosing(m_folder.getChildFile("set.quorvin"));
-    const auto opened = interaction.showDialogOpenProject();
-    const auto saved = interaction.showDialogSaveProject();
+    int busyNotices = 0;
+    {
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        const auto opened = interaction.showDialogOpenProject();
+        const auto saved = interaction.showDialogSaveProject();
+        EXPECT_EQ(opened, juce::File());
+        EXPECT_EQ(saved, juce::File());
+        busyNotices = notices.busyNotices();
+    }
     {
         std::lock_guard<std::mutex> guard(mutex);
         release = true;
     }
     changed.notify_all();
     holder.join();
-    EXPECT_EQ(opened, juce::File());
-    EXPECT_EQ(saved, juce::File());
     EXPECT_TRUE(m_requests.empty());
+    EXPECT_EQ(busyNotices, 2) << "the user asked and is told why nothing opens";
+}
+
+// The chosen file is answered at once; the folder to start in next time is stored once the data is free.
+TEST_F(VxUserInteractionTest, AFolderThatFindsTheProjectBusyIsStoredOnceItIsFree)
+{
+    UserInteractionAssertionRecorder recorder;
+    const auto chosenFolder = m_folder.getChildFile("later");
+    ASSERT_TRUE(chosenFolder.createDirectory());
+    std::optional<Quorvin::Test::ProjectLockHolder> busy;
+    VxUserInteraction interaction([&](const VxUserInteraction::FileChooserRequest&) {
+        busy.emplace(VX::ProjectHandling::LockFlags::AccessWrite);
+        return chosenFolder.getChildFile("set.quorvin");
+    });
+    EXPECT_EQ(interaction.showDialogOpenProject(), chosenFolder.getChildFile("set.quorvin"));
+    EXPECT_EQ(folderSetting().get(), m_folder);
+    busy.reset();
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return folderSetting().get() == chosenFolder; }));
+    EXPECT_TRUE(recorder.expressions().empty());
 }
 
 TEST_F(VxUserInteractionTest, TheProjectDataIsFreeWhileTheChooserIsOpen)
