@@ -114,7 +114,8 @@ void VxAddFile::askAboutMarkers(const std::shared_ptr<VxEventAddTracks>& event)
 {
     for (const auto& file : event->getFiles())
     {
-        if (!file.existsAsFile())
+        // Only what the adding reads: a pipe or device would block the opening, and adding stops there anyway.
+        if (!Util::VxFile::isRegularFile(file))
             return;
         const FileHandling::VxAudioFileReader reader(file);
         const auto length = reader.getDeclaredLengthInSamples();
