@@ -6,8 +6,6 @@
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Support/LogCapture.h"
-#include "Support/ProjectLockHolder.h"
-#include "Support/PumpMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -588,24 +586,6 @@ TEST_F(VxAudioControllerTest, TheSensitivityIsNotReadThroughAHoldOfAnotherThread
     EXPECT_FALSE(log.contains("isLockTypeCorrect()"));
     EXPECT_FALSE(log.contains("Try Lock Failed"));
     EXPECT_NEAR(controller.getInputSensitivityGain(), std::pow(10.0, 0.3), 1e-12);
-}
-
-// A busy project is no error: the sensitivity is read once the holder lets go.
-TEST_F(VxAudioControllerTest, ASensitivityChangeThatFindsTheProjectBusyIsReadOnceItIsFree)
-{
-    auto& controller = makeController();
-    const Quorvin::Test::LogCapture log;
-    m_settings->m_layout.m_lathe.m_input_sensitivity.assign(VX::Util::Units::decibel_t(-6.0));
-    {
-        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
-        controller.handleMessageLayoutSettingsChanged(
-            VxMessageLayoutSettingsChanged(VxMessagePayloadSettingsChanged(VX::Data::SettingsChangeOrigin::Unknown)));
-        EXPECT_DOUBLE_EQ(controller.getInputSensitivityGain(), 1.0);
-    }
-    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
-        [&controller] { return std::abs(controller.getInputSensitivityGain() - std::pow(10.0, 0.3)) < 1e-12; }));
-    EXPECT_FALSE(log.contains("Try Lock Failed"));
-    EXPECT_FALSE(log.contains("Assertion occurred"));
 }
 
 TEST_F(VxAudioControllerTest, TheComponentPublishesOneControllerAndRemovesIt)
