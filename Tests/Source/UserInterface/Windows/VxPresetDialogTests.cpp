@@ -306,7 +306,7 @@ TEST_F(VxPresetDialogTest, ADescriptionThatFindsTheProjectBusyStaysAndTheUserIsT
     const auto before = userPreset("Mine A")->getDescription();
     auto& editor = m_dialog->getDescriptionEditor();
     editor.setText("written while busy", false);
-    FailedCheckRecorder failedChecks;
+    Quorvin::Test::FailedCheckRecorder failedChecks;
     {
         const Quorvin::Test::BusyNoticeRecorder notices;
         {
