@@ -2,6 +2,8 @@
 // project state and project saving.
 
 #include "Main/DialogsFixture.h"
+
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Support/ProjectLockHolder.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -720,9 +722,16 @@ TEST_F(LayoutSettingsDialogTest, AReloadThatFindsTheProjectBusyCatchesUpOnceItIs
             if (editMeanwhile)
                 type(dialog.getGrooveGroup(), 0, "45");
         }
+        const double expected = editMeanwhile ? 0.045 : 0.06;
+        if (editMeanwhile)
+            // Several rounds of the retry's timer: none may take the edit away.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(
+                10 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        EXPECT_TRUE(pumpUntil(
+            [&] { return std::abs(dialog.getWorkingCopy().m_groove.m_basic_width.get().value() - expected) < 1e-9; }));
         settleAll();
         EXPECT_TRUE(checks.expressions.empty());
-        EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), editMeanwhile ? 0.045 : 0.06);
+        EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), expected);
         EXPECT_EQ(rotary(dialog.getGrooveGroup(), 0).getValueLabel().getText(), editMeanwhile ? "45" : "60");
     }
     EXPECT_EQ(m_user->busyNotices(), 0);

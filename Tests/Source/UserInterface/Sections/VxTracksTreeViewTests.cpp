@@ -288,15 +288,15 @@ TEST_F(TracksTreeViewTest, AddedTracksGoAfterTheLastSelectedRowAndRememberTheirF
         busyMeanwhile.emplace();
         return juce::Array<juce::File>{first};
     });
-    {
-        AddTracksRecorder adds;
-        section.handleCommandAddTracks();
-        settle();
-        EXPECT_THAT(adds.seen, ElementsAre("AddTracks Side:-1 Position:-1 one.wav"));
-    }
+    select({});
+    AddTracksRecorder adds;
+    section.handleCommandAddTracks();
     EXPECT_EQ(defaultAudioFolder(), m_root);
+    // The adding itself waits for the holder on the state machine's thread.
     busyMeanwhile.reset();
     EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return defaultAudioFolder() == folder; }));
+    settle();
+    EXPECT_THAT(adds.seen, ElementsAre("AddTracks Side:-1 Position:-1 one.wav"));
     EXPECT_THAT(failedChecks.expressions(), ElementsAre());
 }
 
