@@ -630,6 +630,12 @@ void VxAudioController::updateSideEffects()
 
 void VxAudioController::updateInputSensitivity()
 {
+    if (!tryToUpdateInputSensitivity())
+        m_input_sensitivity_retry.retryLater();
+}
+
+bool VxAudioController::tryToUpdateInputSensitivity()
+{
     double sensitivity = 0.0;
     bool read = false;
     // Only a hold of this very thread may be read through: the kind of hold in force is process-wide, and a
@@ -647,10 +653,7 @@ void VxAudioController::updateInputSensitivity()
     {
         VxProjectDataLock lock(controllerDeferredLock, VX_PROJECT_DATA_LOCK_SITE());
         if (!lock.tryLock(AccessType::Read))
-        {
-            VX_ASSERT(!"Try Lock Failed");
-            return;
-        }
+            return false;
         if (const auto* settings = m_project_data->getProjectSettings(lock.getAccess()))
         {
             sensitivity = settings->m_layout.m_lathe.m_input_sensitivity.get().value();
@@ -659,5 +662,6 @@ void VxAudioController::updateInputSensitivity()
     }
     if (read)
         m_input_sensitivity_gain = controllerGainOfDecibels(-sensitivity);
+    return true;
 }
 } // namespace VX::Audio

@@ -6,6 +6,7 @@
 #include "Components/AudioController/VxVUMeter.h"
 #include "Components/AudioDevice/VxIAudioDeviceHandler.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLockControl.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxIStateMachineListener.h"
@@ -103,7 +104,9 @@ private:
     void updateCurrentTrack();
     void updateTrackLayout();
     void updateSideEffects();
+    // A busy project is read again once it is free.
     void updateInputSensitivity();
+    bool tryToUpdateInputSensitivity();
     void setPlaybackStopped();
     int chainBlockSize() const;
 
@@ -157,5 +160,7 @@ private:
 
     // The event with which ProjectProcessing was entered (message thread).
     StateMachineClient::EventId m_project_processing_event = StateMachineClient::EventId::Invalid;
+
+    ProjectHandling::VxProjectDataRetry m_input_sensitivity_retry{[this] { return tryToUpdateInputSensitivity(); }};
 };
 } // namespace VX::Audio

@@ -98,12 +98,8 @@ AddFilesTarget targetOf(const VxEventAddTracks& event, const Data::VxProjectData
     return target;
 }
 
-bool useMarkerTracks(const juce::Array<FileHandling::VxBWFMarker>& markers, const juce::File& file)
+bool askToUseMarkers(const juce::File& file)
 {
-    if (markers.size() == 1)
-        return markers.getReference(0).startSample == 0;
-    if (markers.size() < 2)
-        return false;
     const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
     return interaction != nullptr && interaction->showAlertUseMarkers(file.getFileName());
 }
@@ -112,6 +108,31 @@ bool useMarkerTracks(const juce::Array<FileHandling::VxBWFMarker>& markers, cons
 VxAddFile::VxAddFile(VxProjectFileHandler* files)
     : m_files(files)
 {
+}
+
+void VxAddFile::askAboutMarkers(const std::shared_ptr<VxEventAddTracks>& event)
+{
+    for (const auto& file : event->getFiles())
+    {
+        // Only what the adding reads: a pipe or device would block the opening, and adding stops there anyway.
+        if (!Util::VxFile::isRegularFile(file))
+            return;
+        const FileHandling::VxAudioFileReader reader(file);
+        const auto length = reader.getDeclaredLengthInSamples();
+        if (reader.getSampleRate() < 0.0 || length < 0 || length > largestSampleCount)
+            return;
+        const auto markers =
+            FileHandling::VxBWFMetadataHandler::findTrackMarkers(reader.getMetadata(), static_cast<int>(length));
+        if (markers.size() >= 2 && askToUseMarkers(file))
+            m_split_files.addIfNotAlreadyThere(file.getFullPathName());
+    }
+}
+
+bool VxAddFile::useMarkerTracks(const juce::Array<FileHandling::VxBWFMarker>& markers, const juce::File& file) const
+{
+    if (markers.size() == 1)
+        return markers.getReference(0).startSample == 0;
+    return markers.size() >= 2 && m_split_files.contains(file.getFullPathName());
 }
 
 juce::String VxAddFile::titleOf(const juce::File& file)

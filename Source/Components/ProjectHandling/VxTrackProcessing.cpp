@@ -161,6 +161,7 @@ bool VxTrackProcessing::handleEventAddFiles(std::shared_ptr<VxEventAddTracks> ev
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
         [&] {
+            adder.askAboutMarkers(event);
             VxProjectDataLock lock(LockFlags::AccessWrite, VX_SOURCE_LOCATION());
             adder.addFiles(event);
             m_files->writeProjectFile(lock.getAccess());

@@ -8,6 +8,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Threading/MutexWrapper.h"
 #include "Threading/SharedMutexWrapper.h"
+#include "Infrastructure/Threading/VxNoModalLock.h"
 #include "Threading/UniqueLock.h"
 #include "Util/FinalAction.h"
 #include "Utilities/VxAssertUtils.h"
@@ -114,6 +115,9 @@ public:
     }
     RegistryReadScope(const RegistryReadScope&) = delete;
     RegistryReadScope& operator=(const RegistryReadScope&) = delete;
+
+private:
+    VX::Threading::VxNoModalLock m_marked;
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,7 +13,7 @@ namespace VX::StateMachine
 // The listeners of one kind, in registration order; the same listener may be listed more than once. Adding
 // and removing may happen on any thread while a notification pass runs: a pass works on a snapshot of the
 // entries, and each call goes through its entry, which skips a listener removed meanwhile. Removing waits
-// for a call of that entry running on another thread, so once removal has returned the listener is never
+// for the calls of that entry running on other threads, so once removal has returned the listener is never
 // called again through it.
 template <class Listener>
 class VxStateMachineListenerList
@@ -27,15 +27,20 @@ public:
         {
         }
 
-        // Calls the function with the listener unless the entry has been removed; answers whether it did.
+        // Calls the function with the listener unless the entry has been removed; answers whether it did. No
+        // lock is held during the call: it may open a modal loop, which delivers further notifications to this
+        // same entry on this same thread.
         template <class Call>
         bool invoke(Call&& call)
         {
-            std::lock_guard lock(m_mutex);
-            if (!m_registered)
-                return false;
-            m_calling_thread = std::this_thread::get_id();
-            const CallingThreadReset reset{m_calling_thread};
+            const auto caller = std::this_thread::get_id();
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_registered)
+                    return false;
+                m_calling_threads.push_back(caller);
+            }
+            const CallEnd end{*this, caller};
             call(*m_listener);
             return true;
         }
@@ -45,29 +50,40 @@ public:
     private:
         friend class VxStateMachineListenerList;
 
-        // Clears the calling thread however the call ends.
-        struct CallingThreadReset
+        // Ends the record of one call however the call ends.
+        struct CallEnd
         {
-            std::atomic<std::thread::id>& callingThread;
-            ~CallingThreadReset() { callingThread = std::thread::id(); }
+            Entry& entry;
+            std::thread::id caller;
+            ~CallEnd()
+            {
+                {
+                    std::lock_guard lock(entry.m_mutex);
+                    auto& threads = entry.m_calling_threads;
+                    threads.erase(std::find(threads.begin(), threads.end(), caller));
+                }
+                entry.m_call_ended.notify_all();
+            }
         };
 
+        // The calls of the removing thread lie below it on its own stack: waiting for them would never end.
         void markRemoved()
         {
-            // A listener that removes itself from within its own call holds the entry's lock already.
-            if (m_calling_thread.load() == std::this_thread::get_id())
-            {
-                m_registered = false;
-                return;
-            }
-            std::lock_guard lock(m_mutex);
+            const auto self = std::this_thread::get_id();
+            std::unique_lock lock(m_mutex);
             m_registered = false;
+            m_call_ended.wait(lock, [this, self] {
+                return std::all_of(m_calling_threads.begin(), m_calling_threads.end(),
+                                   [self](const std::thread::id& thread) { return thread == self; });
+            });
         }
 
         Listener* const m_listener;
         std::mutex m_mutex;
-        std::atomic<bool> m_registered{true};
-        std::atomic<std::thread::id> m_calling_thread{};
+        std::condition_variable m_call_ended;
+        bool m_registered = true;
+        // One element per running call; a thread appears more than once while its calls nest.
+        std::vector<std::thread::id> m_calling_threads;
     };
 
     using EntryPtr = std::shared_ptr<Entry>;

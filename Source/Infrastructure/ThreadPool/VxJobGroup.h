@@ -3,6 +3,7 @@
 #include "Infrastructure/ThreadPool/VxIProgressConsumer.h"
 #include "Infrastructure/ThreadPool/VxIThreadPoolAnnouncer.h"
 #include "Infrastructure/ThreadPool/VxJob.h"
+#include "Infrastructure/Threading/VxNoModalLockGuard.h"
 #include "Threading/MutexWrapper.h"
 
 #include <functional>
@@ -46,7 +47,7 @@ public:
     std::vector<VxJob*> getJobs() const;
 
 private:
-    using Lock = std::lock_guard<Ostrel::Lib::Threading::IMutex>;
+    using Lock = VX::Threading::VxNoModalLockGuard<Ostrel::Lib::Threading::IMutex>;
 
     void reportProgress(VxJobControlObject& control);
     int computeProgress() const;

@@ -4,6 +4,7 @@
 #include "Infrastructure/ThreadPool/VxIThreadPoolAnnouncer.h"
 #include "Infrastructure/ThreadPool/VxIThreadPoolMessageHandler.h"
 #include "Infrastructure/ThreadPool/VxJobGroup.h"
+#include "Infrastructure/Threading/VxNoModalLockGuard.h"
 #include "Threading/MutexWrapper.h"
 
 #include <juce_core/juce_core.h>
@@ -53,7 +54,7 @@ public:
     void onJobFinished(VxJobControlObject& control);
 
 private:
-    using PoolLock = std::lock_guard<std::recursive_mutex>;
+    using PoolLock = VX::Threading::VxNoModalLockGuard<std::recursive_mutex>;
 
     void addJob(std::unique_ptr<VxJob> job);
     void startJob(const VX::Util::VxUuid& jobId);

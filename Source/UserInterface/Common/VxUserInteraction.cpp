@@ -4,12 +4,15 @@
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
+#include "Infrastructure/Threading/VxNoModalLock.h"
 #include "InterfaceManagement/Interfaceable.h"
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxChosenFileName.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -111,6 +114,9 @@ int askOnThisMessageThread(const std::function<int()>& ask, int fallback)
 // the message thread may itself be waiting for that caller.
 int askOnMessageThread(std::function<int()> ask, int fallback)
 {
+    // Whether it runs the box itself or waits for the message thread to run it, the asker must hold no lock
+    // that the box's loop, or the thread it waits for, may ask for.
+    Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr)
         return fallback;
@@ -236,16 +242,21 @@ std::optional<juce::File> readProjectFolder()
     return lock.getAccess().getApplicationSettings().m_default_folders.m_default_project_data_directory.get();
 }
 
-void storeProjectFolder(const juce::File& folder)
+bool tryToStoreProjectFolder(const juce::File& folder)
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
-    {
-        VX_ASSERT(!"Try Lock Failed");
-        return;
-    }
+        return false;
     lock.getAccess().getApplicationSettings().m_default_folders.m_default_project_data_directory.set(
         folder, Ostrel::Typewrapper::NotificationOptions::SendNotification, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    return true;
+}
+
+// The chosen file is used at once; only the folder to start in next time waits for the project data.
+void storeProjectFolder(const juce::File& folder)
+{
+    if (!tryToStoreProjectFolder(folder))
+        ProjectHandling::VxProjectDataRetry::retryLater([folder] { return tryToStoreProjectFolder(folder); });
 }
 
 // The chooser saves under the project extension, so the file written may not be the one the chooser warned
@@ -389,7 +400,11 @@ juce::File VxUserInteraction::showDialogOpenProject()
     // The project data stays free while the dialog is open: it is locked only to read and to store the folder.
     const auto startFolder = readProjectFolder();
     if (!startFolder)
+    {
+        VxProjectBusyNotice::show();
         return {};
+    }
+    Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
     const auto chosen = m_run_file_chooser({Resources::translateText(Resources::TextIdDialogFileChooserOpenProjectTitle),
                                             *startFolder, "*" + projectFileExtension(),
                                             juce::FileBrowserComponent::openMode
@@ -404,7 +419,11 @@ juce::File VxUserInteraction::showDialogSaveProject()
 {
     const auto startFolder = readProjectFolder();
     if (!startFolder)
+    {
+        VxProjectBusyNotice::show();
         return {};
+    }
+    Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
     const auto extension = projectFileExtension();
     const auto chosen = m_run_file_chooser({Resources::translateText(Resources::TextIdDialogButtonsSaveAs),
                                             *startFolder, "*" + extension,

@@ -7,6 +7,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Typewrapper/TypewrapperTypes.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Controls/VxRotaryKnob.h"
 #include "UserInterface/Controls/VxValueLabel.h"
 #include "UserInterface/VxUIComponent.h"
@@ -129,13 +130,13 @@ private:
         return stored ? StoreResult::Stored : StoreResult::Refused;
     }
 
-    // After a refused store the stored value goes back on show before the busy lock is reported, which may
-    // throw in some assertion modes.
+    // After a refused store the stored value goes back on show; a busy project is told to the user, who turned
+    // the knob.
     void handleRefusedStore(StoreResult result)
     {
         showStoredValue();
         if (result == StoreResult::LockBusy)
-            VX_ASSERT(!"Try Lock Failed");
+            VxProjectBusyNotice::show();
     }
 
     double knobValueChanged(double position, bool final)

@@ -275,7 +275,7 @@ TEST_F(AnalysisSettingsDialogTest, APresetChangeOnAnotherThreadReplacesTheCopyAn
     EXPECT_FALSE(isEdited());
 }
 
-TEST_F(AnalysisSettingsDialogTest, ABusyProjectWritesNothingAndKeepsTheEditsInView)
+TEST_F(AnalysisSettingsDialogTest, ABusyProjectWritesNothingKeepsTheEditsInViewAndTellsTheUser)
 {
     auto& dialog = open();
     type(WidthRow, "45");
@@ -291,16 +291,37 @@ TEST_F(AnalysisSettingsDialogTest, ABusyProjectWritesNothingAndKeepsTheEditsInVi
         dialog.getCloseButton().onClick();
         EXPECT_TRUE(window().isVisible());
         EXPECT_EQ(row(WidthRow).getValueLabel().getText(), "45");
-        // The window's close button cannot compare: the window closes and the copy keeps the edits.
+        // The window's close button cannot compare: the window stays with the edits.
         window().closeButtonPressed();
-        EXPECT_FALSE(window().isVisible());
+        EXPECT_TRUE(window().isVisible());
     });
-    EXPECT_EQ(checks.expressions,
-              (std::vector<std::string>{"!\"Try Lock Failed\"", "!\"Try Lock Failed\"", "!\"Try Lock Failed\""}));
+    EXPECT_TRUE(checks.expressions.empty());
+    EXPECT_EQ(m_user->busyNotices(), 4);
     settle();
     EXPECT_EQ(m_counter->analysisSettingsChanged, 0);
     EXPECT_DOUBLE_EQ(projectMillimetres(&VX::Data::VxAnalysisSettings::m_groove_width_warning_threshold), 0.025);
     EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value(), 0.045);
     EXPECT_EQ(m_user->applyPrompts, 0);
+}
+
+// A reload that finds the project busy is not an error: it happens once the holder lets go.
+TEST_F(AnalysisSettingsDialogTest, AReloadThatFindsTheProjectBusyCatchesUpOnceItIsFree)
+{
+    auto& dialog = open();
+    withWriteAccess([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        access.getProjectSettings().m_analysis.m_groove_width_warning_threshold.set(
+            VX::Util::Units::millimeter_t(0.03), Ostrel::Typewrapper::NotificationOptions::None,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    });
+    DialogsFailedChecks checks;
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        EXPECT_FALSE(dialog.updateSettings());
+    }
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value() - 0.03) < 1e-9; }));
+    settle();
+    EXPECT_EQ(row(WidthRow).getValueLabel().getText(), "30");
+    EXPECT_TRUE(checks.expressions.empty());
+    EXPECT_EQ(m_user->busyNotices(), 0);
 }
 } // namespace

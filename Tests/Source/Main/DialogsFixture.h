@@ -32,12 +32,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quorvin::Test
@@ -54,15 +56,19 @@ public:
     juce::File showDialogSaveProject() override { return saveChoice; }
     VX::UI::VxUserResponse showAlertSaveProject(juce::Component*) override { return VX::UI::VxUserResponse::No; }
     void showMessageBoxAsync(juce::MessageBoxIconType, juce::String, juce::String, juce::String) override { ++boxes; }
-    void showMessageBox(juce::Component*, juce::MessageBoxIconType, std::string, bool, std::string) override
+    void showMessageBox(juce::Component*, juce::MessageBoxIconType, std::string title, bool, std::string) override
     {
         ++boxes;
+        titles.push_back(std::move(title));
     }
+    // The box that tells the user the project is in use.
+    int busyNotices() const { return static_cast<int>(std::count(titles.begin(), titles.end(), "Quorvin Is Busy")); }
     void showError(juce::Component*, std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>) override { ++boxes; }
 
     VX::UI::VxUserResponse applyAnswer = VX::UI::VxUserResponse::Cancel;
     int applyPrompts = 0;
     int boxes = 0;
+    std::vector<std::string> titles;
     juce::File saveChoice;
 };
 

@@ -2,6 +2,8 @@
 // project state and project saving.
 
 #include "Main/DialogsFixture.h"
+
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Support/ProjectLockHolder.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -649,7 +651,7 @@ TEST_F(LayoutSettingsDialogTest, APresetAppliedWhileOpenDiscardsTheUnappliedEdit
     EXPECT_FALSE(isEdited());
 }
 
-TEST_F(LayoutSettingsDialogTest, ABusyProjectWritesNothingAndKeepsTheEditsInView)
+TEST_F(LayoutSettingsDialogTest, ABusyProjectWritesNothingKeepsTheEditsInViewAndTellsTheUser)
 {
     auto& dialog = open();
     type(dialog.getGrooveGroup(), 0, "45");
@@ -667,20 +669,19 @@ TEST_F(LayoutSettingsDialogTest, ABusyProjectWritesNothingAndKeepsTheEditsInView
             dialog.getCloseButton().onClick();
             EXPECT_TRUE(window().isVisible());
             EXPECT_EQ(rotary(dialog.getGrooveGroup(), 0).getValueLabel().getText(), "45");
-            // The window's close button cannot compare: the window hides and the copy keeps the edits.
+            // The window's close button cannot compare: the window stays with the edits.
             window().closeButtonPressed();
-            EXPECT_FALSE(window().isVisible());
+            EXPECT_TRUE(window().isVisible());
         });
-        EXPECT_EQ(checks.expressions,
-                  (std::vector<std::string>{"!\"Try Lock Failed\"", "!\"Try Lock Failed\"", "!\"Try Lock Failed\""}));
+        EXPECT_TRUE(checks.expressions.empty());
     }
+    EXPECT_EQ(m_user->busyNotices(), 4);
     settleAll();
     EXPECT_EQ(m_layout_messages->count, 0);
     EXPECT_DOUBLE_EQ(fromProject([](const auto& layout) { return layout.m_groove.m_basic_width.get().value(); }), 0.05);
     EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), 0.045);
 
     // A reader elsewhere lets the prompt compare, but not apply: the window stays open with the edits.
-    m_dialogs->showLayoutSettings(m_main.get());
     m_user->applyAnswer = VxUserResponse::Yes;
     {
         DialogsFailedChecks checks;
@@ -689,11 +690,51 @@ TEST_F(LayoutSettingsDialogTest, ABusyProjectWritesNothingAndKeepsTheEditsInView
             window().closeButtonPressed();
             EXPECT_TRUE(window().isVisible());
         }
-        EXPECT_EQ(checks.expressions, (std::vector<std::string>{"!\"Try Lock Failed\""}));
+        EXPECT_TRUE(checks.expressions.empty());
     }
     EXPECT_EQ(m_user->applyPrompts, 1);
+    EXPECT_EQ(m_user->busyNotices(), 5);
     EXPECT_TRUE(isEdited());
     EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), 0.045);
+}
+
+// A reload that finds the project busy is not an error: it happens once the holder lets go, unless the user has
+// edited the copy meanwhile.
+TEST_F(LayoutSettingsDialogTest, AReloadThatFindsTheProjectBusyCatchesUpOnceItIsFreeUnlessTheCopyWasEdited)
+{
+    auto& dialog = open();
+    // Changed quietly: only the dialog's own reload may bring the value into view.
+    const auto setProjectWidth = [](double millimetres) {
+        withWriteAccess([millimetres](const VxProjectDataAccess& access) {
+            access.getProjectSettings().m_layout.m_groove.m_basic_width.set(
+                VX::Util::Units::millimeter_t(millimetres), Ostrel::Typewrapper::NotificationOptions::None,
+                Ostrel::Typewrapper::ChangeOrigin::Setter);
+        });
+    };
+    for (const bool editMeanwhile : {false, true})
+    {
+        SCOPED_TRACE(editMeanwhile ? "edited meanwhile" : "not edited");
+        setProjectWidth(editMeanwhile ? 0.07 : 0.06);
+        DialogsFailedChecks checks;
+        {
+            const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+            EXPECT_FALSE(dialog.updateSettings());
+            if (editMeanwhile)
+                type(dialog.getGrooveGroup(), 0, "45");
+        }
+        const double expected = editMeanwhile ? 0.045 : 0.06;
+        if (editMeanwhile)
+            // Several rounds of the retry's timer: none may take the edit away.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(
+                10 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        EXPECT_TRUE(pumpUntil(
+            [&] { return std::abs(dialog.getWorkingCopy().m_groove.m_basic_width.get().value() - expected) < 1e-9; }));
+        settleAll();
+        EXPECT_TRUE(checks.expressions.empty());
+        EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), expected);
+        EXPECT_EQ(rotary(dialog.getGrooveGroup(), 0).getValueLabel().getText(), editMeanwhile ? "45" : "60");
+    }
+    EXPECT_EQ(m_user->busyNotices(), 0);
 }
 
 TEST_F(LayoutSettingsDialogTest, TheSubWindowsEditTheWorkingCopiesThatTheNextApplyWrites)

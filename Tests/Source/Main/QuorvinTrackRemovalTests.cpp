@@ -1,5 +1,6 @@
 // The built Quorvin driven with the mouse and keys, as a user removes tracks and sides: each removal takes
-// exactly the rows selected, and the project saved after it opens again with every remaining track's audio.
+// exactly the rows selected, and the project saved after it opens again with every remaining track's audio. And
+// as a user drags a track to another side once the groove is made: the question that follows takes its answer.
 
 #include "Source/Main/QuorvinRunFixture.h"
 #include "Support/XWindowTool.h"
@@ -236,3 +237,111 @@ TEST_F(QuorvinTrackRemovalTest, ATrackAndASideRowRemoveExactlyWhatWasSelected)
     removeSelectionAndSave();
     expectReopenedWith(bundle, {"side2"});
 }
+
+namespace
+{
+struct MoveAnswer
+{
+    const char* name;
+    const char* key;
+    // The command the answer runs, and how many groove passes have started once it has.
+    const char* command;
+    int grooveStarts;
+};
+
+class QuorvinTrackMoveTest : public QuorvinTrackRemovalTest, public testing::WithParamInterface<MoveAnswer>
+{
+protected:
+    static constexpr const char* grooveDone = "State transition finished triggered by event <GrooveProcessingDid";
+    static constexpr const char* tracksDone = "State transition finished triggered by event <TracksProcessingDidFinish>";
+
+    // Ctrl+G, typed until its command has run, and the groove pass to its end.
+    void generateGroove()
+    {
+        const auto commandRan = [&] { return countRemovalLogLines(logText(), "Executing command ProjectGenerate") > 0; };
+        ASSERT_TRUE(pollUntil([&] {
+            return pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", "ctrl+g"}) &&
+                   pollUntil(commandRan, removalRetryPause * 3);
+        }, appStartTimeout, removalRetryPause)) << logText();
+        ASSERT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), grooveDone) == 1; }, appStartTimeout))
+            << logText();
+    }
+
+    // Presses the left button on the row, moves in steps to the place and lets go there.
+    void dragRow(int fromY, int toY)
+    {
+        const auto window = visibleWindowOf(m_quorvin->pid);
+        std::vector<std::string> arguments{"xdotool", "mousemove", "--window", window, removalRowX,
+                                           std::to_string(fromY), "mousedown", "1"};
+        for (int step = 1; step <= 6; ++step)
+            arguments.insert(arguments.end(), {"sleep", "0.1", "mousemove", "--window", window, removalRowX,
+                                               std::to_string(fromY + (toY - fromY) * step / 6)});
+        arguments.insert(arguments.end(), {"sleep", "0.3", "mouseup", "1"});
+        toolOutput(arguments);
+    }
+
+    // The question's window once it is laid out; empty when it did not show.
+    std::string waitForQuestion()
+    {
+        std::string question;
+        pollUntil([&] {
+            question = visibleWindowOf(m_quorvin->pid, "^Track Layout Changed$");
+            return !question.empty() && Quorvin::Test::windowGeometry(question)["WIDTH"] > 0;
+        }, removalEffectTimeout);
+        return question;
+    }
+};
+
+// Sides A and B of two tracks each, the groove made: side B's first track dragged between side A's tracks asks
+// whether the groove is processed again or cleared, the answer is taken and acted on, and Quorvin still ends
+// on a stop request.
+TEST_P(QuorvinTrackMoveTest, ATrackDraggedToAnotherSideAfterTheGrooveTakesTheAnswerToTheQuestion)
+{
+    std::vector<std::string> tones;
+    for (int index = 0; index < 4; ++index)
+    {
+        const auto tone = m_folder / ("move" + std::to_string(index) + ".wav");
+        ASSERT_TRUE(writeStereoTone(tone, 2, 200.0 + 100.0 * index, 0.5f));
+        tones.push_back(tone.string());
+    }
+    const auto bundle = m_folder / "moves.quorvin";
+    ASSERT_FALSE(startOn(bundle, {{tones[0], tones[1]}, {tones[2], tones[3]}}).empty());
+    generateGroove();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::vector<int> counts{2, 2};
+    selectRow(counts, 1, 0, false);
+    ASSERT_FALSE(HasFatalFailure());
+    const int moves = countRemovalLogLines(logText(), tracksDone);
+    // Into the upper part of side A's second track: the place between A's two tracks.
+    dragRow(removalRowMiddle(counts, 1, 0), removalRowMiddle(counts, 0, 1) - trackRowHeight / 2 + 3);
+    ASSERT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), tracksDone) > moves; }, removalEffectTimeout))
+        << "the track was not moved\n" << logText();
+
+    auto question = waitForQuestion();
+    ASSERT_FALSE(question.empty()) << "no question\n" << logText();
+    const int commandsBefore = countRemovalLogLines(logText(), GetParam().command);
+    const auto answered = [&] { return countRemovalLogLines(logText(), GetParam().command) > commandsBefore; };
+    EXPECT_TRUE(pollUntil([&] {
+        question = visibleWindowOf(m_quorvin->pid, "^Track Layout Changed$");
+        if (!question.empty())
+            pressKeysIn(question, {GetParam().key});
+        return pollUntil(answered, removalRetryPause * 3);
+    }, removalEffectTimeout, removalRetryPause)) << "the question took no answer\n" << logText();
+    EXPECT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), grooveDone) == 2; }, appStartTimeout))
+        << logText();
+    EXPECT_EQ(countRemovalLogLines(logText(), "Executing command ProjectGenerate"), GetParam().grooveStarts);
+    EXPECT_EQ(countRemovalLogLines(logText(), "Lock held while a modal loop runs"), 0);
+
+    ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(*m_quorvin), 0)) << logText();
+}
+
+const MoveAnswer move_answers[] = {
+    {"Process", "p", "Executing command ProjectGenerate", 2},
+    {"Clear", "c", "Executing command ProjectClear", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuorvinTrackMoveTest, testing::ValuesIn(move_answers),
+                         [](const testing::TestParamInfo<MoveAnswer>& info) { return std::string(info.param.name); });
+} // namespace

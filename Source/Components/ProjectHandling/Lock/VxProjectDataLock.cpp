@@ -114,6 +114,8 @@ void VxProjectDataLock::successfulLockAccounting(AccessType /*access_type*/)
         return;
     m_thread_id = std::this_thread::get_id();
     m_thread_number = Ostrel::Lib::Util::currentThreadId();
+    if (!m_lock_implementation.isExempt())
+        m_no_modal.emplace();
     traceThreadId("Thread-id. Set thread id to ", m_thread_number);
 }
 
@@ -150,6 +152,7 @@ void VxProjectDataLock::release(bool from_destructor)
         m_thread_id = std::thread::id {};
         m_thread_number = 0;
     }
+    m_no_modal.reset();
 }
 
 VxProjectDataAccess VxProjectDataLock::getAccess() const

@@ -4,10 +4,12 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLockImplementation.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLockSite.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLockTypes.h"
+#include "Infrastructure/Threading/VxNoModalLock.h"
 #include "Util/RaiiBase.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace VX::ProjectHandling
@@ -52,6 +54,8 @@ private:
     AccessType m_access_type = AccessType::Unknown;
     LockFlags m_constructor_flags;
     VxProjectDataLockImplementation m_lock_implementation;
+    // While a hold taken without NoThreadCheck lasts: a modal loop must not run under it.
+    std::optional<Threading::VxNoModalLock> m_no_modal;
 
     // The calling thread's id while it holds a project-data lock taken without NoThreadCheck.
     static thread_local std::thread::id m_thread_id;

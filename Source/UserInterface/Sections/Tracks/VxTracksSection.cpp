@@ -8,6 +8,7 @@
 #include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -19,6 +20,7 @@
 #include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "StateMachine/VxEvent.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Sections/Tracks/VxTracksAudioFiles.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentSide.h"
@@ -56,16 +58,21 @@ std::optional<juce::File> readTracksAudioFolder()
     return lock.getAccess().getApplicationSettings().m_default_folders.m_default_audio_data_directory.get();
 }
 
-void storeTracksAudioFolder(const juce::File& folder)
+bool tryToStoreTracksAudioFolder(const juce::File& folder)
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
-    {
-        VX_ASSERT(!"Try Lock Failed");
-        return;
-    }
+        return false;
     lock.getAccess().getApplicationSettings().m_default_folders.m_default_audio_data_directory.set(
         folder, Ostrel::Typewrapper::NotificationOptions::SendNotification, Ostrel::Typewrapper::ChangeOrigin::Setter);
+    return true;
+}
+
+// The chosen files are added at once; only the folder to start in next time waits for the project data.
+void storeTracksAudioFolder(const juce::File& folder)
+{
+    if (!tryToStoreTracksAudioFolder(folder))
+        ProjectHandling::VxProjectDataRetry::retryLater([folder] { return tryToStoreTracksAudioFolder(folder); });
 }
 
 int tracksMaximumSideCount()
@@ -382,7 +389,10 @@ void VxTracksSection::handleCommandAddTracks()
 {
     const auto startFolder = readTracksAudioFolder();
     if (!startFolder)
+    {
+        VxProjectBusyNotice::show();
         return;
+    }
     juce::Component::SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                        juce::FileBrowserComponent::canSelectMultipleItems;

@@ -1,4 +1,5 @@
 #include "UserInterface/Controls/VxTextByteLimit.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
 
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
@@ -175,6 +176,6 @@ void VxTracksTreeViewComponentTrack::titleEditorHidden()
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageTrackTitlesChanged>());
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageResumeAllCommands>());
     if (!locked)
-        VX_ASSERT(!"Try Lock Failed");
+        VxProjectBusyNotice::show();
 }
 } // namespace VX::UI

@@ -11,6 +11,7 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
@@ -79,7 +80,7 @@ VxAnalysisSettingsDialog::~VxAnalysisSettingsDialog()
     unregisterFromDispatcher();
 }
 
-void VxAnalysisSettingsDialog::updateSettings()
+bool VxAnalysisSettingsDialog::updateSettings()
 {
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
@@ -95,15 +96,30 @@ void VxAnalysisSettingsDialog::updateSettings()
         const auto held = VxProjectDataLock::getCurrentAccessType() == AccessType::Read ? AccessType::Read
                                                                                           : AccessType::Write;
         copyFrom(VxProjectDataAccess(held, true));
-        return;
+        m_reload.cancel();
+        return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
     {
-        VX_ASSERT(!"Try Lock Failed");
-        return;
+        m_hash_when_busy = m_analysis_settings.getHash();
+        m_reload.retryLater();
+        return false;
     }
     copyFrom(lock.getAccess());
+    m_reload.cancel();
+    return true;
+}
+
+// An edit made since the busy reload is the user's: it is kept, and Apply or Close decide about it.
+bool VxAnalysisSettingsDialog::reloadOnceFree()
+{
+    if (m_analysis_settings.getHash() != m_hash_when_busy)
+        return true;
+    if (!updateSettings())
+        return false;
+    updateControls();
+    return true;
 }
 
 void VxAnalysisSettingsDialog::updateControls()
@@ -150,7 +166,7 @@ bool VxAnalysisSettingsDialog::applySettings()
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Write))
     {
-        VX_ASSERT(!"Try Lock Failed");
+        VxProjectBusyNotice::show();
         return false;
     }
     {
@@ -168,10 +184,11 @@ bool VxAnalysisSettingsDialog::dialogShouldClose()
     std::size_t projectHash = 0;
     {
         VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        // Closing now would hide edits that nobody could compare with the project.
         if (!lock.tryLock(AccessType::Read))
         {
-            VX_ASSERT(!"Try Lock Failed");
-            return true;
+            VxProjectBusyNotice::show();
+            return false;
         }
         Data::VxProjectDataChangePropagationInhibitor inhibitor;
         projectHash = lock.getAccess().getProjectSettings().m_analysis.getHash();
@@ -288,7 +305,10 @@ void VxAnalysisSettingsDialog::onCloseClicked()
 {
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
+    {
+        VxProjectBusyNotice::show();
         return;
+    }
     updateSettings();
     updateControls();
     hideWindow();

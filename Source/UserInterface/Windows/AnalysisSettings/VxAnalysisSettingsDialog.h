@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/ProjectSettings/VxAnalysisSettings.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Controls/VxControlGroup.h"
@@ -11,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace VX::UI
@@ -27,8 +29,10 @@ public:
     VxAnalysisSettingsDialog();
     ~VxAnalysisSettingsDialog() override;
 
-    // Copies the project's settings into the working copy and reads the display units.
-    void updateSettings();
+    // Copies the project's settings into the working copy and reads the display units. While another thread
+    // holds the project data it answers false and copies later, with the controls, unless the copy has been
+    // edited meanwhile.
+    bool updateSettings();
     // Rebuilds the controls from the working copy; the dialog is clean afterwards.
     void updateControls() override;
     // Writes the working copy into the project; false when the project data were busy (nothing written).
@@ -62,6 +66,7 @@ private:
     void showWindow();
     // Reloads the copy and rebuilds the controls on the message thread, later.
     void postReload(bool reloadSettings);
+    bool reloadOnceFree();
 
     Data::VxAnalysisSettings m_analysis_settings;
     bool m_use_metric_units = true;
@@ -72,6 +77,9 @@ private:
     juce::TextButton m_ok_button;
     // Lets posted reloads find out that the dialog is gone.
     std::shared_ptr<VxAnalysisSettingsDialog*> m_alive;
+    // The copy's hash when a reload found the project data busy.
+    std::size_t m_hash_when_busy = 0;
+    ProjectHandling::VxProjectDataRetry m_reload{[this] { return reloadOnceFree(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxAnalysisSettingsDialog)
 };

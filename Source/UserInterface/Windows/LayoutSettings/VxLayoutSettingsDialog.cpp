@@ -14,6 +14,7 @@
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
@@ -183,7 +184,7 @@ VxLayoutSettingsDialog::~VxLayoutSettingsDialog()
     unregisterFromDispatcher();
 }
 
-void VxLayoutSettingsDialog::updateSettings()
+bool VxLayoutSettingsDialog::updateSettings()
 {
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
@@ -206,14 +207,28 @@ void VxLayoutSettingsDialog::updateSettings()
         VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(AccessType::Read))
         {
-            VX_ASSERT(!"Try Lock Failed");
-            return;
+            m_hash_when_busy = m_layout_settings.getHash();
+            m_reload.retryLater();
+            return false;
         }
         copyFrom(lock.getAccess());
     }
+    m_reload.cancel();
     layoutDialogFollowMillimetres(m_marker_pitch_lpi, m_layout_settings.m_groove.m_marker_pitch, SendNotification);
     layoutDialogFollowMillimetres(m_lead_out_pitch_lpi, m_layout_settings.m_groove.m_lead_out_pitch, SendNotification);
     m_settings_hash = m_layout_settings.getHash();
+    return true;
+}
+
+// An edit made since the busy reload is the user's: it is kept, and Apply or Close decide about it.
+bool VxLayoutSettingsDialog::reloadOnceFree()
+{
+    if (m_layout_settings.getHash() != m_hash_when_busy)
+        return true;
+    if (!updateSettings())
+        return false;
+    updateControls();
+    return true;
 }
 
 bool VxLayoutSettingsDialog::applySettings()
@@ -221,7 +236,7 @@ bool VxLayoutSettingsDialog::applySettings()
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Write))
     {
-        VX_ASSERT(!"Try Lock Failed");
+        VxProjectBusyNotice::show();
         return false;
     }
     {
@@ -513,10 +528,11 @@ bool VxLayoutSettingsDialog::dialogShouldClose()
     std::size_t projectHash = 0;
     {
         VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        // Closing now would hide edits that nobody could compare with the project.
         if (!lock.tryLock(AccessType::Read))
         {
-            VX_ASSERT(!"Try Lock Failed");
-            return true;
+            VxProjectBusyNotice::show();
+            return false;
         }
         Data::VxProjectDataChangePropagationInhibitor inhibitor;
         projectHash = lock.getAccess().getProjectSettings().m_layout.getHash();
@@ -621,7 +637,10 @@ void VxLayoutSettingsDialog::onCloseClicked()
 {
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(AccessType::Read))
+    {
+        VxProjectBusyNotice::show();
         return;
+    }
     updateSettings();
     updateControls();
     hideWindow();

@@ -5,6 +5,7 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Controls/VxControlGroup.h"
@@ -37,8 +38,10 @@ public:
     VxLayoutSettingsDialog();
     ~VxLayoutSettingsDialog() override;
 
-    // Copies the project's layout and debug settings into the working copies and reads the display units.
-    void updateSettings();
+    // Copies the project's layout and debug settings into the working copies and reads the display units. While
+    // another thread holds the project data it answers false and copies later, with the controls, unless the
+    // copy has been edited meanwhile.
+    bool updateSettings();
     // Writes the working copies into the project; false when the project data were busy (nothing written).
     bool applySettings();
     // Rebuilds every control from the working copy; the dialog is clean afterwards.
@@ -95,10 +98,13 @@ private:
     void hideWindow();
     void showWindow();
     void launchSubWindow(std::unique_ptr<juce::Component> content, const juce::String& title);
+    bool reloadOnceFree();
 
     Data::VxLayoutSettings m_layout_settings;
     Data::VxDebugSettings m_debug_settings;
     std::size_t m_settings_hash = 0;
+    // The copy's hash when a reload found the project data busy.
+    std::size_t m_hash_when_busy = 0;
     bool m_use_metric_units = true;
     Data::VxProjectDataEnum<Data::VxPitchComputer> m_pitch_computer{Data::ItemId::PitchComputer};
     Data::VxProjectDataLayoutPitchRange m_marker_pitch_lpi{Data::ItemId::MarkerPitch};
@@ -119,6 +125,8 @@ private:
     juce::TextButton m_help_button;
     // Made on the message thread once, copied by the tasks that other threads post.
     juce::Component::SafePointer<VxLayoutSettingsDialog> m_self;
+
+    ProjectHandling::VxProjectDataRetry m_reload{[this] { return reloadOnceFree(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxLayoutSettingsDialog)
 };

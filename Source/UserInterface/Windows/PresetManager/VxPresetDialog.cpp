@@ -9,6 +9,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewComponentPreset.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewItemPreset.h"
@@ -116,7 +117,7 @@ bool VxPresetDialog::storeDescription(const std::shared_ptr<Preset::VxPreset>& p
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
     {
-        VX_ASSERT(!"Try Lock Failed");
+        VxProjectBusyNotice::show();
         return false;
     }
     preset->setDescription(text);

@@ -115,14 +115,17 @@ protected:
 
     ErrorDataPtr add(const juce::Array<juce::File>& audio, int side = -1, int position = -1)
     {
+        VxAddFile adder(&files());
+        const auto event = std::make_shared<VxEventAddTracks>(audio, side, position);
+        // As the track processing does: the questions first, then the adding under the lock.
+        adder.askAboutMarkers(event);
         VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         EXPECT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Write));
-        VxAddFile adder(&files());
         // As the track processing calls it: inside a try/catch scope, which also takes the errors that the
         // tracks' own reading scopes pass on.
         ErrorDataPtr raised;
         VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-            VX_SOURCE_LOCATION(), [&] { adder.addFiles(std::make_shared<VxEventAddTracks>(audio, side, position)); },
+            VX_SOURCE_LOCATION(), [&] { adder.addFiles(event); },
             [&](VX::ErrorHandling::CatchData& data) {
                 const auto* error = std::any_cast<VX::ErrorHandling::VxError>(&data.m_exception);
                 raised = error != nullptr ? error->getErrorData() : data.m_error_data;

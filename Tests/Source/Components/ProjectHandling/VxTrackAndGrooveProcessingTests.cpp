@@ -27,6 +27,10 @@
 #include "Infrastructure/ThreadPool/VxThreadPoolPosting.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
+#include "Source/Components/FileHandlers/RiffChunks.h"
+#include "Infrastructure/Threading/VxNoModalLock.h"
+#include "Support/UserInteractionStandIn.h"
+#include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Support/PumpMessages.h"
 #include "Support/LogCapture.h"
@@ -573,6 +577,44 @@ TEST_F(TrackAndGrooveProcessingTest, AddedFilesStayUpToTheFirstThatFailsAndOnlyT
     EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), audioFolder) << "the next file dialog opens where these were";
     EXPECT_TRUE(handler().getProjectFileHandler().getWorkingDirectory().getChildFile("data.json").existsAsFile());
     previousDirectory.setAsCurrentWorkingDirectory();
+}
+
+// The cue-marker question may stay open as long as the user likes, and its box runs a modal loop: it is asked
+// before the adding locks the project data, so the sections keep reading the project meanwhile.
+TEST_F(TrackAndGrooveProcessingTest, TheCueMarkerQuestionIsAskedWithoutAnyLockHeldAndItsAnswerSplitsTheFile)
+{
+    struct MarkerQuestion : Quorvin::Test::UserInteractionStandIn
+    {
+        bool showAlertUseMarkers(const juce::String& fileName) override
+        {
+            asked.push_back(fileName.toStdString());
+            locksHeld.push_back(VX::Threading::VxNoModalLock::heldByThisThread());
+            dataLockHeld.push_back(VX::ProjectHandling::VxProjectDataLock::isHeldByCurrentThread());
+            return true;
+        }
+        std::vector<std::string> asked;
+        std::vector<int> locksHeld;
+        std::vector<bool> dataLockHeld;
+    };
+    auto question = std::make_shared<MarkerQuestion>();
+    const auto previous = VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(question);
+    const auto file = m_root.getChildFile("cues.wav");
+    AudioTestFiles::writeBytes(
+        file, AudioTestFiles::pcmWav(1, 44100, 16, juce::MemoryBlock(2000, true),
+                                     {RiffChunks::cueChunk({{1, 0, "data", 0, 0, 0}, {2, 400, "data", 0, 0, 400}}),
+                                      RiffChunks::associatedDataList({{1, "Intro"}, {2, "Song"}}, {})}));
+    makeSides({{}});
+
+    send(std::make_shared<VxEventAddTracks>(juce::Array<juce::File>{file}, -1, -1), EventId::TracksProcessingDidFinish);
+    VX::UI::VxUserInteractionRegistry::setActiveUserInteraction(previous);
+
+    EXPECT_THAT(question->asked, testing::ElementsAre("cues.wav"));
+    EXPECT_THAT(question->locksHeld, testing::ElementsAre(0));
+    EXPECT_THAT(question->dataLockHeld, testing::ElementsAre(false));
+    std::vector<std::string> titles;
+    for (const auto& track : data().getSideRefConst(0).getTracks())
+        titles.push_back(track.getTitle().toStdString());
+    EXPECT_THAT(titles, testing::ElementsAre("Intro", "Song"));
 }
 
 TEST_F(TrackAndGrooveProcessingTest, AnAddingThatAddsNothingLeavesTheFlagsAndOneThatAddsSomeMarksTheChange)

@@ -15,7 +15,9 @@
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Support/BusyNoticeRecorder.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
@@ -23,6 +25,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -213,6 +216,56 @@ TEST_F(VxUserInteractionTest, AQuestionFromAnotherThreadWaitsForTheAnswerOnTheMe
     EXPECT_EQ(answer.get(), VxUserResponse::No);
 }
 
+// A box's loop delivers on its thread whatever arrives meanwhile, and a thread that waits for the box waits for
+// the message thread: a question asked under a lock that such a delivery, or the message thread, may ask for is
+// reported before the box opens, from whichever thread it is asked.
+TEST_F(VxUserInteractionTest, AQuestionAskedWhileALockIsHeldIsReportedOnEitherThread)
+{
+    struct LockCase
+    {
+        const char* name;
+        bool lockData;
+        bool fromAnotherThread;
+        bool reported;
+    };
+    const LockCase cases[] = {
+        {"no lock, message thread", false, false, false},
+        {"no lock, another thread", false, true, false},
+        {"data lock, message thread", true, false, true},
+        {"data lock, another thread", true, true, true},
+    };
+    const std::string expression = "!\"Lock held while a modal loop runs\"";
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        UserInteractionAssertionRecorder recorder;
+        VxUserInteraction interaction;
+        const auto ask = [&] {
+            VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock,
+                                                        VX_SOURCE_LOCATION());
+            if (testCase.lockData)
+                EXPECT_TRUE(lock.tryLock(VX::ProjectHandling::AccessType::Read));
+            return interaction.showAlertGrooveMustUpdate(nullptr);
+        };
+        WindowAnswerer answerer("^Track Layout Changed$", "p");
+        bool answer = false;
+        if (testCase.fromAnotherThread)
+        {
+            auto asked = std::async(std::launch::async, ask);
+            ASSERT_TRUE(Quorvin::Test::pumpMessagesUntil(
+                [&asked] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                std::chrono::seconds(30)));
+            answer = asked.get();
+        }
+        else
+            answer = ask();
+        EXPECT_TRUE(answerer.answered()) << answerer.failure();
+        EXPECT_TRUE(answer);
+        const auto reports = std::count(recorder.expressions().begin(), recorder.expressions().end(), expression);
+        EXPECT_EQ(reports, testCase.reported ? 1 : 0);
+    }
+}
+
 TEST_F(VxUserInteractionTest, OnceQuittingHasBegunAQuestionFromAnotherThreadAnswersCancelWithoutABox)
 {
     auto* quitting = VX::Config::getConfigItem<VX::Config::VxConfigItemId::QuitInProgress>();
@@ -369,17 +422,41 @@ TEST_F(VxUserInteractionTest, WhileTheProjectDataIsBusyTheChoosersAnswerAnEmptyF
         changed.wait(guard, [&] { return locked; });
     }
     auto interaction = choosing(m_folder.getChildFile("set.quorvin"));
-    const auto opened = interaction.showDialogOpenProject();
-    const auto saved = interaction.showDialogSaveProject();
+    int busyNotices = 0;
+    {
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        const auto opened = interaction.showDialogOpenProject();
+        const auto saved = interaction.showDialogSaveProject();
+        EXPECT_EQ(opened, juce::File());
+        EXPECT_EQ(saved, juce::File());
+        busyNotices = notices.busyNotices();
+    }
     {
         std::lock_guard<std::mutex> guard(mutex);
         release = true;
     }
     changed.notify_all();
     holder.join();
-    EXPECT_EQ(opened, juce::File());
-    EXPECT_EQ(saved, juce::File());
     EXPECT_TRUE(m_requests.empty());
+    EXPECT_EQ(busyNotices, 2) << "the user asked and is told why nothing opens";
+}
+
+// The chosen file is answered at once; the folder to start in next time is stored once the data is free.
+TEST_F(VxUserInteractionTest, AFolderThatFindsTheProjectBusyIsStoredOnceItIsFree)
+{
+    UserInteractionAssertionRecorder recorder;
+    const auto chosenFolder = m_folder.getChildFile("later");
+    ASSERT_TRUE(chosenFolder.createDirectory());
+    std::optional<Quorvin::Test::ProjectLockHolder> busy;
+    VxUserInteraction interaction([&](const VxUserInteraction::FileChooserRequest&) {
+        busy.emplace(VX::ProjectHandling::LockFlags::AccessWrite);
+        return chosenFolder.getChildFile("set.quorvin");
+    });
+    EXPECT_EQ(interaction.showDialogOpenProject(), chosenFolder.getChildFile("set.quorvin"));
+    EXPECT_EQ(folderSetting().get(), m_folder);
+    busy.reset();
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return folderSetting().get() == chosenFolder; }));
+    EXPECT_TRUE(recorder.expressions().empty());
 }
 
 TEST_F(VxUserInteractionTest, TheProjectDataIsFreeWhileTheChooserIsOpen)

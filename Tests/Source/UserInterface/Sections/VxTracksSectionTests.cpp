@@ -10,6 +10,8 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemSide.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
 
+#include "Support/BusyNoticeRecorder.h"
+
 #include <gmock/gmock.h>
 
 #include <memory>
@@ -302,6 +304,7 @@ TEST_F(TracksSectionTest, TypedGainIsClampedAndABusyLockKeepsTheStoredGain)
     VX::UI::VxTracksTreeViewComponentTrack rowComponent(dynamic_cast<VX::UI::VxTracksTreeViewItemTrack&>(row(0, 0)));
     auto& control = rowComponent.getGainControl();
     FailedCheckRecorder failedChecks;
+    Quorvin::Test::BusyNoticeRecorder notices;
     {
         ProjectDataLockHolder busy;
         EXPECT_DOUBLE_EQ(control.getKnob().m_change_callback(0.25, true), 1.0);
@@ -312,7 +315,9 @@ TEST_F(TracksSectionTest, TypedGainIsClampedAndABusyLockKeepsTheStoredGain)
         EXPECT_DOUBLE_EQ(control.getKnob().getValue(), 1.0);
     }
     EXPECT_DOUBLE_EQ(gain.get().value(), 12.0);
-    EXPECT_THAT(failedChecks.expressions(), ElementsAre("!\"Try Lock Failed\"", "!\"Try Lock Failed\""));
+    // The user turned the knob and typed: a busy project is told, not raised as an error.
+    EXPECT_THAT(failedChecks.expressions(), ElementsAre());
+    EXPECT_EQ(notices.busyNotices(), 2);
     EXPECT_TRUE(VX::Data::VxProjectDataChangePropagationInhibitor::isChangePropagationEnabled());
     settle();
     auto posted = m_recorder->take();
@@ -348,6 +353,7 @@ TEST_F(TracksSectionTest, TitleEditingPausesTheCommandsAndCommitsTheTitle)
     EXPECT_THAT(m_recorder->take(), ElementsAre("39", "40"));
 
     FailedCheckRecorder failedChecks;
+    Quorvin::Test::BusyNoticeRecorder notices;
     title.onEditorShow();
     title.setText("Lost", juce::dontSendNotification);
     {
@@ -357,7 +363,8 @@ TEST_F(TracksSectionTest, TitleEditingPausesTheCommandsAndCommitsTheTitle)
     EXPECT_EQ(item.getTrack().getTitle(), "Side A opener");
     EXPECT_EQ(title.getText(), "Side A opener");
     EXPECT_FALSE(takesClicks(title));
-    EXPECT_THAT(failedChecks.expressions(), ElementsAre("!\"Try Lock Failed\""));
+    EXPECT_THAT(failedChecks.expressions(), ElementsAre());
+    EXPECT_THAT(notices.titles(), ElementsAre("Quorvin Is Busy"));
     settle();
     EXPECT_THAT(m_recorder->take(), ElementsAre("39", "40"));
 }

@@ -17,7 +17,11 @@
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemSide.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewItemTrack.h"
 
+#include "Support/BusyNoticeRecorder.h"
+
 #include <gmock/gmock.h>
+
+#include <optional>
 
 #include <chrono>
 #include <iostream>
@@ -259,18 +263,42 @@ TEST_F(TracksTreeViewTest, AddedTracksGoAfterTheLastSelectedRowAndRememberTheirF
         m_recorder->take();
     }
 
-    // With the project data held elsewhere no chooser is shown.
+    // With the project data held elsewhere no chooser is shown, and the user is told why.
     int shown = 0;
     section.setFileChooserRunner([&](const juce::String&, const juce::File&, const juce::String&, int) {
         ++shown;
         return juce::Array<juce::File>{first};
     });
+    FailedCheckRecorder failedChecks;
     {
-        ProjectDataLockHolder busy;
-        section.handleCommandAddTracks();
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        {
+            ProjectDataLockHolder busy;
+            section.handleCommandAddTracks();
+        }
+        EXPECT_EQ(notices.busyNotices(), 1);
     }
     EXPECT_EQ(shown, 0);
     EXPECT_THAT(posted(), ElementsAre());
+
+    // A project that becomes busy while the chooser is open takes the chosen files at once and their folder once
+    // it is free again.
+    handler().getApplicationSettings().m_default_folders.m_default_audio_data_directory.assign(m_root);
+    std::optional<ProjectDataLockHolder> busyMeanwhile;
+    section.setFileChooserRunner([&](const juce::String&, const juce::File&, const juce::String&, int) {
+        busyMeanwhile.emplace();
+        return juce::Array<juce::File>{first};
+    });
+    select({});
+    AddTracksRecorder adds;
+    section.handleCommandAddTracks();
+    EXPECT_EQ(defaultAudioFolder(), m_root);
+    // The adding itself waits for the holder on the state machine's thread.
+    busyMeanwhile.reset();
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return defaultAudioFolder() == folder; }));
+    settle();
+    EXPECT_THAT(adds.seen, ElementsAre("AddTracks Side:-1 Position:-1 one.wav"));
+    EXPECT_THAT(failedChecks.expressions(), ElementsAre());
 }
 
 TEST_F(TracksTreeViewTest, AddingARealFileRebuildsTheRowsAndKeepsOnlyTheSelectionsThatCanReturn)

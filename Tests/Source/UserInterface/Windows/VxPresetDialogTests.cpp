@@ -12,6 +12,8 @@
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Source/UserInterface/StyledComponentFixture.h"
 #include "Support/AnsweringPresetHandler.h"
+#include "Support/BusyNoticeRecorder.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -294,6 +296,34 @@ TEST_F(VxPresetDialogTest, AnEditedDescriptionIsStoredOnceAndBeforeTheSelectionM
     EXPECT_EQ(userPreset("Mine A")->getDescription(), "quiet");
     EXPECT_EQ(m_dialog->getSelectedPreset()->getName(), "Mine C");
     EXPECT_TRUE(editor.getText().isEmpty());
+}
+
+// The user's text stays in the editor while the project data is busy: the user is told, the selection does not
+// move away from it, and the text is stored once the data is free.
+TEST_F(VxPresetDialogTest, ADescriptionThatFindsTheProjectBusyStaysAndTheUserIsTold)
+{
+    select(userPreset("Mine A"));
+    const auto before = userPreset("Mine A")->getDescription();
+    auto& editor = m_dialog->getDescriptionEditor();
+    editor.setText("written while busy", false);
+    Quorvin::Test::FailedCheckRecorder failedChecks;
+    {
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        {
+            const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+            m_dialog->textEditorFocusLost(editor);
+            select(userPreset("Mine C"));
+        }
+        // Each of the two actions is told at least once.
+        EXPECT_GE(notices.busyNotices(), 2);
+    }
+    EXPECT_EQ(userPreset("Mine A")->getDescription(), before);
+    EXPECT_EQ(m_dialog->getSelectedPreset()->getName(), "Mine A");
+    EXPECT_EQ(editor.getText(), "written while busy");
+    EXPECT_TRUE(failedChecks.expressions().empty());
+
+    m_dialog->textEditorFocusLost(editor);
+    EXPECT_EQ(userPreset("Mine A")->getDescription(), "written while busy");
 }
 
 TEST_F(VxPresetDialogTest, DuplicateSelectsTheCopyAndDeleteAsksFirst)

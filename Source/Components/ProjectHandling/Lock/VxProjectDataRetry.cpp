@@ -1,0 +1,56 @@
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
+
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+
+#include <utility>
+
+namespace VX::ProjectHandling
+{
+namespace
+{
+// True when the attempt is done or threw.
+bool runRetryAttempt(const std::function<bool()>& attempt)
+{
+    bool done = true;
+    ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
+        VX_SOURCE_LOCATION(), [&] { done = attempt(); }, ErrorHandling::defaultCatchFunction,
+        ErrorHandling::defaultFinallyInvocationData);
+    return done;
+}
+} // namespace
+
+VxProjectDataRetry::VxProjectDataRetry(std::function<bool()> attempt)
+    : m_attempt(std::move(attempt))
+{
+}
+
+VxProjectDataRetry::~VxProjectDataRetry()
+{
+    stopTimer();
+}
+
+void VxProjectDataRetry::retryLater()
+{
+    if (!isTimerRunning())
+        startTimer(retryIntervalMilliseconds);
+}
+
+void VxProjectDataRetry::cancel()
+{
+    stopTimer();
+}
+
+void VxProjectDataRetry::timerCallback()
+{
+    if (runRetryAttempt(m_attempt))
+        stopTimer();
+}
+
+void VxProjectDataRetry::retryLater(std::function<bool()> attempt)
+{
+    juce::Timer::callAfterDelay(retryIntervalMilliseconds, [attempt = std::move(attempt)]() mutable {
+        if (!runRetryAttempt(attempt))
+            retryLater(std::move(attempt));
+    });
+}
+} // namespace VX::ProjectHandling
