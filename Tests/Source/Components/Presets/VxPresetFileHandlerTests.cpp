@@ -225,7 +225,7 @@ TEST_F(VxPresetFileHandlerTest, PresetsInOtherEncodingsOrWithoutDescriptionLoadA
     for (const auto encoding : {TextEncoding::Utf8WithMark, TextEncoding::Utf16LittleEndianWithMark,
                                 TextEncoding::Utf16BigEndianWithMark})
     {
-        auto item = userItem(name, 1000 + static_cast<int>(loading.size()));
+        auto item = userItem(name, 1000);
         loading.push_back({Quorvin::Test::nameOf(encoding), Quorvin::Test::encodedText(documentOf(*item), encoding),
                            "For " + name});
     }

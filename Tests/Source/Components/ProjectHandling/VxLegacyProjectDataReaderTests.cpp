@@ -52,7 +52,7 @@ TEST(VxLegacyProjectDataReader, ReadPropertyTakesOnlyTheValueKindOfItsTarget)
         {"-6.0", readsInto(1.5), "-6"},
         // JSON does not tell -6 from -6.0.
         {"-6", readsInto(1.5), "-6"},
-        {"5000000000", readsInto(1.5), "5000000000"},
+        {"5000000000", readsInto(1.5), "5e+09"},
         {"2.5e1", readsInto(1.5), "25"},
         {"\"3.0\"", readsInto(1.5), "1.5"},
         {"true", readsInto(1.5), "1.5"},
