@@ -62,8 +62,8 @@ using TextTableTest = TextTranslationFixture;
 TEST_F(TextTableTest, EveryTableIdTranslatesToItsText)
 {
     const auto rows = readSourceTable();
-    ASSERT_EQ(rows.size(), 562u);
-    ASSERT_EQ(TextIdCount, 562);
+    ASSERT_EQ(rows.size(), 563u);
+    ASSERT_EQ(TextIdCount, 563);
     for (const auto& row : rows)
         EXPECT_EQ(translateText(juce::Identifier(row.id)), row.text) << row.id;
     EXPECT_TRUE(m_capture.messages().empty());
