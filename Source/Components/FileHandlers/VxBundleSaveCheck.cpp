@@ -94,9 +94,11 @@ bool VxBundleSaveCheck::readDocument(const char* name, std::string& text)
 
 juce::File VxBundleSaveCheck::masterFileOf(const juce::String& name) const
 {
-    if (!VxWorkingFolderFileName::isPlainFileName(name) || m_zip.getIndexOfFileName(name) < 0)
+    if (!VxWorkingFolderFileName::isPlainFileName(name))
         return {};
-    return m_working_folder.getChildFile(name);
+    // A master the bundle lacks is one gone from the working folder, which the refusal names as where it was.
+    const auto file = m_working_folder.getChildFile(name);
+    return m_zip.getIndexOfFileName(name) >= 0 || !file.existsAsFile() ? file : juce::File();
 }
 
 bool VxBundleSaveCheck::refuse(const juce::String& part) const

@@ -4,31 +4,10 @@
 #include "Components/ProjectData/Serialization/VxProjectDataJsonFile.h"
 #include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
 #include "Utilities/VxFile.h"
-
-#include <vector>
+#include "Utilities/VxTextEncoding.h"
 
 namespace VX::ProjectHandling
 {
-namespace
-{
-// The UTF-8 of UTF-16 code units in the given byte order, their surrogate pairs joined.
-std::string utf8OfUtf16Units(const unsigned char* bytes, std::size_t size, bool bigEndian)
-{
-    using Unit = juce::CharPointer_UTF16::CharType;
-    const auto count = size / 2;
-    // The last unit stays 0, so that a pair cut at the end is read as a lone surrogate.
-    std::vector<Unit> units(count + 1, 0);
-    for (std::size_t index = 0; index < count; ++index)
-    {
-        const auto first = static_cast<unsigned>(bytes[2 * index]);
-        const auto second = static_cast<unsigned>(bytes[2 * index + 1]);
-        units[index] = static_cast<Unit>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
-    return juce::String(juce::CharPointer_UTF16(units.data()), juce::CharPointer_UTF16(units.data() + count))
-        .toStdString();
-}
-} // namespace
-
 juce::var VxLegacyJsonDocument::parse(std::string_view text, std::string* refusal)
 {
     const auto refuse = [refusal](std::string reason) {
@@ -47,16 +26,7 @@ juce::var VxLegacyJsonDocument::parse(std::string_view text, std::string* refusa
 std::string VxLegacyJsonDocument::textOf(const juce::File& file)
 {
     const auto content = Util::VxFile::readOwnFile(file, Data::VxProjectDocumentLimits::largestLegacyBytes());
-    const juce::MemoryBlock bytes(content.bytes.data(), content.bytes.size());
-    const auto* data = static_cast<const unsigned char*>(bytes.getData());
-    const auto size = bytes.getSize();
-    if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkLittleEndian(data))
-        return utf8OfUtf16Units(data + 2, size - 2, false);
-    if (size >= 2 && juce::CharPointer_UTF16::isByteOrderMarkBigEndian(data))
-        return utf8OfUtf16Units(data + 2, size - 2, true);
-    const bool utf8Mark = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark(data);
-    const std::size_t start = utf8Mark ? 3 : 0;
-    return std::string(reinterpret_cast<const char*>(data) + start, size - start);
+    return Util::VxTextEncoding::utf8Of(content.bytes);
 }
 
 bool VxLegacyJsonDocument::nestsWithin(std::string_view text, int maximumNesting)

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace VX::FileHandling
@@ -73,17 +74,6 @@ void legacyStoreValue(Item& item, const typename Item::ValueType& value, const j
     text.appendJuceString(key.toString());
     text.appendCString(" lies outside its range today; the item takes its default value.");
     logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
-}
-
-// Stores a member of the record into the item without notification, through the item's range or pool: an
-// absent key and another kind of value leave the item as it was.
-template <typename Item>
-void legacyStore(const juce::var& record, const juce::Identifier& key, Item& item)
-{
-    using Value = typename Item::ValueType;
-    auto documentValue = legacyDocumentValueOf(item.get());
-    VxLegacyProjectDataReader::readProperty(record, key, documentValue);
-    legacyStoreValue(item, Value(documentValue), key);
 }
 
 // The item's normal set: checked and notified.
@@ -211,6 +201,54 @@ bool legacySampleNumberHolds(const std::string& name, const VxSourceLocationInfo
     return true;
 }
 
+// Stores members of one record into items without notification, through each item's range or pool. An absent
+// key leaves the item as it was; a number or switch of another kind refuses the document naming the member, since
+// the item would otherwise keep a value the user never chose, and the members after it are then left.
+class LegacyRecordStore
+{
+public:
+    LegacyRecordStore(std::string name, const VxSourceLocationInfo& location, juce::var record)
+        : m_name(std::move(name))
+        , m_location(location)
+        , m_record(std::move(record))
+    {
+    }
+
+    template <typename Item>
+    void operator()(const juce::Identifier& key, Item& item)
+    {
+        using Value = typename Item::ValueType;
+        auto documentValue = legacyDocumentValueOf(item.get());
+        if (read(key, documentValue))
+            legacyStoreValue(item, Value(documentValue), key);
+    }
+
+    // Whether target took the member; false also for an absent one, and after a refusal.
+    template <typename T>
+    bool read(const juce::Identifier& key, T& target)
+    {
+        if (!m_holds)
+            return false;
+        if (VxLegacyProjectDataReader::readProperty(m_record, key, target))
+            return true;
+        const auto* object = m_record.getDynamicObject();
+        if constexpr (std::is_arithmetic_v<T>)
+            if (object != nullptr && object->hasProperty(key))
+                m_holds = legacyContentHolds(m_name, m_location, false,
+                                             "the value of " + legacyKeyText(key) + " is not one its item can hold: "
+                                                 + legacyValueText(object->getProperty(key)));
+        return false;
+    }
+
+    bool holds() const { return m_holds; }
+
+private:
+    std::string m_name;
+    VxSourceLocationInfo m_location;
+    juce::var m_record;
+    bool m_holds = true;
+};
+
 std::string legacyTextTooLong(const juce::Identifier& key)
 {
     return "the text of " + key.toString().toStdString() + " is longer than " + std::to_string(Data::MaximumTextBytes)
@@ -218,11 +256,12 @@ std::string legacyTextTooLong(const juce::Identifier& key)
 }
 
 template <typename Effects>
-void readLegacyGain(const juce::var& settingsRecord, const juce::Identifier& enabledKey,
-                    const juce::Identifier& gainKey, const std::shared_ptr<Effects>& gain)
+bool readLegacyGain(LegacyRecordStore store, const juce::Identifier& enabledKey, const juce::Identifier& gainKey,
+                    const std::shared_ptr<Effects>& gain)
 {
-    legacyStore(settingsRecord, enabledKey, gain->getEffectEnabled());
-    legacyStore(settingsRecord, gainKey, gain->getAudioGain());
+    store(enabledKey, gain->getEffectEnabled());
+    store(gainKey, gain->getAudioGain());
+    return store.holds();
 }
 } // namespace
 
@@ -296,48 +335,50 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
     auto& groove = settings.m_layout.m_groove;
     auto& analysis = settings.m_analysis;
 
-    legacyStore(record, CompatId::LayoutSettingsDisplayUnits, applicationSettings.m_general.m_display_units);
-    legacyStore(record, CompatId::LayoutSettingsInputSensitivity, lathe.m_input_sensitivity);
+    LegacyRecordStore store(getPath(), VX_SOURCE_LOCATION(), record);
+    store(CompatId::LayoutSettingsDisplayUnits, applicationSettings.m_general.m_display_units);
+    store(CompatId::LayoutSettingsInputSensitivity, lathe.m_input_sensitivity);
     if (version101)
         legacySet(lathe.m_velocity_calibration, Data::VxVelocityCalibration::Custom);
     else
-        legacyStore(record, CompatId::LayoutSettingsVelocityCalibration, lathe.m_velocity_calibration);
+        store(CompatId::LayoutSettingsVelocityCalibration, lathe.m_velocity_calibration);
 
     // The document holds the peak value; the item takes it divided by the square root of two, as one checked
     // value, and the item's own value is divided when the document has none.
     double peakVelocity = lathe.m_peak_velocity.get().to<double>();
-    readProperty(record, CompatId::LayoutSettingsPeakVelocity, peakVelocity);
-    legacyStoreValue(lathe.m_peak_velocity,
-                     Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor),
-                     CompatId::LayoutSettingsPeakVelocity);
+    store.read(CompatId::LayoutSettingsPeakVelocity, peakVelocity);
+    if (store.holds())
+        legacyStoreValue(lathe.m_peak_velocity,
+                         Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor),
+                         CompatId::LayoutSettingsPeakVelocity);
 
-    legacyStore(record, CompatId::LayoutSettingsPlaybackSpeed, recordSettings.m_playback_speed);
-    legacyStore(record, CompatId::LayoutSettingsRecordLayout, recordSettings.m_record_layout);
-    legacyStore(record, CompatId::LayoutSettingsLeadInStartDiameter, recordSettings.m_lead_in_start_diameter);
-    legacyStore(record, CompatId::LayoutSettingsLeadInEndDiameter, recordSettings.m_lead_in_end_diameter);
-    legacyStore(record, CompatId::LayoutSettingsAudioEndDiameter, recordSettings.m_audio_end_diameter);
-    legacyStore(record, CompatId::LayoutSettingsLockOutDiameter, recordSettings.m_lock_out_diameter);
-    legacyStore(record,
-                version101 ? CompatId::LayoutSettingsDepthReduction : CompatId::LayoutSettingsVMS80MinDepthReduction,
-                pitchControl.m_min_depth_reduction);
-    legacyStore(record, CompatId::LayoutSettingsBasicWidth, groove.m_basic_width);
-    legacyStore(record, CompatId::LayoutSettingsSecondWidth, groove.m_second_width);
-    legacyStore(record, CompatId::LayoutSettingsLand, pitchControl.m_min_land);
-    legacyStore(record, CompatId::LayoutSettingsSafetyGroove, groove.m_safety_groove);
-    legacyStore(record, CompatId::LayoutSettingsLeadInPitch, groove.m_lead_in_pitch);
-    legacyStore(record, CompatId::LayoutSettingsSecondWidthUseLeadIn, groove.m_lead_in_second_width);
-    legacyStore(record, CompatId::LayoutSettingsMarkerPitch, groove.m_marker_pitch);
-    legacyStore(record, CompatId::LayoutSettingsMarkerDuration, groove.m_marker_time);
-    legacyStore(record, CompatId::LayoutSettingsSecondWidthUseMarkers, groove.m_marker_second_width);
-    legacyStore(record, CompatId::LayoutSettingsLeadOutPitch, groove.m_lead_out_pitch);
-    legacyStore(record, CompatId::LayoutSettingsSecondWidthUseLeadOut, groove.m_lead_out_second_width);
-    legacyStore(record, CompatId::AnalysisSettingsGrooveWidthWarningLimit, analysis.m_groove_width_warning_threshold);
-    legacyStore(record, CompatId::AnalysisSettingsGrooveDepthWarningLimit, analysis.m_groove_depth_warning_threshold);
-    legacyStore(record, CompatId::AnalysisSettingsLandWidthWarningLimit, analysis.m_land_width_warning_threshold);
-    legacyStore(record, CompatId::AnalysisSettingsNeedleVelocityWarningLimit,
-                analysis.m_stylus_velocity_warning_threshold);
-    legacyStore(record, CompatId::AnalysisSettingsIssueLevelFilter, analysis.m_issue_level_filter);
-    legacyStore(record, CompatId::AnalysisSettingsIssueSorting, analysis.m_issue_sorting);
+    store(CompatId::LayoutSettingsPlaybackSpeed, recordSettings.m_playback_speed);
+    store(CompatId::LayoutSettingsRecordLayout, recordSettings.m_record_layout);
+    store(CompatId::LayoutSettingsLeadInStartDiameter, recordSettings.m_lead_in_start_diameter);
+    store(CompatId::LayoutSettingsLeadInEndDiameter, recordSettings.m_lead_in_end_diameter);
+    store(CompatId::LayoutSettingsAudioEndDiameter, recordSettings.m_audio_end_diameter);
+    store(CompatId::LayoutSettingsLockOutDiameter, recordSettings.m_lock_out_diameter);
+    store(version101 ? CompatId::LayoutSettingsDepthReduction : CompatId::LayoutSettingsVMS80MinDepthReduction,
+          pitchControl.m_min_depth_reduction);
+    store(CompatId::LayoutSettingsBasicWidth, groove.m_basic_width);
+    store(CompatId::LayoutSettingsSecondWidth, groove.m_second_width);
+    store(CompatId::LayoutSettingsLand, pitchControl.m_min_land);
+    store(CompatId::LayoutSettingsSafetyGroove, groove.m_safety_groove);
+    store(CompatId::LayoutSettingsLeadInPitch, groove.m_lead_in_pitch);
+    store(CompatId::LayoutSettingsSecondWidthUseLeadIn, groove.m_lead_in_second_width);
+    store(CompatId::LayoutSettingsMarkerPitch, groove.m_marker_pitch);
+    store(CompatId::LayoutSettingsMarkerDuration, groove.m_marker_time);
+    store(CompatId::LayoutSettingsSecondWidthUseMarkers, groove.m_marker_second_width);
+    store(CompatId::LayoutSettingsLeadOutPitch, groove.m_lead_out_pitch);
+    store(CompatId::LayoutSettingsSecondWidthUseLeadOut, groove.m_lead_out_second_width);
+    store(CompatId::AnalysisSettingsGrooveWidthWarningLimit, analysis.m_groove_width_warning_threshold);
+    store(CompatId::AnalysisSettingsGrooveDepthWarningLimit, analysis.m_groove_depth_warning_threshold);
+    store(CompatId::AnalysisSettingsLandWidthWarningLimit, analysis.m_land_width_warning_threshold);
+    store(CompatId::AnalysisSettingsNeedleVelocityWarningLimit, analysis.m_stylus_velocity_warning_threshold);
+    store(CompatId::AnalysisSettingsIssueLevelFilter, analysis.m_issue_level_filter);
+    store(CompatId::AnalysisSettingsIssueSorting, analysis.m_issue_sorting);
+    if (!store.holds())
+        return;
 
     juce::Identifier pitchControlMode;
     readProperty(record, CompatId::LayoutSettingsPitchControl, pitchControlMode);
@@ -384,16 +425,21 @@ bool VxLegacyProjectDataReader::readSide(const juce::var& sideRecord, Data::VxSi
     if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideMetadata))
         return false;
     const auto metadata = sideRecord.getProperty(CompatId::SideMetadata, {});
-    legacyStore(metadata, CompatId::SideMetadataAudioSampleCount, side.getMetadata().m_audio_sample_count);
-    legacyStore(metadata, CompatId::SideMetadataUsedDiscCapacity, side.getMetadata().m_used_capacity);
+    LegacyRecordStore store(getPath(), VX_SOURCE_LOCATION(), metadata);
+    store(CompatId::SideMetadataAudioSampleCount, side.getMetadata().m_audio_sample_count);
+    store(CompatId::SideMetadataUsedDiscCapacity, side.getMetadata().m_used_capacity);
+    if (!store.holds())
+        return false;
 
     if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideSettings))
         return false;
     const auto settings = sideRecord.getProperty(CompatId::SideSettings, {});
     const auto side_gain_effect_ptr = side.getEffects().getEffect<Data::VxAudioEffectGain>();
     VX_ASSERT(side_gain_effect_ptr != nullptr);
-    if (side_gain_effect_ptr != nullptr)
-        readLegacyGain(settings, CompatId::SideSettingsEnabled, CompatId::SideSettingsGain, side_gain_effect_ptr);
+    if (side_gain_effect_ptr != nullptr
+        && !readLegacyGain(LegacyRecordStore(getPath(), VX_SOURCE_LOCATION(), settings), CompatId::SideSettingsEnabled,
+                           CompatId::SideSettingsGain, side_gain_effect_ptr))
+        return false;
 
     if (!legacyListHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideTracks))
         return false;
@@ -459,9 +505,10 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         const auto settings = marker.getProperty(CompatId::MarkerSettings, {});
         const auto track_gain_effect_ptr = track.getEffects().getEffect<Data::VxAudioEffectGain>();
         VX_ASSERT(track_gain_effect_ptr != nullptr);
-        if (track_gain_effect_ptr != nullptr)
-            readLegacyGain(settings, CompatId::MarkerSettingsEnabled, CompatId::MarkerSettingsGain,
-                           track_gain_effect_ptr);
+        if (track_gain_effect_ptr != nullptr
+            && !readLegacyGain(LegacyRecordStore(getPath(), location, settings), CompatId::MarkerSettingsEnabled,
+                               CompatId::MarkerSettingsGain, track_gain_effect_ptr))
+            return false;
 
         // Whole steps of 100 / total: the last marker reports less than 100, and more than 100 markers
         // report 0 throughout.

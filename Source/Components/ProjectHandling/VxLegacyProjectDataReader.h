@@ -49,7 +49,7 @@ inline constexpr Data::VxIssueSorting VxLegacyEnumLargestValue<Data::VxIssueSort
 // project file handler builds one on the document of an unpacked bundle and calls the three parse steps in the
 // order metadata, settings, sides. A document that is JSON but not a project of the format (a record of another
 // kind, a master file named outside the project's folder or missing from it, a marker's sample number that is no
-// 32-bit integer) or whose content the project cannot hold (an overlong text, a negative or overflowing marker,
+// 32-bit integer, a number or switch of another kind) or whose content the project cannot hold (an overlong text, a negative or overflowing marker,
 // more sides than configured, tracks without a supported sample rate, a master file that does not fit its track)
 // raises the corrupt-file error naming the document, with the reason as its additional text. What was read
 // before stays.
@@ -67,8 +67,10 @@ public:
     // Id (at most 32 hexadecimal digits, shorter ones padded with zero bytes) and title into the metadata, and
     // the project sample rate where it is a supported one; the tracks of the sides step require it to be.
     void parse(Data::VxProjectMetadata& metadata);
-    // The layout and analysis settings, and the display units of the application settings. Values the items
-    // refuse (outside their range or pool) leave the items as they were.
+    // The layout and analysis settings, and the display units of the application settings. A number or switch
+    // of another kind (a text, an object, a switch other than 0 or 1) refuses the document naming the item; a
+    // number outside its item's range today gives the item its default, which the log names; an enumeration value
+    // outside the item's pool leaves the item as it was.
     void parse(Data::VxProjectSettings& settings, Data::VxApplicationSettings& applicationSettings);
     // Replaces the sides: one side per side record, one track per marker, each track's audio read from its
     // master file. Reports progress per marker; a stop request of the job raises ParsingFailed without
@@ -80,12 +82,13 @@ public:
     std::map<juce::String, std::int64_t> getFramesPlayedOfMasterFiles() const;
 
     // Copies the property key of the JSON object into target when it holds the kind of value target takes:
-    // a boolean for bool, an integer of 32 bits for int, a number written with a fraction or an exponent for
-    // double, a text for juce::String and juce::Identifier, and for an enumeration a text naming a value
-    // identifier whose number lies in the enumeration's range. Anything else leaves target as it was; a text
-    // that names no value identifier is also reported as an assertion.
+    // a boolean, or the number 0 or 1, for bool; an integer of 32 bits for int; any number for double (JSON does
+    // not tell -2 from -2.0); a text for juce::String and juce::Identifier; and for an enumeration a text naming a
+    // value identifier whose number lies in the enumeration's range. Answers whether target took the value;
+    // anything else leaves target as it was, and a text that names no value identifier is also reported as an
+    // assertion.
     template <typename T>
-    static void readProperty(const juce::var& object, const juce::Identifier& key, T& target);
+    static bool readProperty(const juce::var& object, const juce::Identifier& key, T& target);
 
     // The master file that a track record names by "TrackMasterFileId": a plain file name in the folder of
     // the document, of a file that exists there. Any other value raises the corrupt-file error with the name given
@@ -119,54 +122,63 @@ private:
 };
 
 template <typename T>
-void VxLegacyProjectDataReader::readProperty(const juce::var& object, const juce::Identifier& key, T& target)
+bool VxLegacyProjectDataReader::readProperty(const juce::var& object, const juce::Identifier& key, T& target)
 {
     const auto* record = object.getDynamicObject();
     if (record == nullptr || !record->hasProperty(key))
-        return;
+        return false;
     const juce::var& value = record->getProperty(key);
+    const bool number = value.isInt() || value.isInt64() || value.isDouble();
 
     if constexpr (std::is_same_v<T, bool>)
     {
-        if (value.isBool())
-            target = static_cast<bool>(value);
+        const bool switchNumber = number && (static_cast<double>(value) == 0.0 || static_cast<double>(value) == 1.0);
+        if (!value.isBool() && !switchNumber)
+            return false;
+        target = switchNumber ? static_cast<double>(value) == 1.0 : static_cast<bool>(value);
     }
     else if constexpr (std::is_same_v<T, int>)
     {
-        if (value.isInt())
-            target = static_cast<int>(value);
+        if (!value.isInt())
+            return false;
+        target = static_cast<int>(value);
     }
     else if constexpr (std::is_same_v<T, double>)
     {
-        if (value.isDouble())
-            target = static_cast<double>(value);
+        if (!number)
+            return false;
+        target = static_cast<double>(value);
     }
     else if constexpr (std::is_same_v<T, juce::String>)
     {
-        if (value.isString())
-            target = value.toString();
+        if (!value.isString())
+            return false;
+        target = value.toString();
     }
     else if constexpr (std::is_same_v<T, juce::Identifier>)
     {
-        if (value.isString())
-            target = value.toString().isEmpty() ? juce::Identifier() : juce::Identifier(value.toString());
+        if (!value.isString())
+            return false;
+        target = value.toString().isEmpty() ? juce::Identifier() : juce::Identifier(value.toString());
     }
     else
     {
         static_assert(std::is_enum_v<T>, "readProperty reads bool, int, double, texts and enumerations");
         if (!value.isString())
-            return;
+            return false;
         const auto& enumValues = CompatId::EnumValues;
         const auto found = value.toString().isEmpty() ? enumValues.end()
                                                       : enumValues.find(juce::Identifier(value.toString()));
         if (found == enumValues.end())
         {
             VX_ASSERT(!"Unknown CompatId::Identifier found");
-            return;
+            return false;
         }
         const auto largest = static_cast<std::uint32_t>(VxLegacyEnumLargestValue<T>);
-        if (static_cast<std::uint32_t>(found->second) <= largest)
-            target = static_cast<T>(found->second);
+        if (static_cast<std::uint32_t>(found->second) > largest)
+            return false;
+        target = static_cast<T>(found->second);
     }
+    return true;
 }
 } // namespace VX::FileHandling

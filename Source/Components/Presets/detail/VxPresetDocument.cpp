@@ -21,6 +21,28 @@ CEREAL_CLASS_VERSION(VX::Preset::VxPreset, 200)
 
 namespace VX::Preset
 {
+namespace
+{
+// A record without a description, as other tools write one, has the empty description of a new record; one of
+// another kind than a text is refused like any mistyped member. A member the archive does not find leaves it where
+// it was, so the members after it are read as usual.
+void readDescription(cereal::JSONInputArchive& archive, std::string& description)
+{
+    try
+    {
+        archive(cereal::make_nvp("description", description));
+    }
+    catch (const cereal::RapidJSONException&)
+    {
+        throw;
+    }
+    catch (const cereal::Exception&)
+    {
+        description.clear();
+    }
+}
+} // namespace
+
 void VxPreset::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
 {
     archive(cereal::make_nvp("preset_name", Util::VxUtf8Text::repaired(m_name)),
@@ -32,8 +54,9 @@ void VxPreset::save(cereal::JSONOutputArchive& archive, std::uint32_t) const
 void VxPreset::load(cereal::JSONInputArchive& archive, std::uint32_t)
 {
     std::string id_text;
-    archive(cereal::make_nvp("preset_name", m_name), cereal::make_nvp("description", m_description),
-            cereal::make_nvp("id", id_text), cereal::make_nvp("position_index", m_position_index));
+    archive(cereal::make_nvp("preset_name", m_name));
+    readDescription(archive, m_description);
+    archive(cereal::make_nvp("id", id_text), cereal::make_nvp("position_index", m_position_index));
     Data::detail::refuseOverlongText("preset_name", m_name);
     m_id = Util::VxUuid(juce::String::fromUTF8(id_text.c_str(), static_cast<int>(id_text.size())));
     if (m_position_index < 0 || m_position_index > MaximumStoredPositionIndex)

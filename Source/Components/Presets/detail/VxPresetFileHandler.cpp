@@ -28,15 +28,22 @@ std::vector<juce::String> embeddedFactoryPresetTexts()
 }
 
 // Appends ".inactive" to the name of a preset file that failed to load, so that it is not listed again. A
-// file already holding that name gives way; when it cannot, the failed file stays as it is.
-void setAsideFailedPresetFile(const juce::File& file)
+// file already holding that name gives way; when it cannot, the failed file stays as it is. The log names the
+// file, why it failed and where it went: the user who finds a preset missing looks there.
+void setAsideFailedPresetFile(const juce::File& file, const std::string& failure)
 {
     if (!file.existsAsFile())
         return;
     const juce::File inactive(file.getFullPathName() + ".inactive");
-    if (inactive.exists() && !inactive.deleteFile())
-        return;
-    file.moveFileTo(inactive);
+    const bool setAside = (!inactive.exists() || inactive.deleteFile()) && file.moveFileTo(inactive);
+    StringConcatCustom line;
+    line.appendCString("The preset file ");
+    line.appendJuceString(file.getFullPathName());
+    line.appendCString(setAside ? " is set aside as " : " could not be set aside as ");
+    line.appendJuceString(inactive.getFullPathName());
+    line.appendCString(". It failed to load: ");
+    line.append(failure.empty() ? std::string("no reason was given") : failure);
+    logMessage(LogLevelWarning, VxLogCategory::Preset, line);
 }
 } // namespace
 
@@ -109,7 +116,9 @@ void VxPresetFileHandler::loadPresetFiles(PresetType preset_type, ItemVector& it
     {
         ItemPtr item;
         StringConcatCustom line;
-        if (m_serializer.loadUserPreset(file, item) == FileStatus::Success)
+        std::string failure;
+        const bool loaded = m_serializer.loadUserPreset(file, item, &failure) == FileStatus::Success;
+        if (loaded)
         {
             ++counts.m_loaded;
             items.push_back(item);
@@ -123,10 +132,10 @@ void VxPresetFileHandler::loadPresetFiles(PresetType preset_type, ItemVector& it
             ++counts.m_failed;
             line.appendCString("Loaded preset failed. Filename: ");
             line.appendJuceString(file.getFullPathName());
-            if (preset_type == PresetType::User)
-                setAsideFailedPresetFile(file);
         }
         logPresetFileLine(line);
+        if (!loaded && preset_type == PresetType::User)
+            setAsideFailedPresetFile(file, failure);
     }
 }
 

@@ -100,9 +100,26 @@ FileStatus VxPresetSerializer::saveFactoryPreset(ItemPtr item) const
     return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] { return saveItem(item); });
 }
 
-FileStatus VxPresetSerializer::loadUserPreset(const juce::File& file, ItemPtr& item) const
+FileStatus VxPresetSerializer::loadUserPreset(const juce::File& file, ItemPtr& item, std::string* failure) const
 {
-    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] { return loadFile(file, PresetType::User, item); });
+    return runPresetFileOperation(VX_SOURCE_LOCATION(), [&] {
+        try
+        {
+            return loadFile(file, PresetType::User, item);
+        }
+        catch (const std::exception& exception)
+        {
+            if (failure != nullptr)
+                *failure = exception.what();
+            throw;
+        }
+        catch (...)
+        {
+            if (failure != nullptr)
+                *failure = "an error was raised while reading it";
+            throw;
+        }
+    });
 }
 
 FileStatus VxPresetSerializer::loadFactoryPreset(const juce::File& file, ItemPtr& item) const

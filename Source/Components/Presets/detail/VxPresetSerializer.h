@@ -30,7 +30,8 @@ public:
 
     FileStatus saveUserPreset(ItemPtr item) const;
     FileStatus saveFactoryPreset(ItemPtr item) const;
-    FileStatus loadUserPreset(const juce::File& file, ItemPtr& item) const;
+    // A failed load puts why into failure, when one is given.
+    FileStatus loadUserPreset(const juce::File& file, ItemPtr& item, std::string* failure = nullptr) const;
     FileStatus loadFactoryPreset(const juce::File& file, ItemPtr& item) const;
     FileStatus loadFactoryPresetFromBinaryData(const juce::String& text, ItemPtr& item) const;
 

@@ -1,6 +1,7 @@
 #include "Components/ProjectData/Serialization/VxJsonInputDocument.h"
 
 #include "Components/ProjectData/Serialization/VxJsonNumberCanonicalizer.h"
+#include "Utilities/VxTextEncoding.h"
 
 #include <cereal/archives/json.hpp>
 
@@ -12,9 +13,14 @@ namespace VX::Data
 {
 namespace
 {
+// A text with a byte-order mark is decoded first (a preset or settings file saved by an editor that writes one);
+// the others, which are every text Quorvin writes, are read as they are, without a copy.
 std::string rapidJsonTextOf(const std::string& text)
 {
-    auto canonical = VxJsonNumberCanonicalizer::canonicalize(text, VxJsonNumberCanonicalizer::Dialect::RapidJson);
+    constexpr auto dialect = VxJsonNumberCanonicalizer::Dialect::RapidJson;
+    auto canonical = Util::VxTextEncoding::hasByteOrderMark(text)
+                         ? VxJsonNumberCanonicalizer::canonicalize(Util::VxTextEncoding::utf8Of(text), dialect)
+                         : VxJsonNumberCanonicalizer::canonicalize(text, dialect);
     if (!canonical)
         throw cereal::Exception("The document holds a number beyond the range of a double.");
     return std::move(*canonical);

@@ -11,7 +11,7 @@ class JSONInputArchive;
 namespace VX::Data
 {
 // A JSON document from a file as every reader of the application's documents reads it with cereal's archive:
-// the text with its numbers rewritten and its strings made valid UTF-8 by VxJsonNumberCanonicalizer, so that no
+// the text in UTF-8 whatever byte-order mark it has (VxTextEncoding), with its numbers rewritten and its strings made valid UTF-8 by VxJsonNumberCanonicalizer, so that no
 // number of the file reaches RapidJSON's own number parsing in a shape it could misread and no text enters the
 // project that its writers would save broken.
 class VxJsonInputDocument

@@ -36,6 +36,24 @@ bool trackFileFound(const VxSourceLocationInfo& location, bool condition, const 
     return condition;
 }
 
+// A master file a save finds gone: the error names the file, and below it the track that plays it and that removing
+// the track lets the save go on, since the file cannot come back. A file not given is named by the track's name of
+// it. Answers whether the file is there, as above.
+bool masterFileThereForSave(const VxSourceLocationInfo& location, const juce::File& file,
+                            const juce::String& masterFileName, const juce::String& track)
+{
+    if (file.existsAsFile())
+        return true;
+    const auto named = file == juce::File() ? masterFileName : file.getFullPathName();
+    ErrorHandling::VxConditionVerifier<ErrorCode::File::NotFound> verifier(ErrorHandling::PreparedRecord{}, location,
+                                                                          named.toStdString());
+    verifier.getErrorData()->addCause(
+        ErrorHandling::makePublicText(Resources::TextIdErrorCauseMasterFileGone, {{"track", track}}));
+    if (!verifier.check(location, false))
+        verifier.raiseError();
+    return false;
+}
+
 juce::String masterFileShortfallText(std::int64_t expected, std::int64_t available)
 {
     return "Master file has not enough samples. Expected:" + juce::String(expected) + ", Got:" + juce::String(available);
@@ -115,7 +133,7 @@ bool VxTrack::verifyMasterFile(VxMasterFileReaders& readers, const juce::File& f
 {
     const auto location = VX_SOURCE_LOCATION();
     const std::string title = nameInErrors.toStdString();
-    if (!hasPlayableStretch(location, title) || !trackFileFound(location, file.existsAsFile(), title)
+    if (!hasPlayableStretch(location, title) || !masterFileThereForSave(location, file, getMasterFilePath(), nameInErrors)
         || !trackFileCheckPasses(location, VxWorkingFolderFileName::staysInItsFolder(file), title))
         return false;
     return readerOfFittingMaster(readers, file, nameInErrors, title, projectRate, [] {}) != nullptr;

@@ -46,8 +46,10 @@ public:
     void readMasterFile(const juce::String& nameInErrors = {});
     // The same through the given readers, which the tracks of one master file share.
     void readMasterFile(VxMasterFileReaders& readers, const juce::String& nameInErrors = {});
-    // The checks of readMasterFile without reading the audio or changing the track: file is where the master file
-    // lies, none when it has none (File::NotFound), and projectRate the rate of the project the track belongs to.
+    // The checks of readMasterFile without reading the audio or changing the track, as a save makes them: file is
+    // where the master file lies, none when it has none, and projectRate the rate of the project the track belongs
+    // to. A master file that is not there raises File::NotFound naming it, with the track and that removing the
+    // track lets the save go on below the message.
     // Answers whether every check passed, also while the error handler is off and nothing is raised.
     bool verifyMasterFile(VxMasterFileReaders& readers, const juce::File& file, const juce::String& nameInErrors,
                           double projectRate) const;

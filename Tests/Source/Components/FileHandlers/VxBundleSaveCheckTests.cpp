@@ -104,6 +104,11 @@ TEST_F(VxBundleSaveCheckTest, ASaveWhoseBundleLacksAMasterTheTracksNeedIsRefused
     saveThreeSides();
     const auto kept = m_root.getChildFile("kept master");
     const auto sideB = inBundle("side B, track \"Mark2\"");
+    // A master that is gone is named itself, by where it was: the bundle is there, and the user can act only on
+    // the track.
+    const auto masterB = masterOfSide(1).getFullPathName().toStdString();
+    const auto goneText = "File not found: " + masterB + "\nThis master file of " + sideB
+                          + " is gone. Remove the track, and the project can be saved.";
     struct Case
     {
         const char* name;
@@ -114,13 +119,13 @@ TEST_F(VxBundleSaveCheckTest, ASaveWhoseBundleLacksAMasterTheTracksNeedIsRefused
     };
     const Case cases[] = {
         {"removed from the working folder", [](const juce::File& master) { master.deleteFile(); },
-         saveCheckFileNotFound, sideB, ""},
+         saveCheckFileNotFound, masterB, ""},
         {"a folder in its place",
          [](const juce::File& master) {
              master.deleteFile();
              master.getChildFile("inside").create();
          },
-         saveCheckFileNotFound, sideB, ""},
+         saveCheckFileNotFound, masterB, ""},
         {"emptied", [](const juce::File& master) { master.replaceWithText(""); }, saveCheckFileCorrupt, sideB,
          "Master file has not enough samples. Expected:301, Got:0"},
         {"cut short",
@@ -151,6 +156,10 @@ TEST_F(VxBundleSaveCheckTest, ASaveWhoseBundleLacksAMasterTheTracksNeedIsRefused
         if (record != nullptr && !testCase.reason.empty())
         {
             EXPECT_EQ(record->getAdditionalText(), testCase.reason);
+        }
+        if (record != nullptr && testCase.code == saveCheckFileNotFound)
+        {
+            EXPECT_EQ(record->getPublicText(), goneText);
         }
         EXPECT_TRUE(AudioTestFiles::bytesOf(m_bundle) == oldBytes) << "the old bundle was replaced";
         EXPECT_EQ(filesBesideTheBundle(), 1) << "the refused bundle is not left beside the old one";

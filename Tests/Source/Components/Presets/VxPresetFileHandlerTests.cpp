@@ -11,10 +11,12 @@
 #include "Components/Presets/detail/VxPresetFileHandler.h"
 #include "Components/Presets/detail/VxPresetSerializer.h"
 #include "Support/FifoWatchdog.h"
+#include "Support/TextEncodings.h"
 #include "Utilities/VxFile.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sys/stat.h>
@@ -152,12 +154,17 @@ TEST_F(VxPresetFileHandlerTest, ADamagedUserPresetIsSetAsideAndTheOthersLoadInFi
                 ElementsAre("a.preset", "b-damaged.preset.inactive", "b.preset", "c.preset", "d.preset.inactive",
                             "e.json", "f.preset"));
     const auto lines = presetLines();
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Found 4 preset files in " + userFolderPath());
     EXPECT_EQ(lines[1], "Loaded preset successfully. Filename: " + items[1]->getFilename() + ", "
                             + items[1]->getPresetPtr()->toString());
     EXPECT_EQ(lines[2], "Loaded preset failed. Filename: " + damaged);
-    EXPECT_EQ(lines[5], "Loaded presets. Type = UserLoaded successfully/Failed : 3/1");
+    EXPECT_EQ(lines[3].rfind("The preset file " + damaged + " is set aside as " + damaged
+                                 + ".inactive. It failed to load: ",
+                             0),
+              0u)
+        << lines[3];
+    EXPECT_EQ(lines[6], "Loaded presets. Type = UserLoaded successfully/Failed : 3/1");
     EXPECT_TRUE(m_announced.empty());
 
     m_log.clear();
@@ -193,6 +200,87 @@ TEST_F(VxPresetFileHandlerTest, OnlyDamagedUserPresetsFailAndAreAllSetAside)
                             "text.preset.inactive"));
     EXPECT_EQ(readText(userPresetFolder().getChildFile("text.preset.inactive")), "not a preset");
     EXPECT_THAT(presetLines(), Contains("Loaded presets. Type = UserLoaded successfully/Failed : 0/4"));
+    EXPECT_TRUE(m_announced.empty());
+}
+
+// A preset another user sends may have been saved by an editor that writes a byte-order mark, or UTF-16, or by a
+// tool that leaves out an empty description: each loads as it reads. A preset that still fails is set aside, and
+// the log names the file, where it went and why.
+TEST_F(VxPresetFileHandlerTest, PresetsInOtherEncodingsOrWithoutDescriptionLoadAndEachSetAsideIsLoggedWithItsReason)
+{
+    using Quorvin::Test::TextEncoding;
+    const auto folder = userPresetFolder();
+    const auto path = [&folder](const std::string& name) {
+        return folder.getChildFile(name).getFullPathName().toStdString();
+    };
+    const std::string name = "W\xC3\xA4rme \xF0\x9F\x8E\xB5";
+    const auto original = userItem(name, 1000);
+    struct Loading
+    {
+        const char* file;
+        std::string text;
+        std::string description;
+    };
+    std::vector<Loading> loading;
+    for (const auto encoding : {TextEncoding::Utf8WithMark, TextEncoding::Utf16LittleEndianWithMark,
+                                TextEncoding::Utf16BigEndianWithMark})
+    {
+        auto item = userItem(name, 1000);
+        loading.push_back({Quorvin::Test::nameOf(encoding), Quorvin::Test::encodedText(documentOf(*item), encoding),
+                           "For " + name});
+    }
+    loading.push_back({"no description", Quorvin::Test::replaced(documentOf(*original), "\"description\": \"For " + name
+                                                                                           + "\",", ""),
+                       ""});
+    struct Failing
+    {
+        const char* file;
+        std::string text;
+        std::string reason;
+    };
+    const Failing failing[] = {
+        {"description a number", Quorvin::Test::replaced(documentOf(*original), "\"For " + name + "\"", "5"),
+         "rapidjson internal assertion failure: IsString()"},
+        {"no name", Quorvin::Test::replaced(documentOf(*original), "\"preset_name\"", "\"title\""),
+         "JSON Parsing failed - provided NVP (preset_name) not found"},
+        {"UTF-8 behind a mark of UTF-16", "\xFF\xFE" + documentOf(*original), ""},
+    };
+    for (const auto& preset : loading)
+        writeText(folder.getChildFile(juce::String(preset.file) + ".preset"), preset.text);
+    for (const auto& preset : failing)
+        writeText(folder.getChildFile(juce::String(preset.file) + ".preset"), preset.text);
+
+    VxPresetFileHandler handler;
+    VxPresetFileHandler::ItemVector items;
+    EXPECT_EQ(handler.loadPresets(PresetType::User, items), FileStatus::PartiallyFailed);
+
+    ASSERT_EQ(items.size(), loading.size());
+    for (const auto& preset : loading)
+    {
+        SCOPED_TRACE(preset.file);
+        const auto filename = path(std::string(preset.file) + ".preset");
+        const auto loaded = std::find_if(items.begin(), items.end(),
+                                         [&](const auto& item) { return item->getFilename() == filename; });
+        ASSERT_NE(loaded, items.end());
+        EXPECT_EQ((*loaded)->getPresetPtr()->getName(), name);
+        EXPECT_EQ((*loaded)->getPresetPtr()->getDescription(), preset.description);
+        EXPECT_EQ((*loaded)->getSettings().getHash(), original->getSettings().getHash());
+    }
+    for (const auto& preset : failing)
+    {
+        SCOPED_TRACE(preset.file);
+        const auto file = path(std::string(preset.file) + ".preset");
+        EXPECT_TRUE(juce::File(file + ".inactive").existsAsFile());
+        const auto lines = presetLines();
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+            return text.rfind("The preset file " + file + " is set aside as " + file + ".inactive. It failed to load: ",
+                              0)
+                   == 0;
+        });
+        ASSERT_NE(line, lines.end());
+        EXPECT_NE(line->find(preset.reason), std::string::npos) << *line;
+        EXPECT_GT(line->size(), line->find("It failed to load: ") + 19) << "a reason is given";
+    }
     EXPECT_TRUE(m_announced.empty());
 }
 

@@ -50,16 +50,25 @@ TEST(VxLegacyProjectDataReader, ReadPropertyTakesOnlyTheValueKindOfItsTarget)
     };
     const Case cases[] = {
         {"-6.0", readsInto(1.5), "-6"},
-        {"-6", readsInto(1.5), "1.5"},
+        // JSON does not tell -6 from -6.0.
+        {"-6", readsInto(1.5), "-6"},
+        {"5000000000", readsInto(1.5), "5e+09"},
         {"2.5e1", readsInto(1.5), "25"},
         {"\"3.0\"", readsInto(1.5), "1.5"},
         {"true", readsInto(1.5), "1.5"},
+        {"{}", readsInto(1.5), "1.5"},
         {"44100", readsInto(7), "44100"},
         {"44100.0", readsInto(7), "7"},
         {"5000000000", readsInto(7), "7"},
         {"\"12\"", readsInto(7), "7"},
         {"false", readsInto(true), "false"},
-        {"0", readsInto(true), "true"},
+        // A switch written as a number is 0 or 1; any other number is none.
+        {"0", readsInto(true), "false"},
+        {"1", readsInto(false), "true"},
+        {"1.0", readsInto(false), "true"},
+        {"2", readsInto(false), "false"},
+        {"-1", readsInto(true), "true"},
+        {"0.5", readsInto(true), "true"},
         {"\"false\"", readsInto(true), "true"},
         {"\"Side A\"", readsInto(juce::String("old")), "Side A"},
         {"12", readsInto(juce::String("old")), "old"},

@@ -278,14 +278,13 @@ TEST_F(VxLegacyProjectReadTest, MistypedAndRefusedSettingValuesKeepTheItems)
     // Defaults: sensitivity 0 dB, peak velocity 8 cm/s, 33 rpm, marker time 0.9 s, no depth reduction, basic width
     // 0.05 mm, safety groove on, twelve inch.
     const Case cases[] = {
-        {"{'LayoutSettingsInputSensitivity': 5}", sensitivity, 0.0},
+        {"{'LayoutSettingsInputSensitivity': 5}", sensitivity, 5.0},
         {"{'LayoutSettingsInputSensitivity': 5.0}", sensitivity, 5.0},
         {"{'LayoutSettingsInputSensitivity': 100.0}", sensitivity, 0.0},
         {"{'LayoutSettingsInputSensitivity': 1e300}", sensitivity, 0.0},
-        {"{'LayoutSettingsInputSensitivity': '5.0'}", sensitivity, 0.0},
         {"{'LayoutSettingsPeakVelocity': 10.0}", peakVelocity, 10.0 / LegacySqrtTwo},
         {"{}", peakVelocity, 8.0 / LegacySqrtTwo},
-        {"{'LayoutSettingsPeakVelocity': 10}", peakVelocity, 8.0 / LegacySqrtTwo},
+        {"{'LayoutSettingsPeakVelocity': 10}", peakVelocity, 10.0 / LegacySqrtTwo},
         // 2.0 / sqrt(2) lies below the item's range: the item keeps its value.
         {"{'LayoutSettingsPeakVelocity': 2.0}", peakVelocity, 8.0},
         {"{'LayoutSettingsPlaybackSpeed': 45}", speed, 0.0},
@@ -293,7 +292,7 @@ TEST_F(VxLegacyProjectReadTest, MistypedAndRefusedSettingValuesKeepTheItems)
         {"{'LayoutSettingsMarkerDuration': 1.0}", markerTime, 0.9},
         {"{'LayoutSettingsVMS80MinDepthReduction': 0.5}", depthReduction, 0.0},
         {"{'LayoutSettingsBasicWidth': -1.0}", basicWidth, 0.05},
-        {"{'LayoutSettingsSafetyGroove': 0}", safetyGroove, 1.0},
+        {"{'LayoutSettingsSafetyGroove': 0}", safetyGroove, 0.0},
         {"{'LayoutSettingsRecordLayout': 'LayoutSettingsRecordLayoutTenInch'}", layout, 1.0},
         {"{'LayoutSettingsRecordLayout': None}", layout, 0.0},
         {"{}", automation, 1.0},
@@ -349,6 +348,174 @@ TEST_F(VxLegacyProjectReadTest, AValueOutsideTodaysRangeTakesItsDefaultAndTheLog
         EXPECT_TRUE(m_log.contains(std::string("The older project's value of ") + cases[index].first
                                    + " lies outside its range today"));
     }
+}
+
+// JSON does not tell -2 from -2.0: a real item written as an integer takes that real, and a switch written as 0 or 1
+// is false or true, in every item of the settings record.
+TEST_F(VxLegacyProjectReadTest, RealsWrittenAsIntegersAndSwitchesWrittenAsZeroOrOneAreTaken)
+{
+    using Reading = std::function<double(const LegacyData::VxProjectSettings&)>;
+    const auto length = [](auto member) -> Reading {
+        return [member](const LegacyData::VxProjectSettings& s) { return legacyMillimeters(member(s)); };
+    };
+    const auto flag = [](auto member) -> Reading {
+        return [member](const LegacyData::VxProjectSettings& s) { return member(s).get() ? 1.0 : 0.0; };
+    };
+    struct Case
+    {
+        const char* key;
+        int value;
+        Reading read;
+        double expected;
+    };
+    const Case cases[] = {
+        {"LayoutSettingsInputSensitivity", -6,
+         [](const auto& s) { return s.m_layout.m_lathe.m_input_sensitivity.get().template to<double>(); }, -6.0},
+        {"LayoutSettingsPeakVelocity", 10,
+         [](const auto& s) { return s.m_layout.m_lathe.m_peak_velocity.get().template to<double>(); },
+         10.0 / LegacySqrtTwo},
+        {"LayoutSettingsLeadInStartDiameter", 290, length([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_lead_in_start_diameter; }), 290.0},
+        {"LayoutSettingsLeadInEndDiameter", 288, length([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_lead_in_end_diameter; }), 288.0},
+        {"LayoutSettingsAudioEndDiameter", 130, length([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_audio_end_diameter; }), 130.0},
+        {"LayoutSettingsLockOutDiameter", 110, length([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_lock_out_diameter; }), 110.0},
+        {"LayoutSettingsLand", 0, length([](const auto& s) -> auto& { return s.m_layout.m_pitch_control.m_min_land; }),
+         0.0},
+        {"LayoutSettingsLeadInPitch", 1, length([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_in_pitch; }), 1.0},
+        {"LayoutSettingsMarkerPitch", 1, length([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_marker_pitch; }), 1.0},
+        {"LayoutSettingsLeadOutPitch", 4, length([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_out_pitch; }), 4.0},
+        {"AnalysisSettingsGrooveWidthWarningLimit", 0, length([](const auto& s) -> auto& {
+             return s.m_analysis.m_groove_width_warning_threshold; }), 0.0},
+        {"AnalysisSettingsLandWidthWarningLimit", 0, length([](const auto& s) -> auto& {
+             return s.m_analysis.m_land_width_warning_threshold; }), 0.0},
+        {"AnalysisSettingsNeedleVelocityWarningLimit", 12,
+         [](const auto& s) { return s.m_analysis.m_stylus_velocity_warning_threshold.get().template to<double>(); },
+         12.0},
+        {"LayoutSettingsSafetyGroove", 0, flag([](const auto& s) -> auto& { return s.m_layout.m_groove.m_safety_groove; }),
+         0.0},
+        {"LayoutSettingsSecondWidthUseLeadIn", 0, flag([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_in_second_width; }), 0.0},
+        {"LayoutSettingsSecondWidthUseMarkers", 0, flag([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_marker_second_width; }), 0.0},
+        {"LayoutSettingsSecondWidthUseLeadOut", 0, flag([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_out_second_width; }), 0.0},
+        {"LayoutSettingsSafetyGroove", 1, flag([](const auto& s) -> auto& { return s.m_layout.m_groove.m_safety_groove; }),
+         1.0},
+    };
+    std::vector<juce::String> values;
+    for (const auto& testCase : cases)
+        values.push_back(legacyDocumentWithSettings(
+            "1.1.0", juce::String("{'") + testCase.key + "': " + juce::String(testCase.value) + "}"));
+    const auto documents = writeCases(values);
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+    {
+        const auto& testCase = cases[index];
+        SCOPED_TRACE(testCase.key + (" " + std::to_string(testCase.value)));
+        m_log.clear();
+        LegacyData::VxProjectSettings settings;
+        LegacyData::VxApplicationSettings applicationSettings;
+        // Each item starts away from the value the document gives it.
+        auto& groove = settings.m_layout.m_groove;
+        for (auto* item : {&groove.m_safety_groove, &groove.m_lead_in_second_width, &groove.m_marker_second_width,
+                           &groove.m_lead_out_second_width})
+            item->set(testCase.expected == 0.0, 0, 0);
+        ASSERT_NE(testCase.read(settings), testCase.expected);
+        ASSERT_EQ(raisedBy([&] { VxLegacyProjectDataReader(documents[index]).parse(settings, applicationSettings); }),
+                  nullptr);
+        EXPECT_DOUBLE_EQ(testCase.read(settings), testCase.expected);
+        EXPECT_FALSE(m_log.contains("lies outside its range today"));
+    }
+}
+
+// A real or switch of any other kind is no value the user chose: the document is refused, naming it and the item,
+// in the settings, side and marker records alike; the item never silently keeps or takes another value.
+TEST_F(VxLegacyProjectReadTest, ARealOrSwitchOfAnotherKindRefusesTheDocumentNamingTheItem)
+{
+    makeMaster("m.wav", 100);
+    const auto sides = [](const char* sideMetadata, const char* sideSettings, const char* markerSettings) {
+        return legacyProjectAt44100("1.1.0") + "[{'SideMetadata': " + sideMetadata + ", 'SideSettings': " + sideSettings
+               + ", 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': ["
+                 "{'MarkerTitle': 't', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, 'MarkerSettings': "
+               + markerSettings + "}]}]}]}";
+    };
+    const auto settings = [](const char* record) { return legacyDocumentWithSettings("1.1.0", record); };
+    const auto reason = [](const char* key, const char* value) {
+        return std::string("the value of \"") + key + "\" is not one its item can hold: " + value;
+    };
+    struct Case
+    {
+        juce::String document;
+        bool sidesStep;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {settings("{'LayoutSettingsInputSensitivity': '-1.5'}"), false,
+         reason("LayoutSettingsInputSensitivity", "a text")},
+        {settings("{'LayoutSettingsPeakVelocity': [10.0]}"), false, reason("LayoutSettingsPeakVelocity", "an array")},
+        {settings("{'LayoutSettingsLeadInPitch': {'mm': 1.2}}"), false, reason("LayoutSettingsLeadInPitch", "an object")},
+        {settings("{'AnalysisSettingsNeedleVelocityWarningLimit': None}"), false,
+         reason("AnalysisSettingsNeedleVelocityWarningLimit", "null")},
+        {settings("{'LayoutSettingsSafetyGroove': 2}"), false, reason("LayoutSettingsSafetyGroove", "2")},
+        {settings("{'LayoutSettingsSecondWidthUseLeadOut': 'true'}"), false,
+         reason("LayoutSettingsSecondWidthUseLeadOut", "a text")},
+        {sides("{}", "{'SideSettingsGain': '-1.5'}", "{}"), true, reason("SideSettingsGain", "a text")},
+        {sides("{}", "{'SideSettingsEnabled': 0.5}", "{}"), true, reason("SideSettingsEnabled", "0.5")},
+        {sides("{}", "{}", "{'MarkerSettingsGain': {}}"), true, reason("MarkerSettingsGain", "an object")},
+        {sides("{}", "{}", "{'MarkerSettingsEnabled': -1}"), true, reason("MarkerSettingsEnabled", "-1")},
+        {sides("{'SideMetadataUsedDiscCapacity': '0.5'}", "{}", "{}"), true,
+         reason("SideMetadataUsedDiscCapacity", "a text")},
+        {sides("{'SideMetadataAudioSampleCount': 10.5}", "{}", "{}"), true,
+         reason("SideMetadataAudioSampleCount", "10.5")},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.reason);
+        writeJsonByPython(config(), testCase.document);
+        LegacyData::VxProjectSettings settingsRead;
+        LegacyData::VxApplicationSettings applicationSettings;
+        LegacyData::VxProjectData project;
+        const auto record = raisedBy([&] {
+            VxLegacyProjectDataReader reader(config());
+            if (testCase.sidesStep)
+                reader.parse(project, m_job);
+            else
+                reader.parse(settingsRead, applicationSettings);
+        });
+        expectRefusalOf(record, config(), testCase.reason);
+    }
+}
+
+// Gains and their switches of an older project, as another tool writes them: integers for the gains, 0 and 1 for
+// the switches.
+TEST_F(VxLegacyProjectReadTest, GainsWrittenAsIntegersAndSwitchesAsZeroOrOneKeepTheirValues)
+{
+    makeMaster("m.wav", 100);
+    writeJsonByPython(config(), legacyProjectAt44100("1.1.0") + R"([
+        {'SideMetadata': {}, 'SideSettings': {'SideSettingsEnabled': 0, 'SideSettingsGain': -2},
+         'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': [
+            {'MarkerTitle': 'One', 'MarkerStartSample': 0, 'MarkerSampleCount': 10,
+             'MarkerSettings': {'MarkerSettingsEnabled': 0, 'MarkerSettingsGain': -3}},
+            {'MarkerTitle': 'Two', 'MarkerStartSample': 10, 'MarkerSampleCount': 10,
+             'MarkerSettings': {'MarkerSettingsEnabled': 1, 'MarkerSettingsGain': 2}}]}]}]})");
+    LegacyData::VxProjectData project;
+    ASSERT_EQ(readSides(project), nullptr);
+
+    const auto& side = project.getSideRefConst(0);
+    const auto sideGain = side.getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    const auto firstGain = side.getTrackRefConst(0).getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    const auto secondGain = side.getTrackRefConst(1).getEffects().getEffect<LegacyData::VxAudioEffectGain>();
+    EXPECT_FALSE(sideGain->getEffectEnabled().get());
+    EXPECT_EQ(sideGain->getAudioGain().get().to<double>(), -2.0);
+    EXPECT_FALSE(firstGain->getEffectEnabled().get());
+    EXPECT_EQ(firstGain->getAudioGain().get().to<double>(), -3.0);
+    EXPECT_TRUE(secondGain->getEffectEnabled().get());
+    EXPECT_EQ(secondGain->getAudioGain().get().to<double>(), 2.0);
 }
 
 TEST_F(VxLegacyProjectReadTest, MetadataTakesIdTitleAndSupportedRates)
@@ -470,7 +637,7 @@ TEST_F(VxLegacyProjectReadTest, MarkersBecomeTracksCutFromTheirMasterFiles)
     EXPECT_TRUE(firstGain->getEffectEnabled().get());
     EXPECT_EQ(firstGain->getAudioGain().get().to<double>(), 1.5);
     EXPECT_EQ(secondGain->getAudioGain().get().to<double>(), 0.0);
-    EXPECT_EQ(thirdGain->getAudioGain().get().to<double>(), 0.0) << "an integer gain is no real";
+    EXPECT_EQ(thirdGain->getAudioGain().get().to<double>(), 1.0) << "an integer gain is that real";
 
     struct Expected
     {

@@ -8,6 +8,7 @@
 #include "Infrastructure/ErrorHandler/VxError.h"
 #include "Source/Components/ProjectData/ProjectDataFixture.h"
 #include "Support/FifoWatchdog.h"
+#include "Support/TextEncodings.h"
 
 #include <gmock/gmock.h>
 #include <rapidjson/stringbuffer.h>
@@ -307,6 +308,29 @@ TEST_F(ApplicationSettingsJsonTest, ReadingBackRestoresEveryStoredValue)
         ASSERT_EQ(readFailure(text, again), "");
         EXPECT_EQ(storedForm(again), storedForm(settings));
         EXPECT_EQ(writtenText(again), text);
+        EXPECT_FALSE(m_log.contains("The stored"));
+    }
+}
+
+// A settings file the user edited in an editor that writes a byte-order mark, or UTF-16, keeps every setting: it is
+// not set aside as unreadable for the defaults to take its place.
+TEST_F(ApplicationSettingsJsonTest, AFileWithAByteOrderMarkOrInUtf16ReadsLikeItsUtf8)
+{
+    using Quorvin::Test::TextEncoding;
+    const auto written = changedSettings();
+    const auto text = writtenText(written);
+    for (const auto encoding : {TextEncoding::Utf8WithMark, TextEncoding::Utf16LittleEndianWithMark,
+                                TextEncoding::Utf16BigEndianWithMark})
+    {
+        SCOPED_TRACE(Quorvin::Test::nameOf(encoding));
+        m_log.clear();
+        const auto bytes = Quorvin::Test::encodedText(text, encoding);
+        ASSERT_TRUE(settingsFile().replaceWithData(bytes.data(), bytes.size()));
+        VxApplicationSettings read;
+        EXPECT_NO_THROW(VxProjectDataJsonFile(settingsFile().getFullPathName()).readApplicationSettingsJson(read));
+        EXPECT_EQ(storedForm(read), storedForm(written));
+        EXPECT_EQ(read.m_recent_projects, written.m_recent_projects);
+        EXPECT_FALSE(backupFile().exists());
         EXPECT_FALSE(m_log.contains("The stored"));
     }
 }

@@ -294,7 +294,7 @@ TEST(VxJsonInputDocumentTest, StringsAndWordsStayAndTextsThatAreNoJsonTokensAreR
     for (const std::string text : {"[01]", "[1.]", "[.5]", "[-]", "[- 1]", "[1e]", "[1e+]", "[+1]", "[1.5.2]",
                                    "[0x10]", "[1_000]", "[1a]", "[tru]", "[nul]", "[NaNa]", "[-true]", "[-x1]",
                                    "[-[1]]", "[\"open]", "[\"open\\\"]", "{\"a\": 1}x", "/* c */ {}",
-                                   "\xef\xbb\xbf{}", "application_settings",
+                                   "application_settings",
                                    "{\"a\": [1_0 0.0000000000000000000001e-2147483630]}",
                                    "{\"a\": [0x 0.000000000000000000000000e-325]}"})
     {
@@ -304,6 +304,14 @@ TEST(VxJsonInputDocumentTest, StringsAndWordsStayAndTextsThatAreNoJsonTokensAreR
         if (text != "{\"a\": 1}x")
             EXPECT_TRUE(VxLegacyJsonDocument::parse(text).isVoid()) << text;
     }
+}
+
+// A byte-order mark is the editor's, not the document's: the text behind it is read.
+TEST(VxJsonInputDocumentTest, ATextBehindAByteOrderMarkReadsAsItself)
+{
+    const VxJsonInputDocument marked("\xef\xbb\xbf{}");
+    EXPECT_EQ(marked.getText(), VxJsonInputDocument("{}").getText());
+    EXPECT_EQ(failureOfReading(marked), "");
 }
 
 // Every reader takes a text into the project as valid UTF-8, the same text whichever parser reads it.
