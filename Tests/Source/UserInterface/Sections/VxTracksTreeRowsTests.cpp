@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -491,6 +492,88 @@ TEST_F(TracksTreeRowsTest, ClicksMoveThePlayheadAndDoubleClicksOnTheTitleOpenIts
             title.hideEditor(true);
         settle();
         m_recorder->take();
+    }
+}
+
+// Sides A, B and C of one track each, B's track selected: a click on any part of side A's row (its name, its
+// duration, the free stripe above them, its gain knob, its effects button) or of A's track row (number, title,
+// start, duration, knob, button) chooses that row alone, as the row's free part does; a Ctrl+click on C's track
+// adds it, and Delete removes what was chosen, never B's track.
+TEST_F(TracksTreeRowsTest, AClickOnAnyPartOfARowChoosesThatRowForTheDelete)
+{
+    makeSamples({{100}, {100}, {100}});
+    showSection();
+    MouseDriver mouse(tree());
+    tree().setBounds(0, 0, 400, 300);
+    settle();
+    using Part = std::function<juce::Rectangle<int>(juce::Component&)>;
+    const auto sidePart = [](juce::Label& (VxTracksTreeViewComponentSide::*part)()) -> Part {
+        return [part](juce::Component& row) { return (dynamic_cast<VxTracksTreeViewComponentSide&>(row).*part)().getBounds(); };
+    };
+    const auto trackPart = [](juce::Label& (VxTracksTreeViewComponentTrack::*part)()) -> Part {
+        return [part](juce::Component& row) { return (dynamic_cast<VxTracksTreeViewComponentTrack&>(row).*part)().getBounds(); };
+    };
+    struct Case
+    {
+        const char* name;
+        int track;
+        Part part;
+        const char* removal;
+    };
+    const Case cases[] = {
+        {"side name", -1, sidePart(&VxTracksTreeViewComponentSide::getSideLabel), "RemoveSides Side:0Side/Track:2/0"},
+        {"side duration", -1, sidePart(&VxTracksTreeViewComponentSide::getDurationLabel), "RemoveSides Side:0Side/Track:2/0"},
+        {"side's free stripe", -1, [](juce::Component&) { return juce::Rectangle<int>(300, 1, 2, 4); },
+         "RemoveSides Side:0Side/Track:2/0"},
+        {"side gain knob", -1,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentSide&>(row).getGainControl().getBounds(); },
+         "RemoveSides Side:0Side/Track:2/0"},
+        {"side effects button", -1,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentSide&>(row).getEffectsButton().getBounds(); },
+         "RemoveSides Side:0Side/Track:2/0"},
+        {"track number", 0, trackPart(&VxTracksTreeViewComponentTrack::getNumberLabel), "RemoveTracks Side/Track:2/0Side/Track:0/0"},
+        {"track title", 0,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentTrack&>(row).getTitleLabel().getBounds(); },
+         "RemoveTracks Side/Track:2/0Side/Track:0/0"},
+        {"track start", 0, trackPart(&VxTracksTreeViewComponentTrack::getStartLabel), "RemoveTracks Side/Track:2/0Side/Track:0/0"},
+        {"track duration", 0, trackPart(&VxTracksTreeViewComponentTrack::getDurationLabel),
+         "RemoveTracks Side/Track:2/0Side/Track:0/0"},
+        {"track gain knob", 0,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentTrack&>(row).getGainControl().getBounds(); },
+         "RemoveTracks Side/Track:2/0Side/Track:0/0"},
+        {"track effects button", 0,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentTrack&>(row).getEffectsButton().getBounds(); },
+         "RemoveTracks Side/Track:2/0Side/Track:0/0"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        select({{1, 0}});
+        auto& item = row(0, test.track);
+        auto* rowComponent = item.getRowComponent();
+        ASSERT_NE(rowComponent, nullptr);
+        const auto target = inTree(item, test.part(*rowComponent).getCentre());
+        mouse.press(target);
+        mouse.release(target);
+        settle();
+        if (auto* window = openEffectsWindow())
+        {
+            window->exitModalState(0);
+            settle();
+        }
+        EXPECT_TRUE(item.isSelected());
+        EXPECT_FALSE(row(1, 0).isSelected()) << "the old selection still looks chosen";
+        EXPECT_EQ(tree().getNumSelectedItems(), 1);
+        const auto added = inTree(row(2, 0), {300, 15});
+        mouse.press(added, juce::ModifierKeys::ctrlModifier);
+        mouse.release(added);
+        settle();
+        m_section->handleCommandDeleteItems();
+        std::vector<std::string> removals;
+        for (const auto& message : posted())
+            if (message.rfind("Remove", 0) == 0)
+                removals.push_back(message);
+        EXPECT_THAT(removals, ElementsAre(test.removal));
     }
 }
 
