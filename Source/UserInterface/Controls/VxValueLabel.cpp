@@ -2,6 +2,9 @@
 
 #include "UserInterface/Controls/VxTextEditor.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace VX::UI
 {
 VxValueLabel::VxValueLabel() : juce::Label({}, {})
@@ -38,7 +41,6 @@ void VxValueLabel::editorShown(juce::TextEditor* editor)
         runs->selectAll();
     }
     m_editor_lost_focus = false;
-    m_keys_owed_to = nullptr;
     juce::Desktop::getInstance().addFocusChangeListener(this);
     juce::Label::editorShown(editor);
 }
@@ -46,21 +48,10 @@ void VxValueLabel::editorShown(juce::TextEditor* editor)
 void VxValueLabel::editorAboutToBeHidden(juce::TextEditor* editor)
 {
     const bool heldKeys = editor != nullptr && editor->hasKeyboardFocus(true);
-    const bool keysGone = juce::Component::getCurrentlyFocusedComponent() == nullptr;
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
     juce::Label::editorAboutToBeHidden(editor);
-    if (heldKeys || (keysGone && getPeer() != nullptr && getPeer()->isFocused()))
-    {
-        juce::Desktop::getInstance().removeFocusChangeListener(this);
+    if (heldKeys)
         giveKeysToHolder();
-    }
-    else if (keysGone)
-    {
-        // The window lost the system's focus with the editor: the keys are owed until they come back.
-        m_keys_owed_to = findKeysHolder();
-        m_closed_at_mouse_down = juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime();
-    }
-    else
-        juce::Desktop::getInstance().removeFocusChangeListener(this);
 }
 
 juce::Component* VxValueLabel::findKeysHolder()
@@ -87,27 +78,65 @@ void VxValueLabel::textEditorFocusLost(juce::TextEditor& editor)
 // A window that gets the focus back hands it to the component that had it when the window lost it, without
 // telling the component that has it now: an editor opened meanwhile (by a command from a menu, whose popup
 // window had the focus) takes it back. An editor that was told of a loss (a click, Tab) leaves the focus where
-// it went, and so does one in another window than the focus. Keys owed by an editor closed while the window
-// had lost them go to its holder when they come back, unless a click has chosen another place meanwhile.
+// it went, and so does one in another window than the focus.
 void VxValueLabel::globalFocusChanged(juce::Component* focusedComponent)
 {
     auto* editor = getCurrentTextEditor();
-    if (editor == nullptr)
-    {
-        if (focusedComponent == nullptr)
-            return;
-        juce::Desktop::getInstance().removeFocusChangeListener(this);
-        const auto owed = m_keys_owed_to;
-        m_keys_owed_to = nullptr;
-        const bool clicked =
-            juce::Desktop::getInstance().getMainMouseSource().getLastMouseDownTime() != m_closed_at_mouse_down;
-        if (owed != nullptr && !clicked && focusedComponent->getPeer() == owed->getPeer() && owed->isShowing())
-            owed->grabKeyboardFocus();
-        return;
-    }
-    if (m_editor_lost_focus || focusedComponent == nullptr || focusedComponent->getPeer() != getPeer() ||
-        editor->hasKeyboardFocus(true))
+    if (editor == nullptr || m_editor_lost_focus || focusedComponent == nullptr ||
+        focusedComponent->getPeer() != getPeer() || editor->hasKeyboardFocus(true))
         return;
     editor->grabKeyboardFocus();
+}
+
+std::unique_ptr<juce::ComponentTraverser> VxValueLabel::createKeyboardFocusTraverser()
+{
+    return std::make_unique<EditorTabTraverser>(*this, juce::Label::createKeyboardFocusTraverser());
+}
+
+VxValueLabel::EditorTabTraverser::EditorTabTraverser(juce::Label& label, std::unique_ptr<juce::ComponentTraverser> base)
+    : m_label(label), m_base(std::move(base))
+{
+}
+
+juce::Component* VxValueLabel::EditorTabTraverser::getDefaultComponent(juce::Component* parent)
+{
+    return m_base->getDefaultComponent(parent);
+}
+
+std::vector<juce::Component*> VxValueLabel::EditorTabTraverser::getAllComponents(juce::Component* parent)
+{
+    return m_base->getAllComponents(parent);
+}
+
+juce::Component* VxValueLabel::EditorTabTraverser::getNextComponent(juce::Component* current)
+{
+    return step(current, true);
+}
+
+juce::Component* VxValueLabel::EditorTabTraverser::getPreviousComponent(juce::Component* current)
+{
+    return step(current, false);
+}
+
+// From the editor, Tab leaves the label: the editor stands where the label is in the focus order, and the
+// label itself, or the editor again, is no place to go.
+juce::Component* VxValueLabel::EditorTabTraverser::step(juce::Component* current, bool forwards)
+{
+    auto* editor = m_label.getCurrentTextEditor();
+    auto* container = m_label.findKeyboardFocusContainer();
+    if (editor == nullptr || current != editor || container == nullptr)
+        return forwards ? m_base->getNextComponent(current) : m_base->getPreviousComponent(current);
+    const auto order = juce::KeyboardFocusTraverser().getAllComponents(container);
+    const auto at = std::find(order.begin(), order.end(), editor);
+    if (at == order.end())
+        return nullptr;
+    const auto outsideLabel = [this](juce::Component* c) { return c != &m_label && !m_label.isParentOf(c); };
+    if (forwards)
+    {
+        const auto next = std::find_if(std::next(at), order.end(), outsideLabel);
+        return next != order.end() ? *next : nullptr;
+    }
+    const auto before = std::find_if(std::make_reverse_iterator(at), order.rend(), outsideLabel);
+    return before != order.rend() ? *before : nullptr;
 }
 } // namespace VX::UI

@@ -581,7 +581,7 @@ TEST_F(MainWindowKeysTest, AClickOnARowsTextGivesTheKeysToTheTrackList)
 }
 
 // However the track title's editor or the time display's closes (Return, Escape, Tab, a click on a part that takes no
-// keys, the window's focus lost and back), the keys go back where the editor came from: to the track list with the
+// keys), the keys go back where the editor came from: to the track list with the
 // edited row still selected, whose Down then moves the selection on, or to the time display; Tab goes on from there.
 // Tab in an editor, or a click, sends them where a Tab or a click from there would.
 TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
@@ -593,7 +593,7 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
         const char* name;
         std::function<juce::Label&()> label;
         std::function<void()> open;
-        // The control the keys go back to.
+        // The part that holds the keys of the control the editor came from.
         std::function<juce::Component&()> opener;
     };
     const Editor editors[] = {
@@ -602,7 +602,7 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
              ASSERT_NO_FATAL_FAILURE(clickTrackRow(1));
              titleLabel().showEditor();
          },
-         [&]() -> juce::Component& { return tree(); }},
+         [&]() -> juce::Component& { return *tree().getViewport(); }},
         {"time display", [&]() -> juce::Label& { return timeLabel; }, [&] { click(timeLabel); },
          [&]() -> juce::Component& { return timeLabel; }},
     };
@@ -619,14 +619,6 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
         {"Escape", [&] { typeKeys({"Escape"}); }, false, false},
         {"Tab", [&] { typeKeys({"Tab"}); }, true, false},
         {"a click on the status line", [&] { click(statusLine()); }, false, true},
-        {"the window's focus lost and back",
-         [&] {
-             peer().handleFocusLoss();
-             ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
-             peer().handleFocusGain();
-             ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
-         },
-         false, false},
     };
     for (const auto& editor : editors)
     {
@@ -653,7 +645,7 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
                 continue;
             }
             EXPECT_TRUE(pumpShortlyUntil([&] { return opener.hasKeyboardFocus(false); })) << describeFocus();
-            if (&opener == &tree())
+            if (&opener == tree().getViewport())
             {
                 EXPECT_EQ(selectedRow(), row);
                 EXPECT_TRUE(keyMovesSelectionTo("Down", row + 1)) << "selected row " << selectedRow();

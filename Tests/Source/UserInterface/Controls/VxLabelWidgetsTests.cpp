@@ -133,8 +133,7 @@ std::string focusedName(const InlineEditorWindow& window)
 }
 
 // However an inline editor closes, the keys go back to the control it was opened from (the list around the label,
-// or the label that takes keys itself), or to where a click or Tab sent them; an editor closed while the window had
-// lost the system's focus owes them to that control when the window gets it back.
+// or the label that takes keys itself), or on to where a click, Tab or another control took them.
 TEST_F(VxLabelWidgetsTest, AClosingValueLabelEditorGivesTheKeysBackToItsControl)
 {
     InlineEditorWindow window;
@@ -154,12 +153,7 @@ TEST_F(VxLabelWidgetsTest, AClosingValueLabelEditorGivesTheKeysBackToItsControl)
         {"Tab", press(juce::KeyPress::tabKey), nullptr},
         {"a click on another control", [&] { mouse.click({150.0f, 140.0f}); }, &window.after},
         {"a click where no control is", [&] { mouse.click({290.0f, 180.0f}); }, nullptr},
-        {"the window's focus lost and given back",
-         [&] {
-             peer.handleFocusLoss();
-             peer.handleFocusGain();
-         },
-         nullptr},
+        {"the keys taken by another control", [&] { window.after.grabKeyboardFocus(); }, &window.after},
     };
     const std::pair<VX::UI::VxValueLabel*, juce::Component*> editors[] = {{&window.inList, &window.list},
                                                                           {&window.selfHolding, &window.selfHolding}};
