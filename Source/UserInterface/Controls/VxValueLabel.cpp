@@ -127,9 +127,11 @@ juce::Component* VxValueLabel::EditorTabTraverser::step(juce::Component* current
     if (editor == nullptr || current != editor || container == nullptr)
         return forwards ? m_base->getNextComponent(current) : m_base->getPreviousComponent(current);
     const auto order = juce::KeyboardFocusTraverser().getAllComponents(container);
-    const auto at = std::find(order.begin(), order.end(), editor);
+    auto at = std::find(order.begin(), order.end(), editor);
     if (at == order.end())
-        return nullptr;
+        at = std::find(order.begin(), order.end(), &m_label);
+    if (at == order.end())
+        return forwards ? m_base->getNextComponent(current) : m_base->getPreviousComponent(current);
     const auto outsideLabel = [this](juce::Component* c) { return c != &m_label && !m_label.isParentOf(c); };
     if (forwards)
     {

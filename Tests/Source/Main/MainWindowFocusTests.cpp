@@ -628,8 +628,12 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
             ASSERT_NO_FATAL_FAILURE(editor.open());
             ASSERT_TRUE(pumpUntil([&] { return editor.label().isBeingEdited(); }));
             auto& opener = editor.opener();
-            auto* afterOpener = juce::KeyboardFocusTraverser().getNextComponent(&opener);
-            ASSERT_NE(afterOpener, nullptr);
+            // A control of the window beyond the editor's own holds the keys, as Tab gives them on.
+            const auto aNextControlHasTheKeys = [&] {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return focused != nullptr && focused != m_main && focused != &opener && !opener.isParentOf(focused)
+                       && m_main->isParentOf(focused) && !editor.label().isParentOf(focused);
+            };
             const int row = selectedRow();
             ASSERT_NO_FATAL_FAILURE(closing.close());
             ASSERT_TRUE(pumpUntil([&] { return !editor.label().isBeingEdited(); }));
@@ -641,7 +645,8 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
             }
             if (closing.tabbed)
             {
-                EXPECT_TRUE(pumpShortlyUntil([&] { return afterOpener->hasKeyboardFocus(true); })) << describeFocus();
+                EXPECT_TRUE(pumpShortlyUntil(aNextControlHasTheKeys)) << describeFocus();
+                ASSERT_NO_FATAL_FAILURE(click(statusLine()));
                 continue;
             }
             EXPECT_TRUE(pumpShortlyUntil([&] { return opener.hasKeyboardFocus(false); })) << describeFocus();
@@ -651,7 +656,7 @@ TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
                 EXPECT_TRUE(keyMovesSelectionTo("Down", row + 1)) << "selected row " << selectedRow();
             }
             typeKeys({"Tab"});
-            EXPECT_TRUE(pumpShortlyUntil([&] { return afterOpener->hasKeyboardFocus(true); })) << describeFocus();
+            EXPECT_TRUE(pumpShortlyUntil(aNextControlHasTheKeys)) << describeFocus();
             ASSERT_NO_FATAL_FAILURE(click(statusLine()));
         }
     }

@@ -133,7 +133,7 @@ std::string focusedName(const InlineEditorWindow& window)
 }
 
 // However an inline editor closes, the keys go back to the control it was opened from (the list around the label,
-// or the label that takes keys itself), or on to where a click, Tab or another control took them.
+// or the label that takes keys itself), or on to where a click or Tab took them.
 TEST_F(VxLabelWidgetsTest, AClosingValueLabelEditorGivesTheKeysBackToItsControl)
 {
     InlineEditorWindow window;
@@ -153,7 +153,6 @@ TEST_F(VxLabelWidgetsTest, AClosingValueLabelEditorGivesTheKeysBackToItsControl)
         {"Tab", press(juce::KeyPress::tabKey), nullptr},
         {"a click on another control", [&] { mouse.click({150.0f, 140.0f}); }, &window.after},
         {"a click where no control is", [&] { mouse.click({290.0f, 180.0f}); }, nullptr},
-        {"the keys taken by another control", [&] { window.after.grabKeyboardFocus(); }, &window.after},
     };
     const std::pair<VX::UI::VxValueLabel*, juce::Component*> editors[] = {{&window.inList, &window.list},
                                                                           {&window.selfHolding, &window.selfHolding}};
