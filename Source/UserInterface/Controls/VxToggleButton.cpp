@@ -1,5 +1,7 @@
 #include "UserInterface/Controls/VxToggleButton.h"
 
+#include "UserInterface/Appearance/VxLookAndFeel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,8 +17,6 @@ VxToggleButton::VxToggleButton(const juce::String& text) : juce::Button(text)
     m_label.setBorderSize({});
     m_label.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(m_label);
-    // The box and the text fill the button to its edges: the focus mark goes round it, outside.
-    setHasFocusOutline(true);
 }
 
 void VxToggleButton::setLabelText(const juce::String& text)
@@ -44,13 +44,13 @@ void VxToggleButton::resized()
 {
     if (getWidth() > 0)
     {
-        m_label.setBounds(indent(), 0, getWidth() - indent(), getHeight());
+        m_label.setBounds(markRoom + indent(), 0, std::max(0, getWidth() - indent() - 2 * markRoom), getHeight());
         return;
     }
     const auto font = m_label.getFont();
     const auto labelWidth = static_cast<int>(std::ceil(font.getStringWidthFloat(m_label.getText())));
-    m_label.setBounds(indent(), 0, labelWidth, static_cast<int>(std::ceil(font.getHeight())));
-    setSize(labelWidth + indent(), getHeight());
+    m_label.setBounds(markRoom + indent(), 0, labelWidth, static_cast<int>(std::ceil(font.getHeight())));
+    setSize(labelWidth + indent() + 2 * markRoom, getHeight());
 }
 
 void VxToggleButton::mouseUp(const juce::MouseEvent& event)
@@ -64,9 +64,13 @@ void VxToggleButton::paintButton(juce::Graphics& g, bool, bool)
     const auto box = boxSize();
     const auto top = (static_cast<float>(getHeight()) - box) / 2.0f;
     const auto side = std::max(box - 2.0f, 0.0f);
+    const auto left = static_cast<float>(markRoom);
     g.setColour(m_style->getColour(isEnabled() ? Style::VxColourId::Accent : Style::VxColourId::Neutral));
-    g.drawRect(juce::Rectangle<float>(1.0f, top + 1.0f, side, side), 1.0f);
+    g.drawRect(juce::Rectangle<float>(left + 1.0f, top + 1.0f, side, side), 1.0f);
     if (getToggleState())
-        g.fillEllipse(juce::Rectangle<float>(box / 2.0f, box / 2.0f).withCentre({box / 2.0f, top + box / 2.0f}));
+        g.fillEllipse(
+            juce::Rectangle<float>(box / 2.0f, box / 2.0f).withCentre({left + box / 2.0f, top + box / 2.0f}));
+    if (hasKeyboardFocus(true))
+        VxLookAndFeel::drawFocusMark(g, *m_style, getLocalBounds().toFloat(), 3.0f);
 }
 } // namespace VX::UI

@@ -23,6 +23,10 @@ protected:
     void paintButton(juce::Graphics& g, bool over, bool down) override;
 
 private:
+    // Room for the focus mark on every side, within the bounds: a parent as tall as the button, or ending with
+    // it, would cut a mark drawn outside.
+    static constexpr int markRoom = 5;
+
     float boxSize() const;
     int indent() const;
 

@@ -580,6 +580,88 @@ TEST_F(MainWindowKeysTest, AClickOnARowsTextGivesTheKeysToTheTrackList)
                              [](juce::Component* stop) { return dynamic_cast<VX::UI::VxRotaryKnob*>(stop) != nullptr; }));
 }
 
+// However the track title's editor or the time display's closes (Return, Escape, Tab, a click on a part that takes no
+// keys), the keys go back where the editor came from: to the track list with the
+// edited row still selected, whose Down then moves the selection on, or to the time display; Tab goes on from there.
+// Tab in an editor, or a click, sends them where a Tab or a click from there would.
+TEST_F(MainWindowKeysTest, TheKeysGoBackWhereAnInlineEditorCameFromWhenItCloses)
+{
+    auto& timeLabel = m_main->getTransportControlSection().getTimeLabel();
+    const auto titleLabel = [&]() -> juce::Label& { return rowOf(*trackRows().at(1)).getTitleLabel(); };
+    struct Editor
+    {
+        const char* name;
+        std::function<juce::Label&()> label;
+        std::function<void()> open;
+        // The part that holds the keys of the control the editor came from.
+        std::function<juce::Component&()> opener;
+    };
+    const Editor editors[] = {
+        {"track title", titleLabel,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(clickTrackRow(1));
+             titleLabel().showEditor();
+         },
+         [&]() -> juce::Component& { return *tree().getViewport(); }},
+        {"time display", [&]() -> juce::Label& { return timeLabel; }, [&] { click(timeLabel); },
+         [&]() -> juce::Component& { return timeLabel; }},
+    };
+    struct Closing
+    {
+        const char* name;
+        std::function<void()> close;
+        // Whether the keys go where a Tab from the opener or a click elsewhere sends them instead.
+        bool tabbed;
+        bool clickedAway;
+    };
+    const Closing closings[] = {
+        {"Return", [&] { typeKeys({"Return"}); }, false, false},
+        {"Escape", [&] { typeKeys({"Escape"}); }, false, false},
+        {"Tab", [&] { typeKeys({"Tab"}); }, true, false},
+        {"a click on the status line", [&] { click(statusLine()); }, false, true},
+    };
+    for (const auto& editor : editors)
+    {
+        for (const auto& closing : closings)
+        {
+            SCOPED_TRACE(std::string(editor.name) + " closed by " + closing.name);
+            ASSERT_NO_FATAL_FAILURE(editor.open());
+            ASSERT_TRUE(pumpUntil([&] { return editor.label().isBeingEdited(); }));
+            auto& opener = editor.opener();
+            // A control of the window beyond the editor's own holds the keys, as Tab gives them on.
+            const auto aNextControlHasTheKeys = [&] {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return focused != nullptr && focused != m_main && focused != &opener && !opener.isParentOf(focused)
+                       && m_main->isParentOf(focused) && !editor.label().isParentOf(focused);
+            };
+            const int row = selectedRow();
+            ASSERT_NO_FATAL_FAILURE(closing.close());
+            ASSERT_TRUE(pumpUntil([&] { return !editor.label().isBeingEdited(); }));
+            ASSERT_TRUE(settle());
+            if (closing.clickedAway)
+            {
+                EXPECT_TRUE(m_main->hasKeyboardFocus(false)) << describeFocus();
+                continue;
+            }
+            if (closing.tabbed)
+            {
+                EXPECT_TRUE(pumpShortlyUntil(aNextControlHasTheKeys)) << describeFocus();
+                ASSERT_NO_FATAL_FAILURE(click(statusLine()));
+                continue;
+            }
+            EXPECT_TRUE(pumpShortlyUntil([&] { return opener.hasKeyboardFocus(false); })) << describeFocus();
+            if (&opener == tree().getViewport())
+            {
+                EXPECT_EQ(selectedRow(), row);
+                EXPECT_TRUE(keyMovesSelectionTo("Down", row + 1)) << "selected row " << selectedRow();
+            }
+            typeKeys({"Tab"});
+            EXPECT_TRUE(pumpShortlyUntil(aNextControlHasTheKeys)) << describeFocus();
+            ASSERT_NO_FATAL_FAILURE(click(statusLine()));
+        }
+    }
+}
+
 // Home and Page Up select the first row that can be selected, the first side's: the header row above it cannot.
 TEST_F(MainWindowKeysTest, HomeAndPageUpSelectTheFirstRowThatCanBeSelected)
 {

@@ -39,6 +39,9 @@ constexpr int trackRowHeight = 30;
 constexpr int sideRowFreeStripe = 8;
 const std::string removalRowX = "300";
 constexpr int removalRowMarginX = 35, removalRowMarginBelowMiddle = 9;
+// The side's name along the bottom of its row, from its left end: below the free stripe.
+const std::string sideNameX = "60";
+constexpr int sideNameBelowStripe = 9;
 
 // The place to click in a row of sides holding that many tracks each: the side's row for track -1.
 int removalRowMiddle(const std::vector<int>& trackCounts, int side, int track)
@@ -125,19 +128,20 @@ protected:
     // Clicks the row until it shows selected: a click that reaches the window before it takes clicks is lost. A
     // Ctrl+click, which adds the row to the selection, is made once (a second one would take it out again) and
     // given a moment to show.
-    void selectRow(const std::vector<int>& trackCounts, int side, int track, bool adding)
+    void selectRow(const std::vector<int>& trackCounts, int side, int track, bool adding, bool onSideName = false)
     {
         const int middle = removalRowMiddle(trackCounts, side, track);
-        const auto y = std::to_string(middle);
+        const auto y = std::to_string(onSideName ? middle + sideNameBelowStripe : middle);
+        const auto x = onSideName ? sideNameX : removalRowX;
         const int marginY = track < 0 ? middle - removalRowMarginBelowMiddle : middle;
         const auto unselected = removalRowMargin(marginY);
         const auto click = [&] {
             const auto window = visibleWindowOf(m_quorvin->pid);
             if (adding)
-                toolOutput({"xdotool", "mousemove", "--window", window, removalRowX, y, "keydown", "ctrl", "click", "1",
+                toolOutput({"xdotool", "mousemove", "--window", window, x, y, "keydown", "ctrl", "click", "1",
                             "keyup", "ctrl"});
             else
-                toolOutput({"xdotool", "mousemove", "--window", window, removalRowX, y, "click", "1"});
+                toolOutput({"xdotool", "mousemove", "--window", window, x, y, "click", "1"});
             return pollUntil([&] { return removalRowMargin(marginY) != unselected; }, removalRetryPause * 3);
         };
         // A side's row shows its selection elsewhere than a track's: what the removal took tells whether it was.
@@ -236,6 +240,29 @@ TEST_F(QuorvinTrackRemovalTest, ATrackAndASideRowRemoveExactlyWhatWasSelected)
     selectRow(counts, 1, -1, true);
     removeSelectionAndSave();
     expectReopenedWith(bundle, {"side2"});
+}
+
+// Sides A, B and C of one track each: B's track chosen, then a click on side A's name chooses side A in its place,
+// and a Ctrl+click adds C's track: Delete removes side A and C's track, and B's track stays.
+TEST_F(QuorvinTrackRemovalTest, AClickOnASidesNameChoosesTheSideInPlaceOfTheOldSelection)
+{
+    std::vector<std::string> tones;
+    for (int index = 0; index < 3; ++index)
+    {
+        const auto tone = m_folder / ("side" + std::to_string(index) + ".wav");
+        ASSERT_TRUE(writeStereoTone(tone, 2, 200.0 + 100.0 * index, 0.5f));
+        tones.push_back(tone.string());
+    }
+    const auto bundle = m_folder / "names.quorvin";
+    const auto window = startOn(bundle, {{tones[0]}, {tones[1]}, {tones[2]}});
+    ASSERT_FALSE(window.empty());
+
+    const std::vector<int> counts{1, 1, 1};
+    selectRow(counts, 1, 0, false);
+    selectRow(counts, 0, -1, false, true);
+    selectRow(counts, 2, 0, true);
+    removeSelectionAndSave();
+    expectReopenedWith(bundle, {"side1"});
 }
 
 namespace

@@ -77,6 +77,23 @@ int VxTracksTreeViewComponentBase::setEffectsRetryMilliseconds(int milliseconds)
     return tracksEffectsRetryMilliseconds.exchange(milliseconds);
 }
 
+void VxTracksTreeViewComponentBase::chooseRowOnClicksOf(juce::TreeViewItem& item,
+                                                        std::initializer_list<juce::Component*> parts)
+{
+    m_row_item = &item;
+    for (auto* part : parts)
+        part->addMouseListener(this, true);
+}
+
+// Reached only through the parts: the row itself lets clicks through to the tree.
+void VxTracksTreeViewComponentBase::mouseDown(const juce::MouseEvent& event)
+{
+    if (m_row_item == nullptr || !m_row_item->canBeSelected())
+        return;
+    const bool adding = event.mods.isCommandDown() || event.mods.isShiftDown();
+    m_row_item->setSelected(true, !adding);
+}
+
 void VxTracksTreeViewComponentBase::launchEffectsDialog(const Data::VxAudioEffectsContainer& effects,
                                                         const juce::Identifier& headingId, const juce::String& label,
                                                         const Util::VxUuid& identifier)

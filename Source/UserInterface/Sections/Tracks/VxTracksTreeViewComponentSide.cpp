@@ -34,6 +34,7 @@ VxTracksTreeViewComponentSide::VxTracksTreeViewComponentSide(VxTracksTreeViewIte
     m_side_label.setColour(juce::Label::textColourId, accent);
     m_side_label.setJustificationType(juce::Justification::bottomLeft);
     m_side_label.setText(m_item.getLabel(), juce::dontSendNotification);
+    m_side_label.setInterceptsMouseClicks(false, false);
 
     m_duration_label.setFont(m_style->getFont(Style::VxFontId::TreeItemMono));
     m_duration_label.setColour(juce::Label::textColourId, accent);
@@ -41,6 +42,7 @@ VxTracksTreeViewComponentSide::VxTracksTreeViewComponentSide(VxTracksTreeViewIte
     m_duration_label.setMinimumHorizontalScale(1.0f);
     m_duration_label.setText(Util::VxStringConverter::samplesToTimeString(m_item.getAudioSampleCount(), false),
                              juce::dontSendNotification);
+    m_duration_label.setInterceptsMouseClicks(false, false);
 
     const bool editable = !m_item.isReadOnly();
     // A side that cannot be reached now gets a knob that shows its gain as built and edits nothing.
@@ -63,6 +65,7 @@ VxTracksTreeViewComponentSide::VxTracksTreeViewComponentSide(VxTracksTreeViewIte
     setWantsKeyboardFocus(false);
 
     m_effects_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { showEffectsDialog(); });
+    chooseRowOnClicksOf(m_item, {m_gain_control.get(), &m_effects_button});
 }
 
 VxTracksTreeViewComponentSide::GainControl& VxTracksTreeViewComponentSide::getGainControl()

@@ -83,6 +83,7 @@ VxTracksTreeViewComponentTrack::VxTracksTreeViewComponentTrack(VxTracksTreeViewI
     m_title_label.onEditorShow = ErrorHandling::VxTryCatchWrappedCallable([this] { titleEditorShown(); });
     m_title_label.onEditorHide = ErrorHandling::VxTryCatchWrappedCallable([this] { titleEditorHidden(); });
     m_effects_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { showEffectsDialog(); });
+    chooseRowOnClicksOf(m_item, {m_gain_control.get(), &m_effects_button});
 }
 
 juce::String VxTracksTreeViewComponentTrack::formatTrackNumber(int trackIndex)

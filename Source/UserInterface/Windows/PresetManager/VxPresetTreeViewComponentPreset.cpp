@@ -24,16 +24,7 @@ VxPresetTreeViewComponentPreset::VxPresetTreeViewComponentPreset(VxPresetTreeVie
                                                                                : Style::VxFontId::TreeItem));
     m_title_label.setText(item.getPresetTitle(), juce::dontSendNotification);
     m_title_label.onTextChange = ErrorHandling::VxTryCatchWrappedCallable([this] { onTitleEdited(); });
-    m_title_label.onEditorHide = ErrorHandling::VxTryCatchWrappedCallable([this] { giveKeysToList(); });
     setInterceptsMouseClicks(false, true);
-}
-
-// The closing editor takes the keys with it, and nothing in the dialog would have them: the list takes them, so
-// that the arrows go on moving its selection.
-void VxPresetTreeViewComponentPreset::giveKeysToList()
-{
-    if (auto* list = m_item.getOwnerView(); list != nullptr && list->isShowing())
-        list->grabKeyboardFocus();
 }
 
 void VxPresetTreeViewComponentPreset::startTitleEdit()

@@ -31,7 +31,6 @@ public:
 
 private:
     void restMouseHandling();
-    void giveKeysToList();
 
     VxPresetTreeViewItemPreset& m_item;
     VxValueLabel m_title_label;

@@ -166,6 +166,8 @@ void VxSavePresetDialog::paint(juce::Graphics&)
         return;
     m_focus_given = true;
     m_title_editor.grabKeyboardFocus();
+    // Selected, a typed name takes the place of the prefilled one instead of being added to it.
+    m_title_editor.selectAll();
 }
 
 void VxSavePresetDialog::resized()

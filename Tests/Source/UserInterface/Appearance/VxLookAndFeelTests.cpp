@@ -586,8 +586,9 @@ TEST_F(VxLookAndFeelTest, ValueLabelsEditInPlace)
 
 // A control with the keyboard focus shows it in the accent colour around itself: push buttons, drop-downs, knobs,
 // switches, check boxes (the application's and JUCE's), icon buttons and the preset list alike; without the focus
-// nothing accent-coloured is on its edge. The application's check boxes and radio buttons, whose box and text fill
-// them to their edges, have it drawn outside them, clear of the box and the text.
+// nothing accent-coloured is on its edge. The application's check boxes and radio buttons draw the whole mark inside
+// their own bounds, on all four sides, clear of the box and the text: a row of radio buttons, as tall as they are
+// and ending with the last one, cuts none of it.
 TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentColour)
 {
     const Quorvin::Test::StandaloneApplicationScope standalone;
@@ -608,6 +609,15 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
     VX::UI::VxAnalysisModeButton modeButton;
     modeButton.setImages(style().getDrawable(VX::UI::Style::VxDrawableId::Play).get(), 3);
     VX::UI::VxPresetTreeView presetList;
+    VX::UI::VxToggleButton lastRadioButton("Custom");
+    lastRadioButton.setRadioGroupId(100, juce::dontSendNotification);
+    // A row exactly as large as its buttons, as a radio control lays them out: the last one ends at its edge.
+    juce::Component radioRow;
+    VX::UI::VxToggleButton firstRadioButton("Cutterhead");
+    firstRadioButton.setRadioGroupId(100, juce::dontSendNotification);
+    radioRow.addAndMakeVisible(firstRadioButton);
+    firstRadioButton.setBounds(0, 0, 80, 25);
+    radioRow.setBounds(230, 95, 150, 25);
     struct MarkCase
     {
         const char* name;
@@ -616,8 +626,8 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
         // Where the mark runs and the control draws nothing accent-coloured of its own: the middle of the left
         // edge, or of the top edge beside a check box's own box.
         bool onTopEdge;
-        // The mark runs round the control, a margin away from it.
-        bool outside = false;
+        // The mark runs along all four edges inside the control, a margin away from its box.
+        bool inside = false;
     };
     const MarkCase cases[] = {{"push button", button, {10, 10, 80, 25}, false},
                               {"drop-down", box, {100, 10, 120, 25}, false},
@@ -625,6 +635,7 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
                               {"switch", switchButton, {270, 10, 30, 25}, false},
                               {"check box", checkBox, {10, 50, 120, 25}, true, true},
                               {"radio button, on", radioButton, {140, 50, 80, 25}, true, true},
+                              {"last radio button of a row", lastRadioButton, {0, 0, 70, 25}, true, true},
                               {"check box of the framework", frameworkCheckBox, {230, 50, 120, 25}, true},
                               {"icon button", iconButton, {10, 90, 25, 25}, false},
                               {"analysis-mode button", modeButton, {50, 90, 40, 25}, false},
@@ -632,12 +643,14 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
     juce::Component window;
     // The window's own focus stays with it: no control has the focus until it is given one.
     window.setWantsKeyboardFocus(true);
-    window.setSize(360, 130);
+    window.setSize(390, 130);
+    window.addAndMakeVisible(radioRow);
     for (const auto& c : cases)
     {
-        window.addAndMakeVisible(c.control);
+        (&c.control == &lastRadioButton ? radioRow : window).addAndMakeVisible(c.control);
         c.control.setBounds(c.bounds);
     }
+    lastRadioButton.setTopLeftPosition(80, 0);
     window.addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     window.setVisible(true);
     window.toFront(true);
@@ -650,14 +663,21 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
         auto& control = c.control;
         const auto point = c.onTopEdge ? juce::Point<int>(control.getWidth() / 2, 1)
                                        : juce::Point<int>(1, control.getHeight() / 2);
-        return isAccent(window.createComponentSnapshot(window.getLocalBounds())
+        auto& parent = *control.getParentComponent();
+        return isAccent(parent.createComponentSnapshot(parent.getLocalBounds())
                             .getPixelAt(control.getX() + point.x, control.getY() + point.y));
     };
-    // The middle of the left edge of the mark drawn round the control, and the gap between it and the control.
-    const auto accentOutside = [&](const MarkCase& c, int distance) {
-        const auto& bounds = c.bounds;
-        return isAccent(window.createComponentSnapshot(window.getLocalBounds())
-                            .getPixelAt(bounds.getX() - distance, bounds.getCentreY()));
+    // The middle of each edge of the control, that far inside it, as drawn in its parent.
+    const auto accentInside = [&](const MarkCase& c, int distance) {
+        const auto b = c.control.getBoundsInParent();
+        const auto parent = c.control.getParentComponent()->createComponentSnapshot(
+            c.control.getParentComponent()->getLocalBounds());
+        const juce::Point<int> points[] = {{b.getX() + distance, b.getCentreY()},
+                                           {b.getRight() - 1 - distance, b.getCentreY()},
+                                           {b.getCentreX(), b.getY() + distance},
+                                           {b.getCentreX(), b.getBottom() - 1 - distance}};
+        return std::all_of(std::begin(points), std::end(points),
+                           [&](juce::Point<int> p) { return isAccent(parent.getPixelAt(p.x, p.y)); });
     };
     for (const auto& c : cases)
     {
@@ -667,16 +687,17 @@ TEST_F(VxLookAndFeelTest, TheControlWithTheKeyboardFocusIsOutlinedInTheAccentCol
             c.control.grabKeyboardFocus();
             return c.control.hasKeyboardFocus(false);
         }, std::chrono::seconds(30)));
-        if (c.outside)
+        if (c.inside)
         {
-            EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return accentOutside(c, 4); }, std::chrono::seconds(30)));
-            EXPECT_FALSE(accentOutside(c, 1));
-            EXPECT_FALSE(accentOnEdge(c));
+            EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return accentInside(c, 1); }, std::chrono::seconds(30)));
+            // Between the mark and the box.
+            const auto snapshot = c.control.createComponentSnapshot(c.control.getLocalBounds());
+            EXPECT_FALSE(isAccent(snapshot.getPixelAt(3, c.control.getHeight() / 2)));
         }
         else
             EXPECT_TRUE(accentOnEdge(c));
         c.control.giveAwayKeyboardFocus();
-        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return !accentOnEdge(c) && !accentOutside(c, 4); },
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return !accentOnEdge(c) && !accentInside(c, 1); },
                                                      std::chrono::seconds(30)));
     }
     window.removeFromDesktop();

@@ -318,8 +318,9 @@ TEST_F(EnumControlTest, RadioAndSegmentedWidthsComeFromTheFontMetrics)
     const auto nameWidth = textWidth(radio.getLookAndFeel().getLabelFont(*dynamic_cast<juce::Label*>(radio.getChildComponent(0))), name);
     const auto indent = juce::roundToInt(style().getDimension(VX::UI::Style::VxDimensionId::ToggleSize) +
                                          style().getDimension(VX::UI::Style::VxDimensionId::Spacing));
-    const auto firstWidth = textWidth(body, timestamp) + indent;
-    const auto secondWidth = textWidth(body, relevance) + indent;
+    // Each button keeps room for its focus mark on either side.
+    const auto firstWidth = textWidth(body, timestamp) + indent + 2 * 5;
+    const auto secondWidth = textWidth(body, relevance) + indent + 2 * 5;
     EXPECT_EQ(radio.getWidth(), 40 + firstWidth + secondWidth + nameWidth);
     EXPECT_EQ(radio.getButtons()[1]->getBounds(), juce::Rectangle<int>(radio.getWidth() - secondWidth, 0, secondWidth, 30));
     EXPECT_EQ(radio.getButtons()[0]->getRight(), radio.getButtons()[1]->getX() - 20);

@@ -142,8 +142,9 @@ TEST_F(VxButtonWidgetsTest, APlainClickSwitchesAToggleButton)
     int clicks = 0;
     button.onClick = [&clicks] { ++clicks; };
     MouseDriver mouse(button);
-    const juce::Point<float> box{7.0f, 12.0f};
-    const auto dotColour = [&] { return pixelOf(snapshotOf(button), 7, 12); };
+    // The box begins after the room kept for the focus mark.
+    const juce::Point<float> box{12.0f, 12.0f};
+    const auto dotColour = [&] { return pixelOf(snapshotOf(button), 12, 12); };
     EXPECT_NE(dotColour(), argb(VxColourId::Accent));
 
     mouse.click(box);
@@ -188,14 +189,15 @@ TEST_F(VxButtonWidgetsTest, AToggleButtonOfWidthZeroFitsItsText)
     button.setLabelFont(style().getFont(VX::UI::Style::VxFontId::Heading));
     button.setSize(0, 25);
     const auto textWidth = style().getFont(VX::UI::Style::VxFontId::Heading).getStringWidthFloat("Show the legend");
-    EXPECT_EQ(button.getWidth(), static_cast<int>(std::ceil(textWidth)) + 25);
+    // The box and a gap before the text, and room for the focus mark on either side.
+    EXPECT_EQ(button.getWidth(), static_cast<int>(std::ceil(textWidth)) + 25 + 2 * 5);
     EXPECT_EQ(button.getHeight(), 25);
 
     button.setLabelText("Other");
     EXPECT_EQ(button.getTitle(), "Other");
     button.setSize(120, 25);
     ASSERT_EQ(button.getNumChildComponents(), 1);
-    EXPECT_EQ(button.getChildComponent(0)->getBounds(), juce::Rectangle<int>(25, 0, 95, 25));
+    EXPECT_EQ(button.getChildComponent(0)->getBounds(), juce::Rectangle<int>(30, 0, 85, 25));
 }
 
 // The radius-3 end of a segment leaves its outer corner pixel almost empty; a radius-1 end nearly fills it.

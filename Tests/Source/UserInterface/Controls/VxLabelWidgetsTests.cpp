@@ -7,7 +7,13 @@
 #include "UserInterface/Controls/VxSpinner.h"
 #include "UserInterface/Controls/VxValueLabel.h"
 
+#include "Support/PumpMessages.h"
+#include "UserInterface/Common/UserInterfaceTestSupport.h"
+
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <functional>
 
 namespace
 {
@@ -65,6 +71,112 @@ TEST_F(VxLabelWidgetsTest, AValueLabelStartsEmpty)
     const VX::UI::VxValueLabel label;
     EXPECT_TRUE(label.getName().isEmpty());
     EXPECT_TRUE(label.getText().isEmpty());
+}
+
+// A focusable stand-in for a list or a button: it keeps the keys it is given.
+class KeysTaker : public juce::Component
+{
+public:
+    KeysTaker() { setWantsKeyboardFocus(true); }
+};
+
+// Controls of a window in focus order: a control before the list, a list holding a label it opens, a label that
+// takes the keys itself (as the time display) and a control after them.
+struct InlineEditorWindow
+{
+    InlineEditorWindow()
+    {
+        area.setSize(300, 200);
+        // Tab moves within it, as within a window's content.
+        area.setFocusContainerType(juce::Component::FocusContainerType::keyboardFocusContainer);
+        for (auto* part : std::initializer_list<juce::Component*>{&before, &list, &selfHolding, &after})
+            area.addAndMakeVisible(part);
+        list.addAndMakeVisible(inList);
+        before.setBounds(0, 0, 300, 20);
+        list.setBounds(0, 30, 300, 60);
+        inList.setBounds(10, 10, 200, 20);
+        selfHolding.setBounds(0, 100, 300, 20);
+        after.setBounds(0, 130, 300, 20);
+        selfHolding.setEditable(false, true, false);
+        selfHolding.setWantsKeyboardFocus(true);
+        inList.setText("in the list", juce::dontSendNotification);
+        selfHolding.setText("00:00.000", juce::dontSendNotification);
+    }
+
+    juce::Component area;
+    KeysTaker before;
+    KeysTaker list;
+    VX::UI::VxValueLabel inList;
+    VX::UI::VxValueLabel selfHolding;
+    KeysTaker after;
+};
+
+bool pumpUntilFocused(juce::Component& component)
+{
+    return Quorvin::Test::pumpMessagesUntil([&] {
+        if (!component.hasKeyboardFocus(false))
+            component.grabKeyboardFocus();
+        return component.hasKeyboardFocus(false);
+    }, std::chrono::seconds(30));
+}
+
+std::string focusedName(const InlineEditorWindow& window)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const std::pair<const juce::Component*, const char*> names[] = {
+        {&window.before, "before"}, {&window.list, "list"}, {&window.inList, "label in the list"},
+        {&window.selfHolding, "label taking keys"}, {&window.after, "after"}, {&window.area, "window"}};
+    for (const auto& [component, name] : names)
+        if (focused == component)
+            return name;
+    return focused == nullptr ? "nothing" : "another component";
+}
+
+// However an inline editor closes, the keys go back to the control it was opened from (the list around the label,
+// or the label that takes keys itself), or on to where a click or Tab took them.
+TEST_F(VxLabelWidgetsTest, AClosingValueLabelEditorGivesTheKeysBackToItsControl)
+{
+    InlineEditorWindow window;
+    Quorvin::Test::MouseDriver mouse(window.area);
+    auto& peer = *window.area.getPeer();
+    const auto press = [&](int key) { return [&peer, key] { peer.handleKeyPress(juce::KeyPress(key)); }; };
+    struct Closing
+    {
+        const char* name;
+        std::function<void()> close;
+        // Where the keys go: null for the control that opened the editor, or the next one after it for Tab.
+        juce::Component* goesTo;
+    };
+    const Closing closings[] = {
+        {"Return", press(juce::KeyPress::returnKey), nullptr},
+        {"Escape", press(juce::KeyPress::escapeKey), nullptr},
+        {"Tab", press(juce::KeyPress::tabKey), nullptr},
+        {"a click on another control", [&] { mouse.click({150.0f, 140.0f}); }, &window.after},
+        {"a click where no control is", [&] { mouse.click({290.0f, 180.0f}); }, nullptr},
+    };
+    const std::pair<VX::UI::VxValueLabel*, juce::Component*> editors[] = {{&window.inList, &window.list},
+                                                                          {&window.selfHolding, &window.selfHolding}};
+    for (const auto& [label, opener] : editors)
+    {
+        for (const auto& closing : closings)
+        {
+            SCOPED_TRACE(label->getText().toStdString() + ", closed by " + closing.name);
+            ASSERT_TRUE(pumpUntilFocused(*opener));
+            label->showEditor();
+            ASSERT_NE(label->getCurrentTextEditor(), nullptr);
+            ASSERT_TRUE(label->getCurrentTextEditor()->hasKeyboardFocus(false));
+            closing.close();
+            EXPECT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+            EXPECT_FALSE(label->isBeingEdited());
+            auto* expected = closing.goesTo != nullptr ? closing.goesTo : opener;
+            if (std::string(closing.name) == "Tab")
+                expected = juce::KeyboardFocusTraverser().getNextComponent(opener);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_TRUE(expected->hasKeyboardFocus(false)) << "the keys are with " << focusedName(window);
+            if (label->isBeingEdited())
+                label->hideEditor(true);
+        }
+    }
 }
 
 // The spinner dims what lies beneath it and centres a 40 × 40 spinning bar with its text below.

@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -491,6 +492,67 @@ TEST_F(TracksTreeRowsTest, ClicksMoveThePlayheadAndDoubleClicksOnTheTitleOpenIts
             title.hideEditor(true);
         settle();
         m_recorder->take();
+    }
+}
+
+// Sides A, B and C of one track each, B's track selected: a click on any part of side A's row (its name, its
+// duration, the free stripe above them, its gain knob, its effects button) or of A's track row (number, title,
+// start, duration, knob, button) chooses that row alone, as the row's free part does: B's track no longer looks
+// chosen, and no command acts on it.
+TEST_F(TracksTreeRowsTest, AClickOnAnyPartOfARowChoosesThatRowAlone)
+{
+    makeSamples({{100}, {100}, {100}});
+    showSection();
+    MouseDriver mouse(tree());
+    tree().setBounds(0, 0, 400, 300);
+    settle();
+    using Part = std::function<juce::Rectangle<int>(juce::Component&)>;
+    const auto sidePart = [](juce::Label& (VxTracksTreeViewComponentSide::*part)()) -> Part {
+        return [part](juce::Component& row) { return (dynamic_cast<VxTracksTreeViewComponentSide&>(row).*part)().getBounds(); };
+    };
+    const auto trackPart = [](juce::Label& (VxTracksTreeViewComponentTrack::*part)()) -> Part {
+        return [part](juce::Component& row) { return (dynamic_cast<VxTracksTreeViewComponentTrack&>(row).*part)().getBounds(); };
+    };
+    struct Case
+    {
+        const char* name;
+        int track;
+        Part part;
+    };
+    const Case cases[] = {
+        {"side name", -1, sidePart(&VxTracksTreeViewComponentSide::getSideLabel)},
+        {"side duration", -1, sidePart(&VxTracksTreeViewComponentSide::getDurationLabel)},
+        {"side's free stripe", -1, [](juce::Component&) { return juce::Rectangle<int>(300, 1, 2, 4); }},
+        {"side gain knob", -1,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentSide&>(row).getGainControl().getBounds(); }},
+        {"side effects button", -1,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentSide&>(row).getEffectsButton().getBounds(); }},
+        {"track number", 0, trackPart(&VxTracksTreeViewComponentTrack::getNumberLabel)},
+        {"track title", 0,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentTrack&>(row).getTitleLabel().getBounds(); }},
+        {"track start", 0, trackPart(&VxTracksTreeViewComponentTrack::getStartLabel)},
+        {"track duration", 0, trackPart(&VxTracksTreeViewComponentTrack::getDurationLabel)},
+        {"track gain knob", 0,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentTrack&>(row).getGainControl().getBounds(); }},
+        {"track effects button", 0,
+         [](juce::Component& row) { return dynamic_cast<VxTracksTreeViewComponentTrack&>(row).getEffectsButton().getBounds(); }},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        select({{1, 0}});
+        auto* rowComponent = row(0, test.track).getRowComponent();
+        ASSERT_NE(rowComponent, nullptr);
+        const auto target = inTree(row(0, test.track), test.part(*rowComponent).getCentre());
+        // Clicks and checks in one go: a change of the current side rebuilds the rows later.
+        mouse.press(target);
+        mouse.release(target);
+        if (auto* window = openEffectsWindow())
+            window->exitModalState(0);
+        EXPECT_TRUE(row(0, test.track).isSelected());
+        EXPECT_FALSE(row(1, 0).isSelected()) << "the old selection still looks chosen";
+        EXPECT_EQ(tree().getNumSelectedItems(), 1);
+        settle();
     }
 }
 

@@ -551,5 +551,20 @@ TEST_F(VxPresetDialogTest, ARenameEndedWithReturnGivesTheKeysBackToTheList)
     Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "Up"});
     EXPECT_TRUE(pumpMessagesUntil([&] { return m_dialog->getSelectedPresetId() == users[0]->getId(); },
                                   std::chrono::seconds(10)));
+
+    // Escape drops the rename and gives the keys back alike: Down then selects the preset below.
+    select(users[1]);
+    auto& escaped = rowOf(users[1]).getTitleLabel();
+    Quorvin::Test::runTool(Quorvin::Test::xdotoolAt(centre.x, centre.y, {"click", "1"}));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return escaped.getCurrentTextEditor() != nullptr; }, std::chrono::seconds(30)));
+    Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "ctrl", "type", "Dropped"});
+    Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "Escape"});
+    ASSERT_TRUE(pumpMessagesUntil([&] { return escaped.getCurrentTextEditor() == nullptr; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    EXPECT_EQ(userPreset("Dropped"), nullptr);
+    EXPECT_TRUE(m_dialog->getTree().hasKeyboardFocus(true));
+    Quorvin::Test::runTool({"xdotool", "windowfocus", window, "key", "Down"});
+    EXPECT_TRUE(pumpMessagesUntil([&] { return m_dialog->getSelectedPresetId() == users[2]->getId(); },
+                                  std::chrono::seconds(10)));
     EXPECT_TRUE(dismissAlerts().empty());
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -202,6 +203,28 @@ TEST_F(SavePresetDialogTest, OpeningShowsTheProjectsPresetTitleWithBothButtons)
     m_dialog->getCancelButton().triggerClick();
     ASSERT_TRUE(pumpMessagesUntil([this] { return m_result.has_value(); }));
     EXPECT_EQ(*m_result, 2);
+    close();
+}
+
+// Shown on the screen, the dialog gives the editor the keys with the project's preset title selected: the name the
+// user types takes its place instead of being added to it.
+TEST_F(SavePresetDialogTest, ATypedTitleReplacesTheProjectsPresetTitle)
+{
+    open();
+    m_window->addToDesktop();
+    m_window->setVisible(true);
+    m_window->toFront(true);
+    auto& editor = m_dialog->getTitleEditor();
+    ASSERT_TRUE(pumpMessagesUntil([&] {
+        if (!editor.hasKeyboardFocus(false))
+            m_window->toFront(true);
+        return editor.hasKeyboardFocus(false);
+    }, std::chrono::seconds(30)));
+    EXPECT_EQ(editor.getHighlightedRegion(), juce::Range<int>(0, 9));
+    for (const auto character : juce::String("Nova"))
+        m_window->getPeer()->handleKeyPress(juce::KeyPress(static_cast<int>(character), {}, character));
+    deliverPosted();
+    EXPECT_EQ(editor.getText(), "Nova");
     close();
 }
 
