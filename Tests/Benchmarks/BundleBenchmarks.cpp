@@ -142,6 +142,18 @@ bool bundleFilesNamed(benchmark::State& state, juce::File& audio, juce::File& bu
     return true;
 }
 
+// A new project made outside the timing, then the bundle opened into it; the caller holds the data lock.
+template <typename Handler>
+bool openTimed(benchmark::State& state, Handler& handler, const juce::File& bundle)
+{
+    state.PauseTiming();
+    handler.projectNew();
+    VX::Lifecycle::clearProjectSampleRate();
+    state.ResumeTiming();
+    VX::FileHandling::VxProjectLoadHandler loadHandler(handler.getProjectFileHandler());
+    return loadHandler.load(bundle);
+}
+
 void saveBundle(benchmark::State& state)
 {
     juce::File audio;
@@ -169,12 +181,7 @@ void loadBundle(benchmark::State& state)
     for (auto _ : state)
     {
         VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        state.PauseTiming();
-        handler.projectNew();
-        VX::Lifecycle::clearProjectSampleRate();
-        state.ResumeTiming();
-        VX::FileHandling::VxProjectLoadHandler loadHandler(handler.getProjectFileHandler());
-        if (!loadHandler.load(bundle) || handler.getProjectData().getSideRefConst(0).getTrackCount() != 1)
+        if (!openTimed(state, handler, bundle) || handler.getProjectData().getSideRefConst(0).getTrackCount() != 1)
             throw std::runtime_error("the bundle was not loaded");
         benchmark::DoNotOptimize(handler.getProjectData().getSideRefConst(0).getTrackRefConst(0).getMasterAudio().getReadPointer(0));
     }
@@ -217,12 +224,7 @@ void openSides(benchmark::State& state)
     for (auto _ : state)
     {
         VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
-        state.PauseTiming();
-        handler.projectNew();
-        VX::Lifecycle::clearProjectSampleRate();
-        state.ResumeTiming();
-        VX::FileHandling::VxProjectLoadHandler loadHandler(handler.getProjectFileHandler());
-        if (!loadHandler.load(bundle))
+        if (!openTimed(state, handler, bundle))
             throw std::runtime_error("the bundle was not opened");
         BundleEnvironment::verifySides(audioFiles.size(), "opened");
     }
