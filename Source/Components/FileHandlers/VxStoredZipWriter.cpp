@@ -1,24 +1,20 @@
 #include "Components/FileHandlers/VxStoredZipWriter.h"
 
+#include "Components/FileHandlers/VxZipRecords.h"
+
 #include <zlib.h>
 
 namespace VX::FileHandling
 {
 namespace
 {
+using namespace ZipRecords;
 constexpr int storedZipChunkBytes = 1 << 20;
-constexpr int localHeaderSignature = 0x04034b50;
-constexpr int directoryEntrySignature = 0x02014b50;
-constexpr int endRecordSignature = 0x06054b50;
-constexpr int zip64EndRecordSignature = 0x06064b50;
-constexpr int zip64LocatorSignature = 0x07064b50;
-constexpr short zip64ExtraId = 0x0001;
 // The 32-bit fields hold at most this; the value itself says that the Zip64 field holds the size or offset.
 constexpr std::int64_t zip64Marker = 0xFFFFFFFFLL;
 constexpr std::int64_t zip64CountMarker = 0xFFFF;
 constexpr short storedVersion = 10;
 constexpr short zip64Version = 45;
-constexpr int localHeaderBytes = 30;
 // Signature, version, flags, method, time and date come before the checksum in a local header.
 constexpr std::int64_t localHeaderChecksumOffset = 14;
 
@@ -207,7 +203,7 @@ bool VxStoredZipWriter::writeDirectoryEntry(juce::OutputStream& target, const En
 {
     const bool zip64 = entry.zip64Sizes || entry.zip64Offset;
     const int extraBytes = (entry.zip64Sizes ? 16 : 0) + (entry.zip64Offset ? 8 : 0);
-    target.writeInt(directoryEntrySignature);
+    target.writeInt(directoryRecordSignature);
     target.writeShort(static_cast<short>((entry.symbolicLink ? 0x0300 : 0) | (zip64 ? zip64Version : 20)));
     writeCommonFields(target, entry, entry.zip64Sizes, zip64 ? extraBytes + 4 : 0);
     target.writeShort(0);

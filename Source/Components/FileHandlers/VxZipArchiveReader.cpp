@@ -1,5 +1,7 @@
 #include "Components/FileHandlers/VxZipArchiveReader.h"
 
+#include "Components/FileHandlers/VxZipRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -7,18 +9,12 @@ namespace VX::FileHandling
 {
 namespace
 {
-constexpr std::uint32_t endRecordSignature = 0x06054b50;
-constexpr std::uint32_t zip64EndRecordSignature = 0x06064b50;
-constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
-constexpr std::uint32_t directoryRecordSignature = 0x02014b50;
-constexpr std::uint32_t localHeaderSignature = 0x04034b50;
+using namespace ZipRecords;
 constexpr int endRecordBytes = 22;
 constexpr int zip64EndRecordBytes = 56;
 constexpr int zip64LocatorBytes = 20;
 constexpr int directoryRecordBytes = 46;
-constexpr int localHeaderBytes = 30;
 constexpr int longestComment = 0xFFFF;
-constexpr std::uint16_t zip64ExtraId = 0x0001;
 constexpr std::uint32_t zip64Marker32 = 0xFFFFFFFF;
 // The most entries a bundle can hold; the directory of an archive with more is not read into memory.
 constexpr std::uint64_t mostEntries = 0xFFFF;
