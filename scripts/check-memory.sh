@@ -168,7 +168,9 @@ report_pattern='^(==[0-9]+==ERROR: |.*runtime error: )'
 # UBSan's reports of the combined run reach the runs' output rather than its log files: both are read.
 reports=$(cat "$report_dir"/* "$output_dir"/* 2>/dev/null | grep -c -E "$report_pattern" || true)
 if [ "$reports" -ne 0 ]; then
-    grep -H -A8 -E "$report_pattern" "$report_dir"/* "$output_dir"/* 2>/dev/null | head -200
+    # An empty report folder leaves its pattern unexpanded, which grep answers with status 2: the figures are
+    # printed all the same.
+    { grep -H -A8 -E "$report_pattern" "$report_dir"/* "$output_dir"/* 2>/dev/null || true; } | head -200
     status=1
 fi
 echo "Runs failed: $failed; reports in $report_dir, outputs in $output_dir"
