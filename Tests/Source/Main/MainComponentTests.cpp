@@ -125,7 +125,9 @@ TEST_F(MainComponentTest, IsBuiltWithItsSectionsInOrderAndTheDefaultSize)
     for (auto* child : m_main->getChildren())
     {
         zOrder.push_back(child->getName().isEmpty() ? "tooltip" : child->getName().toStdString());
-        EXPECT_TRUE(child->isVisible() || child == &m_main->getScopeSection()) << zOrder.back();
+        // The tooltip window shows only while a tip shows: its timer hides it wherever the mouse is not.
+        if (zOrder.back() != "tooltip")
+            EXPECT_TRUE(child->isVisible() || child == &m_main->getScopeSection()) << zOrder.back();
     }
     EXPECT_EQ(zOrder, (std::vector<std::string>{"VxStatusSection", "RenderComponent", "VxTracksSection",
                                                 "VxWaveformSection", "VxRecordSection", "VxAnalysisSection",

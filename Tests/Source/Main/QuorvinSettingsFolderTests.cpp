@@ -147,7 +147,8 @@ protected:
         }, appStartTimeout, std::chrono::milliseconds(200));
     }
 
-    // Ends the run as the case says; a box that comes on the way is answered with Return and counted.
+    // Ends the run as the case says; a box that comes on the way is answered with Return and counted. The quit key
+    // is sent again until the quit has begun, since the window may not take keys at once.
     std::optional<int> endRun(QuorvinProcess& quorvin, End end, int& boxes)
     {
         if (end == End::Sigterm)
@@ -164,7 +165,8 @@ protected:
                               std::chrono::milliseconds(200)))
                     ++boxes;
             }
-            else
+            // Once the quit has begun, a further quit key would reach the box the quit is about to open.
+            else if (!contains(logText(), "Application shut down initiated."))
                 pressKeysIn(visibleWindowOf(quorvin.pid), {"alt+F4"});
             int value = 0;
             if (::waitpid(quorvin.pid, &value, WNOHANG) == quorvin.pid)
