@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -489,7 +490,7 @@ TEST_F(VxAudioFileReaderTest, WavFilesOfGigabytesReadEveryFrameTheyHold)
                        "-rf64", "always", rf64.getFullPathName()})
                   .exitCode,
               0);
-    ASSERT_EQ(bytesOf(rf64).toString().substring(0, 4), "RF64");
+    ASSERT_EQ(std::memcmp(bytesOf(rf64).getData(), "RF64", 4), 0);
     VxAudioFileReader reader(rf64);
     EXPECT_EQ(reader.getSampleRate(), 48000.0);
     EXPECT_EQ(reader.getLengthInSamples(), 3000);
@@ -519,6 +520,50 @@ TEST_F(VxAudioFileReaderTest, Rf64FileCutShortInsideItsDataIsCorruptPastTheCut)
         ASSERT_NE(error, nullptr) << start;
         EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << start;
     }
+}
+
+// The format library reads an RF64 file's sizes only from a ds64 chunk that comes first, and takes them as they
+// stand: a negative data size gave a negative length, one near 2^63 overflows its arithmetic. Such files are ones no
+// format opens.
+TEST_F(VxAudioFileReaderTest, Rf64FilesWhoseDs64ChunkIsMissingOrOutOfBoundsAreUnopenable)
+{
+    const auto source = file("source.wav");
+    makeNoise(source, 48000, 2, 16, 100);
+    const auto rf64 = file("ffmpeg.rf64.wav");
+    ASSERT_EQ(runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", source.getFullPathName(), "-c:a", "pcm_s16le",
+                       "-rf64", "always", rf64.getFullPathName()})
+                  .exitCode,
+              0);
+    const auto written = bytesOf(rf64);
+    ASSERT_EQ(std::memcmp(static_cast<const char*>(written.getData()) + 12, "ds64", 4), 0);
+    constexpr size_t riffSizeAt = 20;
+    constexpr size_t dataSizeAt = 28;
+
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        juce::MemoryBlock bytes;
+    };
+    const auto int64Bytes = [](juce::int64 value) {
+        const auto little = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint64>(value));
+        return juce::MemoryBlock(&little, 8);
+    };
+    const std::vector<Case> cases{
+        {"junk-for-ds64.wav", 12, juce::MemoryBlock("JUNK", 4)},
+        {"negative-data.wav", dataSizeAt, int64Bytes(-400)},
+        {"data-near-2^63.wav", dataSizeAt, int64Bytes(std::numeric_limits<juce::int64>::max() - 3)},
+        {"negative-riff.wav", riffSizeAt, int64Bytes(-1)},
+    };
+    for (const auto& [name, offset, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        auto damaged = written;
+        damaged.copyFrom(bytes.getData(), static_cast<int>(offset), bytes.getSize());
+        writeBytes(file(name), damaged);
+        expectUnopenable(file(name));
+    }
+    EXPECT_EQ(VxAudioFileReader(rf64).getLengthInSamples(), 100);
 }
 
 namespace
