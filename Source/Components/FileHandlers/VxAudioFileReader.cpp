@@ -245,9 +245,9 @@ std::optional<Ds64Sizes> readDs64(juce::FileInputStream& stream)
 // format library walks them, and answers whether the check found one it refuses. The check sees the chunk's
 // identifier and size with the stream at the chunk's body; the walk goes on after the body, wherever the check left
 // the stream, up to the end the container declares. RF64 sizes come from the ds64 chunk: its data size in place of
-// the 0xFFFFFFFF in the data chunk's header. An RF64 file whose ds64 chunk is missing, out of bounds or lists a
-// chunk other than the data counts as refused: the format library reads it without a ds64 chunk, or walks into such
-// a chunk by the 32-bit size in its header.
+// the 0xFFFFFFFF in the data chunk's header. An RF64 file whose ds64 chunk is missing or out of bounds, or whose table
+// gives the size of another chunk whose header says 0xFFFFFFFF, counts as refused: the format library reads it
+// without a ds64 chunk, or walks into that chunk by the 32-bit size in its header.
 using ChunkCheck = std::function<bool(const char* id, juce::int64 size, juce::FileInputStream& stream)>;
 bool anyChunkRefused(const juce::File& file, bool aiff, const ChunkCheck& refuses)
 {
