@@ -45,15 +45,14 @@ juce::MemoryBlock header(const Layout& layout)
     const auto format = formatChunkBody(layout);
 
     juce::MemoryOutputStream chunks;
+    writeChunk(chunks, "fmt ", static_cast<juce::uint32>(format.getSize()), format);
     if (layout.shape == Shape::Rf64)
     {
+        // ffmpeg's frame count in the fact chunk, for RF64 0xFFFFFFFF.
         juce::MemoryOutputStream fact;
         fact.writeInt(-1);
-        writeChunk(chunks, "fmt ", static_cast<juce::uint32>(format.getSize()), format);
         writeChunk(chunks, "fact", 4, fact.getMemoryBlock());
     }
-    else
-        writeChunk(chunks, "fmt ", static_cast<juce::uint32>(format.getSize()), format);
     writeChunk(chunks, "LIST", static_cast<juce::uint32>(info.getDataSize()), info.getMemoryBlock());
 
     const int frameBytes = 2 * layout.bits / 8;
@@ -168,9 +167,7 @@ LongWav write(const juce::File& file, const Layout& layout)
 
 juce::int64 bytesOnDisk(const juce::File& file)
 {
-    struct stat status
-    {
-    };
+    struct stat status{};
     if (::stat(file.getFullPathName().toRawUTF8(), &status) != 0)
         return -1;
     return static_cast<juce::int64>(status.st_blocks) * 512;
