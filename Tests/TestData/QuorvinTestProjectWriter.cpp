@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -148,6 +149,10 @@ private:
         const auto parts = juce::StringArray::fromTokens(argument, "@", "");
         const juce::File audio(parts[0]);
         const VX::FileHandling::VxAudioFileReader reader(audio);
+        if (reader.getSampleRate() < 0.0)
+            throw std::runtime_error("unknown audio format: " + audio.getFullPathName().toStdString());
+        if (reader.getDeclaredLengthInSamples() > std::numeric_limits<int>::max())
+            throw std::runtime_error("more samples than a track can take: " + audio.getFullPathName().toStdString());
         if (!VX::Lifecycle::setProjectSampleRate(reader.getSampleRate()))
             throw std::runtime_error("unsupported sample rate: " + audio.getFullPathName().toStdString());
         const bool stretch = parts.size() == 3;

@@ -200,9 +200,54 @@ juce::String validTextOf(const juce::String& text)
     return latin1;
 }
 
-// Walks the chunks of a RIFF or RF64 file (sizes little-endian) or an AIFF file (FORM, sizes big-endian) and answers
-// whether the check found one it refuses. The check sees the chunk's identifier and declared size with the stream
-// at the chunk's body; the walk goes on after the body, wherever the check left the stream.
+// The sizes an RF64 file keeps in its ds64 chunk, which must be its first: those of the RIFF and of the sample data,
+// and a table of the other chunks whose sizes do not fit the 32 bits of their headers.
+struct Ds64Sizes
+{
+    juce::int64 riff = 0;
+    juce::int64 data = 0;
+    std::set<std::string> chunksInTable;
+};
+
+// No file system holds a file of this size; a larger one would overflow the format library's arithmetic.
+constexpr juce::int64 largestDs64Size = std::numeric_limits<juce::int64>::max() / 4;
+
+std::optional<Ds64Sizes> readDs64(juce::FileInputStream& stream)
+{
+    constexpr juce::int64 fixedPart = 28;
+    constexpr juce::int64 tableEntryBytes = 12;
+    char id[4] = {};
+    if (stream.read(id, 4) != 4 || std::memcmp(id, "ds64", 4) != 0)
+        return std::nullopt;
+    const auto size = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
+    const auto bodyStart = stream.getPosition();
+    Ds64Sizes sizes;
+    sizes.riff = stream.readInt64();
+    sizes.data = stream.readInt64();
+    stream.readInt64(); // the sample count, which the data size gives too
+    const auto tableEntries = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
+    if (size < fixedPart || stream.isExhausted() || sizes.riff < 0 || sizes.riff > largestDs64Size || sizes.data < 0
+        || sizes.data > largestDs64Size || tableEntries > (size - fixedPart) / tableEntryBytes
+        || tableEntries * tableEntryBytes > stream.getTotalLength() - stream.getPosition())
+        return std::nullopt;
+    for (juce::int64 entry = 0; entry < tableEntries; ++entry)
+    {
+        char tableId[4] = {};
+        stream.read(tableId, 4);
+        stream.readInt64();
+        sizes.chunksInTable.insert(std::string(tableId, 4));
+    }
+    stream.setPosition(bodyStart + size + (size & 1));
+    return sizes;
+}
+
+// Walks the chunks of a RIFF or RF64 file (sizes little-endian) or an AIFF file (FORM, sizes big-endian) as the
+// format library walks them, and answers whether the check found one it refuses. The check sees the chunk's
+// identifier and size with the stream at the chunk's body; the walk goes on after the body, wherever the check left
+// the stream, up to the end the container declares. RF64 sizes come from the ds64 chunk: its data size in place of
+// the 0xFFFFFFFF in the data chunk's header. An RF64 file whose ds64 chunk is missing or out of bounds, or whose table
+// gives the size of another chunk whose header says 0xFFFFFFFF, counts as refused: the format library reads it
+// without a ds64 chunk, or walks into that chunk by the 32-bit size in its header.
 using ChunkCheck = std::function<bool(const char* id, juce::int64 size, juce::FileInputStream& stream)>;
 bool anyChunkRefused(const juce::File& file, bool aiff, const ChunkCheck& refuses)
 {
@@ -212,18 +257,30 @@ bool anyChunkRefused(const juce::File& file, bool aiff, const ChunkCheck& refuse
     char magic[4] = {};
     if (stream.read(magic, 4) != 4)
         return false;
-    const bool known = aiff ? std::memcmp(magic, "FORM", 4) == 0
-                            : std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "RF64", 4) == 0;
+    const bool rf64 = !aiff && std::memcmp(magic, "RF64", 4) == 0;
+    const bool known = aiff ? std::memcmp(magic, "FORM", 4) == 0 : std::memcmp(magic, "RIFF", 4) == 0 || rf64;
     if (!known)
         return false;
-    const juce::int64 total = stream.getTotalLength();
+    // AIFF's container size is signed to the format library.
+    const juce::int64 declaredSize = aiff ? static_cast<juce::int64>(stream.readIntBigEndian())
+                                          : static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
     stream.setPosition(12);
-    while (stream.getPosition() + 8 <= total)
+    std::optional<Ds64Sizes> ds64;
+    if (rf64 && !(ds64 = readDs64(stream)))
+        return true;
+    const juce::int64 end = 8 + (rf64 ? ds64->riff : declaredSize);
+    const juce::int64 total = stream.getTotalLength();
+    while (stream.getPosition() < end && stream.getPosition() + 8 <= total)
     {
         char id[4] = {};
         stream.read(id, 4);
         const auto declared = static_cast<juce::uint32>(aiff ? stream.readIntBigEndian() : stream.readInt());
-        const auto size = static_cast<juce::int64>(declared);
+        auto size = static_cast<juce::int64>(declared);
+        const bool data = std::memcmp(id, "data", 4) == 0;
+        if (rf64 && data && ds64->data > 0)
+            size = ds64->data;
+        else if (rf64 && declared == 0xffffffff && ds64->chunksInTable.count(std::string(id, 4)) > 0)
+            return true;
         const auto bodyStart = stream.getPosition();
         if (refuses(id, size, stream))
             return true;
@@ -252,7 +309,9 @@ bool isUnknownDataSize(juce::int64 size, juce::int64 frameBytes)
 }
 
 // Where the sample data of a RIFF file begins when its data chunk gives its size as unknown, as tools writing to a
-// pipe leave it; -1 otherwise. An RF64 file gives 0xFFFFFFFF there always and keeps the real size in its ds64 chunk.
+// pipe leave it; -1 otherwise. Such data ends the walk and runs to the end of the file; a chunk the walk still finds
+// after it shows the size to be real. An RF64 file gives 0xFFFFFFFF there always and keeps the real size in its ds64
+// chunk.
 juce::int64 unknownSizeDataStart(const juce::File& file, juce::int64 frameBytes)
 {
     char magic[4] = {};
@@ -260,15 +319,15 @@ juce::int64 unknownSizeDataStart(const juce::File& file, juce::int64 frameBytes)
         return -1;
     juce::int64 start = -1;
     anyChunkRefused(file, false, [&start, frameBytes](const char* id, juce::int64 size, juce::FileInputStream& stream) {
-        if (std::memcmp(id, "data", 4) == 0)
-            start = isUnknownDataSize(size, frameBytes) ? stream.getPosition() : -1;
+        start = std::memcmp(id, "data", 4) == 0 && isUnknownDataSize(size, frameBytes) ? stream.getPosition() : -1;
         return false;
     });
     return start;
 }
 
-// The format library takes an unknown data size for a length of 4 GB, which no file that holds less can give. As
-// other tools read it, such data runs to the end of the file, as far as whole frames go.
+// The format library takes an unknown data size for 4 GB (or sox's 2 GB), which no file that holds less can give and
+// a longer file holds more than. As other tools read it, such data runs to the end of the file, as far as whole
+// frames go.
 void endUnknownSizeDataWithTheFile(juce::AudioFormatReader& reader, const juce::File& file)
 {
     if (reader.getFormatName() != "WAV file")
@@ -280,7 +339,7 @@ void endUnknownSizeDataWithTheFile(juce::AudioFormatReader& reader, const juce::
         return;
     const auto start = unknownSizeDataStart(file, frameBytes);
     if (start >= 0)
-        reader.lengthInSamples = std::min(reader.lengthInSamples, std::max<juce::int64>(0, file.getSize() - start) / frameBytes);
+        reader.lengthInSamples = std::max<juce::int64>(0, file.getSize() - start) / frameBytes;
 }
 
 // Whether the entries of an AIFF marker or comment chunk overrun its body. A marker is its identifier and position

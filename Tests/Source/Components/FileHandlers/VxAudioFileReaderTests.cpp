@@ -1,4 +1,5 @@
 #include "AudioTestFiles.h"
+#include "LongWavFiles.h"
 #include "RiffChunks.h"
 
 #include "Components/FileHandlers/VxAudioFileReader.h"
@@ -9,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace AudioTestFiles;
@@ -409,6 +412,162 @@ TEST_F(VxAudioFileReaderTest, WavDataOfUnknownSizeRunsToTheFileEndAndDataCutShor
 
 namespace
 {
+// Buffer samples 0..count-1 are the long files' pattern from frame first on.
+void expectPattern(const juce::AudioBuffer<float>& buffer, juce::int64 first, int count)
+{
+    ASSERT_GE(buffer.getNumSamples(), count);
+    int mismatches = 0;
+    for (int i = 0; i < count; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            if (buffer.getSample(channel, i) != LongWavFiles::patternSample(first + i, channel) && ++mismatches < 5)
+                ADD_FAILURE() << "frame " << first + i << " channel " << channel << ": " << buffer.getSample(channel, i)
+                              << " instead of " << LongWavFiles::patternSample(first + i, channel);
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The chunk header that a walk on past the data chunk by its 32-bit size reads: its identifier, and whether it
+// declares more bytes than follow it, as samples read as a size do.
+std::pair<std::string, bool> chunkHeaderAt(const juce::File& file, juce::int64 position)
+{
+    juce::FileInputStream stream(file);
+    stream.setPosition(position);
+    char id[4] = {};
+    stream.read(id, 4);
+    const auto size = static_cast<juce::uint32>(stream.readInt());
+    return {std::string(id, 4), size > stream.getTotalLength() - stream.getPosition()};
+}
+} // namespace
+
+// Long high-resolution masters come as RF64, whose sizes its ds64 chunk holds, or written to a pipe with their sizes
+// unknown. Their data runs as the ds64 chunk says, or to the end of the file in whole frames; a walk on past it by
+// the 32-bit size in its header lands in the samples and takes them for a chunk that runs past the end of the file.
+TEST_F(VxAudioFileReaderTest, WavFilesOfGigabytesReadEveryFrameTheyHold)
+{
+    using namespace LongWavFiles;
+    struct Case
+    {
+        const char* name;
+        Layout layout;
+    };
+    const std::vector<Case> cases{
+        {"rf64.wav", {Shape::Rf64, 192000, 32, juce::int64(2800) * 192000}}, // 46 min 40 s in floats, 4.3 GB
+        {"ffmpeg-piped.wav", {Shape::FfmpegPipe, 192000, 24, 750000000, 5}}, // 4.5 GB and part of a frame
+        {"sox-piped.wav", {Shape::SoxPipe, 192000, 24, juce::int64(1950) * 192000}}, // 32 min 30 s, 2.2 GB
+    };
+    for (const auto& [name, layout] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto audio = file(name);
+        const auto wav = write(audio, layout);
+        ASSERT_LT(bytesOnDisk(audio), 1 << 20);
+        const auto [landingId, landingRunsPastTheEnd] = chunkHeaderAt(audio, wav.thirtyTwoBitWalkLanding);
+        ASSERT_NE(landingId, "data");
+        ASSERT_TRUE(landingRunsPastTheEnd);
+
+        VxAudioFileReader reader(audio);
+        EXPECT_EQ(reader.getSampleRate(), layout.sampleRate);
+        EXPECT_EQ(reader.getLengthInSamples(), layout.frames);
+        EXPECT_EQ(reader.getDeclaredLengthInSamples(), layout.frames);
+        EXPECT_EQ(reader.getReadableLengthInSamples(), layout.frames);
+        juce::AudioBuffer<float> buffer;
+        for (const auto first : wav.stretches)
+        {
+            SCOPED_TRACE(first);
+            ASSERT_EQ(readError(reader, buffer, first, stretchFrames), nullptr);
+            expectPattern(buffer, first, stretchFrames);
+        }
+        const auto pastTheEnd = readError(reader, buffer, layout.frames - 1, 2);
+        ASSERT_NE(pastTheEnd, nullptr);
+        EXPECT_EQ(pastTheEnd->getErrorCode(), ErrorCode::File::Corrupt);
+        audio.deleteFile();
+    }
+
+    // A small file as ffmpeg writes it with -rf64 always.
+    const auto source = file("source.wav");
+    makeNoise(source, 48000, 2, 24, 3000);
+    const auto rf64 = file("ffmpeg.rf64.wav");
+    ASSERT_EQ(runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", source.getFullPathName(), "-c:a", "pcm_s24le",
+                       "-rf64", "always", rf64.getFullPathName()})
+                  .exitCode,
+              0);
+    ASSERT_EQ(std::memcmp(bytesOf(rf64).getData(), "RF64", 4), 0);
+    VxAudioFileReader reader(rf64);
+    EXPECT_EQ(reader.getSampleRate(), 48000.0);
+    EXPECT_EQ(reader.getLengthInSamples(), 3000);
+    juce::AudioBuffer<float> buffer;
+    ASSERT_EQ(readError(reader, buffer, 0, 0), nullptr);
+    expectSoxSamples(buffer, samplesBySox(source), 2, 0, 3000, 0.0f);
+}
+
+// An RF64 file cut short inside the data its ds64 chunk declares opens, and reads up to where it was cut; a read
+// past that is corrupt.
+TEST_F(VxAudioFileReaderTest, Rf64FileCutShortInsideItsDataIsCorruptPastTheCut)
+{
+    using namespace LongWavFiles;
+    const juce::int64 declared = juce::int64(5600) * 192000;
+    const juce::int64 held = juce::int64(600) * 1000 * 1000;
+    const auto audio = file("cut.wav");
+    const auto wav = write(audio, {Shape::Rf64, 192000, 32, held, 0, declared});
+    VxAudioFileReader reader(audio);
+    EXPECT_EQ(reader.getDeclaredLengthInSamples(), declared);
+    EXPECT_LT(reader.getReadableLengthInSamples(), declared);
+    juce::AudioBuffer<float> buffer;
+    ASSERT_EQ(readError(reader, buffer, wav.stretches.back(), stretchFrames), nullptr);
+    expectPattern(buffer, wav.stretches.back(), stretchFrames);
+    for (const auto start : {held, declared - stretchFrames})
+    {
+        const auto error = readError(reader, buffer, start, stretchFrames);
+        ASSERT_NE(error, nullptr) << start;
+        EXPECT_EQ(error->getErrorCode(), ErrorCode::File::Corrupt) << start;
+    }
+}
+
+// The format library reads an RF64 file's sizes only from a ds64 chunk that comes first, and takes them as they
+// stand: a negative data size gave a negative length, one near 2^63 overflows its arithmetic. Such files are ones no
+// format opens.
+TEST_F(VxAudioFileReaderTest, Rf64FilesWhoseDs64ChunkIsMissingOrOutOfBoundsAreUnopenable)
+{
+    const auto source = file("source.wav");
+    makeNoise(source, 48000, 2, 16, 100);
+    const auto rf64 = file("ffmpeg.rf64.wav");
+    ASSERT_EQ(runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", source.getFullPathName(), "-c:a", "pcm_s16le",
+                       "-rf64", "always", rf64.getFullPathName()})
+                  .exitCode,
+              0);
+    const auto written = bytesOf(rf64);
+    ASSERT_EQ(std::memcmp(static_cast<const char*>(written.getData()) + 12, "ds64", 4), 0);
+    constexpr size_t riffSizeAt = 20;
+    constexpr size_t dataSizeAt = 28;
+
+    struct Case
+    {
+        const char* name;
+        size_t offset;
+        juce::MemoryBlock bytes;
+    };
+    const auto int64Bytes = [](juce::int64 value) {
+        const auto little = juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint64>(value));
+        return juce::MemoryBlock(&little, 8);
+    };
+    const std::vector<Case> cases{
+        {"junk-for-ds64.wav", 12, juce::MemoryBlock("JUNK", 4)},
+        {"negative-data.wav", dataSizeAt, int64Bytes(-400)},
+        {"data-near-2^63.wav", dataSizeAt, int64Bytes(std::numeric_limits<juce::int64>::max() - 3)},
+        {"negative-riff.wav", riffSizeAt, int64Bytes(-1)},
+    };
+    for (const auto& [name, offset, bytes] : cases)
+    {
+        SCOPED_TRACE(name);
+        auto damaged = written;
+        damaged.copyFrom(bytes.getData(), static_cast<int>(offset), bytes.getSize());
+        writeBytes(file(name), damaged);
+        expectUnopenable(file(name));
+    }
+    EXPECT_EQ(VxAudioFileReader(rf64).getLengthInSamples(), 100);
+}
+
+namespace
+{
 // The stream information block's 36-bit total sample count ends at byte 26 of a FLAC file.
 void declareFlacSamples(juce::MemoryBlock& bytes, juce::uint64 samples)
 {
@@ -617,12 +776,37 @@ TEST_F(VxAudioFileReaderTest, ChunksDeclaredLongerThanTheFileMakeItUnopenable)
     cueHeader.append("\x01\x00\x00\x00", 4);
     auto bytes = pcmWav(2, 44100, 16, juce::MemoryBlock(400, true));
     bytes.append(cueHeader.getData(), cueHeader.getSize());
+    // The RIFF chunk holds the cue chunk's header, as in a file cut short inside the cue chunk.
+    const auto riffSize = static_cast<juce::uint32>(bytes.getSize() - 8);
+    bytes.copyFrom(&riffSize, 4, 4);
     const auto claims = file("claims-cue.wav");
     writeBytes(claims, bytes);
     expectUnopenable(claims);
 
     // Sample data that ends early is the reading's business, as before.
     EXPECT_EQ(VxAudioFileReader(stereoNoise()).getSampleRate(), 44100.0);
+}
+
+// Bytes after the end the RIFF chunk declares are no chunks: the format library does not read them, and a tag some
+// tools append there (ID3v1: "TAG" and a title where a chunk's size would be) leaves the file as it is.
+TEST_F(VxAudioFileReaderTest, BytesAfterTheRiffChunkAreNoChunks)
+{
+    juce::MemoryBlock samples(4 * 100, false);
+    for (size_t index = 0; index < samples.getSize(); ++index)
+        samples[index] = static_cast<char>(index * 13);
+    auto bytes = pcmWav(2, 44100, 16, samples);
+    juce::MemoryBlock tag(128, true);
+    tag.copyFrom("TAGSong of the Lathe", 0, 20);
+    bytes.append(tag.getData(), tag.getSize());
+    const auto tagged = file("tagged.wav");
+    writeBytes(tagged, bytes);
+
+    VxAudioFileReader reader(tagged);
+    EXPECT_EQ(reader.getSampleRate(), 44100.0);
+    EXPECT_EQ(reader.getLengthInSamples(), 100);
+    juce::AudioBuffer<float> buffer;
+    ASSERT_EQ(readError(reader, buffer, 0, 0), nullptr);
+    expectSoxSamples(buffer, samplesBySox(tagged), 2, 0, 100, 0.0f);
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Source/Components/FileHandlers/AudioTestFiles.h"
+#include "Source/Components/FileHandlers/LongWavFiles.h"
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "TrackTestSupport.h"
 
@@ -269,6 +270,49 @@ TEST_F(VxTrackTest, AFileTooShortForTheStretchIsCorruptAndResetsStartAndCount)
             }
         EXPECT_THAT(changed, testing::ElementsAre(ItemId::SampleCount, ItemId::StartSample));
     }
+}
+
+// Tracks of a master file of gigabytes, RF64 or written to a pipe, read their stretches wherever they lie in it; a
+// track that runs past the data of an RF64 file cut short is refused.
+TEST_F(VxTrackTest, TracksOfWavFilesOfGigabytesReadTheirStretchesAndAFileCutShortIsRefused)
+{
+    using namespace LongWavFiles;
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(192000.0));
+    const juce::int64 fullLength = juce::int64(2800) * 192000;
+    struct Case
+    {
+        const char* name;
+        Layout layout;
+    };
+    const std::vector<Case> cases{
+        {"rf64.wav", {Shape::Rf64, 192000, 32, fullLength}},
+        {"ffmpeg-piped.wav", {Shape::FfmpegPipe, 192000, 24, fullLength}},
+        {"sox-piped.wav", {Shape::SoxPipe, 192000, 24, fullLength / 2}},
+    };
+    for (const auto& [name, layout] : cases)
+    {
+        SCOPED_TRACE(name);
+        const auto wav = write(workFile(name), layout);
+        for (const auto first : wav.stretches)
+        {
+            VxTrack track(name, "Long", static_cast<int>(first), stretchFrames);
+            ASSERT_EQ(raisedBy([&] { track.readMasterFile(); }), nullptr) << first;
+            const auto& audio = track.getMasterAudio();
+            ASSERT_EQ(audio.getNumSamples(), stretchFrames);
+            for (int frame = 0; frame < stretchFrames; ++frame)
+                for (int channel = 0; channel < 2; ++channel)
+                    ASSERT_EQ(audio.getSample(channel, frame), patternSample(first + frame, channel))
+                        << "frame " << first + frame;
+        }
+        workFile(name).deleteFile();
+    }
+
+    const auto cut = write(workFile("cut.wav"), {Shape::Rf64, 192000, 32, fullLength / 2, 0, fullLength});
+    VxTrack track("cut.wav", "Cut", static_cast<int>(cut.stretches.back()), 2 * stretchFrames);
+    const auto record = raisedBy([&] { track.readMasterFile(); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getErrorCode(), ErrorCode::File::Corrupt);
+    EXPECT_EQ(track.getMasterAudio().getNumSamples(), 0);
 }
 
 // A master at another rate than the project's would play and be cut too fast or too slow.
