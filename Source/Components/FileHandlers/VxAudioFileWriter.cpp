@@ -77,7 +77,8 @@ VxAudioFileWriter::VxAudioFileWriter(const juce::File& file, double sampleRate, 
 
 VxAudioFileWriter::~VxAudioFileWriter()
 {
-    if (!m_closed && m_writer != nullptr && !completeFile() && ErrorHandling::VxErrorHandler::isInitialized())
+    const bool unwinding = std::uncaught_exceptions() > m_exceptions_at_creation;
+    if (!m_closed && !unwinding && m_writer != nullptr && !completeFile() && ErrorHandling::VxErrorHandler::isInitialized())
         reportWriteFailure(VX_SOURCE_LOCATION(), m_replacement->getFailure(), false);
     giveUpFile();
     m_format_manager.clearFormats();

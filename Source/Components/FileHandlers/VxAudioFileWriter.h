@@ -6,6 +6,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <exception>
 #include <memory>
 
 namespace VX::FileHandling
@@ -20,7 +21,9 @@ public:
     VxAudioFileWriter(const juce::File& file, double sampleRate, Data::VxExportAudioFormat format,
                       const juce::StringPairArray& metadata);
     VxAudioFileWriter(const juce::File& file, double sampleRate, Data::VxExportAudioFormat format);
-    // Completes the file unless close did; a failure is reported to the error handler, not thrown.
+    // Completes the file unless close did; a failure is reported to the error handler, not thrown. Destroyed by an
+    // error that leaves the export, the writer gives the file up instead: no part of a failed export takes the
+    // target's place.
     ~VxAudioFileWriter();
 
     VxAudioFileWriter(const VxAudioFileWriter&) = delete;
@@ -56,5 +59,6 @@ private:
     VxOutputStreamMonitor::Record m_stream_record;
     std::unique_ptr<juce::AudioFormatWriter> m_writer;
     bool m_closed = false;
+    int m_exceptions_at_creation = std::uncaught_exceptions();
 };
 } // namespace VX::FileHandling

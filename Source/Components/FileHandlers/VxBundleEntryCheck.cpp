@@ -4,8 +4,10 @@
 #include "Components/FileHandlers/VxZipArchiveReader.h"
 #include "Components/ProjectData/Serialization/VxProjectDocumentLimits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace VX::FileHandling
 {
@@ -21,15 +23,32 @@ Refusal refusalOf(const juce::String& entry, const std::string& reason)
     return {entry, reason};
 }
 
+// A bundle's entries lie directly in the working folder. Names of folders are read, but no deeper or longer than
+// a file system takes them: a name of thousands of folders is refused before any work grows with its length.
+constexpr int longestNameBytes = 4095;
+constexpr int deepestFolders = 64;
+
+std::ptrdiff_t foldersIn(const char* name, std::size_t bytes)
+{
+    return std::count(name, name + bytes, '/') - (bytes > 0 && name[bytes - 1] == '/' ? 1 : 0);
+}
+
 // The format library keeps a name's bytes as they are; a name that is no UTF-8 makes JUCE's path functions
 // misread it (one of a few kilobytes sent the check that it stays in the working folder into endless recursion).
 std::string unsafeNameReason(const juce::String& name)
 {
     const char* bytes = name.toRawUTF8();
-    if (!juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(std::strlen(bytes))))
+    const auto byteCount = std::strlen(bytes);
+    if (byteCount > longestNameBytes)
+        return "the name of an entry is " + std::to_string(byteCount) + " bytes long, longer than " +
+               std::to_string(longestNameBytes);
+    if (!juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(byteCount)))
         return "the name of an entry is no valid UTF-8 text";
     if (name.isEmpty())
         return "an entry has an empty name";
+    if (const auto folders = foldersIn(bytes, byteCount); folders > deepestFolders)
+        return "the entry " + VxBundleEntryCheck::quoted(name) + " lies " + std::to_string(folders) +
+               " folders deep, deeper than " + std::to_string(deepestFolders);
     if (name.startsWithChar('/'))
         return "the entry " + VxBundleEntryCheck::quoted(name) + " has an absolute name";
     if (name.containsChar('\\'))
@@ -45,14 +64,44 @@ std::string unsafeNameReason(const juce::String& name)
     return {};
 }
 
-// Each folder that holds the entry, as the path of a file entry would name it.
-juce::StringArray foldersOf(const juce::String& name)
+// Names in an order where every name that lies in the folder "x" follows "x" at once: "/" comes before every other
+// character. Names are compared byte by byte, so the order costs no more than the names are long.
+bool precedesWithSlashFirst(const std::string& left, const std::string& right)
 {
-    juce::StringArray folders;
-    const auto path = name.trimCharactersAtEnd("/");
-    for (int slash = path.indexOfChar('/'); slash > 0; slash = path.indexOfChar(slash + 1, '/'))
-        folders.add(path.substring(0, slash));
-    return folders;
+    const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+    return std::lexicographical_compare(left.begin(), left.end(), right.begin(), right.end(),
+                                        [&](char a, char b) { return rank(a) < rank(b); });
+}
+
+// A file entry is no folder that other entries could lie in. Names are told apart already.
+Refusal checkNothingLiesInAFile(const VxZipArchiveReader& zip)
+{
+    struct Named
+    {
+        std::string name;
+        int index;
+    };
+    std::vector<Named> names;
+    names.reserve(static_cast<std::size_t>(zip.getNumEntries()));
+    for (int index = 0; index < zip.getNumEntries(); ++index)
+        names.push_back({zip.getEntry(index)->filename.toStdString(), index});
+    std::sort(names.begin(), names.end(),
+              [](const Named& left, const Named& right) { return precedesWithSlashFirst(left.name, right.name); });
+    for (std::size_t at = 0; at + 1 < names.size(); ++at)
+    {
+        const auto& file = names[at].name;
+        const auto& next = names[at + 1].name;
+        if (file.back() != '/' && next.size() > file.size() && next[file.size()] == '/'
+            && next.compare(0, file.size(), file) == 0)
+        {
+            const auto& inside = zip.getEntry(names[at + 1].index)->filename;
+            return refusalOf(inside, "the entry " + VxBundleEntryCheck::quoted(inside) +
+                                         " lies in a folder that the file entry " +
+                                         VxBundleEntryCheck::quoted(zip.getEntry(names[at].index)->filename) +
+                                         " names");
+        }
+    }
+    return {};
 }
 
 Refusal checkNamesOf(const VxZipArchiveReader& zip)
@@ -79,17 +128,7 @@ Refusal checkNamesOf(const VxZipArchiveReader& zip)
         if (!sameKind.insert(plain).second)
             return refusalOf(name, "two entries are named " + VxBundleEntryCheck::quoted(name));
     }
-    // A file entry is no folder that other entries could lie in.
-    for (int index = 0; index < zip.getNumEntries(); ++index)
-    {
-        const auto& name = zip.getEntry(index)->filename;
-        for (const auto& folder : foldersOf(name))
-            if (files.count(folder) != 0)
-                return refusalOf(name, "the entry " + VxBundleEntryCheck::quoted(name) +
-                                           " lies in a folder that the file entry " +
-                                           VxBundleEntryCheck::quoted(folder) + " names");
-    }
-    return {};
+    return checkNothingLiesInAFile(zip);
 }
 
 Refusal checkMethodsOf(const VxZipArchiveReader& zip)

@@ -12,6 +12,7 @@
 #include "Components/FileHandlers/VxReadPermission.h"
 #include "Components/FileHandlers/VxStoredZipWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderFileName.h"
+#include "Components/FileHandlers/VxWorkingFolderTarget.h"
 #include "Components/FileHandlers/VxZipArchiveReader.h"
 #include "Components/ProjectHandling/VxLegacyProjectDataReader.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
@@ -630,6 +631,9 @@ void VxProjectFileHandler::saveProjectBundle(const juce::File& requestedTarget, 
     verifyWorkingDirectorySet();
     const auto target = requestedTarget == juce::File() ? m_project_bundle_file : requestedTarget;
     verifyProjectFileInitialized(VX_SOURCE_LOCATION(), target != juce::File());
+    // A bundle in the working folder would be packed into itself, and deleted with the folder.
+    VX::FileHandling::VxWorkingFolderTarget::refuse<VxErrorCode::File::Write>(VX_SOURCE_LOCATION(), target,
+                                                                               projectFilePathText(target));
 
     if (target.exists() && !target.isDirectory() && !target.hasWriteAccess())
         verifyProjectFileOpened(VX_SOURCE_LOCATION(), target.setReadOnly(false), target, readOnlyBundleAdditionalText);

@@ -46,6 +46,24 @@ bool readAt(juce::InputStream& in, std::int64_t position, char* buffer, int byte
     return position >= 0 && in.setPosition(position) && in.read(buffer, bytes) == bytes;
 }
 
+// The end record is the one whose comment runs to the end of the archive: a comment may hold the record's
+// signature itself. In an archive whose comment length does not match its end (bytes appended after it, a comment
+// cut short) no record is sure, and the last one is taken.
+std::int64_t endRecordIn(const char* tail, std::int64_t tailBytes)
+{
+    std::int64_t last = -1;
+    for (auto at = tailBytes - endRecordBytes; at >= 0; --at)
+    {
+        if (intAt(tail + at) != endRecordSignature)
+            continue;
+        if (at + endRecordBytes + shortAt(tail + at + 20) == tailBytes)
+            return at;
+        if (last < 0)
+            last = at;
+    }
+    return last;
+}
+
 // The part of the archive that holds one entry's data.
 class EntryDataStream : public juce::InputStream
 {
@@ -179,16 +197,12 @@ void VxZipArchiveReader::read()
         return;
     }
     const auto total = file.getTotalLength();
-    // The end record is the last one in the archive's tail that a comment of up to its longest length follows.
     const auto tailStart = std::max<std::int64_t>(0, total - endRecordBytes - longestComment);
     juce::MemoryBlock tail;
     file.setPosition(tailStart);
     file.readIntoMemoryBlock(tail, static_cast<ssize_t>(total - tailStart));
     const auto* bytes = static_cast<const char*>(tail.getData());
-    std::int64_t endRecord = -1;
-    for (auto at = static_cast<std::int64_t>(tail.getSize()) - endRecordBytes; at >= 0 && endRecord < 0; --at)
-        if (intAt(bytes + at) == endRecordSignature)
-            endRecord = at;
+    const auto endRecord = endRecordIn(bytes, static_cast<std::int64_t>(tail.getSize()));
     if (endRecord < 0)
         return;
     const char* record = bytes + endRecord;

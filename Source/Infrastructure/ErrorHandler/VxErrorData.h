@@ -41,6 +41,8 @@ public:
     virtual std::string toString() const = 0;
     virtual std::string& getAdditionalText() = 0;
     virtual std::string getValuesAsString() const = 0;
+    // What the user must know to act on the error, such as a full disk: shown below the message.
+    virtual void addCause(const std::string& cause) = 0;
 
     ErrorCode getErrorCode() const { return m_error_code; }
     void setErrorCode(ErrorCode code);
@@ -118,8 +120,7 @@ public:
 
     // Creation step: translates the message once the record is complete.
     void computePublicText() { m_public_text = makePublicText(m_public_text_id, getTextReplacements()); }
-    // What the user must know to act on the error, such as a full disk: shown below the message.
-    void addCause(const std::string& cause) { m_public_text += "\n" + cause; }
+    void addCause(const std::string& cause) override { m_public_text += "\n" + cause; }
 
 protected:
     explicit VxErrorData(Values... values) : VxErrorDataGeneric<Values...>(std::move(values)...) {}

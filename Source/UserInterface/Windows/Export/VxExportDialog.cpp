@@ -1,6 +1,7 @@
 #include "UserInterface/Windows/Export/VxExportDialog.h"
 
 #include "Components/FileHandlers/VxGrooveFileWriter.h"
+#include "Components/FileHandlers/VxWorkingFolderTarget.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
@@ -14,6 +15,7 @@
 #include "UserInterface/Windows/Export/VxExportDialogIssues.h"
 #include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
 #include "UserInterface/Windows/Export/VxExportFiles.h"
+#include "UserInterface/Windows/Export/VxExportedFiles.h"
 #include "Utilities/VxStringConverter.h"
 
 #include <optional>
@@ -241,14 +243,21 @@ bool VxExportDialog::exportKestraneMaster()
     const auto& settings = access.getProjectSettings();
     const auto flags = kestraneFlags(settings.m_layout.m_record.m_playback_speed.get(),
                                      settings.m_debug.m_debug_equidistant_groove.get());
+    FileHandling::VxWorkingFolderTarget::refuse<ErrorHandling::ErrorCode::File::Write>(
+        VX_SOURCE_LOCATION(), file, file.getFullPathName().toStdString());
     const auto folder = file.getParentDirectory();
     const auto base = file.getFileNameWithoutExtension();
-    for (const auto& side : access.getProjectData().getSides())
-    {
-        const auto name = VxExportFiles::fittedName(base + " - Side " + VxExportFiles::legalName(side.getLabel()), ".grv");
-        FileHandling::VxGrooveFileWriter writer(folder.getChildFile(name));
-        writer.write(side.getGrooveBuffer(), flags);
-    }
+    VxExportedFiles written;
+    written.run([&] {
+        for (const auto& side : access.getProjectData().getSides())
+        {
+            const auto name =
+                VxExportFiles::fittedName(base + " - Side " + VxExportFiles::legalName(side.getLabel()), ".grv");
+            FileHandling::VxGrooveFileWriter writer(written.add(folder.getChildFile(name)));
+            writer.write(side.getGrooveBuffer(), flags);
+        }
+        written.finish();
+    });
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Windows/Export/VxExportFiles.h"
+#include "UserInterface/Windows/Export/VxExportedFiles.h"
 
 namespace VX::UI
 {
@@ -140,6 +141,12 @@ void VxExportDialogAnalogPreview::createExportDirectory(juce::File& folder, cons
 
 void VxExportDialogAnalogPreview::exportAnalogPreview()
 {
+    VxExportedFiles written;
+    written.run([&] { writePreview(written); });
+}
+
+void VxExportDialogAnalogPreview::writePreview(VxExportedFiles& written)
+{
     PreviewLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
         VxExportFiles::raiseBusy();
@@ -150,7 +157,9 @@ void VxExportDialogAnalogPreview::exportAnalogPreview()
         VX_SOURCE_LOCATION(), rate > 0.0 && previewCoversEverySide(project));
 
     juce::File folder;
+    written.addMissingFolders(m_settings.m_export_path.get());
     createExportDirectory(folder, m_settings.m_export_path.get(), project.getMetadata().getProjectTitle());
+    written.addCreatedFolder(folder);
 
     const bool merge = m_settings.m_export_merge_tracks.get();
     const bool includeIssues = m_settings.m_export_include_issues.get();
@@ -167,8 +176,8 @@ void VxExportDialogAnalogPreview::exportAnalogPreview()
         {
             const auto markers = includeIssues ? VxExportFiles::trackAndIssueMarkers(side, metric)
                                                : VxExportFiles::trackMarkers(side);
-            FileHandling::VxAudioFileWriter writer(folder.getChildFile(VxExportFiles::fittedName(name, ext)), rate,
-                                                   format, markers);
+            FileHandling::VxAudioFileWriter writer(written.add(folder.getChildFile(VxExportFiles::fittedName(name, ext))),
+                                                   rate, format, markers);
             // A count of 0 would mean the whole buffer to the writer.
             if (count > 0)
                 writer.write(preview, 0, count);
@@ -181,8 +190,8 @@ void VxExportDialogAnalogPreview::exportAnalogPreview()
         {
             const auto& track = tracks[static_cast<std::size_t>(i)];
             const auto stem = name + " - " + previewTrackNumber(i) + " - " + VxExportFiles::legalName(track.getTitle());
-            FileHandling::VxAudioFileWriter writer(folder.getChildFile(VxExportFiles::fittedName(stem, ext)), rate,
-                                                   format);
+            FileHandling::VxAudioFileWriter writer(written.add(folder.getChildFile(VxExportFiles::fittedName(stem, ext))),
+                                                   rate, format);
             const int samples = track.getSampleCount();
             if (samples > 0)
                 writer.write(preview, offset, samples);
@@ -190,6 +199,7 @@ void VxExportDialogAnalogPreview::exportAnalogPreview()
             offset += samples;
         }
     }
+    written.finish();
     VxExportFiles::showFinishedMessage(folder, nullptr);
 }
 

@@ -11,6 +11,8 @@
 
 namespace VX::UI
 {
+class VxExportedFiles;
+
 // The export page of the analog preview: the stored stylus reproduction of every side, copied unchanged into
 // one file per side or per track in a new folder named after the project. Edits a copy of the preview export
 // settings, which Export stores and Back discards. Built only while the project data can be read.
@@ -43,6 +45,7 @@ public:
 
 private:
     void exportAction();
+    void writePreview(VxExportedFiles& written);
 
     Data::VxExportPreviewSettings m_settings;
     VxControlGroup m_audio_group;

@@ -14,6 +14,7 @@
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Windows/Export/VxExportFiles.h"
+#include "UserInterface/Windows/Export/VxExportedFiles.h"
 
 #include <optional>
 
@@ -120,6 +121,12 @@ void VxExportDialogIssues::createExportDirectory(const juce::File& base, juce::F
 
 void VxExportDialogIssues::exportIssues()
 {
+    VxExportedFiles written;
+    written.run([&] { writeIssues(written); });
+}
+
+void VxExportDialogIssues::writeIssues(VxExportedFiles& written)
+{
     std::optional<FileHandling::VxReportSources> sources;
     {
         IssuesLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -130,22 +137,25 @@ void VxExportDialogIssues::exportIssues()
                                                       access.getApplicationSettings().m_general});
     }
     juce::File folder;
+    written.addMissingFolders(m_settings.m_export_path.get());
     createExportDirectory(m_settings.m_export_path.get(), folder);
+    written.addCreatedFolder(folder);
 
     // The writers take the project-data lock themselves.
     juce::File file;
     if (m_settings.m_export_issue_format.get() == Data::VxExportIssueFormat::Csv)
     {
-        file = folder.getChildFile("Issues.csv");
+        file = written.add(folder.getChildFile("Issues.csv"));
         FileHandling::VxIssueCSVWriter(m_settings, *sources).write(file);
     }
     else
     {
-        file = folder.getChildFile("Issues.html");
+        file = written.add(folder.getChildFile("Issues.html"));
         FileHandling::VxIssueWriter(m_settings, *sources).write(file);
     }
     ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(
         VX_SOURCE_LOCATION(), file.create().wasOk(), file.getFullPathName().toStdString());
+    written.finish();
     VxExportFiles::showFinishedMessage(folder, nullptr);
 }
 } // namespace VX::UI

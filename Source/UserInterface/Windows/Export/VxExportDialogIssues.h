@@ -10,6 +10,8 @@
 
 namespace VX::UI
 {
+class VxExportedFiles;
+
 // The export page of the issue list: the analysis issues as an HTML report or a CSV file, sorted, filtered and
 // restricted to the chosen parameters, in a new folder named after the project. Edits a copy of the issue
 // export settings, stored only after a successful export.
@@ -41,6 +43,7 @@ public:
 
 private:
     void exportAction();
+    void writeIssues(VxExportedFiles& written);
 
     Data::VxExportIssueSettings m_settings;
     VxControlGroup m_filter_group;

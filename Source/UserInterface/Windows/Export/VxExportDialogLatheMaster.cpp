@@ -17,6 +17,7 @@
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Windows/Export/VxExportFiles.h"
+#include "UserInterface/Windows/Export/VxExportedFiles.h"
 
 #include <optional>
 
@@ -158,6 +159,12 @@ void VxExportDialogLatheMaster::createExportDirectory(const juce::File& base, ju
 
 void VxExportDialogLatheMaster::exportLatheMaster()
 {
+    VxExportedFiles written;
+    written.run([&] { writeLatheMaster(written); });
+}
+
+void VxExportDialogLatheMaster::writeLatheMaster(VxExportedFiles& written)
+{
     const auto format = m_settings.m_export_audio_format.get();
     const juce::String ext = format == Data::VxExportAudioFormat::FLAC ? ".flac" : ".wav";
     const double rate = Lifecycle::getProjectSampleRate();
@@ -166,7 +173,9 @@ void VxExportDialogLatheMaster::exportLatheMaster()
                                                                                            rate > 0.0);
 
     juce::File folder;
+    written.addMissingFolders(m_settings.m_export_path.get());
     createExportDirectory(m_settings.m_export_path.get(), folder);
+    written.addCreatedFolder(folder);
 
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -176,7 +185,7 @@ void VxExportDialogLatheMaster::exportLatheMaster()
         const FileHandling::VxCutSheetSources sources{access.getProjectData(), access.getProjectSettings(),
                                                       access.getApplicationSettings().m_general};
         lock.unlock();
-        const auto cutSheet = folder.getChildFile("Cut Sheet.html");
+        const auto cutSheet = written.add(folder.getChildFile("Cut Sheet.html"));
         latheMasterVerifyFileCreated(cutSheet);
         // The writer takes the project-data lock itself.
         FileHandling::VxCutSheetWriter(
@@ -185,7 +194,7 @@ void VxExportDialogLatheMaster::exportLatheMaster()
             .write(cutSheet);
     }
 
-    const auto calibrationFile = folder.getChildFile("Calibration" + ext);
+    const auto calibrationFile = written.add(folder.getChildFile("Calibration" + ext));
     latheMasterVerifyFileCreated(calibrationFile);
 
     LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -210,8 +219,8 @@ void VxExportDialogLatheMaster::exportLatheMaster()
         {
             const auto markers = includeIssues ? VxExportFiles::trackAndIssueMarkers(side, metric)
                                                : VxExportFiles::trackMarkers(side);
-            FileHandling::VxAudioFileWriter writer(folder.getChildFile(VxExportFiles::fittedName(name, ext)), rate,
-                                                   format, markers);
+            FileHandling::VxAudioFileWriter writer(written.add(folder.getChildFile(VxExportFiles::fittedName(name, ext))),
+                                                   rate, format, markers);
             for (const auto& track : side.getTracks())
                 writer.write(latheMasterProcessedTrack(track, sideChain, rate), 0, 0);
             writer.close();
@@ -223,8 +232,8 @@ void VxExportDialogLatheMaster::exportLatheMaster()
             {
                 const auto& track = tracks[static_cast<std::size_t>(i)];
                 const auto stem = name + " - " + latheMasterTrackNumber(i) + " " + VxExportFiles::legalName(track.getTitle());
-                FileHandling::VxAudioFileWriter writer(folder.getChildFile(VxExportFiles::fittedName(stem, ext)), rate,
-                                                       format);
+                FileHandling::VxAudioFileWriter writer(
+                    written.add(folder.getChildFile(VxExportFiles::fittedName(stem, ext))), rate, format);
                 writer.write(latheMasterProcessedTrack(track, sideChain, rate), 0, 0);
                 writer.close();
             }
@@ -233,6 +242,7 @@ void VxExportDialogLatheMaster::exportLatheMaster()
     }
     calibration.close();
     lock.unlock();
+    written.finish();
     VxExportFiles::showFinishedMessage(folder, this);
 }
 

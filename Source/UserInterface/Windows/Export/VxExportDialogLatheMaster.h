@@ -11,6 +11,8 @@
 
 namespace VX::UI
 {
+class VxExportedFiles;
+
 // The export page of the analog lathe master: the master audio of every side (one file per side or per
 // track), a calibration tone and the cut sheet, in a new folder named after the project. Edits a copy of
 // the lathe-master export settings, which Export stores and Back discards.
@@ -47,6 +49,7 @@ public:
 
 private:
     void exportAction();
+    void writeLatheMaster(VxExportedFiles& written);
 
     Data::VxExportLatheMasterSettings m_settings;
     VxControlGroup m_audio_group;

@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxBWFMarker.h"
 #include "Components/FileHandlers/VxBWFMetadataHandler.h"
+#include "Components/FileHandlers/VxWorkingFolderTarget.h"
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationData.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
@@ -76,6 +77,8 @@ juce::File VxExportFiles::createFolder(const juce::File& base, const juce::Strin
         const juce::String suffix = " " + juce::String(number);
         folder = base.getChildFile(fittedName(name, suffix));
     }
+    FileHandling::VxWorkingFolderTarget::refuse<ErrorHandling::ErrorCode::Directory::Create>(
+        VX_SOURCE_LOCATION(), folder, base.getFullPathName().toStdString());
     const bool created = base != juce::File() && folder.createDirectory().wasOk() && folder.isDirectory();
     ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Directory::Create>(
         VX_SOURCE_LOCATION(), created, base.getFullPathName().toStdString());

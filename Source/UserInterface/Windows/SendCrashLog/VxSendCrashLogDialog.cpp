@@ -1,5 +1,6 @@
 #include "UserInterface/Windows/SendCrashLog/VxSendCrashLogDialog.h"
 
+#include "Components/FileHandlers/VxWorkingFolderTarget.h"
 #include "ExceptionHandling/IExceptionHandlerOS.h"
 
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
@@ -368,6 +369,8 @@ void VxSendCrashLogDialog::saveCrashLog()
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
         [&] {
+            FileHandling::VxWorkingFolderTarget::refuse<ErrorHandling::ErrorCode::File::Write>(
+                VX_SOURCE_LOCATION(), chosen, chosen.getFullPathName().toStdString());
             saved = generateCrashLogZip(chosen);
         },
         ErrorHandling::defaultCatchFunction, ErrorHandling::defaultFinallyInvocationData);

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -382,6 +383,29 @@ TEST_F(VxAudioFileWriterTest, AFullDiskFailsTheWriteOrTheCloseAndKeepsTheOldFile
     expectWriteError(reported[0], target, tooLarge);
     EXPECT_EQ(target.loadFileAsString(), "the previous master");
     expectFolderHolds({"master.wav"});
+}
+
+// An error that leaves the export while the writer is open: the file is given up, not completed over the target,
+// and no second error is reported for it.
+TEST_F(VxAudioFileWriterTest, AWriterDestroyedByAnErrorGivesItsFileUp)
+{
+    const auto target = file("calibration.wav");
+    ASSERT_TRUE(target.replaceWithText("the previous tone"));
+    std::vector<ErrorDataPtr> reported;
+    VX::ErrorHandling::VxErrorHandler::setAnnouncer([&](auto, ErrorDataPtr record) { reported.push_back(record); });
+    try
+    {
+        VxAudioFileWriter writer(target, 48000, VxExportAudioFormat::WAV24);
+        writer.write(noiseBuffer(4800), 0, 0);
+        throw std::runtime_error("the next file failed");
+    }
+    catch (const std::runtime_error&)
+    {
+    }
+    VX::ErrorHandling::VxErrorHandler::setAnnouncer({});
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(target.loadFileAsString(), "the previous tone");
+    expectFolderHolds({"calibration.wav"});
 }
 
 TEST_F(VxAudioFileWriterTest, WavKeepsCueMetadataAndFlacLeavesItOut)

@@ -31,6 +31,7 @@ TEST_F(VxBundleEntryCheckTest, EachRefusedBundleNamesTheEntryAndTheReasonInItsRe
 {
     const auto canary = m_root.getChildFile("canary");
     canary.replaceWithText("alive");
+    const auto deep = [](int folders) { return juce::String::repeatedString("d/", folders).toStdString(); };
     const juce::String link = "i = zipfile.ZipInfo('link')\ni.create_system = 3\ni.external_attr = 0o120777 << 16\n";
     struct Case
     {
@@ -63,6 +64,19 @@ TEST_F(VxBundleEntryCheckTest, EachRefusedBundleNamesTheEntryAndTheReasonInItsRe
          "a folder entry and a file entry are both named \"x\""},
         {"inside a file", "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('x', 'x')\nz.writestr('x/y/z', 'x')",
          "the entry \"x/y/z\" lies in a folder that the file entry \"x\" names"},
+        {"inside a file, names between",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nfor n in ('x/y', 'x.z', 'x', 'x-y', 'w/x'): z.writestr(n, 'x')",
+         "the entry \"x/y\" lies in a folder that the file entry \"x\" names"},
+        {"too deep",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('d/' * 65 + 'e', 'x')",
+         "the entry \"" + deep(65) + "e\" lies 65 folders deep, deeper than 64"},
+        // Thousands of entries, each thousands of folders deep: the check of one used to cost the square of its length.
+        {"thousands of folders deep",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nfor i in range(2000): z.writestr('d/' * 2000 + str(i), '')",
+         "the entry \"" + deep(2000) + "0\" lies 2000 folders deep, deeper than 64"},
+        {"a name of 64 KB",
+         "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('data.json', '{}')\nz.writestr('d/' * 32767 + 'e', 'x')",
+         "the name of an entry is 65535 bytes long, longer than 4095"},
         {"name not UTF-8",
          "z = zipfile.ZipFile(sys.argv[1], 'w')\nz.writestr('dXta/x', 'x')\nz.close()\n"
          "b = open(sys.argv[1], 'rb').read().replace(b'dXta', b'd\\xd1ta')\nopen(sys.argv[1], 'wb').write(b)",
@@ -201,5 +215,54 @@ TEST_F(VxBundleEntryCheckTest, AZip64DirectoryThatCannotBeReadWholeIsRefused)
         EXPECT_EQ(valueOf(record), bundle.getFullPathName().toStdString()) << testCase.name;
         EXPECT_EQ(record->getAdditionalText(), testCase.reason) << testCase.name;
         EXPECT_FALSE(folder.exists()) << testCase.name;
+    }
+}
+
+// An archive comment may hold the end record's signature, even a whole end record: the end record is the one whose
+// comment runs to the end of the file, as other zip readers find it, also in front of a Zip64 locator.
+TEST_F(VxBundleEntryCheckTest, ABundleWhoseCommentHoldsTheEndRecordSignatureIsUnpacked)
+{
+    const auto content = m_root.getChildFile("content");
+    content.createDirectory();
+    content.getChildFile("data.json").replaceWithText("{\"sides\": []}");
+    content.getChildFile("settings.json").replaceWithText("{}");
+    const juce::String write = "import subprocess, zipfile\n"
+                               "def python(comment):\n"
+                               "    z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                               "    for n in ('data.json', 'settings.json'): z.write(sys.argv[2] + '/' + n, n)\n"
+                               "    z.comment = comment\n"
+                               "    z.close()\n"
+                               "def zip(options, comment):\n"
+                               "    subprocess.run(['zip', '-q', '-j', '-z'] + options + [sys.argv[1], "
+                               "sys.argv[2] + '/data.json', sys.argv[2] + '/settings.json'], input=comment, check=True)\n";
+    const struct
+    {
+        const char* name;
+        const char* call;
+    } cases[] = {
+        {"signature", "python(b'made with PK\\x05\\x06 inside')"},
+        {"signature last", "python(b'ends in PK\\x05\\x06')"},
+        {"record whose comment is longer than the rest",
+         "python(b'PK\\x05\\x06' + bytes(16) + (9).to_bytes(2, 'little') + b'tail')"},
+        {"record whose comment is shorter than the rest",
+         "python(b'PK\\x05\\x06' + b'\\x01' * 16 + (2).to_bytes(2, 'little') + b'tail')"},
+        {"zip", "zip([], b'notes PK\\x05\\x06 and more\\n')"},
+        {"zip, Zip64", "zip(['-fz'], b'notes PK\\x05\\x06' + bytes(18) + b'\\n')"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto bundle = m_root.getChildFile(juce::String(testCase.name) + ".quorvin");
+        const auto result =
+            AudioTestFiles::runTool({"/usr/bin/python3", "-c", "import sys\n" + write + testCase.call,
+                                     bundle.getFullPathName(), content.getFullPathName()});
+        ASSERT_EQ(result.exitCode, 0) << testCase.name << ": " << result.output;
+        VxProjectFileHandler handler;
+        handler.createWorkingDirectory();
+
+        const auto record = raisedBy([&] { handler.unzipProjectBundle(bundle); });
+
+        EXPECT_EQ(record, nullptr) << testCase.name << ": " << (record ? record->getAdditionalText() : "");
+        EXPECT_EQ(handler.getWorkingDirectory().getChildFile("data.json").loadFileAsString(), "{\"sides\": []}")
+            << testCase.name;
     }
 }

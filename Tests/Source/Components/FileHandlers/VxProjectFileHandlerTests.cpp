@@ -604,6 +604,64 @@ TEST_F(VxProjectFileHandlerTest, ASaveThatIsKilledLeavesTheOldBundleByteIdentica
     EXPECT_TRUE(m_log.contains("Save project: removed the leftover of an earlier save: "));
 }
 
+// The working folder is packed into the bundle and deleted when the project closes: a bundle saved inside it would
+// be packed into itself and lost with it, as one in any folder the next start purges.
+TEST_F(VxProjectFileHandlerTest, ABundleIsNeverSavedIntoTheFoldersThatHoldWorkingFolders)
+{
+    files().createWorkingDirectory();
+    writeProjectFiles();
+    const auto working = files().getWorkingDirectory();
+    const auto other = temporaryDataFolder().getChildFile("0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE(other.createDirectory());
+    const auto linkToWorking = m_root.getChildFile("link to working");
+    ASSERT_TRUE(working.createSymbolicLink(linkToWorking, true));
+    const auto linkedBundle = m_root.getChildFile("Linked.quorvin");
+    ASSERT_TRUE(working.getChildFile("Linked.quorvin").createSymbolicLink(linkedBundle, true));
+    const auto namesInWorking = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : working.findChildFiles(juce::File::findFilesAndDirectories, true, "*",
+                                                        juce::File::FollowSymlinks::no))
+            names.push_back(entry.getFileName().toStdString());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = namesInWorking();
+    const struct
+    {
+        const char* name;
+        juce::File target;
+        juce::File folder;
+    } cases[] = {
+        {"in the working folder", working.getChildFile("Album.quorvin"), working},
+        {"below it", working.getChildFile("sub/Album.quorvin"), working},
+        {"through a link to it", linkToWorking.getChildFile("Album.quorvin"), working},
+        {"a link into it", linkedBundle, working},
+        {"in another working folder", other.getChildFile("Album.quorvin"), other},
+        {"in the temporary data folder", temporaryDataFolder().getChildFile("Album.quorvin"), temporaryDataFolder()},
+    };
+    for (const auto& testCase : cases)
+    {
+        const auto record = raisedBy([&] { files().saveProjectBundle(testCase.target, nullptr); });
+
+        ASSERT_EQ(codeOf(record), 54) << testCase.name;
+        EXPECT_EQ(valueOf(record), testCase.target.getFullPathName().toStdString()) << testCase.name;
+        EXPECT_EQ(record->getPublicText(),
+                  "Error writing file: " + testCase.target.getFullPathName().toStdString() +
+                      "\nThis folder holds Quorvin's temporary project files and is deleted with them: " +
+                      testCase.folder.getFullPathName().toStdString() + "\nChoose another folder.")
+            << testCase.name;
+        EXPECT_EQ(namesInWorking(), before) << testCase.name;
+        EXPECT_FALSE(testCase.target.existsAsFile()) << testCase.name;
+        EXPECT_EQ(files().getProjectBundleFile(), juce::File()) << testCase.name;
+    }
+    EXPECT_FALSE(temporaryDataFolder().getChildFile("Album.quorvin").exists());
+    EXPECT_EQ(other.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
+
+    const auto elsewhere = m_root.getChildFile("Album.quorvin");
+    files().saveProjectBundle(elsewhere, nullptr);
+    EXPECT_EQ(files().getProjectBundleFile(), elsewhere);
+}
+
 TEST_F(VxProjectFileHandlerTest, ASaveRemovesOnlyLeftoversOfSavesOfThatBundle)
 {
     files().createWorkingDirectory();

@@ -14,6 +14,7 @@
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/SmallDisk.h"
+#include "Utilities/VxFile.h"
 #include "Support/UpdateTestServer.h"
 #include "UserInterface/QuietX11Errors.h"
 #include "Utilities/VxFileSystemCalls.h"
@@ -434,6 +435,16 @@ TEST_F(VxSendCrashLogDialogTest, SavingReplacesTheChosenFileAndCancellingKeepsEd
     // A target that cannot be written: reported, and the user is back at editing.
     dialog.setSaveChooser([this](const juce::File&) { return m_root.getChildFile("no-such-folder/saved.zip"); });
     clickAndDeliver(button(dialog, "Save"));
+    EXPECT_EQ(enabledStates(dialog), std::vector<bool>(10, true));
+    EXPECT_FALSE(m_result.has_value());
+
+    // Into a folder that is deleted with the projects' working folders: refused, back at editing.
+    const auto working = VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserTemporaryData)
+                             .getChildFile("0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE(working.createDirectory());
+    dialog.setSaveChooser([&working](const juce::File&) { return working.getChildFile("saved.zip"); });
+    clickAndDeliver(button(dialog, "Save"));
+    EXPECT_EQ(working.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ(enabledStates(dialog), std::vector<bool>(10, true));
     EXPECT_FALSE(m_result.has_value());
 

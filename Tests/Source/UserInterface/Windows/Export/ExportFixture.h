@@ -26,9 +26,14 @@ public:
     void onError(const VxMessageErrorOccurred& message)
     {
         if (const auto& record = message.getPayload().getParameter<0>())
+        {
             codes.push_back(record->getErrorCode());
+            records.push_back(record);
+        }
     }
     std::vector<int> codes;
+    // Read when the error is shown: what is added to a record before then is part of its message.
+    std::vector<std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>> records;
 };
 
 // The project of the tracks-section fixture at 48 kHz, with tracks made by sox, and a folder for the exports.
@@ -199,7 +204,20 @@ protected:
         return count;
     }
 
-    std::vector<int> errorCodes() { return std::exchange(m_errors->codes, {}); }
+    std::vector<int> errorCodes()
+    {
+        m_errors->records.clear();
+        return std::exchange(m_errors->codes, {});
+    }
+    // The messages of the errors announced since the last look, as the user reads them.
+    std::vector<std::string> errorTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& record : std::exchange(m_errors->records, {}))
+            texts.push_back(record->getPublicText());
+        m_errors->codes.clear();
+        return texts;
+    }
 
     // The cue points of a WAV file as "offset:label" and its regions as "offset+length:text", read from
     // the RIFF chunks by python.

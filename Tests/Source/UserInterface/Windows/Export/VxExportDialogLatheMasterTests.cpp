@@ -7,6 +7,7 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ThreadPool/VxJobControlObject.h"
+#include "Support/SmallDisk.h"
 #include "Utilities/VxUuid.h"
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
@@ -423,6 +424,67 @@ TEST_F(VxExportDialogLatheMasterTest, BackKeepsTheSettingsAndExportStoresThemEve
     EXPECT_THAT(errorCodes(), ElementsAre(101));
     EXPECT_EQ(settings().m_export.m_lathe_master.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
     EXPECT_EQ(settings().m_export.m_lathe_master.m_export_path.get(), blocked);
+}
+
+// An export that stops part way leaves no folder that looks like an export: what it wrote goes, and the message
+// says so. The disk fills at the cut sheet, at the calibration tone and at the masters.
+TEST_F(VxExportDialogLatheMasterTest, AnExportThatFailsPartWayRemovesWhatItWroteAndSaysSo)
+{
+    addTrack(0, "Intro", 48000);
+    addTrack(1, "Outro", 48000);
+    const struct
+    {
+        const char* name;
+        std::size_t room;
+        // Below the export folder of the settings; the export makes the folders that are missing.
+        const char* exportPath;
+    } cases[] = {{"no room at all", 0, ""},
+                 {"room for the cut sheet", 64 * 1024, ""},
+                 {"room for the calibration tone", 9000000, ""},
+                 {"room for the cut sheet, in new folders", 64 * 1024, "new/deeper"}};
+    for (const auto& testCase : cases)
+    {
+        settings().m_export.m_lathe_master.m_export_path.assign(m_out.getChildFile(testCase.exportPath));
+        Quorvin::Test::SmallDisk disk(testCase.room);
+        {
+            const VX::Util::VxFileSystemCalls::Scoped scoped(disk);
+            exportWith(VxExportAudioFormat::WAV24, true);
+        }
+        settle();
+        const auto texts = errorTexts();
+        ASSERT_EQ(texts.size(), 1u) << testCase.name << testing::PrintToString(texts);
+        EXPECT_THAT(texts.front(), testing::HasSubstr("The disk is full")) << testCase.name;
+        EXPECT_THAT(texts.front(), testing::EndsWith("\nThe export was not finished: the files it had written were removed."))
+            << testCase.name;
+        EXPECT_THAT(childNames(m_out), testing::IsEmpty()) << testCase.name;
+        EXPECT_EQ(alertWindowCount(), 0) << testCase.name;
+    }
+    settings().m_export.m_lathe_master.m_export_path.assign(m_out);
+    exportWith(VxExportAudioFormat::WAV24, true);
+    EXPECT_THAT(childNames(m_out.getChildFile("Album")),
+                ElementsAre("Calibration.wav", "Cut Sheet.html", "Master - Side A.wav", "Master - Side B.wav"));
+}
+
+// The working folder is packed into the project's bundle and deleted with the project: no export goes there.
+TEST_F(VxExportDialogLatheMasterTest, AnExportIntoTheWorkingFolderIsRefusedNamingIt)
+{
+    addTrack(0, "Intro", 480);
+    const auto working = handler().getProjectFileHandler().getWorkingDirectory();
+    const auto before = childNames(working);
+    const auto link = m_root.getChildFile("link to working");
+    ASSERT_TRUE(working.createSymbolicLink(link, true));
+    for (const auto& base : {working, link, working.getChildFile("exports")})
+    {
+        VxExportDialogLatheMaster page;
+        page.getSettingsCopy().m_export_path.assign(base);
+        click(page.getExportButton());
+        const auto texts = errorTexts();
+        ASSERT_EQ(texts.size(), 1u) << base.getFullPathName();
+        EXPECT_EQ(texts.front(), "Could not create folder: " + base.getFullPathName().toStdString() +
+                                     "\nThis folder holds Quorvin's temporary project files and is deleted with them: " +
+                                     working.getFullPathName().toStdString() + "\nChoose another folder.");
+        EXPECT_EQ(childNames(working), before);
+    }
 }
 
 TEST_F(VxExportDialogLatheMasterTest, APostedRebuildOfADeletedPageDoesNothing)

@@ -5,6 +5,7 @@
 #include "UserInterface/Windows/Export/VxExportDialog.h"
 #include "UserInterface/Windows/Export/VxExportDialogAnalogPreview.h"
 #include "UserInterface/Windows/Export/VxExportDialogIssues.h"
+#include "Support/SmallDisk.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -167,6 +168,45 @@ TEST_F(VxExportPreviewAndIssuesTest, APreviewThatDoesNotCoverTheSideIsRefusedBef
         EXPECT_THAT(errorCodes(), ElementsAre(203)) << c.what;
         EXPECT_TRUE(childNames(m_out).empty()) << c.what;
         data().getSideRef(1).getMetadata().m_audio_sample_count.assign(480);
+    }
+}
+
+// A preview or issue list that does not fit on the disk leaves no export folder behind, and the message says so.
+TEST_F(VxExportPreviewAndIssuesTest, AFailedPreviewOrIssueListExportRemovesWhatItWrote)
+{
+    addTrack(0, "Intro", 4800);
+    addTrack(1, "Outro", 4800);
+    makePreview(0);
+    makePreview(1);
+    addIssue(data().getSideRef(0), VX::Data::VxAnalysisParameter::Width, VX::Data::VxIssueLevel::Error, 100, 199, 0.02);
+    const struct
+    {
+        const char* name;
+        std::size_t room;
+        std::function<void()> run;
+    } cases[] = {
+        // The first side's preview fits, the second's does not.
+        {"preview", 40000, [this] { exportPreview(VxExportAudioFormat::WAV24, true); }},
+        {"HTML issue list", 0, [this] { exportIssues(VX::Data::VxExportIssueFormat::Html); }},
+        {"CSV issue list", 0, [this] { exportIssues(VX::Data::VxExportIssueFormat::Csv); }},
+    };
+    for (const auto& testCase : cases)
+    {
+        Quorvin::Test::SmallDisk disk(testCase.room);
+        {
+            const VX::Util::VxFileSystemCalls::Scoped scoped(disk);
+            testCase.run();
+        }
+        settle();
+        const auto texts = errorTexts();
+        ASSERT_EQ(texts.size(), 1u) << testCase.name;
+        EXPECT_THAT(texts.front(), testing::EndsWith("\nThe export was not finished: the files it had written were removed."))
+            << testCase.name;
+        EXPECT_THAT(childNames(m_out), testing::IsEmpty()) << testCase.name;
+        testCase.run();
+        EXPECT_THAT(childNames(m_out), ElementsAre("Album")) << testCase.name;
+        EXPECT_TRUE(m_out.getChildFile("Album").deleteRecursively());
+        closeAlertWindows();
     }
 }
 

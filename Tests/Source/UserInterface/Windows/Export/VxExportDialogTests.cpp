@@ -1,6 +1,7 @@
 #include "UserInterface/Windows/Export/ExportFixture.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
+#include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/Payloads/VxDialogId.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
@@ -8,6 +9,7 @@
 #include "UserInterface/Windows/Export/VxExportDialog.h"
 #include "UserInterface/Windows/Export/VxExportDialogIssues.h"
 #include "UserInterface/Windows/Export/VxExportDialogLatheMaster.h"
+#include "Support/SmallDisk.h"
 
 #include <gmock/gmock.h>
 
@@ -260,5 +262,56 @@ TEST_F(VxExportDialogTest, TheKestranePackageHoldsOneGrooveFilePerSideWithTheSpe
     ASSERT_TRUE(m_out.getChildFile("Album - Side A.grv").deleteFile());
     EXPECT_FALSE(dialog.exportKestraneMaster());
     EXPECT_FALSE(m_out.getChildFile("Album - Side A.grv").exists());
+}
+
+// A package that does not fit removes the files it made; a file of the same name that was there keeps its content,
+// and nothing goes into the project's working folder.
+TEST_F(VxExportDialogTest, AKestranePackageThatFailsRemovesOnlyWhatItMade)
+{
+    data().addSide().setLabel("B");
+    for (auto& side : data().getSides())
+    {
+        auto& groove = side.getGrooveBuffer();
+        groove.setSize(64, false);
+        groove.setSampleRate(rate);
+        groove.setSamplesPerRevolution(32);
+    }
+    VxExportDialog dialog;
+    juce::File target = m_out.getChildFile("Album");
+    dialog.setSaveChooser([&](const juce::String&, const juce::File&, const juce::String&) { return target; });
+    ASSERT_TRUE(dialog.exportKestraneMaster());
+    const auto sideA = m_out.getChildFile("Album - Side A.grv");
+    const auto sideB = m_out.getChildFile("Album - Side B.grv");
+    const auto oneSide = static_cast<std::size_t>(sideA.getSize());
+    ASSERT_GT(oneSide, 0u);
+    ASSERT_TRUE(sideA.deleteFile());
+    ASSERT_TRUE(sideB.replaceWithText("old bytes"));
+    errorCodes();
+
+    // As the Next button runs it: inside the error handling's scope.
+    const auto exportPackage = VX::ErrorHandling::VxTryCatchWrappedCallable([&] { dialog.exportKestraneMaster(); });
+    Quorvin::Test::SmallDisk disk(oneSide);
+    {
+        const VX::Util::VxFileSystemCalls::Scoped scoped(disk);
+        exportPackage();
+    }
+    settle();
+    const auto texts = errorTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_THAT(texts.front(), testing::EndsWith("\nThe export was not finished: the files it had written were removed."));
+    EXPECT_THAT(childNames(m_out), ElementsAre("Album - Side B.grv"));
+    EXPECT_EQ(sideB.loadFileAsString(), "old bytes");
+
+    const auto working = handler().getProjectFileHandler().getWorkingDirectory();
+    const auto before = childNames(working);
+    target = working.getChildFile("Album");
+    exportPackage();
+    settle();
+    const auto refused = errorTexts();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused.front(), "Error writing file: " + target.getFullPathName().toStdString() +
+                                   ".grv\nThis folder holds Quorvin's temporary project files and is deleted with them: " +
+                                   working.getFullPathName().toStdString() + "\nChoose another folder.");
+    EXPECT_EQ(childNames(working), before);
 }
 } // namespace
