@@ -202,15 +202,14 @@ bool legacySampleNumberHolds(const std::string& name, const VxSourceLocationInfo
 }
 
 // Stores members of one record into items without notification, through each item's range or pool. An absent
-// key leaves the item as it was; a number or switch of another kind refuses the document naming the member, since
-// the item would otherwise keep a value the user never chose, and the members after it are then left.
+// key leaves the item as it was. A number or switch of another kind (a text, an object, a switch other than 0 or 1)
+// is read as an absent one, so that the item keeps its default, and the log names it: the rest of the document is
+// still the user's work, as with a number outside today's range.
 class LegacyRecordStore
 {
 public:
-    LegacyRecordStore(std::string name, const VxSourceLocationInfo& location, juce::var record)
-        : m_name(std::move(name))
-        , m_location(location)
-        , m_record(std::move(record))
+    explicit LegacyRecordStore(juce::var record)
+        : m_record(std::move(record))
     {
     }
 
@@ -223,30 +222,32 @@ public:
             legacyStoreValue(item, Value(documentValue), key);
     }
 
-    // Whether target took the member; false also for an absent one, and after a refusal.
+    // Whether target took the member; false also for an absent one and for one of another kind.
     template <typename T>
     bool read(const juce::Identifier& key, T& target)
     {
-        if (!m_holds)
-            return false;
         if (VxLegacyProjectDataReader::readProperty(m_record, key, target))
             return true;
         const auto* object = m_record.getDynamicObject();
         if constexpr (std::is_arithmetic_v<T>)
             if (object != nullptr && object->hasProperty(key))
-                m_holds = legacyContentHolds(m_name, m_location, false,
-                                             "the value of " + legacyKeyText(key) + " is not one its item can hold: "
-                                                 + legacyValueText(object->getProperty(key)));
+                logOtherKind(key, object->getProperty(key));
         return false;
     }
 
-    bool holds() const { return m_holds; }
-
 private:
-    std::string m_name;
-    VxSourceLocationInfo m_location;
+    static void logOtherKind(const juce::Identifier& key, const juce::var& value)
+    {
+        StringConcatCustom text;
+        text.appendCString("The older project's value of ");
+        text.appendJuceString(key.toString());
+        text.appendCString(" is not of the kind its item takes (");
+        text.append(legacyValueText(value));
+        text.appendCString("); the item keeps its default value.");
+        logMessage(LogLevelWarning, VxLogCategory::FileHandling, text);
+    }
+
     juce::var m_record;
-    bool m_holds = true;
 };
 
 std::string legacyTextTooLong(const juce::Identifier& key)
@@ -256,12 +257,12 @@ std::string legacyTextTooLong(const juce::Identifier& key)
 }
 
 template <typename Effects>
-bool readLegacyGain(LegacyRecordStore store, const juce::Identifier& enabledKey, const juce::Identifier& gainKey,
-                    const std::shared_ptr<Effects>& gain)
+void readLegacyGain(const juce::var& settingsRecord, const juce::Identifier& enabledKey,
+                    const juce::Identifier& gainKey, const std::shared_ptr<Effects>& gain)
 {
+    LegacyRecordStore store(settingsRecord);
     store(enabledKey, gain->getEffectEnabled());
     store(gainKey, gain->getAudioGain());
-    return store.holds();
 }
 } // namespace
 
@@ -335,7 +336,7 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
     auto& groove = settings.m_layout.m_groove;
     auto& analysis = settings.m_analysis;
 
-    LegacyRecordStore store(getPath(), VX_SOURCE_LOCATION(), record);
+    LegacyRecordStore store(record);
     store(CompatId::LayoutSettingsDisplayUnits, applicationSettings.m_general.m_display_units);
     store(CompatId::LayoutSettingsInputSensitivity, lathe.m_input_sensitivity);
     if (version101)
@@ -344,13 +345,12 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
         store(CompatId::LayoutSettingsVelocityCalibration, lathe.m_velocity_calibration);
 
     // The document holds the peak value; the item takes it divided by the square root of two, as one checked
-    // value, and the item's own value is divided when the document has none.
+    // value, and the item's own value is divided when the document has none it can take.
     double peakVelocity = lathe.m_peak_velocity.get().to<double>();
     store.read(CompatId::LayoutSettingsPeakVelocity, peakVelocity);
-    if (store.holds())
-        legacyStoreValue(lathe.m_peak_velocity,
-                         Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor),
-                         CompatId::LayoutSettingsPeakVelocity);
+    legacyStoreValue(lathe.m_peak_velocity,
+                     Util::Units::centimeters_per_second_t(peakVelocity / legacyPeakVelocityDivisor),
+                     CompatId::LayoutSettingsPeakVelocity);
 
     store(CompatId::LayoutSettingsPlaybackSpeed, recordSettings.m_playback_speed);
     store(CompatId::LayoutSettingsRecordLayout, recordSettings.m_record_layout);
@@ -377,8 +377,6 @@ void VxLegacyProjectDataReader::parse(Data::VxProjectSettings& settings,
     store(CompatId::AnalysisSettingsNeedleVelocityWarningLimit, analysis.m_stylus_velocity_warning_threshold);
     store(CompatId::AnalysisSettingsIssueLevelFilter, analysis.m_issue_level_filter);
     store(CompatId::AnalysisSettingsIssueSorting, analysis.m_issue_sorting);
-    if (!store.holds())
-        return;
 
     juce::Identifier pitchControlMode;
     readProperty(record, CompatId::LayoutSettingsPitchControl, pitchControlMode);
@@ -425,21 +423,17 @@ bool VxLegacyProjectDataReader::readSide(const juce::var& sideRecord, Data::VxSi
     if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideMetadata))
         return false;
     const auto metadata = sideRecord.getProperty(CompatId::SideMetadata, {});
-    LegacyRecordStore store(getPath(), VX_SOURCE_LOCATION(), metadata);
+    LegacyRecordStore store(metadata);
     store(CompatId::SideMetadataAudioSampleCount, side.getMetadata().m_audio_sample_count);
     store(CompatId::SideMetadataUsedDiscCapacity, side.getMetadata().m_used_capacity);
-    if (!store.holds())
-        return false;
 
     if (!legacyRecordHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideSettings))
         return false;
     const auto settings = sideRecord.getProperty(CompatId::SideSettings, {});
     const auto side_gain_effect_ptr = side.getEffects().getEffect<Data::VxAudioEffectGain>();
     VX_ASSERT(side_gain_effect_ptr != nullptr);
-    if (side_gain_effect_ptr != nullptr
-        && !readLegacyGain(LegacyRecordStore(getPath(), VX_SOURCE_LOCATION(), settings), CompatId::SideSettingsEnabled,
-                           CompatId::SideSettingsGain, side_gain_effect_ptr))
-        return false;
+    if (side_gain_effect_ptr != nullptr)
+        readLegacyGain(settings, CompatId::SideSettingsEnabled, CompatId::SideSettingsGain, side_gain_effect_ptr);
 
     if (!legacyListHolds(getPath(), VX_SOURCE_LOCATION(), sideRecord, CompatId::SideTracks))
         return false;
@@ -505,10 +499,9 @@ bool VxLegacyProjectDataReader::readLegacyTrack(const juce::var& trackRecord, Da
         const auto settings = marker.getProperty(CompatId::MarkerSettings, {});
         const auto track_gain_effect_ptr = track.getEffects().getEffect<Data::VxAudioEffectGain>();
         VX_ASSERT(track_gain_effect_ptr != nullptr);
-        if (track_gain_effect_ptr != nullptr
-            && !readLegacyGain(LegacyRecordStore(getPath(), location, settings), CompatId::MarkerSettingsEnabled,
-                               CompatId::MarkerSettingsGain, track_gain_effect_ptr))
-            return false;
+        if (track_gain_effect_ptr != nullptr)
+            readLegacyGain(settings, CompatId::MarkerSettingsEnabled, CompatId::MarkerSettingsGain,
+                           track_gain_effect_ptr);
 
         // Whole steps of 100 / total: the last marker reports less than 100, and more than 100 markers
         // report 0 throughout.

@@ -48,11 +48,12 @@ inline constexpr Data::VxIssueSorting VxLegacyEnumLargestValue<Data::VxIssueSort
 // Reads projects of the older single-document format ("config.json") into the current project model. The
 // project file handler builds one on the document of an unpacked bundle and calls the three parse steps in the
 // order metadata, settings, sides. A document that is JSON but not a project of the format (a record of another
-// kind, a master file named outside the project's folder or missing from it, a marker's sample number that is no
-// 32-bit integer, a number or switch of another kind) or whose content the project cannot hold (an overlong text, a negative or overflowing marker,
-// more sides than configured, tracks without a supported sample rate, a master file that does not fit its track)
-// raises the corrupt-file error naming the document, with the reason as its additional text. What was read
-// before stays.
+// kind, a master file named outside the project's folder or missing from it, a track's or marker's sample number
+// that is no 32-bit integer) or whose content the project cannot hold (an overlong text, a negative or overflowing
+// marker, more sides than configured, tracks without a supported sample rate, a master file that does not fit its
+// track) raises the corrupt-file error naming the document, with the reason as its additional text. What was read
+// before stays. A number or switch of another kind in a settings, side or marker record only costs that item
+// its value, which the log names.
 class VxLegacyProjectDataReader
 {
 public:
@@ -68,13 +69,14 @@ public:
     // the project sample rate where it is a supported one; the tracks of the sides step require it to be.
     void parse(Data::VxProjectMetadata& metadata);
     // The layout and analysis settings, and the display units of the application settings. A number or switch
-    // of another kind (a text, an object, a switch other than 0 or 1) refuses the document naming the item; a
-    // number outside its item's range today gives the item its default, which the log names; an enumeration value
-    // outside the item's pool leaves the item as it was.
+    // of another kind (a text, an object, a switch other than 0 or 1) and a number outside its item's range today
+    // give the item its default, which the log names; an enumeration value outside the item's pool leaves the item
+    // as it was.
     void parse(Data::VxProjectSettings& settings, Data::VxApplicationSettings& applicationSettings);
     // Replaces the sides: one side per side record, one track per marker, each track's audio read from its
     // master file. Reports progress per marker; a stop request of the job raises ParsingFailed without
-    // announcing it, so that a half-read project never loads as a complete one.
+    // announcing it, so that a half-read project never loads as a complete one. A gain, switch or figure of a side
+    // or marker of another kind keeps its item's default, which the log names.
     void parse(Data::VxProjectData& projectData, ThreadPool::VxJobControlObject& job);
 
     // Per master file that a marker plays, how far into it the markers play; records of the wrong shape are

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -433,61 +434,210 @@ TEST_F(VxLegacyProjectReadTest, RealsWrittenAsIntegersAndSwitchesWrittenAsZeroOr
     }
 }
 
-// A real or switch of any other kind is no value the user chose: the document is refused, naming it and the item,
-// in the settings, side and marker records alike; the item never silently keeps or takes another value.
-TEST_F(VxLegacyProjectReadTest, ARealOrSwitchOfAnotherKindRefusesTheDocumentNamingTheItem)
+// A real, switch or count of another kind costs only its item's value: the document is read, the item keeps the
+// value it has when the document lacks the member (its default), and the log names the item. Every such item of
+// the settings, side and marker records, each with a text, an object, an array and null, and the switches also
+// with numbers other than 0 and 1.
+TEST_F(VxLegacyProjectReadTest, ANumberOrSwitchOfAnotherKindKeepsTheDocumentAndTheItemsDefaultAndTheLogNamesIt)
 {
     makeMaster("m.wav", 100);
-    const auto sides = [](const char* sideMetadata, const char* sideSettings, const char* markerSettings) {
-        return legacyProjectAt44100("1.1.0") + "[{'SideMetadata': " + sideMetadata + ", 'SideSettings': " + sideSettings
-               + ", 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': ["
-                 "{'MarkerTitle': 't', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, 'MarkerSettings': "
-               + markerSettings + "}]}]}]}";
+    using SettingsReading = std::function<double(const LegacyData::VxProjectSettings&)>;
+    using SidesReading = std::function<double(const LegacyData::VxProjectData&)>;
+    const auto setting = [](auto member) -> SettingsReading {
+        return [member](const LegacyData::VxProjectSettings& s) {
+            const auto value = member(s).get();
+            if constexpr (std::is_same_v<decltype(value), const bool>)
+                return value ? 1.0 : 0.0;
+            else
+                return value.template to<double>();
+        };
     };
-    const auto settings = [](const char* record) { return legacyDocumentWithSettings("1.1.0", record); };
-    const auto reason = [](const char* key, const char* value) {
-        return std::string("the value of \"") + key + "\" is not one its item can hold: " + value;
+    const auto gainOf = [](const LegacyData::VxProjectData& project, bool ofMarker) {
+        const auto& side = project.getSideRefConst(0);
+        return (ofMarker ? side.getTrackRefConst(0).getEffects() : side.getEffects())
+            .getEffect<LegacyData::VxAudioEffectGain>();
     };
     struct Case
     {
-        juce::String document;
-        bool sidesStep;
-        std::string reason;
+        const char* key;
+        bool isSwitch;
+        SettingsReading readSetting;
+        SidesReading readSides;
+        const char* sidesRecord; // the side or marker record that holds the key; none for the settings
+        const char* version = "1.1.0";
     };
     const Case cases[] = {
-        {settings("{'LayoutSettingsInputSensitivity': '-1.5'}"), false,
-         reason("LayoutSettingsInputSensitivity", "a text")},
-        {settings("{'LayoutSettingsPeakVelocity': [10.0]}"), false, reason("LayoutSettingsPeakVelocity", "an array")},
-        {settings("{'LayoutSettingsLeadInPitch': {'mm': 1.2}}"), false, reason("LayoutSettingsLeadInPitch", "an object")},
-        {settings("{'AnalysisSettingsNeedleVelocityWarningLimit': None}"), false,
-         reason("AnalysisSettingsNeedleVelocityWarningLimit", "null")},
-        {settings("{'LayoutSettingsSafetyGroove': 2}"), false, reason("LayoutSettingsSafetyGroove", "2")},
-        {settings("{'LayoutSettingsSecondWidthUseLeadOut': 'true'}"), false,
-         reason("LayoutSettingsSecondWidthUseLeadOut", "a text")},
-        {sides("{}", "{'SideSettingsGain': '-1.5'}", "{}"), true, reason("SideSettingsGain", "a text")},
-        {sides("{}", "{'SideSettingsEnabled': 0.5}", "{}"), true, reason("SideSettingsEnabled", "0.5")},
-        {sides("{}", "{}", "{'MarkerSettingsGain': {}}"), true, reason("MarkerSettingsGain", "an object")},
-        {sides("{}", "{}", "{'MarkerSettingsEnabled': -1}"), true, reason("MarkerSettingsEnabled", "-1")},
-        {sides("{'SideMetadataUsedDiscCapacity': '0.5'}", "{}", "{}"), true,
-         reason("SideMetadataUsedDiscCapacity", "a text")},
-        {sides("{'SideMetadataAudioSampleCount': 10.5}", "{}", "{}"), true,
-         reason("SideMetadataAudioSampleCount", "10.5")},
+        {"LayoutSettingsInputSensitivity", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_lathe.m_input_sensitivity; }), {}, nullptr},
+        {"LayoutSettingsPeakVelocity", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_lathe.m_peak_velocity; }), {}, nullptr},
+        {"LayoutSettingsLeadInStartDiameter", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_lead_in_start_diameter; }), {}, nullptr},
+        {"LayoutSettingsLeadInEndDiameter", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_lead_in_end_diameter; }), {}, nullptr},
+        {"LayoutSettingsAudioEndDiameter", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_audio_end_diameter; }), {}, nullptr},
+        {"LayoutSettingsLockOutDiameter", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_record.m_lock_out_diameter; }), {}, nullptr},
+        {"LayoutSettingsVMS80MinDepthReduction", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_pitch_control.m_min_depth_reduction; }), {}, nullptr},
+        {"LayoutSettingsDepthReduction", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_pitch_control.m_min_depth_reduction; }), {}, nullptr, "1.0.1"},
+        {"LayoutSettingsBasicWidth", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_basic_width; }), {}, nullptr},
+        {"LayoutSettingsSecondWidth", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_second_width; }), {}, nullptr},
+        {"LayoutSettingsLand", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_pitch_control.m_min_land; }), {}, nullptr},
+        {"LayoutSettingsSafetyGroove", true, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_safety_groove; }), {}, nullptr},
+        {"LayoutSettingsLeadInPitch", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_in_pitch; }), {}, nullptr},
+        {"LayoutSettingsSecondWidthUseLeadIn", true, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_in_second_width; }), {}, nullptr},
+        {"LayoutSettingsMarkerPitch", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_marker_pitch; }), {}, nullptr},
+        {"LayoutSettingsMarkerDuration", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_marker_time; }), {}, nullptr},
+        {"LayoutSettingsSecondWidthUseMarkers", true, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_marker_second_width; }), {}, nullptr},
+        {"LayoutSettingsLeadOutPitch", false, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_out_pitch; }), {}, nullptr},
+        {"LayoutSettingsSecondWidthUseLeadOut", true, setting([](const auto& s) -> auto& {
+             return s.m_layout.m_groove.m_lead_out_second_width; }), {}, nullptr},
+        {"AnalysisSettingsGrooveWidthWarningLimit", false, setting([](const auto& s) -> auto& {
+             return s.m_analysis.m_groove_width_warning_threshold; }), {}, nullptr},
+        {"AnalysisSettingsGrooveDepthWarningLimit", false, setting([](const auto& s) -> auto& {
+             return s.m_analysis.m_groove_depth_warning_threshold; }), {}, nullptr},
+        {"AnalysisSettingsLandWidthWarningLimit", false, setting([](const auto& s) -> auto& {
+             return s.m_analysis.m_land_width_warning_threshold; }), {}, nullptr},
+        {"AnalysisSettingsNeedleVelocityWarningLimit", false, setting([](const auto& s) -> auto& {
+             return s.m_analysis.m_stylus_velocity_warning_threshold; }), {}, nullptr},
+        {"SideMetadataAudioSampleCount", false, {},
+         [](const auto& p) { return double(p.getSideRefConst(0).getMetadata().m_audio_sample_count.get()); },
+         "SideMetadata"},
+        {"SideMetadataUsedDiscCapacity", false, {},
+         [](const auto& p) { return p.getSideRefConst(0).getMetadata().m_used_capacity.get(); }, "SideMetadata"},
+        {"SideSettingsEnabled", true, {},
+         [&](const auto& p) { return gainOf(p, false)->getEffectEnabled().get() ? 1.0 : 0.0; }, "SideSettings"},
+        {"SideSettingsGain", false, {},
+         [&](const auto& p) { return gainOf(p, false)->getAudioGain().get().template to<double>(); }, "SideSettings"},
+        {"MarkerSettingsEnabled", true, {},
+         [&](const auto& p) { return gainOf(p, true)->getEffectEnabled().get() ? 1.0 : 0.0; }, "MarkerSettings"},
+        {"MarkerSettingsGain", false, {},
+         [&](const auto& p) { return gainOf(p, true)->getAudioGain().get().template to<double>(); },
+         "MarkerSettings"},
     };
+    // Each value with the text that the log shows for it.
+    const std::pair<const char*, const char*> otherKinds[] = {
+        {"'-1.5'", "a text"}, {"{'mm': 1.2}", "an object"}, {"[10.0]", "an array"}, {"None", "null"}};
+    const std::pair<const char*, const char*> otherSwitchNumbers[] = {{"2", "2"}, {"0.5", "0.5"}, {"-1", "-1"}};
+    const std::pair<const char*, const char*> fraction[] = {{"10.5", "10.5"}};
+
+    // A member read after the one of another kind shows the rest of its record still read; a second marker shows
+    // the rest of the sides.
+    const auto settingsDocument = [](const char* version, const juce::String& member) {
+        return legacyDocumentWithSettings(version, "{" + member
+                                                       + "'AnalysisSettingsIssueSorting': "
+                                                         "'AnalysisSettingsIssueSortingRelevance', "
+                                                         "'LayoutSettingsPitchControl': "
+                                                         "'LayoutSettingsPitchControlFixedPitch'}");
+    };
+    const auto sidesDocument = [](const char* record, const juce::String& member) {
+        const auto in = [&](const char* name) { return juce::String(name) == record ? member : juce::String(); };
+        return legacyProjectAt44100("1.1.0") + "[{'SideMetadata': {" + in("SideMetadata") + "}, 'SideSettings': {"
+               + in("SideSettings")
+               + "}, 'SideTracks': [{'TrackMasterFileId': 'm.wav', 'TrackSampleCount': 100, 'TrackMarkers': ["
+                 "{'MarkerTitle': 't', 'MarkerStartSample': 0, 'MarkerSampleCount': 10, 'MarkerSettings': {"
+               + in("MarkerSettings")
+               + "}}, {'MarkerTitle': 'u', 'MarkerStartSample': 10, 'MarkerSampleCount': 10, 'MarkerSettings': "
+                 "{'MarkerSettingsGain': 2.0}}]}]}]}";
+    };
+    const auto documentOf = [&](const Case& testCase, const juce::String& member) {
+        return testCase.sidesRecord != nullptr ? sidesDocument(testCase.sidesRecord, member)
+                                               : settingsDocument(testCase.version, member);
+    };
+
+    struct Run
+    {
+        const Case* testCase;
+        const char* value;
+        const char* valueText;
+    };
+    std::vector<Run> runs;
+    std::vector<juce::String> values;
     for (const auto& testCase : cases)
     {
-        SCOPED_TRACE(testCase.reason);
-        writeJsonByPython(config(), testCase.document);
-        LegacyData::VxProjectSettings settingsRead;
+        // The document without the member: what the item holds then is the value it must keep.
+        runs.push_back({&testCase, nullptr, nullptr});
+        values.push_back(documentOf(testCase, {}));
+        const auto add = [&](const auto& kinds) {
+            for (const auto& [value, valueText] : kinds)
+            {
+                runs.push_back({&testCase, value, valueText});
+                values.push_back(documentOf(testCase, juce::String("'") + testCase.key + "': " + value + ", "));
+            }
+        };
+        add(otherKinds);
+        if (testCase.isSwitch)
+            add(otherSwitchNumbers);
+        if (juce::String(testCase.key) == "SideMetadataAudioSampleCount")
+            add(fraction);
+    }
+    const auto documents = writeCases(values);
+
+    const LegacyData::VxProjectSettings defaults;
+    double keptValue = 0.0;
+    for (std::size_t index = 0; index < runs.size(); ++index)
+    {
+        const auto& run = runs[index];
+        const auto& testCase = *run.testCase;
+        SCOPED_TRACE(testCase.key + std::string(" ") + (run.value != nullptr ? run.value : "absent"));
+        m_log.clear();
+        LegacyData::VxProjectSettings settings;
         LegacyData::VxApplicationSettings applicationSettings;
         LegacyData::VxProjectData project;
+        VX::Lifecycle::clearProjectSampleRate();
         const auto record = raisedBy([&] {
-            VxLegacyProjectDataReader reader(config());
-            if (testCase.sidesStep)
+            VxLegacyProjectDataReader reader(documents[index]);
+            if (testCase.sidesRecord != nullptr)
                 reader.parse(project, m_job);
             else
-                reader.parse(settingsRead, applicationSettings);
+                reader.parse(settings, applicationSettings);
         });
-        expectRefusalOf(record, config(), testCase.reason);
+        ASSERT_EQ(record, nullptr) << record->getAdditionalText();
+        const double value = testCase.sidesRecord != nullptr ? testCase.readSides(project)
+                                                             : testCase.readSetting(settings);
+        if (run.value == nullptr)
+        {
+            keptValue = value;
+            // The peak velocity is divided on reading whether the document has one or not.
+            if (testCase.sidesRecord == nullptr && juce::String(testCase.key) != "LayoutSettingsPeakVelocity")
+                EXPECT_EQ(keptValue, testCase.readSetting(defaults));
+            continue;
+        }
+        EXPECT_EQ(value, keptValue);
+        EXPECT_TRUE(m_log.contains(std::string("The older project's value of ") + testCase.key
+                                   + " is not of the kind its item takes (" + run.valueText
+                                   + "); the item keeps its default value."));
+        if (testCase.sidesRecord != nullptr)
+        {
+            EXPECT_THAT(trackTitles(project.getSideRefConst(0)), testing::ElementsAre("t", "u"));
+            EXPECT_EQ(project.getSideRefConst(0)
+                          .getTrackRefConst(1)
+                          .getEffects()
+                          .getEffect<LegacyData::VxAudioEffectGain>()
+                          ->getAudioGain()
+                          .get()
+                          .to<double>(),
+                      2.0);
+        }
+        else
+        {
+            EXPECT_EQ(settings.m_analysis.m_issue_sorting.get(), LegacyData::VxIssueSorting::Relevance);
+            EXPECT_FALSE(settings.m_layout.m_pitch_control.m_automation_enabled.get());
+            EXPECT_EQ(settings.m_layout.m_lathe.m_lathe_model.get(), LegacyData::VxLatheModel::VMS80);
+        }
     }
 }
 
