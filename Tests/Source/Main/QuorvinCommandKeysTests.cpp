@@ -115,6 +115,8 @@ TEST_F(QuorvinApplicationTest, TheSettingsWindowsStayAboveTheMainWindowEachTimeT
 {
     Quorvin::Test::Run::ScopedWindowManager windowManager;
     ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start (scripts/install-deps.sh installs it)";
+    // No What's New, a page kept on top that would take the clicks meant for the main window.
+    writeSettingsOfAnEarlierRun();
     auto& quorvin = start();
     ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
     std::string window;
