@@ -1,6 +1,7 @@
 #include "UserInterface/Dialogs/VxDialogWindow.h"
 
 #include "UserInterface/Appearance/VxStyleIds.h"
+#include "UserInterface/Common/VxAlwaysOnTopState.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
 
 namespace VX::UI
@@ -25,5 +26,12 @@ bool VxDialogWindow::escapeKeyPressed()
 {
     closeButtonPressed();
     return true;
+}
+
+void VxDialogWindow::visibilityChanged()
+{
+    // Before the base class, which brings the window to the front and so maps it.
+    VxAlwaysOnTopState::renewBeforeShowing(*this);
+    juce::DialogWindow::visibilityChanged();
 }
 } // namespace VX::UI

@@ -2,12 +2,15 @@
 // commands come back once the dialog is closed.
 
 #include "Source/Main/QuorvinRunFixture.h"
+#include "Source/Main/ScopedWindowManager.h"
+#include "Source/Main/WindowStacking.h"
 #include "Support/XWindowTool.h"
 
 #include <chrono>
 #include <csignal>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -101,6 +104,58 @@ TEST_F(QuorvinApplicationTest, CtrlLShowsTheOneVirtualLatheSettingsWindowAgainAn
             return visibleWindowOf(quorvin.pid, "^Virtual Lathe Settings$").empty();
         }, appStartTimeout, commandKeysRetryPause));
     }
+
+    ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));
+}
+
+// The settings windows are kept for the next showing and stay above the main window: a click on the main window
+// raises it under the window manager, yet not over them, after they were closed and opened again as at first.
+TEST_F(QuorvinApplicationTest, TheSettingsWindowsStayAboveTheMainWindowEachTimeTheyAreShown)
+{
+    Quorvin::Test::Run::ScopedWindowManager windowManager;
+    ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start (scripts/install-deps.sh installs it)";
+    // No What's New, a page kept on top that would take the clicks meant for the main window.
+    writeSettingsOfAnEarlierRun();
+    auto& quorvin = start();
+    ASSERT_NO_FATAL_FAILURE(waitUntilUpAndRunning(quorvin));
+    std::string window;
+    ASSERT_TRUE(pollUntil([&] { return !(window = visibleWindowOf(quorvin.pid)).empty(); }, appStartTimeout));
+    const auto clickMainWindow = [&window] {
+        toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+    };
+
+    const std::pair<const char*, const char*> cases[] = {{"ctrl+l", "^Virtual Lathe Settings$"},
+                                                         {"ctrl+k", "^Analysis Settings$"}};
+    for (const auto& [key, title] : cases)
+        for (int round = 1; round <= 2; ++round)
+        {
+            SCOPED_TRACE(std::string(title) + " shown " + std::to_string(round) + " time(s)");
+            std::string settings;
+            ASSERT_TRUE(pollUntil([&] {
+                clickMainWindow();
+                pressKeysIn(window, {key});
+                return !(settings = visibleWindowOf(quorvin.pid, title)).empty();
+            }, appStartTimeout, commandKeysRetryPause)) << logText();
+
+            // The window manager focuses and raises the clicked window in one go: once the main window is the
+            // active one, it has been raised as far as it goes. A raise that arrives later still shows within the
+            // second given to it.
+            clickMainWindow();
+            EXPECT_TRUE(pollUntil([&] { return Quorvin::Test::Run::activeWindow() == window; },
+                                  std::chrono::seconds(5)))
+                << "the click did not reach the main window";
+            EXPECT_FALSE(pollUntil([&] { return Quorvin::Test::Run::isManagedAbove(window, settings); },
+                                   std::chrono::seconds(1)))
+                << "the main window covers the settings";
+            EXPECT_TRUE(Quorvin::Test::Run::isManagedAbove(settings, window));
+            EXPECT_TRUE(Quorvin::Test::Run::holdsWindowState(settings, "_NET_WM_STATE_ABOVE"));
+
+            EXPECT_TRUE(pollUntil([&] {
+                pressKeyInVisibleWindow(quorvin.pid, title, "Escape");
+                return visibleWindowOf(quorvin.pid, title).empty();
+            }, appStartTimeout, commandKeysRetryPause));
+        }
 
     ASSERT_EQ(::kill(quorvin.pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(waitForEnd(quorvin), 0));

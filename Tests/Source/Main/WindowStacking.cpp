@@ -1,11 +1,56 @@
 #include "Source/Main/WindowStacking.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <vector>
 
 namespace Quorvin::Test::Run
 {
+namespace
+{
+// The values of a property of the type on the window; none when it has none.
+std::vector<unsigned long> propertyValues(Display* display, Window window, const char* property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 4096, False, type, &actualType,
+                           &format, &count, &remaining, &data)
+            == Success
+        && actualType == type && format == 32 && data != nullptr)
+    {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+
+std::vector<unsigned long> rootPropertyValues(const char* property, Atom type)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    auto values = propertyValues(display, DefaultRootWindow(display), property, type);
+    XCloseDisplay(display);
+    return values;
+}
+
+long placeIn(const std::vector<unsigned long>& order, const std::string& window)
+{
+    const auto id = std::stoul(window);
+    for (std::size_t index = 0; index < order.size(); ++index)
+        if (order[index] == id)
+            return static_cast<long>(index);
+    return -1L;
+}
+} // namespace
+
 bool isStackedAbove(const std::string& upper, const std::string& lower)
 {
     if (upper.empty() || lower.empty())
@@ -17,7 +62,7 @@ bool isStackedAbove(const std::string& upper, const std::string& lower)
     Window parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
-    std::vector<Window> order;
+    std::vector<unsigned long> order;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0)
     {
         // Bottom first.
@@ -26,15 +71,41 @@ bool isStackedAbove(const std::string& upper, const std::string& lower)
             XFree(children);
     }
     XCloseDisplay(display);
-    const auto place = [&order](const std::string& window) {
-        const auto id = static_cast<Window>(std::stoul(window));
-        for (std::size_t index = 0; index < order.size(); ++index)
-            if (order[index] == id)
-                return static_cast<long>(index);
-        return -1L;
-    };
-    const long upperPlace = place(upper);
-    const long lowerPlace = place(lower);
+    const long upperPlace = placeIn(order, upper);
+    const long lowerPlace = placeIn(order, lower);
     return upperPlace >= 0 && lowerPlace >= 0 && upperPlace > lowerPlace;
+}
+
+bool isManagedAbove(const std::string& upper, const std::string& lower)
+{
+    if (upper.empty() || lower.empty())
+        return false;
+    // Bottom first.
+    const auto order = rootPropertyValues("_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+    const long upperPlace = placeIn(order, upper);
+    const long lowerPlace = placeIn(order, lower);
+    return upperPlace >= 0 && lowerPlace >= 0 && upperPlace > lowerPlace;
+}
+
+bool holdsWindowState(const std::string& window, const std::string& state)
+{
+    if (window.empty())
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const auto states = propertyValues(display, static_cast<Window>(std::stoul(window)), "_NET_WM_STATE", XA_ATOM);
+    const auto wanted = XInternAtom(display, state.c_str(), False);
+    XCloseDisplay(display);
+    for (const auto held : states)
+        if (held == wanted)
+            return true;
+    return false;
+}
+
+std::string activeWindow()
+{
+    const auto active = rootPropertyValues("_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() || active.front() == None ? std::string() : std::to_string(active.front());
 }
 } // namespace Quorvin::Test::Run

@@ -3,6 +3,7 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
+#include "UserInterface/Common/VxAlwaysOnTopState.h"
 #include "UserInterface/Windows/WebBrowser/VxPageViewRetirement.h"
 
 namespace VX::UI
@@ -51,6 +52,8 @@ VxWebBrowserDialog::~VxWebBrowserDialog()
 
 void VxWebBrowserDialog::visibilityChanged()
 {
+    // Before the base class, which brings the window to the front and so maps it.
+    VxAlwaysOnTopState::renewBeforeShowing(*this);
     juce::DialogWindow::visibilityChanged();
     // Hidden, the page keeps its place and history for the next show.
     if (isVisible())

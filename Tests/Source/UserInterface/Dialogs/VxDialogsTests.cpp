@@ -11,6 +11,8 @@
 #include "Infrastructure/Messaging/VxMessageShowMessageBox.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Source/Main/ScopedWindowManager.h"
+#include "Source/Main/WindowStacking.h"
 #include "Source/UserInterface/Common/PageViewTestSupport.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Source/UserInterface/Sections/Scope/ScopeOverlayFixture.h"
@@ -28,8 +30,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -167,6 +171,82 @@ TEST_F(VxDialogsTest, ASettingsWindowIsCreatedOnceAndShownAgain)
     EXPECT_TRUE(window->isAlwaysOnTop());
     EXPECT_EQ(window->getWidth(), 740);
     EXPECT_EQ(window->getHeight(), 680);
+}
+
+namespace
+{
+// JUCE looks for the window-state property once, when it opens the display, and uses it only if the display has
+// one by then, which a window manager makes: the window manager runs before JUCE starts, as on a desktop.
+struct WindowManagerBeforeJuce
+{
+    Quorvin::Test::Run::ScopedWindowManager m_window_manager;
+};
+
+class VxDialogsUnderAWindowManagerTest : protected WindowManagerBeforeJuce, public VxDialogsTest
+{
+};
+} // namespace
+
+// The window manager lets go of a hidden window together with its state, on top or not: the windows kept for the
+// next showing and kept on top (the settings windows, and help asked for from them) stay above an ordinary window
+// brought to the front each time they show.
+TEST_F(VxDialogsUnderAWindowManagerTest, WindowsKeptOnTopStayAboveEachTimeTheyShow)
+{
+    using Quorvin::Test::Run::activeWindow;
+    using Quorvin::Test::Run::isManagedAbove;
+    ASSERT_TRUE(m_window_manager.isRunning()) << "openbox did not start (scripts/install-deps.sh installs it)";
+    // What JUCE asks of the display goes out with its next round trip (asking where the pointer is makes one), and
+    // an idle message loop makes none.
+    const auto idOf = [](juce::Component& window) {
+        juce::Desktop::getMousePosition();
+        return std::to_string(reinterpret_cast<juce::pointer_sized_uint>(window.getPeer()->getNativeHandle()));
+    };
+    juce::DocumentWindow mainWindow("Main", juce::Colours::grey, juce::DocumentWindow::allButtons);
+    mainWindow.setBounds(0, 0, 1600, 1000);
+    mainWindow.setVisible(true);
+    const auto main = idOf(mainWindow);
+
+    const auto helpFromTheSettings = [this] {
+        m_dialogs->showLayoutSettings(nullptr);
+        auto* settings = settingsWindow("Virtual Lathe Settings");
+        m_dialogs->showHelp(settings->getContentComponent(), {});
+        settings->setVisible(false);
+    };
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Virtual Lathe Settings", [this] { m_dialogs->showLayoutSettings(nullptr); }},
+        {"Analysis Settings", [this] { m_dialogs->showAnalysisSettings(nullptr); }},
+        {"Quorvin Help", helpFromTheSettings},
+    };
+    for (const auto& [title, show] : cases)
+        for (int round = 1; round <= 2; ++round)
+        {
+            SCOPED_TRACE(std::string(title) + " shown " + std::to_string(round) + " time(s)");
+            show();
+            const auto windows = windowsTitled(title);
+            ASSERT_EQ(windows.size(), 1u);
+            auto* window = windows[0];
+            ASSERT_TRUE(window->isVisible());
+            ASSERT_TRUE(window->isAlwaysOnTop());
+            ASSERT_NE(window->getPeer(), nullptr);
+            // The window manager has taken the window in once it is the active one, which the show asks for last.
+            EXPECT_TRUE(pumpMessagesUntil([&] { return activeWindow() == idOf(*window); }, std::chrono::seconds(5)));
+
+            // Activated, the window manager raises the ordinary window as far as it goes.
+            mainWindow.toFront(true);
+            EXPECT_TRUE(pumpMessagesUntil([&] { return activeWindow() == main; }, std::chrono::seconds(5)));
+            EXPECT_FALSE(pumpMessagesUntil([&] { return isManagedAbove(main, idOf(*window)); },
+                                           std::chrono::seconds(1)))
+                << "the ordinary window covers the one kept on top";
+            EXPECT_TRUE(isManagedAbove(idOf(*window), main));
+
+            // Shown again before the window manager has let go of it, the window would be shown with the state it
+            // is about to lose: a user's next showing comes later.
+            window->setVisible(false);
+            ASSERT_TRUE(pumpMessagesUntil(
+                [&] { return !Quorvin::Test::Run::holdsWindowState(idOf(*window), "_NET_WM_STATE_ABOVE"); },
+                std::chrono::seconds(5)))
+                << "the window manager kept the state of a hidden window";
+        }
 }
 
 TEST_F(VxDialogsTest, TheGrooveStatisticsOpenAsOneTableWindowThatClosesAndOpensAgain)

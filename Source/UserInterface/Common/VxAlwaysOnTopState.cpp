@@ -1,0 +1,62 @@
+// Compiled on its own (not batched): JUCE's X window system header brings Xlib's macros (None, Status, Bool).
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "UserInterface/Common/VxAlwaysOnTopState.h"
+
+#include <X11/Xatom.h>
+
+#include <vector>
+
+namespace VX::UI
+{
+namespace
+{
+// The state atoms the window holds now; none when it holds no state.
+std::vector<Atom> windowStateOf(Display* display, ::Window window, Atom stateProperty)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> states;
+    if (XGetWindowProperty(display, window, stateProperty, 0, 64, False, XA_ATOM, &type, &format, &count, &remaining,
+                           &data)
+            == Success
+        && type == XA_ATOM && format == 32 && data != nullptr)
+    {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        states.assign(atoms, atoms + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return states;
+}
+} // namespace
+
+void VxAlwaysOnTopState::renewBeforeShowing(juce::Component& window)
+{
+    if (!window.isAlwaysOnTop() || !window.isVisible())
+        return;
+    auto* peer = window.getPeer();
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (peer == nullptr || display == nullptr)
+        return;
+    const auto handle = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
+    if (handle == 0)
+        return;
+
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const Atom stateProperty = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    auto states = windowStateOf(display, handle, stateProperty);
+    for (const auto state : states)
+        if (state == above)
+            return;
+    states.push_back(above);
+    XChangeProperty(display, handle, stateProperty, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+}
+} // namespace VX::UI

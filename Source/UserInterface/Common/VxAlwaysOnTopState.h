@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace VX::UI
+{
+// JUCE tells the window manager that a window stays on top only when it makes the window's X window. The window
+// manager forgets it when the window is hidden (a withdrawn window keeps no state), so a window kept for the next
+// showing would stay on top only until it was first closed. A window that is hidden and shown again calls this
+// as it becomes visible, before it is mapped (JUCE's own visibilityChanged of a top-level window maps it): the
+// window manager reads the state again when it takes the window back. Message thread only; without an X display, or for a window that is not kept on top, it does nothing.
+class VxAlwaysOnTopState
+{
+public:
+    static void renewBeforeShowing(juce::Component& window);
+};
+} // namespace VX::UI
