@@ -46,8 +46,9 @@ private:
     void openWhatsNewOnFirstStart() const;
     void restoreWindowPosition();
     void checkForUpdate() const;
-    void postProjectNew();
-    void runCommandLineSecondPhase() const;
+    // The new project, then the command line's actions, which may open a project over it: both wait for busy
+    // project data, in this order.
+    void postProjectNewThenCommandLine();
 
     void placeMainWindow(bool useSavedGeometry);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/ProjectData/ApplicationSettings/VxExportIssueSettings.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 
@@ -27,10 +28,11 @@ public:
 
     void applySettings();
     void exportIssues();
-    // Raises TryLockError while the project data is busy, so that nothing is made without a title.
+    // Abandons the export while the project data is busy, so that nothing is made without a title.
     void createExportDirectory(const juce::File& base, juce::File& folder);
 
-    // Whether the settings copy was read from the application settings (false while the data was busy).
+    // Whether the settings copy was read from the application settings (false while the data was busy; the
+    // page reads them once they are free).
     bool hasSettings() const { return m_has_settings; }
     Data::VxExportIssueSettings& getSettingsCopy() { return m_settings; }
     VxControlGroup& getFilterGroup() { return m_filter_group; }
@@ -41,6 +43,7 @@ public:
 
 private:
     void exportAction();
+    bool loadSettings();
 
     Data::VxExportIssueSettings m_settings;
     VxControlGroup m_filter_group;
@@ -49,6 +52,7 @@ private:
     juce::TextButton m_export_button;
     juce::TextButton m_back_button;
     bool m_has_settings = false;
+    ProjectHandling::VxProjectDataRetry m_load{[this] { return loadSettings(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxExportDialogIssues)
 };

@@ -69,14 +69,22 @@ VxExportDialogLatheMaster::VxExportDialogLatheMaster()
             onBack();
     });
 
+    if (!loadSettings())
+        m_load.retryLater();
+}
+
+bool VxExportDialogLatheMaster::loadSettings()
+{
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            return;
+            return false;
         m_settings = lock.getAccess().getApplicationSettings().m_export.m_lathe_master;
         m_has_settings = true;
     }
     updateSettings();
+    resized();
+    return true;
 }
 
 VxExportDialogLatheMaster::~VxExportDialogLatheMaster()
@@ -129,7 +137,7 @@ void VxExportDialogLatheMaster::applySettings()
 {
     LatheMasterLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
     if (!lock.isLocked())
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     lock.getAccess().getApplicationSettings().m_export.m_lathe_master = m_settings;
 }
 
@@ -138,7 +146,7 @@ void VxExportDialogLatheMaster::exportAction()
     // A page built while the data was busy holds the defaults, not the user's settings: storing them
     // would overwrite the user's choices.
     if (!m_has_settings)
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     applySettings();
     exportLatheMaster();
     VxExportFiles::hideDialogWindow(*this);
@@ -150,7 +158,7 @@ void VxExportDialogLatheMaster::createExportDirectory(const juce::File& base, ju
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            VxExportFiles::raiseBusy();
+            VxExportFiles::abandonBusy();
         title = lock.getAccess().getProjectData().getMetadata().getProjectTitle();
     }
     folder = VxExportFiles::createFolder(base, title);
@@ -171,7 +179,7 @@ void VxExportDialogLatheMaster::exportLatheMaster()
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            VxExportFiles::raiseBusy();
+            VxExportFiles::abandonBusy();
         const auto access = lock.getAccess();
         const FileHandling::VxCutSheetSources sources{access.getProjectData(), access.getProjectSettings(),
                                                       access.getApplicationSettings().m_general};
@@ -190,7 +198,7 @@ void VxExportDialogLatheMaster::exportLatheMaster()
 
     LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     const auto access = lock.getAccess();
     const auto& settings = access.getProjectSettings();
     const bool mergeTracks = m_settings.m_export_merge_tracks.get();
