@@ -86,7 +86,7 @@ void VxPostInitActions::execute()
     checkUncleanShutdown(m_main_component);
     juce::File::getSpecialLocation(juce::File::userHomeDirectory).setAsCurrentWorkingDirectory();
     m_project_handler->purgeTemporaryProjectFolder();
-    postProjectNewThenCommandLine();
+    startNewProjectThenCommandLine(*m_project_handler);
 }
 
 void VxPostInitActions::logDevelopmentStage() const
@@ -169,14 +169,14 @@ void VxPostInitActions::checkUncleanShutdown(juce::Component* parent)
     Util::VxFile::createStartCookie();
 }
 
-void VxPostInitActions::postProjectNewThenCommandLine()
+void VxPostInitActions::startNewProjectThenCommandLine(ProjectHandling::VxIProjectHandler& projectHandler)
 {
-    auto* projectHandler = m_project_handler;
-    const auto attempt = [projectHandler] {
+    auto* handler = &projectHandler;
+    const auto attempt = [handler] {
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Write))
             return false;
-        projectHandler->projectNew();
+        handler->projectNew();
         lock.unlock();
         VxCommandLineHandler().runActions();
         return true;
