@@ -17,6 +17,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -780,8 +781,11 @@ void MainComponent::enterDiscLayout(const EventPtr& event)
         if (m_project_state->isFlagSet(Flag::HasTrackData))
         {
             const auto interaction = UI::VxUserInteractionRegistry::getActiveUserInteraction();
+            const auto generation = ProjectHandling::VxProjectGeneration::current();
             const bool process = interaction != nullptr && interaction->showAlertGrooveMustUpdate(&m_record_section);
-            m_command_handler->executeCommand(process ? UI::ProjectGenerate : UI::ProjectClear);
+            // The answer was about the tracks of the project the question came up for, not of one opened since.
+            if (ProjectHandling::VxProjectGeneration::current() == generation)
+                m_command_handler->executeCommand(process ? UI::ProjectGenerate : UI::ProjectClear);
         }
         else
             StateMachine::sendStateMachineEvent<

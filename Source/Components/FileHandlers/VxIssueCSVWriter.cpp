@@ -7,7 +7,6 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Resources/VxTextIds.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
@@ -30,16 +29,17 @@ VxIssueCSVWriter::VxIssueCSVWriter(const Data::VxExportIssueSettings& settings, 
 {
 }
 
-void VxIssueCSVWriter::write(const juce::File& file) const
+bool VxIssueCSVWriter::write(const juce::File& file) const
 {
     juce::String text;
     {
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-            VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
+        if (!lock.tryLock(ProjectHandling::AccessType::Read))
+            return false;
         text = projectHeader() + parametersDescription() + issueList();
     }
     VxReportFile::replaceWithText(file, text);
+    return true;
 }
 
 juce::String VxIssueCSVWriter::generateProjectHeader() const

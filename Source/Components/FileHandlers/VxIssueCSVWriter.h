@@ -22,9 +22,9 @@ public:
     VxIssueCSVWriter(const Data::VxExportIssueSettings& settings, VxReportSources sources);
 
     // Builds the whole list under one read try-lock of the project data and puts it in the place of the
-    // file. Raises TryLockError (207) and writes nothing while the data is busy; FileOpen (53) and
-    // FileWrite (54) as the report file does.
-    void write(const juce::File& file) const;
+    // file. Answers false and writes nothing while the data is busy; raises FileOpen (53) and FileWrite (54)
+    // as the report file does.
+    bool write(const juce::File& file) const;
 
     // Each part on its own, empty while the project data is busy.
     juce::String generateProjectHeader() const;

@@ -9,7 +9,6 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Resources/VxTextIds.h"
 #include "Utilities/VxSourceLocationInfo.h"
 #include "Utilities/VxStringConverter.h"
@@ -62,17 +61,18 @@ VxIssueWriter::VxIssueWriter(const Data::VxExportIssueSettings& settings, VxRepo
 {
 }
 
-void VxIssueWriter::write(const juce::File& file) const
+bool VxIssueWriter::write(const juce::File& file) const
 {
     juce::String page;
     {
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-            VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
+        if (!lock.tryLock(ProjectHandling::AccessType::Read))
+            return false;
         page = IssueHtml::begin_html_titled(m_sources.project.getMetadata().getProjectTitle()) + projectHeader()
                + parametersDescription() + issueList() + IssueHtml::end_html();
     }
     VxReportFile::replaceWithText(file, page);
+    return true;
 }
 
 juce::String VxIssueWriter::generateProjectHeader() const

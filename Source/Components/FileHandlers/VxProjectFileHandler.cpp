@@ -804,27 +804,28 @@ const VX::FileHandling::VxIApplicationSettingsDocument& VxProjectFileHandler::ge
     return *m_application_settings_document;
 }
 
-void VxProjectFileHandler::readApplicationSettingsFile()
+bool VxProjectFileHandler::readApplicationSettingsFile()
 {
     using VX::ErrorHandling::CatchData;
     const auto file = getApplicationSettingsFile();
     VX::FileHandling::VxApplicationSettingsFileCheck::verifyExists(VX_SOURCE_LOCATION(), file);
 
+    bool read = true;
     VX::ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
-        [this, &file] {
+        [this, &file, &read] {
             VX::Data::VxNotificationChangeInfo changeInfo(VX::Data::NotificationAction::ProjectData_ReadApplicationSettings);
             VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-            // On the message thread the lock is only tried; when it is busy, reading fails like any other
-            // reading failure, recorded without announcement.
+            // Busy data would otherwise count as an unreadable file, and the defaults would take its place.
             if (juce::MessageManager::existsAndIsCurrentThread())
                 lock.tryLock(VX::ProjectHandling::AccessType::Write);
             else
                 lock.lock(VX::ProjectHandling::AccessType::Write);
-            VxConditionVerifier<VxErrorCode::Internal::TryLockError> locked(PreparedRecord{}, VX_SOURCE_LOCATION());
-            locked.getErrorData()->getFlags() &= ~static_cast<std::uint32_t>(VX::ErrorHandling::VxErrorData_Base::Announce);
-            if (!locked.check(VX_SOURCE_LOCATION(), lock.isLocked()))
-                locked.raiseError();
+            if (!lock.isLocked())
+            {
+                read = false;
+                return;
+            }
             readApplicationSettingsDocument(file, lock.getAccess().getApplicationSettings());
             VxMessageHandler::postMessageAsync(new VxMessageApplicationSettingsChanged());
         },
@@ -834,6 +835,7 @@ void VxProjectFileHandler::readApplicationSettingsFile()
             catchData.m_actions |= VX::ErrorHandling::Rethrow;
         },
         VX::ErrorHandling::defaultFinallyInvocationData);
+    return read;
 }
 
 // A document that cannot be read is no internal fault: its caller starts from the default settings.

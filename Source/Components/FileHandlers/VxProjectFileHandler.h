@@ -107,8 +107,9 @@ public:
 
     // "app_settings.json" of the user data folder into the application settings, under the write lock taken
     // here. A missing file raises ReadingDefaultProjectFailed without announcing it; reading failures are
-    // recorded without announcement and rethrown, so the caller runs in a try/catch scope.
-    void readApplicationSettingsFile();
+    // recorded without announcement and rethrown, so the caller runs in a try/catch scope. On the message thread
+    // the lock is only tried: busy data are no reading failure, and it answers false having read nothing.
+    bool readApplicationSettingsFile();
     // The application settings into "app_settings.json"; the caller holds the project-data lock.
     void writeApplicationSettingsFile();
     void setApplicationSettingsDocument(std::unique_ptr<VX::FileHandling::VxIApplicationSettingsDocument> document);

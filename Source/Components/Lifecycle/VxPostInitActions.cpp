@@ -6,9 +6,9 @@
 #include "Components/Lifecycle/VxWindowPlacement.h"
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/Logging/VxLogWriter.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Logging/VxSystemInformation.h"
@@ -86,8 +86,7 @@ void VxPostInitActions::execute()
     checkUncleanShutdown(m_main_component);
     juce::File::getSpecialLocation(juce::File::userHomeDirectory).setAsCurrentWorkingDirectory();
     m_project_handler->purgeTemporaryProjectFolder();
-    postProjectNew();
-    runCommandLineSecondPhase();
+    startNewProjectThenCommandLine(*m_project_handler);
 }
 
 void VxPostInitActions::logDevelopmentStage() const
@@ -170,17 +169,19 @@ void VxPostInitActions::checkUncleanShutdown(juce::Component* parent)
     Util::VxFile::createStartCookie();
 }
 
-void VxPostInitActions::postProjectNew()
+void VxPostInitActions::startNewProjectThenCommandLine(ProjectHandling::VxIProjectHandler& projectHandler)
 {
-    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Write));
-    m_project_handler->projectNew();
-    lock.unlock();
-}
-
-void VxPostInitActions::runCommandLineSecondPhase() const
-{
-    VxCommandLineHandler().runActions();
+    auto* handler = &projectHandler;
+    const auto attempt = [handler] {
+        ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        if (!lock.tryLock(ProjectHandling::AccessType::Write))
+            return false;
+        handler->projectNew();
+        lock.unlock();
+        VxCommandLineHandler().runActions();
+        return true;
+    };
+    if (!attempt())
+        ProjectHandling::VxProjectDataRetry::retryLater(attempt);
 }
 } // namespace VX::Lifecycle

@@ -39,6 +39,9 @@ public:
     // Asks whether to send the crash log when the last run left its start marker, opens the send-crash-log
     // dialog over the parent on Send, and leaves a marker that a normal end of this run removes.
     static void checkUncleanShutdown(juce::Component* parent);
+    // The new project every start begins with, then the command line's actions, which may open a project over
+    // it: both wait for busy project data, in this order.
+    static void startNewProjectThenCommandLine(ProjectHandling::VxIProjectHandler& projectHandler);
 
 private:
     void logDevelopmentStage() const;
@@ -46,8 +49,7 @@ private:
     void openWhatsNewOnFirstStart() const;
     void restoreWindowPosition();
     void checkForUpdate() const;
-    void postProjectNew();
-    void runCommandLineSecondPhase() const;
+
 
     void placeMainWindow(bool useSavedGeometry);
 

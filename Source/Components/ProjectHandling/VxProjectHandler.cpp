@@ -5,6 +5,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Components/ProjectHandling/VxPlaybackPause.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
@@ -123,6 +124,7 @@ void VxProjectHandler::projectNew()
         {ThreadPool::MasterThumbnailGeneration, ThreadPool::PreviewThumbnailGeneration, ThreadPool::LoadProject,
          ThreadPool::SaveProjectBundle, ThreadPool::GrooveProcessing},
         VX_SOURCE_LOCATION());
+    VxProjectGeneration::advance();
     m_project_state->resetFlags();
     m_project_file_handler.resetWorkingDirectory();
     m_project_data.clear();
@@ -163,8 +165,15 @@ void VxProjectHandler::writeApplicationSettingsFile()
 
 void VxProjectHandler::loadApplicationSettings()
 {
+    if (!tryToLoadApplicationSettings())
+        m_application_settings_retry.retryLater();
+}
+
+bool VxProjectHandler::tryToLoadApplicationSettings()
+{
+    bool busy = false;
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
-        VX_SOURCE_LOCATION(), [this] { m_project_file_handler.readApplicationSettingsFile(); },
+        VX_SOURCE_LOCATION(), [this, &busy] { busy = !m_project_file_handler.readApplicationSettingsFile(); },
         [this](ErrorHandling::CatchData&) {
             VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
             if (!takeProjectDataLock(lock, AccessType::Write))
@@ -182,6 +191,7 @@ void VxProjectHandler::loadApplicationSettings()
             VxApplicationSettingsWrite::write(*this);
         },
         ErrorHandling::defaultFinallyInvocationData);
+    return !busy;
 }
 
 void VxProjectHandler::setCurrentSideIndex(int index)

@@ -6,6 +6,7 @@
 #include "Components/ProjectData/ProjectSettings/VxDisplayUnitsReader.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxGrooveProcessing.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
@@ -96,6 +97,8 @@ public:
 
 private:
     void updateHasTrackData();
+    // False while the message thread finds the project data busy: the file is read again once they are free.
+    bool tryToLoadApplicationSettings();
 
     std::atomic<int> m_current_side_index{0};
     VxProjectFileHandler m_project_file_handler;
@@ -109,6 +112,7 @@ private:
     Preset::VxPresetApplyTarget::ApplicationSettingsResolver m_previous_preset_application_settings_resolver;
     VxProjectProcessing m_project_processing{*this};
     VxTrackProcessing m_track_processing{&m_project_file_handler};
+    VxProjectDataRetry m_application_settings_retry{[this] { return tryToLoadApplicationSettings(); }};
     // Last, so that it goes first: its run and clear jobs reach back into the members above.
     VxGrooveProcessing m_groove_processing{*this};
 };

@@ -4,7 +4,6 @@
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
-#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
@@ -13,6 +12,7 @@
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxChosenFileName.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxRememberedFolderStore.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -255,8 +255,8 @@ bool tryToStoreProjectFolder(const juce::File& folder)
 // The chosen file is used at once; only the folder to start in next time waits for the project data.
 void storeProjectFolder(const juce::File& folder)
 {
-    if (!tryToStoreProjectFolder(folder))
-        ProjectHandling::VxProjectDataRetry::retryLater([folder] { return tryToStoreProjectFolder(folder); });
+    static VxRememberedFolderStore projectFolder(&tryToStoreProjectFolder);
+    projectFolder.store(folder);
 }
 
 // The chooser saves under the project extension, so the file written may not be the one the chooser warned

@@ -4,13 +4,12 @@
 #include "Components/Presets/VxPreset.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/ErrorCode.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 
 #include <array>
 #include <utility>
@@ -187,11 +186,11 @@ juce::PopupMenu VxMenuBar::getPresetsSubmenu()
 void VxMenuBar::applyPreset(const Util::VxUuid& presetId)
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    const bool locked = lock.tryLock(ProjectHandling::AccessType::Write);
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(VX_SOURCE_LOCATION(), locked);
-    // Without an error handler the verifier raises nothing: the preset is still not applied.
-    if (!locked)
+    if (!lock.tryLock(ProjectHandling::AccessType::Write))
+    {
+        VxProjectBusyNotice::show();
         return;
+    }
     m_preset_handler->applyPreset(presetId);
 }
 

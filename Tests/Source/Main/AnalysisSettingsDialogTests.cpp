@@ -5,10 +5,13 @@
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/Typewrapper/VxNotificationChangeInfo.h"
+#include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -323,5 +326,64 @@ TEST_F(AnalysisSettingsDialogTest, AReloadThatFindsTheProjectBusyCatchesUpOnceIt
     EXPECT_EQ(row(WidthRow).getValueLabel().getText(), "30");
     EXPECT_TRUE(checks.expressions.empty());
     EXPECT_EQ(m_user->busyNotices(), 0);
+}
+// An edit made while a reload waited for busy data: once free, the view shows the current settings with the
+// edit over them, and Apply writes the edit alone.
+TEST_F(AnalysisSettingsDialogTest, AnEditMadeWhileAReloadWaitsIsWrittenAloneOverTheCurrentSettings)
+{
+    using Settings = VX::Data::VxAnalysisSettings;
+    auto& dialog = open();
+    ASSERT_NE(projectMillimetres(&Settings::m_groove_width_warning_threshold), 0.03);
+    DialogsFailedChecks checks;
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        // The holder's change, made under its hold.
+        VX::ProjectHandling::VxProjectDataAccess(VX::ProjectHandling::AccessType::Write)
+            .getProjectSettings()
+            .m_analysis.m_groove_width_warning_threshold.set(VX::Util::Units::millimeter_t(0.03),
+                                                             Ostrel::Typewrapper::NotificationOptions::None,
+                                                             Ostrel::Typewrapper::ChangeOrigin::Setter);
+        EXPECT_FALSE(dialog.updateSettings());
+        type(DepthRow, "100");
+    }
+    EXPECT_TRUE(pumpUntil([&] {
+        return std::abs(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value() - 0.03) < 1e-9;
+    }));
+    settle();
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_depth_warning_threshold.get().value(), 0.1);
+    EXPECT_EQ(row(WidthRow).getValueLabel().getText(), "30");
+    EXPECT_TRUE(isEdited());
+
+    ASSERT_TRUE(click(dialog.getApplyButton()));
+    EXPECT_DOUBLE_EQ(projectMillimetres(&Settings::m_groove_depth_warning_threshold), 0.1);
+    EXPECT_DOUBLE_EQ(projectMillimetres(&Settings::m_groove_width_warning_threshold), 0.03);
+    EXPECT_TRUE(checks.expressions.empty());
+    EXPECT_EQ(m_user->busyNotices(), 0);
+}
+
+// Edits made for one project are never applied to another opened meanwhile, even when the dialog has not heard of
+// the new project yet: Apply says so and shows the project there is now.
+TEST_F(AnalysisSettingsDialogTest, ApplyAfterAnotherProjectWasOpenedWritesNothingAndShowsTheNewProject)
+{
+    using Settings = VX::Data::VxAnalysisSettings;
+    auto& dialog = open();
+    type(DepthRow, "100");
+    settle();
+    withWriteAccess([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        // The replacement's announcement held back, as when it reaches the dialog after Apply.
+        const VX::Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectHandler>()->projectNew();
+        access.getProjectSettings().m_analysis.m_groove_width_warning_threshold.set(
+            VX::Util::Units::millimeter_t(0.03), Ostrel::Typewrapper::NotificationOptions::None,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    });
+    const double depthOfNewProject = projectMillimetres(&Settings::m_groove_depth_warning_threshold);
+    ASSERT_NE(depthOfNewProject, 0.1);
+    dialog.getApplyButton().onClick();
+    EXPECT_EQ(std::count(m_user->titles.begin(), m_user->titles.end(), "Project Changed"), 1);
+    settle();
+    EXPECT_DOUBLE_EQ(projectMillimetres(&Settings::m_groove_depth_warning_threshold), depthOfNewProject);
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value(), 0.03);
+    EXPECT_FALSE(isEdited());
 }
 } // namespace

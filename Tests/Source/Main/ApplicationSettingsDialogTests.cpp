@@ -8,7 +8,9 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Main/VxDispatchLoopWake.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/XWindowTool.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
 #include "UserInterface/Controls/VxRotaryControlBase.h"
@@ -311,36 +313,45 @@ TEST_F(ApplicationSettingsDialogTest, EveryOtherWayOutLeavesTheFilesAndTheSettin
     EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), dialog);
 }
 
-TEST_F(ApplicationSettingsDialogTest, ABusyProjectOpensNoDialogAndOkWritesNothing)
+// Busy data are an ordinary state: the dialog opens and reads the settings once they are free, its General page
+// taking no edits of the defaults until then; Ok writes nothing while they are busy and says so.
+TEST_F(ApplicationSettingsDialogTest, ABusyProjectOpensTheDialogWhichCatchesUpAndOkWritesOnlyOnceFree)
 {
-    bool thrown = false;
-    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
-        try
-        {
-            m_dialogs->showApplicationSettings(m_main.get());
-        }
-        catch (...)
-        {
-            thrown = true;
-        }
+    withWriteAccess([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        access.getApplicationSettings().m_general.m_studio_info.set("Studio Kept", 0, 0);
     });
-    EXPECT_TRUE(settle());
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), nullptr);
-    EXPECT_TRUE(m_log.contains("TryLockError"));
+    VxApplicationSettingsDialog* dialog = nullptr;
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        m_dialogs->showApplicationSettings(m_main.get());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(
+            4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        dialog = findDialogContent<VxApplicationSettingsDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->hasLoadedSettings());
+        EXPECT_FALSE(dialog->getGeneralPage().isEnabled());
+        dialog->getOkButton().onClick();
+        EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), dialog);
+        EXPECT_EQ(m_user->busyNotices(), 1);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return dialog->hasLoadedSettings(); }));
+    EXPECT_TRUE(dialog->getGeneralPage().isEnabled());
+    EXPECT_EQ(dialog->getWorkingCopy().m_general.m_studio_info.get(), "Studio Kept");
 
-    auto* dialog = open();
-    ASSERT_NE(dialog, nullptr);
     chooseImperialAndStudio(*dialog);
     const auto before = fingerprints();
-    m_log.clear();
     Quorvin::Test::whileAnotherThreadWritesTheProject([&] { dialog->getOkButton().onClick(); });
     EXPECT_TRUE(settle());
-    EXPECT_TRUE(m_log.contains("TryLockError"));
+    EXPECT_EQ(m_user->busyNotices(), 2);
     EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), dialog);
     EXPECT_EQ(projectUnits(), VX::Data::VxDisplayUnits::Metric);
     EXPECT_EQ(fingerprints(), before);
     EXPECT_EQ(m_counter->applicationSettingsChanged, 0);
+    EXPECT_FALSE(m_log.contains("TryLockError"));
+
+    ASSERT_TRUE(click(dialog->getOkButton()));
+    EXPECT_EQ(findDialogContent<VxApplicationSettingsDialog>(), nullptr);
+    EXPECT_EQ(projectUnits(), VX::Data::VxDisplayUnits::Imperial);
 }
 
 TEST_F(ApplicationSettingsDialogTest, OpeningStopsPlaybackAndPlacesTheTabsAndButtons)

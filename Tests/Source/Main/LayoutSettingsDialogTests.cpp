@@ -4,6 +4,8 @@
 #include "Main/DialogsFixture.h"
 
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Support/ProjectLockHolder.h"
 
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
@@ -22,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -735,6 +738,97 @@ TEST_F(LayoutSettingsDialogTest, AReloadThatFindsTheProjectBusyCatchesUpOnceItIs
         EXPECT_EQ(rotary(dialog.getGrooveGroup(), 0).getValueLabel().getText(), editMeanwhile ? "45" : "60");
     }
     EXPECT_EQ(m_user->busyNotices(), 0);
+}
+
+// A reload that found the data busy while the project's settings changed (a preset applied by a background
+// job), and an edit made before the data were free: Apply writes the edited field alone, every other field keeps
+// the project's current value instead of returning to the one from before the change.
+TEST_F(LayoutSettingsDialogTest, AnEditMadeWhileAReloadWaitsIsWrittenAloneOverTheCurrentSettings)
+{
+    auto& dialog = open();
+    const auto setQuietly = [](const VxProjectDataAccess& access) {
+        auto& groove = access.getProjectSettings().m_layout.m_groove;
+        groove.m_second_width.set(VX::Util::Units::millimeter_t(0.1), Ostrel::Typewrapper::NotificationOptions::None,
+                                  Setter);
+        access.getProjectSettings().m_layout.m_record.m_playback_speed.set(
+            VX::Data::VxPlaybackSpeed::FourtyFive, Ostrel::Typewrapper::NotificationOptions::None, Setter);
+    };
+    const double secondWidthBefore = dialog.getWorkingCopy().m_groove.m_second_width.get().value();
+    ASSERT_NE(secondWidthBefore, 0.1);
+    {
+        DialogsFailedChecks checks;
+        {
+            const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+            // The holder's change, made under its hold.
+            setQuietly(VxProjectDataAccess(VX::ProjectHandling::AccessType::Write));
+            EXPECT_FALSE(dialog.updateSettings());
+            type(dialog.getGrooveGroup(), 0, "45");
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(
+            10 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        settleAll();
+        EXPECT_TRUE(checks.expressions.empty());
+    }
+    // The view shows the current settings with the edit over them.
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_second_width.get().value(), 0.1);
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), 0.045);
+    EXPECT_TRUE(isEdited());
+
+    dialog.getApplyButton().onClick();
+    settleAll();
+    EXPECT_DOUBLE_EQ(fromProject([](const auto& layout) { return layout.m_groove.m_basic_width.get().value(); }), 0.045);
+    EXPECT_DOUBLE_EQ(fromProject([](const auto& layout) { return layout.m_groove.m_second_width.get().value(); }), 0.1);
+    EXPECT_EQ(fromProject([](const auto& layout) { return layout.m_record.m_playback_speed.get(); }),
+              VX::Data::VxPlaybackSpeed::FourtyFive);
+    EXPECT_EQ(m_user->busyNotices(), 0);
+}
+
+// The same edit applied once the copy is stale because nobody told the dialog: only the edit is written.
+TEST_F(LayoutSettingsDialogTest, ApplyWritesOnlyTheEditedFieldsOverSettingsChangedSinceTheCopyWasRead)
+{
+    auto& dialog = open();
+    type(dialog.getGrooveGroup(), 0, "45");
+    settleAll();
+    withWriteAccess([](const VxProjectDataAccess& access) {
+        access.getProjectSettings().m_layout.m_groove.m_second_width.set(
+            VX::Util::Units::millimeter_t(0.1), Ostrel::Typewrapper::NotificationOptions::None, Setter);
+    });
+    dialog.getApplyButton().onClick();
+    settleAll();
+    EXPECT_DOUBLE_EQ(fromProject([](const auto& layout) { return layout.m_groove.m_basic_width.get().value(); }), 0.045);
+    EXPECT_DOUBLE_EQ(fromProject([](const auto& layout) { return layout.m_groove.m_second_width.get().value(); }), 0.1);
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_second_width.get().value(), 0.1);
+    EXPECT_FALSE(isEdited());
+}
+
+// Edits made for one project are never applied to another opened meanwhile: Apply says so and the dialog shows
+// the project there is now.
+TEST_F(LayoutSettingsDialogTest, ApplyAfterAnotherProjectWasOpenedWritesNothingAndShowsTheNewProject)
+{
+    auto& dialog = open();
+    type(dialog.getGrooveGroup(), 0, "45");
+    settleAll();
+    {
+        // The replacement's own announcement is held back, as when it comes after Apply.
+        const auto generation = VX::ProjectHandling::VxProjectGeneration::current();
+        withWriteAccess([](const VxProjectDataAccess& access) {
+            InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectHandler>()->projectNew();
+            access.getProjectSettings().m_layout.m_groove.m_second_width.set(
+                VX::Util::Units::millimeter_t(0.1), Ostrel::Typewrapper::NotificationOptions::None, Setter);
+        });
+        ASSERT_NE(VX::ProjectHandling::VxProjectGeneration::current(), generation);
+    }
+    const double basicWidthOfNewProject =
+        fromProject([](const auto& layout) { return layout.m_groove.m_basic_width.get().value(); });
+    dialog.getApplyButton().onClick();
+    EXPECT_EQ(std::count(m_user->titles.begin(), m_user->titles.end(), "Project Changed"), 1);
+    settleAll();
+    EXPECT_DOUBLE_EQ(fromProject([](const auto& layout) { return layout.m_groove.m_basic_width.get().value(); }),
+                     basicWidthOfNewProject);
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_second_width.get().value(), 0.1);
+    EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_basic_width.get().value(), basicWidthOfNewProject);
+    EXPECT_FALSE(isEdited());
+    EXPECT_TRUE(window().isVisible());
 }
 
 TEST_F(LayoutSettingsDialogTest, TheSubWindowsEditTheWorkingCopiesThatTheNextApplyWrites)

@@ -13,6 +13,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxApplicationSettingsWrite.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorDataTypes.h"
 #include "Infrastructure/Lifecycle/VxIShutdownSynchronizer.h"
@@ -102,6 +103,8 @@ public:
     {
         ++grooveMustQuestions;
         questionParent = parent;
+        if (whileAsked)
+            whileAsked();
         return grooveAnswer;
     }
     void showError(juce::Component* parent, std::shared_ptr<VX::ErrorHandling::VxErrorData_Base> error) override
@@ -119,6 +122,8 @@ public:
     int saveDialogs = 0;
     int grooveQuestions = 0;
     int grooveMustQuestions = 0;
+    // Runs while the modal question is up, as other events do.
+    std::function<void()> whileAsked;
     juce::Component* questionParent = nullptr;
     std::vector<std::shared_ptr<VX::ErrorHandling::VxErrorData_Base>> shownErrors;
 };
@@ -763,6 +768,32 @@ TEST_F(MainComponentReactionTest, ChangedTracksLeadToTheGrooveQuestionOrClearThe
     m_main->StateEntry(StateId::DiscLayout, nullptr);
     ASSERT_TRUE(settle());
     EXPECT_TRUE(m_commands->isCommandEnabled(VX::UI::ProjectSave));
+}
+
+// The answer to "Track Layout Changed" concerns the project it was asked about: once another project has been
+// opened while the question was up, neither Process nor Clear reaches it.
+TEST_F(MainComponentReactionTest, TheTrackLayoutAnswerIsNotAppliedToAProjectOpenedWhileItWasAsked)
+{
+    const auto finished = std::make_shared<VxEvent<static_cast<std::int32_t>(EventId::TracksProcessingDidFinish)>>();
+    for (const bool answer : {true, false})
+    {
+        SCOPED_TRACE(answer ? "process" : "clear");
+        m_state->resetFlags();
+        for (const int flag : {Flag::HasTrackData, Flag::HasGrooveData, Flag::HasAnalysisData, Flag::GrooveNeedsUpdate})
+            m_state->addFlag(flag);
+        enableCommands({VX::UI::ProjectGenerate, VX::UI::ProjectClear});
+        m_user->reset();
+        m_user->grooveAnswer = answer;
+        // As a load of another project does while the question waits.
+        m_user->whileAsked = [] { VX::ProjectHandling::VxProjectGeneration::advance(); };
+        m_recorder->events.clear();
+
+        m_main->StateEntry(StateId::DiscLayout, finished);
+        ASSERT_TRUE(settle());
+
+        EXPECT_EQ(m_user->grooveMustQuestions, 1);
+        EXPECT_TRUE(m_recorder->events.empty());
+    }
 }
 
 TEST_F(MainComponentReactionTest, ErrorsEndAnUnattendedRunWithTheirExitCodeAndAreShownOtherwise)

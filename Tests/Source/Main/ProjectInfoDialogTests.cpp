@@ -6,14 +6,18 @@
 #include "Components/ProjectData/Metadata/VxProjectMetadata.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataType.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Main/VxDispatchLoopWake.h"
 #include "Support/HangGuard.h"
+#include "Support/ProjectLockHolder.h"
 #include "Support/XWindowTool.h"
 #include "UserInterface/Common/MeasuredTextCount.h"
 #include "UserInterface/Windows/ProjectInfo/VxProjectInfoDialog.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -241,38 +245,65 @@ TEST_F(ProjectInfoDialogTest, ReturnAndEscapeMoveTheFocusToApplyAndOnlyTheCommen
     EXPECT_EQ(storedTexts()[4], "First line");
 }
 
-TEST_F(ProjectInfoDialogTest, ABusyProjectOpensNoDialogAndAppliesNothing)
+// Busy data are an ordinary state: the dialog opens, reads the texts once they are free into the rows the user
+// has not typed in, and Apply writes nothing before that or while the data are busy, saying so.
+TEST_F(ProjectInfoDialogTest, ABusyProjectOpensTheDialogWhichCatchesUpAndAppliesOnlyOnceFree)
 {
     storeTexts({"Title", "1", "Artist", "Client", "Comments"});
-    bool thrown = false;
-    Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
-        try
-        {
-            m_dialogs->showProjectInfo(m_main.get());
-        }
-        catch (...)
-        {
-            thrown = true;
-        }
-    });
-    settle();
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(findDialogContent<VxProjectInfoDialog>(), nullptr);
-    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
-    EXPECT_TRUE(m_log.contains("TryLockError"));
+    VxProjectInfoDialog* dialog = nullptr;
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        m_dialogs->showProjectInfo(m_main.get());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(
+            4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        dialog = findDialogContent<VxProjectInfoDialog>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->hasLoadedDetails());
+        dialog->getArtistEditor().setText("Typed while busy", false);
+        dialog->getApplyButton().onClick();
+        EXPECT_EQ(findDialogContent<VxProjectInfoDialog>(), dialog);
+        EXPECT_EQ(m_user->busyNotices(), 1);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return dialog->hasLoadedDetails(); }));
+    EXPECT_EQ(dialog->getTitleEditor().getText(), "Title");
+    EXPECT_EQ(dialog->getArtistEditor().getText(), "Typed while busy");
+    EXPECT_EQ(dialog->getCommentsEditor().getText(), "Comments");
+    EXPECT_EQ(storedTexts()[2], "Artist");
 
-    m_log.clear();
-    auto& dialog = openWithResult();
-    dialog.getArtistEditor().setText("Changed", false);
-    Quorvin::Test::whileAnotherThreadWritesTheProject([&] { dialog.getApplyButton().onClick(); });
+    // Loaded, a busy Apply still writes nothing and keeps the dialog open with the edits.
+    Quorvin::Test::whileAnotherThreadWritesTheProject([&] { dialog->getApplyButton().onClick(); });
     settle();
-    EXPECT_TRUE(m_log.contains("TryLockError"));
-    EXPECT_EQ(m_result, -1);
+    EXPECT_EQ(m_user->busyNotices(), 2);
+    ASSERT_EQ(findDialogContent<VxProjectInfoDialog>(), dialog);
     EXPECT_EQ(storedTexts()[2], "Artist");
     EXPECT_EQ(m_counter->projectMetadataChanged, 0);
-    ASSERT_TRUE(click(dialog.getApplyButton()));
-    EXPECT_EQ(m_result, 1);
-    EXPECT_EQ(storedTexts()[2], "Changed");
+    ASSERT_TRUE(click(dialog->getApplyButton()));
+    EXPECT_EQ(findDialogContent<VxProjectInfoDialog>(), nullptr);
+    EXPECT_EQ(storedTexts(), (ProjectInfoTexts{"Title", "1", "Typed while busy", "Client", "Comments"}));
+    EXPECT_FALSE(m_log.contains("TryLockError"));
+    EXPECT_EQ(m_user->boxes, 2);
+}
+
+// The texts belong to the project the dialog was opened on: once another has been opened, Apply says so and
+// writes nothing into it; the edits stay in view.
+TEST_F(ProjectInfoDialogTest, ApplyAfterAnotherProjectWasOpenedWritesNothingAndSaysSo)
+{
+    storeTexts({"Album X", "", "", "", ""});
+    auto& dialog = openWithResult();
+    dialog.getArtistEditor().setText("Pending Artist", false);
+    const auto generation = VX::ProjectHandling::VxProjectGeneration::current();
+    m_main->handleCommandProjectNew();
+    ASSERT_TRUE(settle());
+    ASSERT_NE(VX::ProjectHandling::VxProjectGeneration::current(), generation);
+    storeTexts({"Album Y", "", "Artist Y", "", ""});
+
+    dialog.getApplyButton().onClick();
+    settle();
+    EXPECT_EQ(m_result, -1);
+    EXPECT_EQ(std::count(m_user->titles.begin(), m_user->titles.end(), "Project Changed"), 1);
+    EXPECT_EQ(dialog.getArtistEditor().getText(), "Pending Artist");
+    EXPECT_EQ(storedTexts(), (ProjectInfoTexts{"Album Y", "", "Artist Y", "", ""}));
+    EXPECT_EQ(m_counter->projectMetadataChanged, 0);
 }
 
 TEST_F(ProjectInfoDialogTest, LaysOutItsRowsAndEnlargesATooSmallDialog)

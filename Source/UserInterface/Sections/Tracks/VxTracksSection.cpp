@@ -8,7 +8,6 @@
 #include "Infrastructure/ConfigManagement/VxConfigItemRegistry.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
-#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -21,6 +20,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "StateMachine/VxEvent.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxRememberedFolderStore.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Sections/Tracks/VxTracksAudioFiles.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentSide.h"
@@ -71,8 +71,8 @@ bool tryToStoreTracksAudioFolder(const juce::File& folder)
 // The chosen files are added at once; only the folder to start in next time waits for the project data.
 void storeTracksAudioFolder(const juce::File& folder)
 {
-    if (!tryToStoreTracksAudioFolder(folder))
-        ProjectHandling::VxProjectDataRetry::retryLater([folder] { return tryToStoreTracksAudioFolder(folder); });
+    static VxRememberedFolderStore audioFolder(&tryToStoreTracksAudioFolder);
+    audioFolder.store(folder);
 }
 
 int tracksMaximumSideCount()

@@ -6,10 +6,10 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/EffectsDialog/VxEffectsDialog.h"
 
@@ -38,7 +38,7 @@ Data::VxAudioEffectsContainer* findTracksEffectsOwner(Data::VxProjectData& proje
 }
 
 // Writes the confirmed copy into the side or track with the identifier. A busy project is tried again by
-// posted tasks until the deadline, then reported; a side or track that is gone by then takes nothing.
+// posted tasks until the deadline, then the user is told that it was not written; a side or track that is gone by then takes nothing.
 void commitTracksEffects(std::shared_ptr<Data::VxAudioEffectsContainer> copy, Util::VxUuid identifier,
                          double deadline)
 {
@@ -61,8 +61,7 @@ void commitTracksEffects(std::shared_ptr<Data::VxAudioEffectsContainer> copy, Ut
                                     }));
         return;
     }
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        ErrorHandling::CheckAction::ReportError, VX_SOURCE_LOCATION());
+    VxProjectBusyNotice::show();
 }
 } // namespace
 

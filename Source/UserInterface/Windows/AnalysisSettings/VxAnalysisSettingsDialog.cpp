@@ -6,12 +6,15 @@
 #include "Components/ProjectData/Typewrapper/VxNotificationData_Item.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxProjectChangedNotice.h"
+#include "UserInterface/Common/VxSettingsEdits.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
@@ -30,6 +33,17 @@ using ProjectHandling::AccessType;
 using ProjectHandling::LockFlags;
 using ProjectHandling::VxProjectDataAccess;
 using ProjectHandling::VxProjectDataLock;
+using ProjectHandling::VxProjectGeneration;
+
+// The user's edits in the working copy over the project's settings as they are now.
+void carryOverAnalysisEdits(Data::VxAnalysisSettings& target, const Data::VxAnalysisSettings& working,
+                            const Data::VxAnalysisSettings& asRead)
+{
+    using Settings = Data::VxAnalysisSettings;
+    carryOverEdits(target, working, asRead, &Settings::m_issue_sorting, &Settings::m_issue_level_filter,
+                   &Settings::m_groove_width_warning_threshold, &Settings::m_groove_depth_warning_threshold,
+                   &Settings::m_land_width_warning_threshold, &Settings::m_stylus_velocity_warning_threshold);
+}
 
 // The change information of the dialog's own controls.
 constexpr auto analysisDialogChangeInfo = static_cast<Data::NotificationAction>(0x400);
@@ -60,6 +74,8 @@ VxAnalysisSettingsDialog::VxAnalysisSettingsDialog()
     VxMessageHandler::registerMessageCallback(this, &VxAnalysisSettingsDialog::handleMessageApplicationSettingsChanged);
     VxMessageHandler::registerMessageCallback(this, &VxAnalysisSettingsDialog::handleMessageAnalysisSettingsChanged);
 
+    // Until the project's settings are read, the defaults shown are what the copy was read as.
+    m_settings_as_read.emplace(m_analysis_settings);
     updateSettings();
 
     setUpAnalysisDialogButton(*this, m_apply_button, "TextIdDialogButtonsApply", [this] { applySettings(); });
@@ -86,6 +102,8 @@ bool VxAnalysisSettingsDialog::updateSettings()
     const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
         m_analysis_settings = access.getProjectSettings().m_analysis;
+        m_settings_as_read.emplace(access.getProjectSettings().m_analysis);
+        m_project_generation = VxProjectGeneration::current();
         m_use_metric_units =
             access.getApplicationSettings().m_general.m_display_units.get() == Data::VxDisplayUnits::Metric;
     };
@@ -111,14 +129,39 @@ bool VxAnalysisSettingsDialog::updateSettings()
     return true;
 }
 
-// An edit made since the busy reload is the user's: it is kept, and Apply or Close decide about it.
+// An edit made since the busy reload is the user's: it is kept over the settings read now, and Apply or Close
+// decide about it. Edits made for a project that has been replaced meanwhile are not carried over.
 bool VxAnalysisSettingsDialog::reloadOnceFree()
 {
-    if (m_analysis_settings.getHash() != m_hash_when_busy)
+    if (m_analysis_settings.getHash() == m_hash_when_busy)
+    {
+        if (!updateSettings())
+            return false;
+        updateControls();
         return true;
-    if (!updateSettings())
+    }
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
         return false;
+    if (VxProjectGeneration::current() != m_project_generation)
+    {
+        updateSettings();
+        lock.unlock();
+        updateControls();
+        return true;
+    }
+    {
+        const Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
+        const auto& current = lock.getAccess().getProjectSettings().m_analysis;
+        Data::VxAnalysisSettings edited(current);
+        carryOverAnalysisEdits(edited, m_analysis_settings, *m_settings_as_read);
+        m_analysis_settings = edited;
+        m_settings_as_read.emplace(current);
+    }
+    lock.unlock();
     updateControls();
+    updateButtonStates();
     return true;
 }
 
@@ -169,12 +212,33 @@ bool VxAnalysisSettingsDialog::applySettings()
         VxProjectBusyNotice::show();
         return false;
     }
+    // The copy was read from a project that has been replaced since: it shows the project there is now.
+    if (VxProjectGeneration::current() != m_project_generation)
     {
+        updateSettings();
+        lock.unlock();
+        VxProjectChangedNotice::show();
+        updateControls();
+        return false;
+    }
+    bool copyFollows = false;
+    {
+        auto& project = lock.getAccess().getProjectSettings().m_analysis;
+        Data::VxAnalysisSettings written(project);
+        {
+            const Data::VxProjectDataChangePropagationInhibitor inhibitor;
+            carryOverAnalysisEdits(written, m_analysis_settings, *m_settings_as_read);
+        }
         const Data::VxNotificationChangeInfo changeInfo(Data::NotificationAction::ProjectData_General);
-        lock.getAccess().getProjectSettings().m_analysis.assign(m_analysis_settings,
-                                                               Data::SettingsChangeOrigin::ProjectData_General);
+        project.assign(written, Data::SettingsChangeOrigin::ProjectData_General);
+        const Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        copyFollows = written.getHash() != m_analysis_settings.getHash();
+        m_analysis_settings = written;
+        m_settings_as_read.emplace(written);
     }
     lock.unlock();
+    if (copyFollows)
+        updateControls();
     setEdited(false);
     return true;
 }

@@ -13,7 +13,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace VX::UI
 {
@@ -69,6 +71,10 @@ private:
     bool reloadOnceFree();
 
     Data::VxAnalysisSettings m_analysis_settings;
+    // The project's settings when the working copy was read: what differs from them is the user's. A copy, so
+    // that it follows no edit of the dialog.
+    std::optional<Data::VxAnalysisSettings> m_settings_as_read;
+    std::uint64_t m_project_generation = 0;
     bool m_use_metric_units = true;
     VxControlGroup m_filter_group;
     VxControlGroup m_threshold_group;

@@ -7,13 +7,14 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxTryReadProjectData.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 
 namespace VX::UI
@@ -26,12 +27,6 @@ using ProjectHandling::VxProjectDataLock;
 
 constexpr int applicationSettingsApplied = 1;
 constexpr int applicationSettingsCancelled = 2;
-
-void raiseApplicationSettingsTryLockError(bool locked)
-{
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(VX_SOURCE_LOCATION(),
-                                                                                         locked);
-}
 } // namespace
 
 VxApplicationSettingsDialog::VxApplicationSettingsDialog()
@@ -52,14 +47,18 @@ VxApplicationSettingsDialog::VxApplicationSettingsDialog()
     m_audio_device_page = std::make_unique<juce::AudioDeviceSelectorComponent>(
         m_audio_device_handler->getAudioDeviceManager(), 0, 0, 2, 2, false, false, true, false);
 
-    {
-        VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-        raiseApplicationSettingsTryLockError(lock.tryLock(AccessType::Read));
+    m_loaded = tryReadProjectData([this](const ProjectHandling::VxProjectDataAccess& access) {
         const Data::VxProjectDataChangePropagationInhibitor inhibitor;
-        m_settings = lock.getAccess().getApplicationSettings();
-    }
+        m_settings = access.getApplicationSettings();
+    });
 
     m_general_page = std::make_unique<VxGeneralSettingsComponent>(m_settings.m_general);
+    if (!m_loaded)
+    {
+        // Edits of the defaults shown meanwhile would be written over the user's settings.
+        m_general_page->setEnabled(false);
+        m_load_retry.retryLater();
+    }
 
     addAndMakeVisible(m_tabs);
     m_tabs.setWantsKeyboardFocus(false);
@@ -75,8 +74,8 @@ VxApplicationSettingsDialog::VxApplicationSettingsDialog()
     m_ok_button.setButtonText(Resources::translateText("TextIdDialogButtonsOk"));
     VxDefaultButtonKey::makeDefault(m_ok_button);
     m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
-        applySettings();
-        closeDialog(applicationSettingsApplied);
+        if (applySettings())
+            closeDialog(applicationSettingsApplied);
     });
     addAndMakeVisible(m_cancel_button);
     m_cancel_button.setButtonText(Resources::translateText("TextIdDialogButtonsCancel"));
@@ -89,11 +88,28 @@ VxApplicationSettingsDialog::~VxApplicationSettingsDialog()
     m_tabs.clearTabs();
 }
 
-void VxApplicationSettingsDialog::applySettings()
+bool VxApplicationSettingsDialog::loadSettings()
+{
+    if (!tryReadProjectData([this](const ProjectHandling::VxProjectDataAccess& access) {
+            const Data::VxProjectDataChangePropagationInhibitor inhibitor;
+            m_settings = access.getApplicationSettings();
+        }))
+        return false;
+    m_loaded = true;
+    m_general_page->updateControls();
+    m_general_page->setEnabled(true);
+    return true;
+}
+
+bool VxApplicationSettingsDialog::applySettings()
 {
     // The message thread never waits for the data: busy data leave the dialog open with nothing written.
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    raiseApplicationSettingsTryLockError(lock.tryLock(AccessType::Write));
+    if (!m_loaded || !lock.tryLock(AccessType::Write))
+    {
+        VxProjectBusyNotice::show();
+        return false;
+    }
     auto& settings = lock.getAccess().getApplicationSettings();
     {
         const Data::VxProjectDataChangePropagationInhibitor inhibitor;
@@ -110,6 +126,7 @@ void VxApplicationSettingsDialog::applySettings()
     }
     lock.unlock();
     m_audio_device_handler->saveAudioDeviceState();
+    return true;
 }
 
 void VxApplicationSettingsDialog::closeDialog(int result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
 #include "UserInterface/Windows/ApplicationSettings/VxGeneralSettingsComponent.h"
@@ -29,15 +30,17 @@ class VxICommandHandler;
 
 // Edits a copy of the application settings on the tabs "General" and "Audio Device". Ok copies it back,
 // writes the settings file and the audio device state and announces the change; every other way out drops
-// the copy. Stops playback when it opens; raises TryLockError when the project data are busy.
+// the copy. Stops playback when it opens. Busy project data are read as soon as they are free; until then the
+// General page takes no edits and Ok writes nothing.
 class VxApplicationSettingsDialog : public juce::Component, public VxUIComponent, public VxIDialogBase
 {
 public:
     VxApplicationSettingsDialog();
     ~VxApplicationSettingsDialog() override;
 
-    // Ok's work; raises TryLockError, writing nothing, when the project data are busy.
-    void applySettings();
+    // Ok's work; false, with nothing written and the user told, when the project data are busy.
+    bool applySettings();
+    bool hasLoadedSettings() const { return m_loaded; }
 
     void resized() override;
 
@@ -50,6 +53,8 @@ public:
     juce::TextButton& getCancelButton() { return m_cancel_button; }
 
 private:
+    // False while the project data are busy.
+    bool loadSettings();
     void closeDialog(int result);
 
     Audio::VxIAudioDeviceHandler* m_audio_device_handler = nullptr;
@@ -63,6 +68,8 @@ private:
     juce::TextButton m_cancel_button;
     juce::TooltipWindow m_tooltip_window{nullptr, 0};
     Data::VxApplicationSettings m_settings;
+    bool m_loaded = false;
+    ProjectHandling::VxProjectDataRetry m_load_retry{[this] { return loadSettings(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxApplicationSettingsDialog)
 };

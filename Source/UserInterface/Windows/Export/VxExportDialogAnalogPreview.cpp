@@ -67,16 +67,22 @@ VxExportDialogAnalogPreview::VxExportDialogAnalogPreview()
             onBack();
     });
 
+    if (!loadSettings())
+        m_load.retryLater();
+}
+
+bool VxExportDialogAnalogPreview::loadSettings()
+{
     {
         PreviewLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-        {
-            unregisterFromDispatcher();
-            VxExportFiles::raiseBusy();
-        }
+            return false;
         m_settings = lock.getAccess().getApplicationSettings().m_export.m_preview;
+        m_has_settings = true;
     }
     updateSettings();
+    resized();
+    return true;
 }
 
 VxExportDialogAnalogPreview::~VxExportDialogAnalogPreview()
@@ -122,12 +128,15 @@ void VxExportDialogAnalogPreview::applySettings()
 {
     PreviewLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
     if (!lock.isLocked())
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     lock.getAccess().getApplicationSettings().m_export.m_preview = m_settings;
 }
 
 void VxExportDialogAnalogPreview::exportAction()
 {
+    // A page built while the data was busy holds the defaults: storing them would overwrite the user's choices.
+    if (!m_has_settings)
+        VxExportFiles::abandonBusy();
     applySettings();
     exportAnalogPreview();
     VxExportFiles::hideDialogWindow(*this);
@@ -149,7 +158,7 @@ void VxExportDialogAnalogPreview::writePreview(VxExportedFiles& written)
 {
     PreviewLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     const auto access = lock.getAccess();
     const auto& project = access.getProjectData();
     const double rate = Lifecycle::getProjectSampleRate();

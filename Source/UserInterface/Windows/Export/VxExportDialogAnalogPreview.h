@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/ApplicationSettings/VxExportPreviewSettings.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 
@@ -37,6 +38,9 @@ public:
     void projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data) override;
     Data::VxNotificationProfile getNotificationProfile() override;
 
+    // Whether the settings copy was read from the application settings (false while the data was busy; the
+    // page reads them once they are free).
+    bool hasSettings() const { return m_has_settings; }
     Data::VxExportPreviewSettings& getSettingsCopy() { return m_settings; }
     VxControlGroup& getAudioGroup() { return m_audio_group; }
     VxControlGroup& getExportGroup() { return m_export_group; }
@@ -46,12 +50,15 @@ public:
 private:
     void exportAction();
     void writePreview(VxExportedFiles& written);
+    bool loadSettings();
 
     Data::VxExportPreviewSettings m_settings;
     VxControlGroup m_audio_group;
     VxControlGroup m_export_group;
     juce::TextButton m_export_button;
     juce::TextButton m_back_button;
+    bool m_has_settings = false;
+    ProjectHandling::VxProjectDataRetry m_load{[this] { return loadSettings(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxExportDialogAnalogPreview)
 };

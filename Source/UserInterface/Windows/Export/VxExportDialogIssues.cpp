@@ -40,14 +40,22 @@ VxExportDialogIssues::VxExportDialogIssues()
             onBack();
     });
 
+    if (!loadSettings())
+        m_load.retryLater();
+}
+
+bool VxExportDialogIssues::loadSettings()
+{
     {
         IssuesLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            return;
+            return false;
         m_settings = lock.getAccess().getApplicationSettings().m_export.m_issues;
         m_has_settings = true;
     }
     updateSettings();
+    resized();
+    return true;
 }
 
 void VxExportDialogIssues::updateSettings()
@@ -93,7 +101,7 @@ void VxExportDialogIssues::applySettings()
 {
     IssuesLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
     if (!lock.isLocked())
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     lock.getAccess().getApplicationSettings().m_export.m_issues = m_settings;
 }
 
@@ -101,7 +109,7 @@ void VxExportDialogIssues::exportAction()
 {
     // A page built while the data was busy holds the defaults: storing them would overwrite the user's choices.
     if (!m_has_settings)
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     exportIssues();
     VxExportFiles::hideDialogWindow(*this);
     applySettings();
@@ -113,7 +121,7 @@ void VxExportDialogIssues::createExportDirectory(const juce::File& base, juce::F
     {
         IssuesLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            VxExportFiles::raiseBusy();
+            VxExportFiles::abandonBusy();
         title = lock.getAccess().getProjectData().getMetadata().getProjectTitle();
     }
     folder = VxExportFiles::createFolder(base, title);
@@ -131,7 +139,7 @@ void VxExportDialogIssues::writeIssues(VxExportedFiles& written)
     {
         IssuesLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            VxExportFiles::raiseBusy();
+            VxExportFiles::abandonBusy();
         const auto access = lock.getAccess();
         sources.emplace(FileHandling::VxReportSources{access.getProjectData(), access.getProjectSettings(),
                                                       access.getApplicationSettings().m_general});
@@ -146,12 +154,14 @@ void VxExportDialogIssues::writeIssues(VxExportedFiles& written)
     if (m_settings.m_export_issue_format.get() == Data::VxExportIssueFormat::Csv)
     {
         file = written.add(folder.getChildFile("Issues.csv"));
-        FileHandling::VxIssueCSVWriter(m_settings, *sources).write(file);
+        if (!FileHandling::VxIssueCSVWriter(m_settings, *sources).write(file))
+            VxExportFiles::abandonBusy();
     }
     else
     {
         file = written.add(folder.getChildFile("Issues.html"));
-        FileHandling::VxIssueWriter(m_settings, *sources).write(file);
+        if (!FileHandling::VxIssueWriter(m_settings, *sources).write(file))
+            VxExportFiles::abandonBusy();
     }
     ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::File::Write>(
         VX_SOURCE_LOCATION(), file.create().wasOk(), file.getFullPathName().toStdString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/ProjectData/ApplicationSettings/VxExportIssueSettings.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 
@@ -29,10 +30,11 @@ public:
 
     void applySettings();
     void exportIssues();
-    // Raises TryLockError while the project data is busy, so that nothing is made without a title.
+    // Abandons the export while the project data is busy, so that nothing is made without a title.
     void createExportDirectory(const juce::File& base, juce::File& folder);
 
-    // Whether the settings copy was read from the application settings (false while the data was busy).
+    // Whether the settings copy was read from the application settings (false while the data was busy; the
+    // page reads them once they are free).
     bool hasSettings() const { return m_has_settings; }
     Data::VxExportIssueSettings& getSettingsCopy() { return m_settings; }
     VxControlGroup& getFilterGroup() { return m_filter_group; }
@@ -44,6 +46,7 @@ public:
 private:
     void exportAction();
     void writeIssues(VxExportedFiles& written);
+    bool loadSettings();
 
     Data::VxExportIssueSettings m_settings;
     VxControlGroup m_filter_group;
@@ -52,6 +55,7 @@ private:
     juce::TextButton m_export_button;
     juce::TextButton m_back_button;
     bool m_has_settings = false;
+    ProjectHandling::VxProjectDataRetry m_load{[this] { return loadSettings(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxExportDialogIssues)
 };

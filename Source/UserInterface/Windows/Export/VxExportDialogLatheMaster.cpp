@@ -70,14 +70,22 @@ VxExportDialogLatheMaster::VxExportDialogLatheMaster()
             onBack();
     });
 
+    if (!loadSettings())
+        m_load.retryLater();
+}
+
+bool VxExportDialogLatheMaster::loadSettings()
+{
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            return;
+            return false;
         m_settings = lock.getAccess().getApplicationSettings().m_export.m_lathe_master;
         m_has_settings = true;
     }
     updateSettings();
+    resized();
+    return true;
 }
 
 VxExportDialogLatheMaster::~VxExportDialogLatheMaster()
@@ -130,7 +138,7 @@ void VxExportDialogLatheMaster::applySettings()
 {
     LatheMasterLock lock(ProjectHandling::LockFlags::AccessWrite, VX_SOURCE_LOCATION());
     if (!lock.isLocked())
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     lock.getAccess().getApplicationSettings().m_export.m_lathe_master = m_settings;
 }
 
@@ -139,7 +147,7 @@ void VxExportDialogLatheMaster::exportAction()
     // A page built while the data was busy holds the defaults, not the user's settings: storing them
     // would overwrite the user's choices.
     if (!m_has_settings)
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     applySettings();
     exportLatheMaster();
     VxExportFiles::hideDialogWindow(*this);
@@ -151,7 +159,7 @@ void VxExportDialogLatheMaster::createExportDirectory(const juce::File& base, ju
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            VxExportFiles::raiseBusy();
+            VxExportFiles::abandonBusy();
         title = lock.getAccess().getProjectData().getMetadata().getProjectTitle();
     }
     folder = VxExportFiles::createFolder(base, title);
@@ -180,7 +188,7 @@ void VxExportDialogLatheMaster::writeLatheMaster(VxExportedFiles& written)
     {
         LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Read))
-            VxExportFiles::raiseBusy();
+            VxExportFiles::abandonBusy();
         const auto access = lock.getAccess();
         const FileHandling::VxCutSheetSources sources{access.getProjectData(), access.getProjectSettings(),
                                                       access.getApplicationSettings().m_general};
@@ -199,7 +207,7 @@ void VxExportDialogLatheMaster::writeLatheMaster(VxExportedFiles& written)
 
     LatheMasterLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Read))
-        VxExportFiles::raiseBusy();
+        VxExportFiles::abandonBusy();
     const auto access = lock.getAccess();
     const auto& settings = access.getProjectSettings();
     const bool mergeTracks = m_settings.m_export_merge_tracks.get();

@@ -2,6 +2,7 @@
 
 #include "Components/ProjectData/ApplicationSettings/VxExportLatheMasterSettings.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangeNotificationClient.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 
@@ -32,13 +33,14 @@ public:
 
     void applySettings();
     void exportLatheMaster();
-    // Raises TryLockError while the project data is busy, so that nothing is made without a title.
+    // Abandons the export while the project data is busy, so that nothing is made without a title.
     void createExportDirectory(const juce::File& base, juce::File& folder);
 
     void projectDataItemChanged(std::shared_ptr<Data::VxNotificationData> data) override;
     Data::VxNotificationProfile getNotificationProfile() override;
 
-    // Whether the settings copy was read from the application settings (false while the data was busy).
+    // Whether the settings copy was read from the application settings (false while the data was busy; the
+    // page reads them once they are free).
     bool hasSettings() const { return m_has_settings; }
     Data::VxExportLatheMasterSettings& getSettingsCopy() { return m_settings; }
     VxControlGroup& getAudioGroup() { return m_audio_group; }
@@ -50,6 +52,7 @@ public:
 private:
     void exportAction();
     void writeLatheMaster(VxExportedFiles& written);
+    bool loadSettings();
 
     Data::VxExportLatheMasterSettings m_settings;
     VxControlGroup m_audio_group;
@@ -58,6 +61,7 @@ private:
     juce::TextButton m_export_button;
     juce::TextButton m_back_button;
     bool m_has_settings = false;
+    ProjectHandling::VxProjectDataRetry m_load{[this] { return loadSettings(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxExportDialogLatheMaster)
 };

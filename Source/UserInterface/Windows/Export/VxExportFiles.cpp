@@ -10,6 +10,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Resources/VxTextIds.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
@@ -111,16 +112,26 @@ void VxExportFiles::hideDialogWindow(juce::Component& component)
         window->setVisible(false);
 }
 
-void VxExportFiles::raiseBusy()
+void VxExportFiles::abandonBusy()
 {
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(VX_SOURCE_LOCATION(), false);
+    throw ProjectBusy{};
 }
+
 void VxExportFiles::setUpPageButtons(juce::TextButton& exportButton, std::function<void()> exportAction,
                                      juce::TextButton& backButton, std::function<void()> backAction)
 {
     exportButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsExport));
     VxDefaultButtonKey::makeDefault(exportButton);
-    exportButton.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(exportAction));
+    exportButton.onClick = ErrorHandling::VxTryCatchWrappedCallable([exportAction = std::move(exportAction)] {
+        try
+        {
+            exportAction();
+        }
+        catch (const ProjectBusy&)
+        {
+            VxProjectBusyNotice::show();
+        }
+    });
     backButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsBack));
     backButton.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(backAction));
 }

@@ -45,8 +45,12 @@ public:
     static void showFinishedMessage(const juce::File& folder, juce::Component* associated);
     // Hides the dialog window around the component, which ends its modal state.
     static void hideDialogWindow(juce::Component& component);
-    // Raises TryLockError (207): the project data is busy.
-    static void raiseBusy();
+    // Ends the export in progress because the project data is busy: nothing more is written, and the page's
+    // Export button tells the user that Quorvin is busy.
+    struct ProjectBusy
+    {
+    };
+    [[noreturn]] static void abandonBusy();
 
     // A page's Export button (also on Return) and its Back button, each click in its own error scope.
     static void setUpPageButtons(juce::TextButton& exportButton, std::function<void()> exportAction,

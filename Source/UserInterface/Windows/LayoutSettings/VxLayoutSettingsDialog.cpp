@@ -6,6 +6,7 @@
 #include "Components/ProjectData/Typewrapper/VxNotificationData.h"
 #include "Components/ProjectData/Typewrapper/VxProjectDataChangePropagationInhibitor.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
@@ -15,6 +16,8 @@
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxProjectChangedNotice.h"
+#include "UserInterface/Common/VxSettingsEdits.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
@@ -43,6 +46,7 @@ using ProjectHandling::AccessType;
 using ProjectHandling::LockFlags;
 using ProjectHandling::VxProjectDataAccess;
 using ProjectHandling::VxProjectDataLock;
+using ProjectHandling::VxProjectGeneration;
 using Ostrel::Typewrapper::ChangeOrigin::Setter;
 using Ostrel::Typewrapper::NotificationOptions::None;
 using Ostrel::Typewrapper::NotificationOptions::SendNotification;
@@ -124,6 +128,41 @@ void layoutDialogAssignPitchComputer(Data::VxProjectDataEnum<Data::VxPitchComput
     target.setPool(ownPool, source.get());
 }
 
+// The user's edits in the working copy over the project's layout as it is now. The pitch computer is the
+// dialog's own item and is carried by the caller.
+void carryOverLayoutEdits(Data::VxLayoutSettings& target, const Data::VxLayoutSettings& working,
+                          const Data::VxLayoutSettings& asRead)
+{
+    using Lathe = Data::VxLatheSettings;
+    using PitchControl = Data::VxPitchControlSettings;
+    using Record = Data::VxRecordSettings;
+    using Groove = Data::VxGrooveSettings;
+    carryOverEdits(target.m_lathe, working.m_lathe, asRead.m_lathe, &Lathe::m_lathe_model, &Lathe::m_input_sensitivity,
+                   &Lathe::m_velocity_calibration, &Lathe::m_peak_velocity);
+    carryOverEdits(target.m_pitch_control, working.m_pitch_control, asRead.m_pitch_control,
+                   &PitchControl::m_automation_enabled, &PitchControl::m_min_land, &PitchControl::m_min_depth_reduction,
+                   &PitchControl::m_vertical_offset, &PitchControl::m_lateral_offset, &PitchControl::m_auto_echo,
+                   &PitchControl::m_pitch_control_algorithm, &PitchControl::m_pitch_control_mode);
+    carryOverEdits(target.m_record, working.m_record, asRead.m_record, &Record::m_record_layout,
+                   &Record::m_playback_speed, &Record::m_lead_in_start_diameter, &Record::m_lead_in_end_diameter,
+                   &Record::m_audio_end_diameter, &Record::m_lock_out_diameter);
+    carryOverEdits(target.m_groove, working.m_groove, asRead.m_groove, &Groove::m_basic_width, &Groove::m_second_width,
+                   &Groove::m_minimum_width, &Groove::m_safety_groove, &Groove::m_lead_in_pitch,
+                   &Groove::m_lead_in_second_width, &Groove::m_lead_in_revolutions, &Groove::m_marker_pitch,
+                   &Groove::m_marker_time, &Groove::m_marker_second_width, &Groove::m_lead_out_pitch,
+                   &Groove::m_lead_out_second_width);
+}
+
+void carryOverDebugEdits(Data::VxDebugSettings& target, const Data::VxDebugSettings& working,
+                         const Data::VxDebugSettings& asRead)
+{
+    using Debug = Data::VxDebugSettings;
+    carryOverEdits(target, working, asRead, &Debug::m_debug_bypass_tracing, &Debug::m_debug_bypass_pre_processing,
+                   &Debug::m_debug_write_concentric_groove, &Debug::m_debug_write_groove_fragment,
+                   &Debug::m_debug_groove_start_diameter, &Debug::m_debug_groove_pitch, &Debug::m_debug_groove_count,
+                   &Debug::m_debug_equidistant_groove);
+}
+
 int layoutDialogTextWidth(const juce::Font& font, const juce::String& text)
 {
     return static_cast<int>(font.getStringWidthFloat(text));
@@ -158,6 +197,9 @@ VxLayoutSettingsDialog::VxLayoutSettingsDialog()
     const auto [pool, pitchComputer] = layoutDialogPitchComputerOf(m_layout_settings.m_lathe.m_lathe_model.get());
     m_pitch_computer.setPool(pool, pitchComputer);
 
+    // Until the project's settings are read, the defaults shown are what the copy was read as.
+    m_settings_as_read.emplace(m_layout_settings);
+    m_debug_as_read.emplace(m_debug_settings);
     updateSettings();
 
     for (auto* group : {&m_lead_in_group, &m_lead_out_group, &m_marker_group, &m_advanced_group, &m_lathe_group,
@@ -191,6 +233,9 @@ bool VxLayoutSettingsDialog::updateSettings()
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
         m_layout_settings.assign(access.getProjectSettings().m_layout, Data::SettingsChangeOrigin::Unknown);
         m_debug_settings = access.getProjectSettings().m_debug;
+        m_settings_as_read.emplace(access.getProjectSettings().m_layout);
+        m_debug_as_read.emplace(access.getProjectSettings().m_debug);
+        m_project_generation = VxProjectGeneration::current();
         m_use_metric_units =
             access.getApplicationSettings().m_general.m_display_units.get() == Data::VxDisplayUnits::Metric;
     };
@@ -220,15 +265,52 @@ bool VxLayoutSettingsDialog::updateSettings()
     return true;
 }
 
-// An edit made since the busy reload is the user's: it is kept, and Apply or Close decide about it.
+// An edit made since the busy reload is the user's: it is kept over the settings read now, and Apply or Close
+// decide about it. Edits made for a project that has been replaced meanwhile are not carried over.
 bool VxLayoutSettingsDialog::reloadOnceFree()
 {
-    if (m_layout_settings.getHash() != m_hash_when_busy)
+    if (m_layout_settings.getHash() == m_hash_when_busy)
+    {
+        if (!updateSettings())
+            return false;
+        updateControls();
         return true;
-    if (!updateSettings())
+    }
+    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(AccessType::Read))
         return false;
+    if (VxProjectGeneration::current() != m_project_generation)
+    {
+        updateSettings();
+        lock.unlock();
+        updateControls();
+        return true;
+    }
+    {
+        Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
+        const auto& current = lock.getAccess().getProjectSettings();
+        Data::VxLayoutSettings edited(current.m_layout);
+        Data::VxDebugSettings debug(current.m_debug);
+        carryOverEditsOnto(edited, debug);
+        m_layout_settings.assign(edited, Data::SettingsChangeOrigin::Unknown);
+        m_debug_settings = debug;
+        m_settings_as_read.emplace(current.m_layout);
+        m_debug_as_read.emplace(current.m_debug);
+        m_settings_hash = current.m_layout.getHash();
+    }
+    lock.unlock();
     updateControls();
+    setEdited(m_layout_settings.getHash() != m_settings_hash);
     return true;
+}
+
+void VxLayoutSettingsDialog::carryOverEditsOnto(Data::VxLayoutSettings& layout, Data::VxDebugSettings& debug) const
+{
+    carryOverLayoutEdits(layout, m_layout_settings, *m_settings_as_read);
+    if (m_pitch_computer.get() != m_settings_as_read->m_lathe.m_pitch_computer.get())
+        layoutDialogAssignPitchComputer(layout.m_lathe.m_pitch_computer, m_pitch_computer);
+    carryOverDebugEdits(debug, m_debug_settings, *m_debug_as_read);
 }
 
 bool VxLayoutSettingsDialog::applySettings()
@@ -239,18 +321,41 @@ bool VxLayoutSettingsDialog::applySettings()
         VxProjectBusyNotice::show();
         return false;
     }
+    // The copy was read from a project that has been replaced since: it shows the project there is now.
+    if (VxProjectGeneration::current() != m_project_generation)
+    {
+        updateSettings();
+        lock.unlock();
+        VxProjectChangedNotice::show();
+        updateControls();
+        return false;
+    }
+    bool copyFollows = false;
     {
         const Data::VxNotificationChangeInfo scope(Data::NotificationAction::ProjectData_General);
-        Data::VxLayoutSettings settings(m_layout_settings);
+        auto& project = lock.getAccess().getProjectSettings();
+        Data::VxLayoutSettings settings(project.m_layout);
+        Data::VxDebugSettings debug(project.m_debug);
         {
             Data::VxProjectDataChangePropagationInhibitor inhibitor;
-            layoutDialogAssignPitchComputer(settings.m_lathe.m_pitch_computer, m_pitch_computer);
+            carryOverEditsOnto(settings, debug);
         }
-        auto& project = lock.getAccess().getProjectSettings();
         project.m_layout.assign(settings, Data::SettingsChangeOrigin::ProjectData_General);
-        project.m_debug = m_debug_settings;
+        project.m_debug = debug;
+
+        Data::VxProjectDataChangePropagationInhibitor inhibitor;
+        const Data::VxNotificationChangeInfo dialogScope(layoutDialogChangeInfo);
+        copyFollows = settings.getHash() != m_layout_settings.getHash();
+        if (copyFollows)
+            m_layout_settings.assign(settings, Data::SettingsChangeOrigin::Unknown);
+        m_debug_settings = debug;
+        m_settings_as_read.emplace(settings);
+        m_debug_as_read.emplace(debug);
+        m_settings_hash = settings.getHash();
     }
     lock.unlock();
+    if (copyFollows)
+        updateControls();
     setEdited(false);
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace VX::UI
 {
@@ -99,12 +100,19 @@ private:
     void showWindow();
     void launchSubWindow(std::unique_ptr<juce::Component> content, const juce::String& title);
     bool reloadOnceFree();
+    // What the user changed in the working copies, carried over the settings given.
+    void carryOverEditsOnto(Data::VxLayoutSettings& layout, Data::VxDebugSettings& debug) const;
 
     Data::VxLayoutSettings m_layout_settings;
     Data::VxDebugSettings m_debug_settings;
     std::size_t m_settings_hash = 0;
     // The copy's hash when a reload found the project data busy.
     std::size_t m_hash_when_busy = 0;
+    // The project's settings when the working copies were read: what differs from them is the user's. Copies, so
+    // that they follow no edit of the dialog.
+    std::optional<Data::VxLayoutSettings> m_settings_as_read;
+    std::optional<Data::VxDebugSettings> m_debug_as_read;
+    std::uint64_t m_project_generation = 0;
     bool m_use_metric_units = true;
     Data::VxProjectDataEnum<Data::VxPitchComputer> m_pitch_computer{Data::ItemId::PitchComputer};
     Data::VxProjectDataLayoutPitchRange m_marker_pitch_lpi{Data::ItemId::MarkerPitch};

@@ -3,7 +3,6 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "InterfaceManagement/InterfaceManager.h"
@@ -25,10 +24,13 @@ using Preset::PresetsChangedType;
 constexpr std::uint32_t presetDialogOrderOrCount = static_cast<std::uint32_t>(PresetsChangedType::Filter_OrderOrCountChanged);
 constexpr std::uint32_t presetDialogDefaultChanged = static_cast<std::uint32_t>(PresetsChangedType::DefaultPresetChanged);
 
-void verifyWriteTryLock(ProjectHandling::VxProjectDataLock& lock)
+// The user asked for the change: busy data change nothing, and the user is told.
+bool tryWriteLockForUser(ProjectHandling::VxProjectDataLock& lock)
 {
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Write));
+    if (lock.tryLock(ProjectHandling::AccessType::Write))
+        return true;
+    VxProjectBusyNotice::show();
+    return false;
 }
 } // namespace
 
@@ -74,7 +76,8 @@ VxPresetDialog::VxPresetDialog()
     m_description_editor.setReturnKeyStartsNewLine(true);
 
     updateControls();
-    selectAppliedPresetOfPreset();
+    if (!selectAppliedPresetOfPreset())
+        m_select_retry.retryLater();
 }
 
 VxPresetDialog::~VxPresetDialog()
@@ -203,7 +206,8 @@ void VxPresetDialog::deleteSelectedPreset()
 void VxPresetDialog::setDefaultPreset()
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    verifyWriteTryLock(lock);
+    if (!tryWriteLockForUser(lock))
+        return;
     const auto status = m_preset_handler->setDefaultPreset(m_selected_preset);
     VX_ASSERT(status == VX::Preset::Result::Ok);
 }
@@ -214,7 +218,8 @@ void VxPresetDialog::moveSelectedPreset(std::int32_t direction)
     if (m_selected_preset == nullptr)
         return;
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    verifyWriteTryLock(lock);
+    if (!tryWriteLockForUser(lock))
+        return;
     const auto status = m_preset_handler->changePosition(m_selected_preset_id, direction, 1);
     VX_ASSERT(status == VX::Preset::Result::Ok);
 }
@@ -232,14 +237,21 @@ void VxPresetDialog::updatePresetTree()
         m_preset_tree.scrollToKeepItemVisible(m_preset_tree.getSelectedItem(0));
 }
 
-void VxPresetDialog::selectAppliedPresetOfPreset()
+bool VxPresetDialog::selectAppliedPresetOfPreset()
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return false;
     const auto id = lock.getAccess().getProjectData().getMetadata().m_project_preset_id.get();
     lock.unlock();
     m_preset_tree.selectItem(id);
+    return true;
+}
+
+// A selection the user made meanwhile stays.
+bool VxPresetDialog::selectAppliedPresetOnceFree()
+{
+    return m_selected_preset_id != Util::VxUuid() || selectAppliedPresetOfPreset();
 }
 
 void VxPresetDialog::resized()

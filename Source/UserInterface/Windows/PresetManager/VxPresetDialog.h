@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Components/Presets/VxIPresetHandler.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Controls/VxDialogTooltipWindow.h"
@@ -35,7 +36,8 @@ public:
     void onSelectionChanged(std::shared_ptr<Preset::VxPreset> preset);
     void updateControls();
     void updatePresetTree();
-    void selectAppliedPresetOfPreset();
+    // Selects the preset the project was made with; false, selecting nothing, while the project data are busy.
+    bool selectAppliedPresetOfPreset();
 
     std::shared_ptr<Preset::VxPreset> getSelectedPreset() const { return m_selected_preset; }
     const Util::VxUuid& getSelectedPresetId() const { return m_selected_preset_id; }
@@ -57,6 +59,7 @@ private:
     void deleteSelectedPreset();
     void setDefaultPreset();
     void moveSelectedPreset(std::int32_t direction);
+    bool selectAppliedPresetOnceFree();
     bool storeDescription(const std::shared_ptr<Preset::VxPreset>& preset);
     void setUpButton(juce::TextButton& button, const juce::String& text, std::function<void()> action);
 
@@ -75,5 +78,6 @@ private:
     // The dialog is a window of its own, which the main window's tooltip window does not serve: a name cut in its
     // row shows wholly here.
     VxDialogTooltipWindow m_tooltip_window{*this};
+    ProjectHandling::VxProjectDataRetry m_select_retry{[this] { return selectAppliedPresetOnceFree(); }};
 };
 } // namespace VX::UI

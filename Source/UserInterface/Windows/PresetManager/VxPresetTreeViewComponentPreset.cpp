@@ -7,6 +7,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Appearance/VxLookAndFeel.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewItemPreset.h"
 
@@ -61,14 +62,24 @@ void VxPresetTreeViewComponentPreset::onTitleEdited()
     if (isUserPresetNameTaken(title))
     {
         VxUserInteraction().showAlertPresetNameAlreadyExisting(title.toStdString());
-        juce::Component::SafePointer<VxValueLabel> label(&m_title_label);
-        Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [label] {
-            if (label != nullptr && label->isShowing())
-                label->showEditor();
-        });
+        reopenTitleEditor();
         return;
     }
-    m_item.setPresetTitle(m_title_label.getText());
+    // The typed name stays in the editor for another Return once the data are free.
+    if (!m_item.setPresetTitle(title))
+    {
+        VxProjectBusyNotice::show();
+        reopenTitleEditor();
+    }
+}
+
+void VxPresetTreeViewComponentPreset::reopenTitleEditor()
+{
+    juce::Component::SafePointer<VxValueLabel> label(&m_title_label);
+    Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [label] {
+        if (label != nullptr && label->isShowing())
+            label->showEditor();
+    });
 }
 
 bool VxPresetTreeViewComponentPreset::isUserPresetNameTaken(const juce::String& name)

@@ -31,6 +31,7 @@ public:
 
 private:
     void restMouseHandling();
+    void reopenTitleEditor();
 
     VxPresetTreeViewItemPreset& m_item;
     VxValueLabel m_title_label;

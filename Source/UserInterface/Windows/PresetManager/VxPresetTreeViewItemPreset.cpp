@@ -2,7 +2,6 @@
 
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeView.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewComponentPreset.h"
@@ -21,15 +20,16 @@ juce::String VxPresetTreeViewItemPreset::getPresetTitle() const
     return juce::String::fromUTF8(m_preset->getName().c_str());
 }
 
-void VxPresetTreeViewItemPreset::setPresetTitle(const juce::String& title)
+bool VxPresetTreeViewItemPreset::setPresetTitle(const juce::String& title)
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Read));
+    if (!lock.tryLock(ProjectHandling::AccessType::Read))
+        return false;
     m_preset->setName(Util::VxUtf8Text::of(title));
     const auto status = InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()->modifyPreset(m_preset, 0);
     VX_ASSERT(status == Preset::Result::Ok);
     lock.unlock();
+    return true;
 }
 
 std::unique_ptr<juce::Component> VxPresetTreeViewItemPreset::createItemComponent()

@@ -16,8 +16,9 @@ public:
 
     std::shared_ptr<Preset::VxPreset> getPreset() const { return m_preset; }
     juce::String getPresetTitle() const;
-    // Stores the new name through the preset handler under a read try-lock; raises TryLockError when busy.
-    void setPresetTitle(const juce::String& title);
+    // Stores the new name through the preset handler under a read try-lock; false, storing nothing, when the
+    // project data are busy.
+    bool setPresetTitle(const juce::String& title);
 
     bool mightContainSubItems() override { return false; }
     int getItemHeight() const override { return 30; }

@@ -6,12 +6,15 @@
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
-#include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxProjectChangedNotice.h"
+#include "UserInterface/Common/VxTryReadProjectData.h"
 #include "Utilities/VxUtf8Text.h"
 
 #include <algorithm>
@@ -34,12 +37,6 @@ std::array<std::reference_wrapper<Data::VxProjectDataString>, 5> projectInfoItem
 {
     return {metadata.m_project_title, metadata.m_project_number, metadata.m_project_artist,
             metadata.m_project_client, metadata.m_project_comments};
-}
-
-void raiseProjectInfoTryLockError(bool locked)
-{
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(VX_SOURCE_LOCATION(),
-                                                                                         locked);
 }
 
 // Moves the caret to the start and clears the selection, so that the start of the text is in view.
@@ -65,8 +62,8 @@ VxProjectInfoDialog::VxProjectInfoDialog()
     addAndMakeVisible(m_apply_button);
     m_apply_button.setButtonText(Resources::translateText("TextIdDialogButtonsApply"));
     m_apply_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
-        saveDetails();
-        closeDialog(projectInfoModalApplied);
+        if (saveDetails())
+            closeDialog(projectInfoModalApplied);
     });
     m_apply_button.setExplicitFocusOrder(6);
     addAndMakeVisible(m_cancel_button);
@@ -74,10 +71,16 @@ VxProjectInfoDialog::VxProjectInfoDialog()
     m_cancel_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { closeDialog(projectInfoModalCancelled); });
     m_cancel_button.setExplicitFocusOrder(7);
 
-    loadDetails();
+    if (!loadDetails())
+        m_load_retry.retryLater();
 }
 
 VxProjectInfoDialog::~VxProjectInfoDialog() = default;
+
+std::array<VxTextEditor*, VxProjectInfoDialog::rowCount> VxProjectInfoDialog::editors()
+{
+    return {&m_title_editor, &m_number_editor, &m_artist_editor, &m_client_editor, &m_comments_editor};
+}
 
 void VxProjectInfoDialog::setUpRow(juce::Label& label, VxTextEditor& editor, const juce::Identifier& textId,
                                    bool bodyFontLabel, int focusOrder)
@@ -111,36 +114,51 @@ void VxProjectInfoDialog::setUpRow(juce::Label& label, VxTextEditor& editor, con
     editor.setExplicitFocusOrder(focusOrder);
 }
 
-void VxProjectInfoDialog::loadDetails()
+bool VxProjectInfoDialog::loadDetails()
 {
-    VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    raiseProjectInfoTryLockError(lock.tryLock(AccessType::Read));
-    auto& metadata = lock.getAccess().getProjectData().getMetadata();
-    const auto items = projectInfoItems(metadata);
-    const std::array<VxTextEditor*, 5> editors{&m_title_editor, &m_number_editor, &m_artist_editor,
-                                               &m_client_editor, &m_comments_editor};
-    for (std::size_t row = 0; row < items.size(); ++row)
-        editors[row]->setText(juce::String::fromUTF8(items[row].get().get().c_str()), juce::dontSendNotification);
+    return tryReadProjectData([this](const ProjectHandling::VxProjectDataAccess& access) {
+        const auto items = projectInfoItems(access.getProjectData().getMetadata());
+        const auto rows = editors();
+        for (std::size_t row = 0; row < rowCount; ++row)
+        {
+            const auto text = juce::String::fromUTF8(items[row].get().get().c_str());
+            if (rows[row]->getText() == m_loaded_texts[row])
+                rows[row]->setText(text, juce::dontSendNotification);
+            m_loaded_texts[row] = text;
+        }
+        m_project_generation = ProjectHandling::VxProjectGeneration::current();
+        m_loaded = true;
+    });
 }
 
-void VxProjectInfoDialog::saveDetails()
+bool VxProjectInfoDialog::saveDetails()
 {
-    // The message thread never waits for the data: when they are busy, nothing is written and the error leaves
-    // the Apply action, so the dialog stays open with the edits.
+    // The message thread never waits for the data: when they are busy, nothing is written and the dialog stays
+    // open with the edits.
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    raiseProjectInfoTryLockError(lock.tryLock(AccessType::Write));
-    auto& metadata = lock.getAccess().getProjectData().getMetadata();
-    const auto items = projectInfoItems(metadata);
-    const std::array<const juce::TextEditor*, 5> editors{&m_title_editor, &m_number_editor, &m_artist_editor,
-                                                         &m_client_editor, &m_comments_editor};
+    if (!m_loaded || !lock.tryLock(AccessType::Write))
+    {
+        VxProjectBusyNotice::show();
+        return false;
+    }
+    if (ProjectHandling::VxProjectGeneration::current() != m_project_generation)
+    {
+        lock.unlock();
+        VxProjectChangedNotice::show();
+        return false;
+    }
+    const auto items = projectInfoItems(lock.getAccess().getProjectData().getMetadata());
+    const auto rows = editors();
     {
         const Data::VxProjectDataNotifyByMessage<VxMessageProjectMetadataChanged> byMessage;
-        for (std::size_t row = 0; row < items.size(); ++row)
-            items[row].get().set(Util::VxUtf8Text::of(editors[row]->getText()),
+        for (std::size_t row = 0; row < rowCount; ++row)
+            items[row].get().set(Util::VxUtf8Text::of(rows[row]->getText()),
                                  Ostrel::Typewrapper::NotificationOptions::SendNotification,
                                  Ostrel::Typewrapper::ChangeOrigin::Setter);
     }
+    lock.unlock();
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageProjectMetadataChanged>());
+    return true;
 }
 
 void VxProjectInfoDialog::closeDialog(int result)

@@ -3,11 +3,15 @@
 #include "Components/Presets/VxIPresetHandler.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxConditionVerifier.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxProjectChangedNotice.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 
 namespace VX::UI
@@ -37,11 +41,24 @@ private:
     VxSavePresetDialog& m_dialog;
     bool& m_armed;
 };
+
+// Marks the new preset as the project's once the data are free, unless another project has been opened since.
+bool applySavedPresetOnceFree(Preset::VxIPresetHandler& presets, const Util::VxUuid& presetId,
+                              std::uint64_t projectGeneration)
+{
+    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+    if (!lock.tryLock(ProjectHandling::AccessType::Write))
+        return false;
+    if (ProjectHandling::VxProjectGeneration::current() == projectGeneration)
+        presets.applyPreset(presetId);
+    return true;
+}
 } // namespace
 
 VxSavePresetDialog::VxSavePresetDialog()
     : VxIDialogBase(*this, VxDialogId::SavePreset, 2),
-      m_preset_handler(InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>())
+      m_preset_handler(InterfaceManager::getTypedInterface<Preset::VxIPresetHandler>()),
+      m_project_generation(ProjectHandling::VxProjectGeneration::current())
 {
     addAndMakeVisible(m_title_label);
     m_title_label.setText(Resources::translateText("TextIdDialogPresetDialogPresetName"), juce::dontSendNotification);
@@ -137,26 +154,56 @@ void VxSavePresetDialog::saveOverExisting(const std::shared_ptr<Preset::VxPreset
         return;
     }
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Write));
+    if (!mayTakeProjectSettings(lock))
+    {
+        closeOnExit = false;
+        return;
+    }
     closeOnExit = false;
     closeDialog(1);
     m_preset_handler->modifyPreset(preset, 1);
     m_preset_handler->applyPreset(preset->getId());
 }
 
+bool VxSavePresetDialog::mayTakeProjectSettings(ProjectHandling::VxProjectDataLock& lock) const
+{
+    if (!lock.tryLock(ProjectHandling::AccessType::Write))
+    {
+        VxProjectBusyNotice::show();
+        return false;
+    }
+    if (ProjectHandling::VxProjectGeneration::current() != m_project_generation)
+    {
+        lock.unlock();
+        VxProjectChangedNotice::show();
+        return false;
+    }
+    return true;
+}
+
 void VxSavePresetDialog::saveAsNew(const juce::String& title, bool& closeOnExit)
 {
+    {
+        ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
+        if (!mayTakeProjectSettings(lock))
+        {
+            closeOnExit = false;
+            return;
+        }
+    }
+    // Adding may report a failure in a box, which never waits under the lock.
     std::shared_ptr<Preset::VxPreset> added;
     if (m_preset_handler->addPreset(Preset::PresetType::User, title.toStdString(), added) != Preset::Result::Ok ||
         added == nullptr)
         return;
-    ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
-    ErrorHandling::VxConditionVerifier<ErrorHandling::ErrorCode::Internal::TryLockError>(
-        VX_SOURCE_LOCATION(), lock.tryLock(ProjectHandling::AccessType::Write));
     closeOnExit = false;
     closeDialog(1);
-    m_preset_handler->applyPreset(added->getId());
+    auto* presets = m_preset_handler;
+    const auto presetId = added->getId();
+    const auto generation = m_project_generation;
+    if (!applySavedPresetOnceFree(*presets, presetId, generation))
+        ProjectHandling::VxProjectDataRetry::retryLater(
+            [presets, presetId, generation] { return applySavedPresetOnceFree(*presets, presetId, generation); });
 }
 
 void VxSavePresetDialog::paint(juce::Graphics&)

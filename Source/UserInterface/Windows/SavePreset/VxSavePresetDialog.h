@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Components/Presets/VxPreset.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace VX::Preset
@@ -19,7 +21,8 @@ namespace VX::UI
 // Stores the project's current settings as a user preset under a typed title and applies it: a new title adds
 // a preset, the title of a user preset overwrites it after the user agrees, a factory preset's title is
 // refused and the dialog stays open with the title selected. Ends its window with 1 after saving (or another
-// error while saving) and with 2 on Cancel, Escape or CloseDialog. Message thread only.
+// error while saving) and with 2 on Cancel, Escape or CloseDialog. Busy project data, or another project opened
+// since the dialog came up, save nothing and keep the dialog open with the title. Message thread only.
 class VxSavePresetDialog : public juce::Component, public VxUIComponent, public VxIDialogBase
 {
 public:
@@ -47,6 +50,9 @@ private:
     static bool isTitleAccepted(const juce::String& title);
     void saveOverExisting(const std::shared_ptr<Preset::VxPreset>& preset, bool& closeOnExit);
     void saveAsNew(const juce::String& title, bool& closeOnExit);
+    // Holds the write lock when the project data are free and still those of the project the dialog was opened
+    // on; otherwise tells the user why nothing is saved.
+    bool mayTakeProjectSettings(ProjectHandling::VxProjectDataLock& lock) const;
 
     Preset::VxIPresetHandler* m_preset_handler;
     juce::TextButton m_save_button;
@@ -54,6 +60,7 @@ private:
     juce::Label m_title_label;
     VxTextEditor m_title_editor;
     bool m_focus_given = false;
+    std::uint64_t m_project_generation;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VxSavePresetDialog)
 };

@@ -179,7 +179,7 @@ TEST_F(VxIssueCSVWriterTest, TextsWithSeparatorsQuotesOrLineBreaksStayOneCell)
     EXPECT_EQ(writer().generateParametersDescription().toStdString(), "");
 }
 
-TEST_F(VxIssueCSVWriterTest, ABusyProjectOrAnUnwritableTargetRaiseAndWriteNothing)
+TEST_F(VxIssueCSVWriterTest, ABusyProjectWritesNothingAndAnUnwritableTargetRaises)
 {
     const auto target = m_work.getChildFile("Issues.csv");
     Quorvin::Test::whileAnotherThreadWritesTheProject([&] {
@@ -187,9 +187,10 @@ TEST_F(VxIssueCSVWriterTest, ABusyProjectOrAnUnwritableTargetRaiseAndWriteNothin
         EXPECT_TRUE(csv.generateProjectHeader().isEmpty());
         EXPECT_TRUE(csv.generateParametersDescription().isEmpty());
         EXPECT_TRUE(csv.generateIssueList().isEmpty());
-        const auto error = raisedBy([&] { csv.write(target); });
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->getErrorCode(), VX::ErrorHandling::ErrorCode::Internal::TryLockError);
+        bool written = true;
+        const auto error = raisedBy([&] { written = csv.write(target); });
+        EXPECT_EQ(error, nullptr);
+        EXPECT_FALSE(written);
     });
     EXPECT_FALSE(target.exists());
     EXPECT_EQ(m_work.findChildFiles(juce::File::findFilesAndDirectories, false, "*Issues*").size(), 0);

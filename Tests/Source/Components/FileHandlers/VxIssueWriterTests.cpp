@@ -170,7 +170,7 @@ TEST_F(VxIssueWriterTest, LongCommentsAndPreformattedStudioInfoChooseTheirSpans)
                           + "x</span></li>\n"));
 }
 
-TEST_F(VxIssueWriterTest, ABusyProjectRaisesTryLockErrorAndWritesNothing)
+TEST_F(VxIssueWriterTest, ABusyProjectIsNoErrorAndWritesNothing)
 {
     const auto target = m_work.getChildFile("Issues.html");
     ASSERT_TRUE(target.replaceWithText("old report"));
@@ -179,9 +179,10 @@ TEST_F(VxIssueWriterTest, ABusyProjectRaisesTryLockErrorAndWritesNothing)
         EXPECT_TRUE(html.generateProjectHeader().isEmpty());
         EXPECT_TRUE(html.generateParametersDescription().isEmpty());
         EXPECT_TRUE(html.generateIssueList().isEmpty());
-        const auto error = raisedBy([&] { html.write(target); });
-        ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->getErrorCode(), VX::ErrorHandling::ErrorCode::Internal::TryLockError);
+        bool written = true;
+        const auto error = raisedBy([&] { written = html.write(target); });
+        EXPECT_EQ(error, nullptr);
+        EXPECT_FALSE(written);
     });
     EXPECT_EQ(target.loadFileAsString(), "old report");
     EXPECT_THAT(written(), StartsWith("<!DOCTYPE html>\n"));

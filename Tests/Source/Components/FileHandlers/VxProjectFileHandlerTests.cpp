@@ -768,7 +768,8 @@ TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsFileIsReadUnderTheWriteLo
     EXPECT_EQ(codeOf(record), static_cast<int>(VX::ErrorHandling::ErrorCode::Project::ReadingDefaultProjectFailed));
     EXPECT_EQ(record->getFlags() & VX::ErrorHandling::VxErrorData_Base::Announce, 0u);
 
-    // On the message thread the lock is only tried: another holder makes reading fail at once.
+    // On the message thread the lock is only tried: another holder is no reading failure (which would put the
+    // defaults in the file's place), and nothing is read until the caller tries again.
     settingsFile.replaceWithText("Studio C");
     std::promise<void> held;
     std::promise<void> release;
@@ -778,11 +779,14 @@ TEST_F(VxProjectFileHandlerTest, TheApplicationSettingsFileIsReadUnderTheWriteLo
         release.get_future().wait();
     });
     held.get_future().wait();
-    record = readInScope();
+    bool read = true;
+    record = raisedBy([&] { read = files().readApplicationSettingsFile(); });
     release.set_value();
     holder.join();
-    EXPECT_EQ(codeOf(record), 207) << describe(record);
+    EXPECT_EQ(record, nullptr) << describe(record);
+    EXPECT_FALSE(read);
     EXPECT_EQ(m_handler->m_application_settings.m_general.m_studio_info.get(), "Studio B");
+    EXPECT_EQ(settingsFile.loadFileAsString(), "Studio C");
 
     for (const auto& each : announced)
         ADD_FAILURE() << "announced: " << each->getErrorCodeName();

@@ -2,9 +2,14 @@
 // marker it leaves.
 
 #include "Components/Lifecycle/VxPostInitActions.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Support/DialogsStandIn.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -120,3 +125,51 @@ TEST_F(VxPostInitActionsTest, AfterAnUncleanEndSendOpensTheCrashLogDialogAndIgno
         EXPECT_TRUE(VX::Util::VxFile::startCookieExists()) << "the marker stays for this run to remove";
     }
 }
+
+namespace
+{
+// Counts the new projects started, each with the write lock held.
+class NewProjectCounter : public Quorvin::Test::ProjectHandlerStandIn
+{
+public:
+    void projectNew() override
+    {
+        heldForWriting = heldForWriting && VX::ProjectHandling::VxProjectDataLock::getCurrentAccessType()
+                                               == VX::ProjectHandling::AccessType::Write;
+        ++started;
+    }
+    juce::File getFile(const juce::String&) override { return unexpected<juce::File>("getFile"); }
+    void deleteFile(const juce::String&) override { unexpected<void>("deleteFile"); }
+    VX::Data::VxProjectData& getProjectData() override { return unexpected<VX::Data::VxProjectData&>("getProjectData"); }
+    VX::Data::VxProjectSettings& getProjectSettings() override
+    {
+        return unexpected<VX::Data::VxProjectSettings&>("getProjectSettings");
+    }
+    VX::Data::VxApplicationSettings& getApplicationSettings() override
+    {
+        return unexpected<VX::Data::VxApplicationSettings&>("getApplicationSettings");
+    }
+
+    int started = 0;
+    bool heldForWriting = true;
+};
+
+// Busy project data at the start are no internal error: the new project comes once they are free.
+TEST_F(VxPostInitActionsTest, TheFirstNewProjectWaitsForBusyProjectData)
+{
+    NewProjectCounter handler;
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        VX::Lifecycle::VxPostInitActions::startNewProjectThenCommandLine(handler);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(
+            4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        EXPECT_EQ(handler.started, 0);
+    }
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return handler.started == 1; }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(
+        4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+    EXPECT_EQ(handler.started, 1);
+    EXPECT_TRUE(handler.heldForWriting);
+    EXPECT_FALSE(m_log.contains("TryLockError"));
+}
+} // namespace

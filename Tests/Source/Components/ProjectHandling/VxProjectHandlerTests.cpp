@@ -6,6 +6,7 @@
 #include "Components/Presets/detail/VxPresetItem.h"
 #include "Components/ProjectData/Typewrapper/VxComponent_ProjectDataChangeNotificationDispatcher.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/ProjectHandling/VxComponent_ProjectHandler.h"
 #include "Components/ProjectHandling/VxComponent_ProjectState.h"
 #include "Components/ProjectHandling/VxProjectHandler.h"
@@ -25,6 +26,8 @@
 #include "Source/Components/ProjectData/Typewrapper/ScopedItemGroupHandler.h"
 #include "Support/AudioControllerStandIn.h"
 #include "Support/LogCapture.h"
+#include "Support/ProjectLockHolder.h"
+#include "Support/PumpMessages.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/WaitUntil.h"
 #include "Utilities/VxFile.h"
@@ -388,6 +391,28 @@ TEST_F(VxProjectHandlerTest, ApplicationSettingsThatCannotBeReadAreKeptAsideAndT
     EXPECT_EQ(backup.loadFileAsString(), "unreadable");
     EXPECT_EQ(settingsFile.loadFileAsString(), "written:") << "the defaults, not what was half read";
     EXPECT_EQ(handler().getApplicationSettings().m_general.m_studio_info.get(), "");
+}
+
+// Busy project data on the message thread are no unreadable file: the file stays as it is, and it is read once
+// the data are free.
+TEST_F(VxProjectHandlerTest, ApplicationSettingsFoundBusyAreReadOnceFreeAndTheFileIsKept)
+{
+    const auto settingsFile = VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserApplicationData)
+                                  .getChildFile("app_settings.json");
+    const auto backup = settingsFile.getSiblingFile("app_settings.json.bak");
+    settingsFile.replaceWithText("Studio C");
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        handler().loadApplicationSettings();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(
+            4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+        EXPECT_EQ(settingsFile.loadFileAsString(), "Studio C");
+        EXPECT_FALSE(backup.exists());
+    }
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil(
+        [] { return handler().getApplicationSettings().m_general.m_studio_info.get() == "Studio C"; }));
+    EXPECT_EQ(settingsFile.loadFileAsString(), "Studio C");
+    EXPECT_FALSE(backup.exists());
 }
 
 TEST_F(VxProjectHandlerTest, TrackLoadAndSaveActionsLeaveTheFlagsTheProjectNowHas)

@@ -8,6 +8,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Infrastructure/ErrorHandler/ErrorCode.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
+#include "Support/BusyNoticeRecorder.h"
 #include "Support/ProjectLockHolder.h"
 #include "UserInterface/Menu/VxMenuBar.h"
 
@@ -319,11 +320,15 @@ TEST_F(MenuBarTest, APresetItemAppliesItsPresetUnlessTheProjectIsBusy)
 
     m_log.clear();
     {
-        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
-        actions[1]();
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        {
+            const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+            actions[1]();
+        }
+        EXPECT_EQ(notices.titles(), std::vector<std::string>{"Quorvin Is Busy"});
     }
     EXPECT_TRUE(m_presets.applied.empty());
-    EXPECT_TRUE(m_log.contains("ErrorCode::Internal::TryLockError (Code:207)"));
+    EXPECT_FALSE(m_log.contains("TryLockError"));
 
     actions[1]();
     actions[0]();

@@ -9,6 +9,7 @@
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
+#include "Support/BusyNoticeRecorder.h"
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentSide.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
@@ -649,7 +650,7 @@ TEST_F(TracksEffectsDialogTest, OkReachesTheTrackAfterTheRowsWereRebuiltAndTheTr
     EXPECT_EQ(data().getSideRef(0).getTrackRef(2).getTitle(), "t01");
 }
 
-TEST_F(TracksEffectsDialogTest, OkWaitsForABusyProjectAndGivesUpWithAnError)
+TEST_F(TracksEffectsDialogTest, OkWaitsForABusyProjectAndGivesUpTellingTheUser)
 {
     showSides({2});
     const auto* before = trackHighPass(0, 1);
@@ -668,10 +669,15 @@ TEST_F(TracksEffectsDialogTest, OkWaitsForABusyProjectAndGivesUpWithAnError)
     before = trackHighPass(0, 1);
     auto& window = openTrackEffects();
     {
-        ProjectDataLockHolder busy;
-        window.exitModalState(1);
-        ASSERT_TRUE(pumpMessagesUntil([this] { return m_log.contains("TryLockError"); }));
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        {
+            ProjectDataLockHolder busy;
+            window.exitModalState(1);
+            ASSERT_TRUE(pumpMessagesUntil([&] { return notices.busyNotices() == 1; }));
+        }
+        EXPECT_EQ(notices.titles().size(), 1u);
     }
+    EXPECT_FALSE(m_log.contains("TryLockError"));
     EXPECT_EQ(trackHighPass(0, 1), before);
     EXPECT_THAT(posted(), ElementsAre("39", "40"));
 }

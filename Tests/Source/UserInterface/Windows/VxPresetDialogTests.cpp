@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -324,6 +325,57 @@ TEST_F(VxPresetDialogTest, ADescriptionThatFindsTheProjectBusyStaysAndTheUserIsT
 
     m_dialog->textEditorFocusLost(editor);
     EXPECT_EQ(userPreset("Mine A")->getDescription(), "written while busy");
+}
+
+// What the user asks of the preset manager while the project data is busy changes nothing and raises no error:
+// the user is told, and a typed name stays in the row's editor for another try.
+TEST_F(VxPresetDialogTest, ChangesAskedForWhileTheProjectIsBusyChangeNothingAndTheUserIsTold)
+{
+    struct BusyCase
+    {
+        const char* action;
+        std::function<void()> act;
+    };
+    const std::vector<BusyCase> cases{
+        {"default", [this] { m_dialog->getDefaultButton().onClick(); }},
+        {"move up", [this] { m_dialog->getMoveUpButton().onClick(); }},
+        {"move down", [this] { m_dialog->getMoveDownButton().onClick(); }},
+        {"rename", [this] {
+             auto& row = rowOf(userPreset("Mine B"));
+             row.getTitleLabel().setText("Renamed while busy", juce::dontSendNotification);
+             row.onTitleEdited();
+         }},
+    };
+    const auto userNames = [this] {
+        std::vector<std::string> names;
+        for (const auto& preset : m_handler->getPresets(PresetType::User))
+            names.push_back(preset->getName());
+        return names;
+    };
+    for (const auto& busyCase : cases)
+    {
+        SCOPED_TRACE(busyCase.action);
+        select(userPreset("Mine B"));
+        const auto namesBefore = userNames();
+        Quorvin::Test::FailedCheckRecorder failedChecks;
+        m_log.clear();
+        {
+            const Quorvin::Test::BusyNoticeRecorder notices;
+            {
+                const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+                busyCase.act();
+            }
+            EXPECT_EQ(notices.busyNotices(), 1);
+            EXPECT_EQ(notices.titles().size(), 1u);
+        }
+        EXPECT_EQ(userNames(), namesBefore);
+        ASSERT_NE(defaultPreset(), nullptr);
+        ASSERT_NE(m_default, nullptr);
+        EXPECT_EQ(defaultPreset()->getId(), m_default->getId());
+        EXPECT_FALSE(m_log.contains("TryLockError"));
+        EXPECT_TRUE(failedChecks.expressions().empty());
+    }
+    EXPECT_EQ(rowOf(userPreset("Mine B")).getTitleLabel().getText(), "Renamed while busy");
 }
 
 TEST_F(VxPresetDialogTest, DuplicateSelectsTheCopyAndDeleteAsksFirst)

@@ -2,6 +2,7 @@
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "Infrastructure/ErrorHandler/VxComponent_ErrorHandler.h"
 #include "Infrastructure/Messaging/VxComponent_MessageHandler.h"
@@ -83,8 +84,13 @@ public:
         asked.push_back(name.toStdString());
         return answer;
     }
+    void showMessageBox(juce::Component*, juce::MessageBoxIconType, std::string title, bool, std::string) override
+    {
+        titles.push_back(std::move(title));
+    }
     bool answer = false;
     std::vector<std::string> asked;
+    std::vector<std::string> titles;
 };
 
 class SavePresetDialogTest : public testing::Test
@@ -302,17 +308,60 @@ TEST_F(SavePresetDialogTest, NamesDecideBetweenAddingOverwritingAndRefusing)
     }
 }
 
-TEST_F(SavePresetDialogTest, BusyProjectDataAtSavingIsReportedAndCloses)
+// Busy project data, or another project opened since the dialog came up, save nothing, whether the title is new
+// or names a preset to overwrite: the dialog stays open with the title, and the box says why.
+TEST_F(SavePresetDialogTest, BusyDataOrAnotherProjectSaveNothingKeepTheDialogAndSayWhy)
 {
+    struct RefusalCase
+    {
+        const char* title;
+        bool busy;
+        const char* box;
+        std::vector<std::string> asked;
+    };
+    const std::vector<RefusalCase> cases{
+        {"Loud", true, "Quorvin Is Busy", {}},
+        {"Mastering", true, "Quorvin Is Busy", {"Mastering"}},
+        {"Loud", false, "Project Changed", {}},
+        {"Mastering", false, "Project Changed", {"Mastering"}},
+    };
+    m_answer->answer = true;
+    for (const auto& refusal : cases)
+    {
+        SCOPED_TRACE(std::string(refusal.title) + (refusal.busy ? " busy" : " replaced"));
+        m_answer->asked.clear();
+        m_answer->titles.clear();
+        m_presets.calls.clear();
+        m_log.clear();
+        open();
+        type(refusal.title);
+        if (refusal.busy)
+        {
+            Quorvin::Test::ScopeBusyProjectData busy;
+            m_dialog->getSaveButton().triggerClick();
+            deliverPosted();
+        }
+        else
+        {
+            // As a load does when it replaces the project data.
+            VX::ProjectHandling::VxProjectGeneration::advance();
+            m_dialog->getSaveButton().triggerClick();
+            deliverPosted();
+        }
+        EXPECT_EQ(m_answer->asked, refusal.asked);
+        EXPECT_TRUE(m_presets.calls.empty());
+        EXPECT_EQ(m_answer->titles, std::vector<std::string>{refusal.box});
+        EXPECT_EQ(m_result, std::nullopt);
+        EXPECT_EQ(m_dialog->getTitleEditor().getText(), refusal.title);
+        EXPECT_FALSE(m_log.contains("TryLockError"));
+        close();
+    }
+    // Free data and the same project: saved and applied.
     open();
     type("Loud");
-    {
-        Quorvin::Test::ScopeBusyProjectData busy;
-        m_dialog->getSaveButton().triggerClick();
-        deliverPosted();
-    }
-    EXPECT_EQ(m_presets.calls, std::vector<std::string>{"add user Loud"}) << "added, not applied";
-    EXPECT_TRUE(m_log.contains("TryLockError"));
+    m_dialog->getSaveButton().triggerClick();
+    deliverPosted();
+    EXPECT_EQ(m_presets.calls, (std::vector<std::string>{"add user Loud", "apply Loud locked"}));
     EXPECT_EQ(m_result, 1);
     close();
 }

@@ -1,5 +1,8 @@
 #include "UserInterface/Windows/Export/ExportFixture.h"
 
+#include "Support/BusyNoticeRecorder.h"
+#include "Support/PumpMessages.h"
+
 #include "Components/ProjectData/Effects/VxAudioEffectGain.h"
 #include "Components/ProjectData/Effects/VxAudioEffectLowPass.h"
 #include "Components/ProjectData/Effects/VxAudioEffectsContainer.h"
@@ -368,31 +371,40 @@ TEST_F(VxExportDialogLatheMasterTest, TheExportFolderIsANewLegalFolderInsideTheC
     EXPECT_EQ(VxExportFiles::fittedName(juce::String::repeatedString("x", 300), ".wav").length(), 255);
 }
 
+// Busy data are no error: the export is not written and the user is told that Quorvin is busy.
 TEST_F(VxExportDialogLatheMasterTest, BusyDataOrNoSampleRateRefuseTheExportBeforeAnythingIsWritten)
 {
     addTrack(0, "Intro", 480);
     {
         VxExportDialogLatheMaster page;
+        const Quorvin::Test::BusyNoticeRecorder notices;
         std::optional<Quorvin::Test::ProjectDataLockHolder> busy;
         busy.emplace();
         click(page.getExportButton());
         busy.reset();
-        EXPECT_THAT(errorCodes(), ElementsAre(207));
+        EXPECT_TRUE(errorCodes().empty());
+        EXPECT_EQ(notices.titles(), std::vector<std::string>{"Quorvin Is Busy"});
         EXPECT_TRUE(childNames(m_out).empty());
     }
     {
-        // A page built while busy has no settings of the user's: Export stores nothing.
+        // A page built while busy has no settings of the user's: Export stores nothing until it has read them,
+        // which it does once the data are free.
         settings().m_export.m_lathe_master.m_export_audio_format.assign(VxExportAudioFormat::FLAC);
+        const Quorvin::Test::BusyNoticeRecorder notices;
         std::optional<Quorvin::Test::ProjectDataLockHolder> busy;
         busy.emplace();
         VxExportDialogLatheMaster page;
-        busy.reset();
         EXPECT_FALSE(page.hasSettings());
         EXPECT_EQ(page.getAudioGroup().getNumControls(), 0);
         click(page.getExportButton());
-        EXPECT_THAT(errorCodes(), ElementsAre(207));
+        EXPECT_TRUE(errorCodes().empty());
+        EXPECT_EQ(notices.busyNotices(), 1);
         EXPECT_EQ(settings().m_export.m_lathe_master.m_export_audio_format.get(), VxExportAudioFormat::FLAC);
         EXPECT_TRUE(childNames(m_out).empty());
+        busy.reset();
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return page.hasSettings(); }));
+        EXPECT_GT(page.getAudioGroup().getNumControls(), 0);
+        EXPECT_EQ(page.getSettingsCopy().m_export_audio_format.get(), VxExportAudioFormat::FLAC);
     }
     {
         VX::Lifecycle::clearProjectSampleRate();

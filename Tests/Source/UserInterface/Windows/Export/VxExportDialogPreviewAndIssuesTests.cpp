@@ -1,5 +1,8 @@
 #include "UserInterface/Windows/Export/ExportFixture.h"
 
+#include "Support/BusyNoticeRecorder.h"
+#include "Support/PumpMessages.h"
+
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
 #include "UserInterface/Windows/Export/VxExportDialog.h"
@@ -210,7 +213,9 @@ TEST_F(VxExportPreviewAndIssuesTest, AFailedPreviewOrIssueListExportRemovesWhatI
     }
 }
 
-TEST_F(VxExportPreviewAndIssuesTest, BusyDataGivesNoPreviewPageButTheTitleIsSet)
+// Busy data are no error: the page comes up without the user's settings, takes no export, and reads them once the
+// data are free.
+TEST_F(VxExportPreviewAndIssuesTest, BusyDataGiveAPreviewPageThatReadsItsSettingsOnceFree)
 {
     Quorvin::Test::StandaloneApplicationScope standalone;
     juce::DialogWindow::LaunchOptions options;
@@ -219,20 +224,25 @@ TEST_F(VxExportPreviewAndIssuesTest, BusyDataGivesNoPreviewPageButTheTitleIsSet)
     options.dialogTitle = "Project Export";
     juce::Component::SafePointer<juce::DialogWindow> window(options.create());
     dialog->getPreviewChoice().setToggleState(true, juce::sendNotification);
+    settings().m_export.m_preview.m_export_merge_tracks.assign(true);
+    VxExportDialogAnalogPreview* page = nullptr;
     {
+        const Quorvin::Test::BusyNoticeRecorder notices;
         // Next's own handler, as its click runs it.
         Quorvin::Test::ProjectDataLockHolder busy;
         dialog->getNextButton().onClick();
+        page = dynamic_cast<VxExportDialogAnalogPreview*>(dialog->getCurrentPage());
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->hasSettings());
+        page->getExportButton().onClick();
+        EXPECT_EQ(notices.busyNotices(), 1);
     }
-    settle();
-    EXPECT_EQ(dialog->getCurrentPage(), nullptr);
-    EXPECT_THAT(errorCodes(), ElementsAre(207));
+    EXPECT_TRUE(errorCodes().empty());
     EXPECT_EQ(window->getName(), juce::String(juce::CharPointer_UTF8("Project Export \xe2\x80\x93 Preview")));
-    EXPECT_TRUE(dialog->getNextButton().isVisible());
-
-    dialog->onClickNextButton();
-    ASSERT_NE(dynamic_cast<VxExportDialogAnalogPreview*>(dialog->getCurrentPage()), nullptr);
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return page->hasSettings(); }));
+    EXPECT_TRUE(page->getSettingsCopy().m_export_merge_tracks.get());
     EXPECT_EQ(dialog->getCurrentPage()->getHeight(), dialog->getHeight());
+    EXPECT_TRUE(childNames(m_out).empty());
     delete window.getComponent();
 }
 
@@ -288,25 +298,31 @@ TEST_F(VxExportPreviewAndIssuesTest, IssueSettingsAreStoredOnlyAfterASuccessfulE
     }
     {
         VxExportDialogIssues page;
+        const Quorvin::Test::BusyNoticeRecorder notices;
         std::optional<Quorvin::Test::ProjectDataLockHolder> busy;
         busy.emplace();
         click(page.getExportButton());
         busy.reset();
-        EXPECT_THAT(errorCodes(), ElementsAre(207));
+        EXPECT_TRUE(errorCodes().empty());
+        EXPECT_EQ(notices.titles(), std::vector<std::string>{"Quorvin Is Busy"});
         EXPECT_THAT(childNames(m_out), ElementsAre("file"));
     }
     {
-        // A page built while busy holds no settings of the user's and refuses Export.
+        // A page built while busy holds no settings of the user's and refuses Export until it has read them.
         settings().m_export.m_issues.m_export_issue_land.assign(false);
+        const Quorvin::Test::BusyNoticeRecorder notices;
         std::optional<Quorvin::Test::ProjectDataLockHolder> busy;
         busy.emplace();
         VxExportDialogIssues page;
-        busy.reset();
         EXPECT_FALSE(page.hasSettings());
         click(page.getExportButton());
-        EXPECT_THAT(errorCodes(), ElementsAre(207));
+        EXPECT_TRUE(errorCodes().empty());
+        EXPECT_EQ(notices.busyNotices(), 1);
         EXPECT_FALSE(settings().m_export.m_issues.m_export_issue_land.get());
         EXPECT_THAT(childNames(m_out), ElementsAre("file"));
+        busy.reset();
+        EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return page.hasSettings(); }));
+        EXPECT_FALSE(page.getSettingsCopy().m_export_issue_land.get());
     }
 }
 } // namespace
