@@ -109,11 +109,23 @@ int askOnThisMessageThread(const std::function<int()>& ask, int fallback)
     return userInteractionQuitHasBegun() ? fallback : answer;
 }
 
+// The questions asked on any thread that have not returned to their askers, posted but not yet shown included.
+std::atomic<int>& unansweredQuestions()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 // Runs a question on the message thread and answers its result. A caller on another thread waits for the
 // answer; once quitting has begun it gets the fallback instead of a box that may never be shown, because
 // the message thread may itself be waiting for that caller.
 int askOnMessageThread(std::function<int()> ask, int fallback)
 {
+    struct Unanswered
+    {
+        Unanswered() { ++unansweredQuestions(); }
+        ~Unanswered() { --unansweredQuestions(); }
+    } unanswered;
     // Whether it runs the box itself or waits for the message thread to run it, the asker must hold no lock
     // that the box's loop, or the thread it waits for, may ask for.
     Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
@@ -318,6 +330,11 @@ void VxUserInteraction::closeOpenQuestions(std::function<void()> whenAnswered)
     for (int index = modalComponents.getNumModalComponents(); --index >= 0;)
         if (auto* box = dynamic_cast<juce::AlertWindow*>(modalComponents.getModalComponent(index)))
             box->exitModalState(0);
+}
+
+bool VxUserInteraction::isQuestionUnanswered()
+{
+    return unansweredQuestions().load() > 0;
 }
 
 VxUserResponse VxUserInteraction::showAlertSaveProject(juce::Component* parent)

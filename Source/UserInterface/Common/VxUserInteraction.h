@@ -40,6 +40,8 @@ public:
     // message thread once the last of them has returned to its asker, at once when none is open. Message
     // thread only.
     static void closeOpenQuestions(std::function<void()> whenAnswered);
+    // Whether a question asked on any thread has not yet returned to its asker, also one still waiting to be shown.
+    static bool isQuestionUnanswered();
 
     VxUserResponse showAlertSaveProject(juce::Component* parent) override;
     VxUserResponse showAlertApplySettings() override;
