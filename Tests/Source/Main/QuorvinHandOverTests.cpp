@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,23 @@ std::string handedOverDocumentOf(const fs::path& bundle)
     return documents;
 }
 
+// The process's visible window of exactly that name; empty while there is none. xdotool's own name search also
+// answers windows of other names.
+std::string windowNamed(pid_t process, const std::string& name)
+{
+    std::istringstream windows(
+        toolOutput({"xdotool", "search", "--all", "--onlyvisible", "--pid", std::to_string(process), "--name", ""}));
+    for (std::string window; std::getline(windows, window);)
+    {
+        auto shown = toolOutput({"xdotool", "getwindowname", window});
+        if (!shown.empty() && shown.back() == '\n')
+            shown.pop_back();
+        if (shown == name)
+            return window;
+    }
+    return {};
+}
+
 class QuorvinHandOverTest : public QuorvinApplicationTest
 {
 protected:
@@ -73,23 +91,6 @@ protected:
         writeSettingsOfAnEarlierRun();
         m_window = startOnLoadedProject(m_x, m_quorvin);
         ASSERT_FALSE(m_window.empty());
-    }
-
-    // Types the keys into the main window until the window of that name shows; answers that window.
-    std::string openWindowWith(const std::vector<std::string>& keys, const std::string& namePattern)
-    {
-        std::string window;
-        const auto shows = [&] {
-            window = visibleWindowOf(m_quorvin->pid, namePattern);
-            return !window.empty() && Quorvin::Test::windowGeometry(window)["WIDTH"] > 0;
-        };
-        std::vector<std::string> typed{"ctrl"};
-        typed.insert(typed.end(), keys.begin(), keys.end());
-        EXPECT_TRUE(pollUntil([&] {
-            pressKeysIn(visibleWindowOf(m_quorvin->pid), typed);
-            return pollUntil(shows, handOverRetryPause * 3);
-        }, appStartTimeout, handOverRetryPause)) << namePattern << " did not open\n" << logText();
-        return window;
     }
 
     // Starts Quorvin again with the arguments in the folder and answers its box until it has ended.
@@ -241,25 +242,25 @@ class QuorvinHandOverWindowTest : public QuorvinHandOverTest, public testing::Wi
 {
 public:
     // Types the keys into the main window until the command has run and a window of that name shows.
-    bool openWithKeys(const std::string& keys, const std::string& command, const std::string& namePattern)
+    bool openWithKeys(const std::string& keys, const std::string& command, const std::string& windowName)
     {
         return openUntilShown([&] { pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", keys}); }, command,
-                              namePattern);
+                              windowName);
     }
 
     // Clicks the place in the main window until the command has run and a window of that name shows.
     bool openWithClick(const std::string& x, const std::string& y, const std::string& command,
-                       const std::string& namePattern)
+                       const std::string& windowName)
     {
         return openUntilShown([&] {
             toolOutput({"xdotool", "mousemove", "--window", visibleWindowOf(m_quorvin->pid), x, y, "click", "1"});
-        }, command, namePattern);
+        }, command, windowName);
     }
 
     // Clicks the chooser's file name field, which does not have the focus when the chooser opens.
-    bool clickChoosersFileName(const std::string& namePattern)
+    bool clickChoosersFileName(const std::string& windowName)
     {
-        const auto chooser = visibleWindowOf(m_quorvin->pid, namePattern);
+        const auto chooser = windowNamed(m_quorvin->pid, windowName);
         auto geometry = Quorvin::Test::windowGeometry(chooser);
         toolOutput({"xdotool", "mousemove", "--window", chooser, std::to_string(geometry["WIDTH"] / 2),
                     std::to_string(geometry["HEIGHT"] - chooserFileNameFromBottom), "click", "1"});
@@ -269,10 +270,10 @@ public:
 private:
     static constexpr int chooserFileNameFromBottom = 64;
 
-    bool openUntilShown(const std::function<void()>& action, const std::string& command, const std::string& namePattern)
+    bool openUntilShown(const std::function<void()>& action, const std::string& command, const std::string& windowName)
     {
         const auto shown = [&] {
-            const auto window = visibleWindowOf(m_quorvin->pid, namePattern);
+            const auto window = windowNamed(m_quorvin->pid, windowName);
             return countHandOverLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
                    Quorvin::Test::windowGeometry(window)["WIDTH"] > 0;
         };
@@ -297,7 +298,11 @@ TEST_P(QuorvinHandOverWindowTest, TheProjectHandedOverOpensOnlyOnceTheWindowIsCl
     ASSERT_FALSE(HasFailure());
 
     // The later start's box took the focus: it goes back to the window, which is still open.
-    ASSERT_TRUE(typeKeys({"windowfocus", visibleWindowOf(m_quorvin->pid, open.windowName), "sleep", "0.5"}));
+    std::string stillOpen;
+    ASSERT_TRUE(pollUntil([&] {
+        stillOpen = windowNamed(m_quorvin->pid, open.windowName);
+        return !stillOpen.empty() && typeKeys({"windowfocus", stillOpen, "sleep", "0.5"});
+    }, handOverEffectTimeout, handOverRetryPause)) << open.windowName << " is no longer open";
     ASSERT_TRUE(typeKeys(open.closingKeys));
     expectYOpened(logFrom, open.asksToSave);
     saveAndStop();
@@ -322,26 +327,26 @@ const std::string savePresetButtonX = "284", savePresetButtonY = "591";
 const OpenWindow open_windows[] = {
     {"ProjectInfo",
      [](QuorvinHandOverTest& test, const std::string&) {
-         return static_cast<QuorvinHandOverWindowTest&>(test).openWithKeys("ctrl+i", "ProjectInfo", "^Project Info$");
+         return static_cast<QuorvinHandOverWindowTest&>(test).openWithKeys("ctrl+i", "ProjectInfo", "Project Info");
      },
-     "^Project Info$",
-     {"key", "Tab", "Tab", "type", "--delay", "20", "Pending Artist"}, {"key", "Return", "sleep", "0.3", "Return"},
+     "Project Info",
+     {"key", "Tab", "Tab", "type", "--delay", "20", "Pending Artist"}, {"key", "Return", "sleep", "0.3", "key", "Return"},
      true, "X.quorvin", "\"Pending Artist\""},
     {"SaveAsChooser",
      [](QuorvinHandOverTest& test, const std::string&) {
          auto& windowTest = static_cast<QuorvinHandOverWindowTest&>(test);
-         return windowTest.openWithKeys("ctrl+shift+s", "ProjectSaveAs", "^Save as…$") &&
-                windowTest.clickChoosersFileName("^Save as…$");
+         return windowTest.openWithKeys("ctrl+shift+s", "ProjectSaveAs", "Save as…") &&
+                windowTest.clickChoosersFileName("Save as…");
      },
-     "^Save as…$",
+     "Save as…",
      {"type", "--delay", "20", "X copy"}, {"key", "Return"}, false, "X copy.quorvin", "\"Album X\""},
     {"SaveUserPreset",
      [](QuorvinHandOverTest& test, const std::string&) {
          return static_cast<QuorvinHandOverWindowTest&>(test).openWithClick(savePresetButtonX, savePresetButtonY,
-                                                                            "PresetSave", "^Quorvin");
+                                                                            "PresetSave", "Save User Preset");
      },
-     "^Quorvin",
-     {"type", "--delay", "20", "Pending Preset"}, {"key", "Return"}, false, "UserPresets", "Pending Preset"},
+     "Save User Preset",
+     {"type", "--delay", "20", "Pending Preset"}, {"key", "Return"}, true, "UserPresets", "Pending Preset"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, QuorvinHandOverWindowTest, testing::ValuesIn(open_windows),
