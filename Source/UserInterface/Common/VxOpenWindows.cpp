@@ -40,7 +40,10 @@ juce::String VxOpenWindows::describeWhatIsOpen()
     if (modalComponents.getNumModalComponents() > 0)
     {
         const auto* window = modalComponents.getModalComponent(0);
-        return "the modal window" + (window != nullptr ? quotedName(*window) : juce::String());
+        // A label is modal while its editor is open, so that a click elsewhere closes the editor.
+        const auto* label = dynamic_cast<const juce::Label*>(window);
+        return (label != nullptr ? "the inline editor" : "the modal window")
+               + (window != nullptr ? quotedName(*window) : juce::String());
     }
     if (VxModalDialogTracker::getNumberOfExistingDialogs() > 0)
         return "a dialog whose closing is still handled";

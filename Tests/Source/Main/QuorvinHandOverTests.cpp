@@ -257,6 +257,19 @@ public:
         }, command, windowName);
     }
 
+    // Double-clicks the first track's title until its editor shows, which pauses the commands.
+    bool openTitleEditor()
+    {
+        return pollUntil([&] {
+            const auto pauses = countHandOverLogLines(logText(), "Post async message <PauseAllCommands>");
+            toolOutput({"xdotool", "mousemove", "--window", visibleWindowOf(m_quorvin->pid), trackTitleX, trackTitleY,
+                        "click", "--repeat", "2", "--delay", "80", "1"});
+            return pollUntil([&] {
+                return countHandOverLogLines(logText(), "Post async message <PauseAllCommands>") > pauses;
+            }, handOverRetryPause * 3);
+        }, appStartTimeout, handOverRetryPause);
+    }
+
     // Clicks the chooser's file name field, which does not have the focus when the chooser opens.
     bool clickChoosersFileName(const std::string& windowName)
     {
@@ -269,6 +282,9 @@ public:
 
 private:
     static constexpr int chooserFileNameFromBottom = 64;
+    // The first track's title in the track list, in the main window at its first size.
+    static constexpr const char* trackTitleX = "66";
+    static constexpr const char* trackTitleY = "151";
 
     bool openUntilShown(const std::function<void()>& action, const std::string& command, const std::string& windowName)
     {
@@ -300,7 +316,8 @@ TEST_P(QuorvinHandOverWindowTest, TheProjectHandedOverOpensOnlyOnceTheWindowIsCl
     // The later start's box took the focus: it goes back to the window, which is still open.
     std::string stillOpen;
     ASSERT_TRUE(pollUntil([&] {
-        stillOpen = windowNamed(m_quorvin->pid, open.windowName);
+        const std::string name(open.windowName);
+        stillOpen = name.empty() ? visibleWindowOf(m_quorvin->pid) : windowNamed(m_quorvin->pid, name);
         return !stillOpen.empty() && typeKeys({"windowfocus", stillOpen, "sleep", "0.5"});
     }, handOverEffectTimeout, handOverRetryPause)) << open.windowName << " is no longer open";
     ASSERT_TRUE(typeKeys(open.closingKeys));
@@ -347,6 +364,14 @@ const OpenWindow open_windows[] = {
      },
      "Save User Preset",
      {"type", "--delay", "20", "Pending Preset"}, {"key", "Return"}, true, "UserPresets", "Pending Preset"},
+    // The title editor commits its text when its window loses the focus, as to the later start's box: the open then
+    // goes on. Typed into the main window, Return commits a title still in the editor.
+    {"TrackTitleEditor",
+     [](QuorvinHandOverTest& test, const std::string&) {
+         return static_cast<QuorvinHandOverWindowTest&>(test).openTitleEditor();
+     },
+     "", {"key", "ctrl+a", "type", "--delay", "20", "Typed Title"}, {"key", "Return"}, true, "X.quorvin",
+     "\"Typed Title\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, QuorvinHandOverWindowTest, testing::ValuesIn(open_windows),
