@@ -109,14 +109,17 @@ protected:
         EXPECT_TRUE(endedWithCode(status, 17));
     }
 
-    // The hand-over has arrived and waits; nothing has been loaded since.
-    void expectWaiting(std::size_t logFrom)
+    // The hand-over has arrived and waits for what is open; nothing has been loaded since, unless what was open has
+    // closed itself meanwhile.
+    void expectWaiting(std::size_t logFrom, const std::string& openThing, bool mayHaveClosed)
     {
         EXPECT_TRUE(pollUntil([&] {
-            return logText().find("Handed-over project file \"" + m_y.string() + "\" waits for", logFrom) !=
-                   std::string::npos;
+            return logText().find("Handed-over project file \"" + m_y.string() + "\" waits for " + openThing,
+                                  logFrom) != std::string::npos;
         }, handOverEffectTimeout)) << logText().substr(logFrom);
-        EXPECT_EQ(countHandOverLogLines(logText(), "Event:<LoadProject>", logFrom), 0) << logText().substr(logFrom);
+        if (!mayHaveClosed)
+            EXPECT_EQ(countHandOverLogLines(logText(), "Event:<LoadProject>", logFrom), 0)
+                << logText().substr(logFrom);
     }
 
     // Y loaded after the window closed; answers "Save Project?" with Save when it is asked.
@@ -280,6 +283,19 @@ public:
         return !chooser.empty();
     }
 
+    // The later start's box took the focus: it goes back to the window, which is still open, and the window takes
+    // its closing keys.
+    void closeTheWindow(const OpenWindow& open)
+    {
+        const std::string name(open.windowName);
+        std::string stillOpen;
+        ASSERT_TRUE(pollUntil([&] {
+            stillOpen = name.empty() ? visibleWindowOf(m_quorvin->pid) : windowNamed(m_quorvin->pid, name);
+            return !stillOpen.empty() && typeKeys({"windowfocus", stillOpen, "sleep", "0.5"});
+        }, handOverEffectTimeout, handOverRetryPause)) << name << " is no longer open";
+        ASSERT_TRUE(typeKeys(open.closingKeys));
+    }
+
 private:
     static constexpr int chooserFileNameFromBottom = 64;
     // The first track's title in the track list, in the main window at its first size.
@@ -310,17 +326,16 @@ TEST_P(QuorvinHandOverWindowTest, TheProjectHandedOverOpensOnlyOnceTheWindowIsCl
 
     const auto logFrom = logText().size();
     startAgainWith({m_y.string()});
-    expectWaiting(logFrom);
+    const std::string name(open.windowName);
+    expectWaiting(logFrom, name.empty() ? "the inline editor" : "the modal window \"" + name + "\"", name.empty());
     ASSERT_FALSE(HasFailure());
 
-    // The later start's box took the focus: it goes back to the window, which is still open.
-    std::string stillOpen;
-    ASSERT_TRUE(pollUntil([&] {
-        const std::string name(open.windowName);
-        stillOpen = name.empty() ? visibleWindowOf(m_quorvin->pid) : windowNamed(m_quorvin->pid, name);
-        return !stillOpen.empty() && typeKeys({"windowfocus", stillOpen, "sleep", "0.5"});
-    }, handOverEffectTimeout, handOverRetryPause)) << open.windowName << " is no longer open";
-    ASSERT_TRUE(typeKeys(open.closingKeys));
+    // An inline editor closes itself, taking its text, when its window loses the focus to the later start's box.
+    const auto opening = logText().find("Opening handed-over project file", logFrom);
+    if (name.empty() && opening != std::string::npos)
+        EXPECT_LT(logText().find("ItemId:TrackTitle", logFrom), opening) << "Y opened before the title was taken";
+    else
+        closeTheWindow(open);
     expectYOpened(logFrom, open.asksToSave);
     saveAndStop();
 
