@@ -121,11 +121,7 @@ std::atomic<int>& unansweredQuestions()
 // the message thread may itself be waiting for that caller.
 int askOnMessageThread(std::function<int()> ask, int fallback)
 {
-    struct Unanswered
-    {
-        Unanswered() { ++unansweredQuestions(); }
-        ~Unanswered() { --unansweredQuestions(); }
-    } unanswered;
+    const VxUserInteraction::UnansweredScope unanswered;
     // Whether it runs the box itself or waits for the message thread to run it, the asker must hold no lock
     // that the box's loop, or the thread it waits for, may ask for.
     Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
@@ -231,6 +227,7 @@ void showOneButtonBox(juce::Component* parent, juce::MessageBoxIconType icon, co
 
 juce::File runJuceFileChooser(const VxUserInteraction::FileChooserRequest& request)
 {
+    const VxUserInteraction::UnansweredScope unanswered;
     // JUCE's own chooser: the same on every desktop, without depending on helper programs.
     juce::FileChooser chooser(request.title, request.startFolder, request.pattern, false);
     if (!chooser.showDialog(request.flags, nullptr))
@@ -335,6 +332,16 @@ void VxUserInteraction::closeOpenQuestions(std::function<void()> whenAnswered)
 bool VxUserInteraction::isQuestionUnanswered()
 {
     return unansweredQuestions().load() > 0;
+}
+
+VxUserInteraction::UnansweredScope::UnansweredScope()
+{
+    ++unansweredQuestions();
+}
+
+VxUserInteraction::UnansweredScope::~UnansweredScope()
+{
+    --unansweredQuestions();
 }
 
 VxUserResponse VxUserInteraction::showAlertSaveProject(juce::Component* parent)

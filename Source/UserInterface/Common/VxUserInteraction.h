@@ -41,7 +41,18 @@ public:
     // thread only.
     static void closeOpenQuestions(std::function<void()> whenAnswered);
     // Whether a question asked on any thread has not yet returned to its asker, also one still waiting to be shown.
+    // A file chooser counts as a question.
     static bool isQuestionUnanswered();
+    // Counts as an unanswered question while it lives: around a synchronous box or chooser shown elsewhere. Its
+    // modal loop goes on handling messages for a moment after the box has closed, before the asker has the answer.
+    class UnansweredScope
+    {
+    public:
+        UnansweredScope();
+        ~UnansweredScope();
+        UnansweredScope(const UnansweredScope&) = delete;
+        UnansweredScope& operator=(const UnansweredScope&) = delete;
+    };
 
     VxUserResponse showAlertSaveProject(juce::Component* parent) override;
     VxUserResponse showAlertApplySettings() override;
