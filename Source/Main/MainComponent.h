@@ -184,6 +184,7 @@ public:
     // The window that shows the progress of loading, saving and groove processing.
     UI::VxProgressBar& getProgressBar() const { return *m_progress_bar; }
     bool isQuitAllowed() const { return m_quit_allowed; }
+    bool isQuitUnderway() const { return m_shutdown_handler.isQuitUnderway(); }
 
 private:
     void lookUpInterfaces();

@@ -20,6 +20,7 @@
 #include "Main/MainWindow.h"
 #include "Main/VxDispatchLoopWake.h"
 #include "Main/VxOpenGLDriverWarmUp.h"
+#include "Main/VxProjectOpenHandOver.h"
 #include "Main/VxSingleInstance.h"
 #include "Main/VxStopSignalWatcher.h"
 #include "Test/AutomatedTest/VxCommandLineTestRun.h"
@@ -238,6 +239,10 @@ void QuorvinApplication::shutdownInitialisedApplication()
     VxStopSignalWatcher::ignoreFurtherTerminationRequests();
     m_single_instance->stopListening();
     markQuitInProgress();
+    // Closing the dialogs below frees the way for a file still waiting to open.
+    if (m_project_open_hand_over != nullptr)
+        m_project_open_hand_over->giveUp("the program is quitting");
+    m_project_open_hand_over.reset();
     // A dialog still open goes before the window and the services its content refers to.
     UI::VxModalDialogTracker::closeAll();
     // An update check still waiting for the web site would hold the workers up.
@@ -288,17 +293,11 @@ void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)
     if (!m_initialised)
         return;
     logApplicationLine(VxLogCategory::General, "Command line of another instance: " + commandLine.toStdString());
-    auto path = commandLine;
-    if (path.length() >= 2 && path.startsWithChar('"') && path.endsWithChar('"'))
-        path = path.substring(1, path.length() - 1);
-    if (path.isEmpty() || !juce::File::isAbsolutePath(path))
-        return;
-    const juce::File file(path);
-    if (!file.exists())
-        return;
-    // Through the open command, so that unsaved work is asked about before it is replaced.
-    if (auto* mainComponent = MainComponent::getInstance())
-        mainComponent->handleCommandProjectOpen(file);
+    // Through the open command, so that unsaved work is asked about before it is replaced, and only once nothing
+    // open over the project could hand its answer or its text to the file handed over.
+    if (m_project_open_hand_over == nullptr)
+        m_project_open_hand_over = std::make_unique<VxProjectOpenHandOver>();
+    m_project_open_hand_over->handOver(commandLine);
 }
 
 void QuorvinApplication::unhandledException(const std::exception* exception, const juce::String& sourceFilename,

@@ -16,6 +16,7 @@ class VxSingleInstance;
 class VxStopSignalWatcher;
 class VxOpenGLDriverWarmUp;
 class VxDispatchLoopWake;
+class VxProjectOpenHandOver;
 
 // The application object: JUCE creates it, runs its message loop and returns its exit code. It brings the
 // process up in seven steps and tears it down again; a process started while another one of the same
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<VxOpenGLDriverWarmUp> m_opengl_driver_warm_up;
     std::unique_ptr<MainWindow> m_main_window;
     std::unique_ptr<VxDispatchLoopWake> m_dispatch_loop_wake;
+    std::unique_ptr<VxProjectOpenHandOver> m_project_open_hand_over;
     bool m_initialised = false;
 };
 } // namespace VX::Main

@@ -138,14 +138,16 @@ bool VxShutDownHandler::checkForUnsavedData(ApplicationExitCode exitCode)
 void VxShutDownHandler::launchSaveThenQuit(std::shared_ptr<VxEventSaveProject> saveEvent, ApplicationExitCode exitCode)
 {
     auto* owner = m_owner;
+    m_quit_awaiting_save = true;
     m_owner->m_thread_pool->launchJob(
         "SaveProjectAndQuitThread",
-        [owner, saveEvent = std::move(saveEvent), exitCode] {
+        [this, owner, saveEvent = std::move(saveEvent), exitCode] {
             if (saveEvent != nullptr)
                 saveEvent->getPromiseEvent().wait(Threading::SynchronizationId::SaveProject);
             // A failed save leaves the work unsaved: quitting now would lose what the user asked to keep.
             if (!owner->m_project_state->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved))
             {
+                m_quit_awaiting_save = false;
                 logShutDownLine("Application shut down cancelled.");
                 return;
             }

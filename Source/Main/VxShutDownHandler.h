@@ -5,6 +5,7 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     // Asks again for a forced quit that was refused while processing ran; called when processing has ended.
     // Answers whether one was asked for again.
     bool reissueRefusedForcedQuit();
+    // A quit asked for has not ended yet: it waits for its save to end, or, refused while processing ran, for the
+    // processing to end.
+    bool isQuitUnderway() const { return m_quit_awaiting_save || m_refused_forced_quit.has_value(); }
 
     // By default the application's return value is set and the framework asked to quit. Answers the previous
     // one; tests install one of their own to keep their message loop.
@@ -58,5 +62,6 @@ private:
     Main::MainComponent* m_owner;
     // A forced request (an error to end on, a finished save) is not dropped when refused: it must end the run.
     std::optional<std::pair<ApplicationExitCode, std::string>> m_refused_forced_quit;
+    std::atomic<bool> m_quit_awaiting_save{false};
 };
 } // namespace VX::Lifecycle

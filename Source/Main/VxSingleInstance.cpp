@@ -1,5 +1,6 @@
 #include "Main/VxSingleInstance.h"
 
+#include "Components/CommandLineHandler/VxCommandLineHandler.h"
 #include "Infrastructure/ErrorHandler/VxCrashReport.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -181,25 +182,21 @@ bool VxSingleInstance::sendToRunningInstance(const juce::String& commandLine) co
 
 juce::String VxSingleInstance::makeHandOverText(const juce::StringArray& parameters, const juce::File& currentFolder)
 {
-    const juce::String projectOption = "--project-filename";
-    const auto absolute = [&currentFolder](const juce::String& path) {
-        return path.isEmpty() ? path : currentFolder.getChildFile(path.unquoted()).getFullPathName();
-    };
-
     juce::StringArray handedOver;
-    juce::String previous;
-    for (const auto& parameter : parameters)
-    {
-        const bool isOption = parameter.startsWithChar('-');
-        juce::String text = parameter;
-        if (parameter.startsWith(projectOption + "="))
-            text = projectOption + "=" + absolute(parameter.fromFirstOccurrenceOf("=", false, false));
-        else if (!isOption && (previous == projectOption || !previous.startsWithChar('-')))
-            text = absolute(parameter);
-        handedOver.add(quotedWhenItHasBlanks(text));
-        previous = parameter;
-    }
+    for (const auto& parameter : Lifecycle::VxCommandLineHandler().withProjectFileFrom(parameters, currentFolder))
+        handedOver.add(quotedWhenItHasBlanks(parameter));
     return handedOver.joinIntoString(" ");
+}
+
+juce::StringArray VxSingleInstance::splitHandOverText(const juce::String& text)
+{
+    juce::StringArray parameters;
+    parameters.addTokens(text, " ", "\"");
+    parameters.removeEmptyStrings();
+    for (auto& parameter : parameters)
+        if (parameter.length() >= 2 && parameter.startsWithChar('"') && parameter.endsWithChar('"'))
+            parameter = parameter.substring(1, parameter.length() - 1);
+    return parameters;
 }
 
 void VxSingleInstance::run()

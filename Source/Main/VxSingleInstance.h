@@ -35,9 +35,11 @@ public:
     bool sendToRunningInstance(const juce::String& commandLine) const;
 
     // The command line as one text, the way the framework joins it (blanks between the parameters, a
-    // parameter with a blank in double quotes), with every path made absolute from the given folder: bare
-    // parameters and the value of --project-filename. Option values stay as they are.
+    // parameter with a blank in double quotes), with the project file, in whichever form the command line gives it,
+    // made absolute from the given folder. Other option values stay as they are.
     static juce::String makeHandOverText(const juce::StringArray& parameters, const juce::File& currentFolder);
+    // The parameters of a handed-over text again, each without the double quotes around it.
+    static juce::StringArray splitHandOverText(const juce::String& text);
 
 private:
     void run() override;

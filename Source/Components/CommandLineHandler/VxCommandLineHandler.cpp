@@ -14,6 +14,7 @@
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/value_semantic.hpp>
 
+#include <exception>
 #include <vector>
 
 namespace VX::Lifecycle
@@ -101,24 +102,93 @@ void VxCommandLineHandler::registerAction(std::shared_ptr<VxCommandLineActionBas
     m_actions.emplace(id, std::move(action));
 }
 
+namespace
+{
+namespace po = boost::program_options;
+
+constexpr const char* projectFileOption = "project-filename";
+
+// The parser takes the parameters without a program name; the list is as long as the command line.
+std::vector<std::string> argumentsOf(const juce::StringArray& parameters)
+{
+    std::vector<std::string> arguments;
+    for (const auto& parameter : parameters)
+        arguments.push_back(parameter.toStdString());
+    return arguments;
+}
+
+// Every bare argument is the project file.
+po::parsed_options parseArguments(const std::vector<std::string>& arguments, const po::options_description& options)
+{
+    po::positional_options_description positional;
+    positional.add(projectFileOption, -1);
+    return po::command_line_parser(arguments).options(options).positional(positional).run();
+}
+} // namespace
+
 void VxCommandLineHandler::parse()
 {
-    // The parser takes the parameters without a program name; the list is as long as the command line.
-    std::vector<std::string> arguments;
-    for (const auto& parameter : storedCommandLine().m_parameters)
-        arguments.push_back(parameter.toStdString());
-
+    const auto arguments = argumentsOf(storedCommandLine().m_parameters);
     ErrorHandling::VxTryCatchWrapper::tryCatchFinally(
         VX_SOURCE_LOCATION(),
         [this, &arguments] {
-            namespace po = boost::program_options;
-            po::positional_options_description positional;
-            positional.add("project-filename", -1);
-            po::store(po::command_line_parser(arguments).options(m_options).positional(positional).run(), m_variables);
+            po::store(parseArguments(arguments, m_options), m_variables);
             po::notify(m_variables);
             m_parsed = true;
         },
         &VxCommandLineHandler::handleParseError, ErrorHandling::defaultFinallyInvocationData);
+}
+
+VxCommandLineHandler::ProjectFileValue VxCommandLineHandler::findProjectFileValue(
+    const juce::StringArray& parameters) const
+{
+    try
+    {
+        po::variables_map variables;
+        po::store(parseArguments(argumentsOf(parameters), m_options), variables);
+        po::notify(variables);
+        const auto found = variables.find(projectFileOption);
+        if (found == variables.end() || found->second.empty())
+            return {};
+        return {found->second.as<std::string>(), {}};
+    }
+    catch (const std::exception& error)
+    {
+        return {{}, error.what()};
+    }
+}
+
+juce::StringArray VxCommandLineHandler::withProjectFileFrom(const juce::StringArray& parameters,
+                                                            const juce::File& folder) const
+{
+    auto result = parameters;
+    try
+    {
+        const auto parsed = parseArguments(argumentsOf(parameters), m_options);
+        int next = 0;
+        for (const auto& option : parsed.options)
+        {
+            if (option.original_tokens.empty())
+                continue;
+            // The option's last token holds its value: alone, or after the option's name and "=".
+            const juce::String token = juce::String::fromUTF8(option.original_tokens.back().c_str());
+            const int index = parameters.indexOf(token, false, next);
+            if (index < 0)
+                continue;
+            next = index + 1;
+            if (option.string_key != projectFileOption || option.value.size() != 1 || option.value[0].empty())
+                continue;
+            const auto value = juce::String::fromUTF8(option.value[0].c_str());
+            if (!token.endsWith(value))
+                continue;
+            result.set(index, token.dropLastCharacters(value.length()) + folder.getChildFile(value).getFullPathName());
+        }
+    }
+    catch (const std::exception&)
+    {
+        return parameters;
+    }
+    return result;
 }
 
 void VxCommandLineHandler::runActions()

@@ -45,6 +45,19 @@ public:
     void registerAction(std::shared_ptr<VxCommandLineActionBase> action);
     // Parses the stored parameters; a parse error is handled here.
     void parse();
+
+    // What parameters other than the stored ones give for the project file, read by the same rules; nothing is
+    // stored and no action runs. A value is empty when none is given; a command line that cannot be read answers
+    // the parser's complaint instead.
+    struct ProjectFileValue
+    {
+        std::string m_value;
+        std::string m_error;
+    };
+    ProjectFileValue findProjectFileValue(const juce::StringArray& parameters) const;
+    // The parameters with the project file's value, in whichever form it was given, replaced by the path of the file
+    // it names seen from the folder. Parameters that cannot be read are answered as they are.
+    juce::StringArray withProjectFileFrom(const juce::StringArray& parameters, const juce::File& folder) const;
     // Parses when that has not been done, then calls the actions of the options given, in ascending
     // action id. Exceptions from an action go to the caller.
     void runActions();

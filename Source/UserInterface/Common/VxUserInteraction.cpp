@@ -109,11 +109,19 @@ int askOnThisMessageThread(const std::function<int()>& ask, int fallback)
     return userInteractionQuitHasBegun() ? fallback : answer;
 }
 
+// The questions asked on any thread that have not returned to their askers, posted but not yet shown included.
+std::atomic<int>& unansweredQuestions()
+{
+    static std::atomic<int> count{0};
+    return count;
+}
+
 // Runs a question on the message thread and answers its result. A caller on another thread waits for the
 // answer; once quitting has begun it gets the fallback instead of a box that may never be shown, because
 // the message thread may itself be waiting for that caller.
 int askOnMessageThread(std::function<int()> ask, int fallback)
 {
+    const VxUserInteraction::UnansweredScope unanswered;
     // Whether it runs the box itself or waits for the message thread to run it, the asker must hold no lock
     // that the box's loop, or the thread it waits for, may ask for.
     Threading::VxNoModalLock::checkNoneHeld(VX_SOURCE_LOCATION());
@@ -219,6 +227,7 @@ void showOneButtonBox(juce::Component* parent, juce::MessageBoxIconType icon, co
 
 juce::File runJuceFileChooser(const VxUserInteraction::FileChooserRequest& request)
 {
+    const VxUserInteraction::UnansweredScope unanswered;
     // JUCE's own chooser: the same on every desktop, without depending on helper programs.
     juce::FileChooser chooser(request.title, request.startFolder, request.pattern, false);
     if (!chooser.showDialog(request.flags, nullptr))
@@ -318,6 +327,21 @@ void VxUserInteraction::closeOpenQuestions(std::function<void()> whenAnswered)
     for (int index = modalComponents.getNumModalComponents(); --index >= 0;)
         if (auto* box = dynamic_cast<juce::AlertWindow*>(modalComponents.getModalComponent(index)))
             box->exitModalState(0);
+}
+
+bool VxUserInteraction::isQuestionUnanswered()
+{
+    return unansweredQuestions().load() > 0;
+}
+
+VxUserInteraction::UnansweredScope::UnansweredScope()
+{
+    ++unansweredQuestions();
+}
+
+VxUserInteraction::UnansweredScope::~UnansweredScope()
+{
+    --unansweredQuestions();
 }
 
 VxUserResponse VxUserInteraction::showAlertSaveProject(juce::Component* parent)

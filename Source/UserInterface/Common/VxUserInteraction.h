@@ -40,6 +40,19 @@ public:
     // message thread once the last of them has returned to its asker, at once when none is open. Message
     // thread only.
     static void closeOpenQuestions(std::function<void()> whenAnswered);
+    // Whether a question asked on any thread has not yet returned to its asker, also one still waiting to be shown.
+    // A file chooser counts as a question.
+    static bool isQuestionUnanswered();
+    // Counts as an unanswered question while it lives: around a synchronous box or chooser shown elsewhere. Its
+    // modal loop goes on handling messages for a moment after the box has closed, before the asker has the answer.
+    class UnansweredScope
+    {
+    public:
+        UnansweredScope();
+        ~UnansweredScope();
+        UnansweredScope(const UnansweredScope&) = delete;
+        UnansweredScope& operator=(const UnansweredScope&) = delete;
+    };
 
     VxUserResponse showAlertSaveProject(juce::Component* parent) override;
     VxUserResponse showAlertApplySettings() override;

@@ -1,6 +1,7 @@
 #include "UserInterface/Controls/VxFileControl.h"
 
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
+#include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Common/VxLayout.h"
 
 #include <utility>
@@ -32,6 +33,7 @@ void VxFileControl::setDirectoryChooser(DirectoryChooser chooser)
 
 std::optional<juce::File> VxFileControl::chooseWithFramework(const juce::String& title, const juce::File& start)
 {
+    const VxUserInteraction::UnansweredScope unanswered;
     juce::FileChooser chooser(title, start, {});
     if (!chooser.browseForDirectory())
         return std::nullopt;

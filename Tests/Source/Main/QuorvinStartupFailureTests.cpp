@@ -108,11 +108,31 @@ TEST(VxSingleInstanceTest, HandOverTextMakesPathsAbsoluteAndKeepsOptionValues)
         {{"--project-filename", "p.vxp"}, "--project-filename /home/user/work/p.vxp"},
         {{"--project-filename=p.vxp"}, "--project-filename=/home/user/work/p.vxp"},
         {{"-a", "disabled", "-C", "2,1", "p.vxp"}, "-a disabled -C 2,1 /home/user/work/p.vxp"},
+        {{"-l", "p.vxp"}, "-l /home/user/work/p.vxp"},
+        {{"-c", "c.cfg", "--project-filename=../q r.vxp"}, "-c c.cfg \"--project-filename=/home/user/q r.vxp\""},
         {{}, ""},
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(VX::Main::VxSingleInstance::makeHandOverText(testCase.parameters, folder), testCase.expected)
             << testCase.parameters.joinIntoString("|");
+}
+
+TEST(VxSingleInstanceTest, SplittingAHandOverTextGivesItsParametersBackWithoutQuotes)
+{
+    struct Case
+    {
+        juce::String text;
+        juce::StringArray expected;
+    };
+    const Case cases[] = {
+        {"\"/home/user/my projects/side a.vxp\"", {"/home/user/my projects/side a.vxp"}},
+        {"-l /home/user/work/p.vxp", {"-l", "/home/user/work/p.vxp"}},
+        {"--config c.cfg \"--project-filename=/home/user/q r.vxp\"", {"--config", "c.cfg", "--project-filename=/home/user/q r.vxp"}},
+        {"a  b", {"a", "b"}},
+        {"", {}},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(VX::Main::VxSingleInstance::splitHandOverText(testCase.text), testCase.expected) << testCase.text;
 }
 
 TEST(VxSingleInstanceTest, OnlyTheFirstTakesTheLockAndReceivesWhatTheOtherSends)

@@ -1,6 +1,7 @@
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
+#include "UserInterface/Common/VxUserInteraction.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
@@ -43,6 +44,7 @@ namespace
 juce::Array<juce::File> runTracksFileChooser(const juce::String& title, const juce::File& startFolder,
                                              const juce::String& patterns, int flags)
 {
+    const VxUserInteraction::UnansweredScope unanswered;
     juce::FileChooser chooser(title, startFolder, patterns, true);
     if (!chooser.showDialog(flags, nullptr))
         return {};

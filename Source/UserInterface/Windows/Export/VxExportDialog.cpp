@@ -2,6 +2,7 @@
 
 #include "Components/FileHandlers/VxGrooveFileWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderTarget.h"
+#include "UserInterface/Common/VxUserInteraction.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
@@ -32,6 +33,7 @@ constexpr int kestraneDefaultNameLength = 250;
 
 juce::File runExportSaveChooser(const juce::String& title, const juce::File& initial, const juce::String& pattern)
 {
+    const VxUserInteraction::UnansweredScope unanswered;
     juce::FileChooser chooser(title, initial, pattern);
     const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                       | juce::FileBrowserComponent::warnAboutOverwriting;
