@@ -62,8 +62,8 @@ using TextTableTest = TextTranslationFixture;
 TEST_F(TextTableTest, EveryTableIdTranslatesToItsText)
 {
     const auto rows = readSourceTable();
-    ASSERT_EQ(rows.size(), 565u);
-    ASSERT_EQ(TextIdCount, 565);
+    ASSERT_EQ(rows.size(), 567u);
+    ASSERT_EQ(TextIdCount, 567);
     for (const auto& row : rows)
         EXPECT_EQ(translateText(juce::Identifier(row.id)), row.text) << row.id;
     EXPECT_TRUE(m_capture.messages().empty());
