@@ -41,8 +41,9 @@ public:
     virtual std::string toString() const = 0;
     virtual std::string& getAdditionalText() = 0;
     virtual std::string getValuesAsString() const = 0;
-    // What the user must know to act on the error, such as a full disk: shown below the message.
-    virtual void addCause(const std::string& cause) = 0;
+    // What the user must know to act on the error, such as a full disk: shown below the message. A record
+    // without a message of its own has nowhere to show it.
+    virtual void addCause(const std::string& /*cause*/) {}
 
     ErrorCode getErrorCode() const { return m_error_code; }
     void setErrorCode(ErrorCode code);

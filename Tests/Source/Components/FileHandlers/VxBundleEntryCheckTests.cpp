@@ -240,14 +240,14 @@ TEST_F(VxBundleEntryCheckTest, ABundleWhoseCommentHoldsTheEndRecordSignatureIsUn
         const char* name;
         const char* call;
     } cases[] = {
-        {"signature", "python(b'made with PK\\x05\\x06 inside')"},
+        {"signature", "python(b'made with PK\\x05\\x06 and a good many more words after it')"},
         {"signature last", "python(b'ends in PK\\x05\\x06')"},
         {"record whose comment is longer than the rest",
          "python(b'PK\\x05\\x06' + bytes(16) + (9).to_bytes(2, 'little') + b'tail')"},
         {"record whose comment is shorter than the rest",
          "python(b'PK\\x05\\x06' + b'\\x01' * 16 + (2).to_bytes(2, 'little') + b'tail')"},
-        {"zip", "zip([], b'notes PK\\x05\\x06 and more\\n')"},
-        {"zip, Zip64", "zip(['-fz'], b'notes PK\\x05\\x06' + bytes(18) + b'\\n')"},
+        {"zip", "zip([], b'notes PK\\x05\\x06 and then a good many more words\\n')"},
+        {"zip, Zip64", "zip(['-fz'], b'notes PK\\x05\\x06 and then a good many more words\\n')"},
     };
     for (const auto& testCase : cases)
     {
