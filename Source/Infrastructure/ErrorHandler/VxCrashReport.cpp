@@ -131,6 +131,10 @@ void logExceptionRecord(const ExceptionPointers* pointers)
 
 bool prepareCrashReport()
 {
+    // The statics the report reaches are made now: made inside the report, one registers its destructor with
+    // atexit, which allocates whenever the process's list of such destructors is full.
+    systemInformationWriter();
+    writer();
     prepareSystemInformation();
     return CrashLogLineWriter::prepare();
 }
