@@ -138,12 +138,16 @@ TEST_F(QuorvinApplicationTest, TheSettingsWindowsStayAboveTheMainWindowEachTimeT
                 return !(settings = visibleWindowOf(quorvin.pid, title)).empty();
             }, appStartTimeout, commandKeysRetryPause)) << logText();
 
+            // A settings window placed where an earlier run left it may lie over the point clicked: it goes to
+            // the far corner, so that the click lands on the main window.
+            toolOutput({"xdotool", "windowmove", settings, "1500", "800"});
             // The window manager focuses and raises the clicked window in one go: once the main window is the
             // active one, it has been raised as far as it goes. A raise that arrives later still shows within the
-            // second given to it.
-            clickMainWindow();
-            EXPECT_TRUE(pollUntil([&] { return Quorvin::Test::Run::activeWindow() == window; },
-                                  std::chrono::seconds(5)))
+            // second given to it. A click the window manager takes while it still manages the new window is lost.
+            EXPECT_TRUE(pollUntil([&] {
+                clickMainWindow();
+                return Quorvin::Test::Run::activeWindow() == window;
+            }, std::chrono::seconds(5), commandKeysRetryPause))
                 << "the click did not reach the main window";
             EXPECT_FALSE(pollUntil([&] { return Quorvin::Test::Run::isManagedAbove(window, settings); },
                                    std::chrono::seconds(1)))
