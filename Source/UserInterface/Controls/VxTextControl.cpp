@@ -26,6 +26,12 @@ void VxTextControl::commitText()
     writeTagged([this, &text] { m_item.set(text, notifyFlags, setterOrigin); });
 }
 
+void VxTextControl::commitPendingEdit()
+{
+    if (Util::VxUtf8Text::of(m_editor.getText()) != m_item.get())
+        commitText();
+}
+
 void VxTextControl::resized()
 {
     const auto rowHeight = static_cast<int>(m_style->getDimension(Style::VxDimensionId::RowHeight));

@@ -2,13 +2,14 @@
 
 #include "Components/ProjectData/Typewrapper/VxProjectDataTypes.h"
 #include "UserInterface/Controls/VxBoundControl.h"
+#include "UserInterface/Controls/VxIPendingEdit.h"
 #include "UserInterface/Controls/VxTextEditor.h"
 
 namespace VX::UI
 {
 // A multi-line editor over a text item; the text is written back when the editor loses the focus (Escape
-// gives the focus away).
-class VxTextControl : public VxBoundControl
+// gives the focus away), or earlier when the dialog's Ok or Apply asks for it.
+class VxTextControl : public VxBoundControl, public VxIPendingEdit
 {
 public:
     explicit VxTextControl(Data::VxProjectDataString& item);
@@ -16,6 +17,7 @@ public:
     VxTextEditor& getEditor() { return m_editor; }
 
     void resized() override;
+    void commitPendingEdit() override;
 
 private:
     void commitText();

@@ -19,7 +19,6 @@
 #include "UserInterface/Windows/AnalysisSettings/VxAnalysisSettingsDialog.h"
 #include "UserInterface/Windows/ApplicationSettings/VxApplicationSettingsDialog.h"
 #include "UserInterface/Windows/SavePreset/VxSavePresetDialog.h"
-#include "Utilities/VxFile.h"
 #include "Utilities/VxUnits.h"
 
 #include <unistd.h>
@@ -40,36 +39,22 @@ const std::string applicationSettingsStudio = "Studio \xc3\x84 \xe2\x80\x93 1";
 
 juce::File applicationDataFile(const char* name)
 {
-    return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserApplicationData)
-        .getChildFile(name);
+    return Quorvin::Test::DialogsKeptSettingsFiles::fileOf(name);
 }
 
 class ApplicationSettingsDialogTest : public DialogsFixture
 {
 protected:
-    // The files are the process's: the next test reads them at its start, so they are put back.
     void SetUp() override
     {
-        for (auto& [name, content] : m_kept_files)
-        {
-            const auto file = applicationDataFile(name);
-            if (file.existsAsFile())
-                file.loadFileAsData(content.emplace());
-        }
+        m_kept_files.emplace();
         DialogsFixture::SetUp();
     }
 
     void TearDown() override
     {
         DialogsFixture::TearDown();
-        for (auto& [name, content] : m_kept_files)
-        {
-            const auto file = applicationDataFile(name);
-            if (content)
-                file.replaceWithData(content->getData(), content->getSize());
-            else
-                file.deleteFile();
-        }
+        m_kept_files.reset();
     }
 
     VxApplicationSettingsDialog* open()
@@ -146,8 +131,7 @@ protected:
         return units;
     }
 
-    std::array<std::pair<const char*, std::optional<juce::MemoryBlock>>, 2> m_kept_files{
-        {{"app_settings.json", {}}, {"audiostate.xml", {}}}};
+    std::optional<Quorvin::Test::DialogsKeptSettingsFiles> m_kept_files;
 };
 
 TEST_F(ApplicationSettingsDialogTest, OkWritesBothFilesAnnouncesTheChangeOnceAndTheAnalysisDialogFollows)

@@ -27,12 +27,14 @@
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "Utilities/VxAssertUtils.h"
+#include "Utilities/VxFile.h"
 #include "Utilities/VxTemporaryAssertionModeChanger.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -113,6 +115,44 @@ private:
 };
 
 namespace DialogsFlag = VX::ProjectHandling::VxProjectStateFlag;
+
+// The files Ok of the application settings writes are the process's: the next test reads them at its start, so
+// they are put back as they were when this was made.
+class DialogsKeptSettingsFiles
+{
+public:
+    DialogsKeptSettingsFiles()
+    {
+        for (auto& [name, content] : m_files)
+            if (const auto file = fileOf(name); file.existsAsFile())
+                file.loadFileAsData(content.emplace());
+    }
+
+    ~DialogsKeptSettingsFiles()
+    {
+        for (auto& [name, content] : m_files)
+        {
+            const auto file = fileOf(name);
+            if (content)
+                file.replaceWithData(content->getData(), content->getSize());
+            else
+                file.deleteFile();
+        }
+    }
+
+    DialogsKeptSettingsFiles(const DialogsKeptSettingsFiles&) = delete;
+    DialogsKeptSettingsFiles& operator=(const DialogsKeptSettingsFiles&) = delete;
+
+    static juce::File fileOf(const char* name)
+    {
+        return VX::Util::VxFile::getApplicationPath(VX::Util::VxApplicationPathType::UserApplicationData)
+            .getChildFile(name);
+    }
+
+private:
+    std::array<std::pair<const char*, std::optional<juce::MemoryBlock>>, 2> m_files{
+        {{"app_settings.json", {}}, {"audiostate.xml", {}}}};
+};
 
 class DialogsFixture : public testing::Test
 {

@@ -17,6 +17,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Support/BusyNoticeRecorder.h"
 #include "Support/LogCapture.h"
 #include "Support/ProjectLockHolder.h"
 #include "Support/PumpMessages.h"
@@ -345,18 +346,36 @@ TEST_F(StripControlsTest, PresetComboListsSelectsAppliesAndSurvivesABusyLock)
     EXPECT_EQ(comboEntries(combo).size(), before);
     EXPECT_EQ(combo.getSelectedId(), 10000);
 
-    // Choosing while another thread writes the project applies nothing and says nothing: the combo keeps the
-    // choice and the preset in force stays remembered.
+    // Choosing while another thread writes the project applies nothing: the user is told, and the combo shows the
+    // preset in force again. Once the data is free, the same choice applies.
     m_log.clear();
-    const auto shownBefore = m_shown_errors->names.size();
-    Quorvin::Test::whileAnotherThreadWritesTheProject([&] { combo.setSelectedId(10001, juce::sendNotificationSync); });
-    EXPECT_EQ(combo.getSelectedId(), 10001);
+    const auto projectPreset = [this] {
+        VX::Util::VxUuid id;
+        writeProject([&id](const PH::VxProjectDataAccess& access) {
+            id = access.getProjectData().getMetadata().m_project_preset_id.get();
+        });
+        return id;
+    };
+    {
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        Quorvin::Test::whileAnotherThreadWritesTheProject(
+            [&] { combo.setSelectedId(10001, juce::sendNotificationSync); });
+        EXPECT_EQ(combo.getSelectedId(), 10000);
+        settle();
+        EXPECT_EQ(notices.busyNotices(), 1);
+        EXPECT_EQ(notices.titles().size(), 1u);
+    }
+    EXPECT_EQ(combo.getSelectedId(), 10000);
     EXPECT_EQ(section.getRememberedPresetId(), factory[0]->getId());
+    EXPECT_EQ(projectPreset(), factory[0]->getId());
     EXPECT_FALSE(m_log.contains("TryLockError"));
     EXPECT_FALSE(m_log.contains("Assertion occurred in"));
+    combo.setSelectedId(10001, juce::sendNotificationSync);
     settle();
-    EXPECT_EQ(m_shown_errors->names.size(), shownBefore);
-    combo.setSelectedId(10000, juce::dontSendNotification);
+    EXPECT_EQ(section.getRememberedPresetId(), factory[1]->getId());
+    EXPECT_EQ(projectPreset(), factory[1]->getId());
+    combo.setSelectedId(10000, juce::sendNotificationSync);
+    settle();
 
     // Nothing selected (the notice of a cleared list) applies nothing.
     combo.setSelectedId(0, juce::sendNotificationSync);

@@ -13,6 +13,7 @@
 #include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Controls/VxTooltipMenuItem.h"
 #include "Utilities/VxAssertUtils.h"
 
@@ -193,7 +194,7 @@ VxPresetControlSection::PresetId VxPresetControlSection::getSelectedPresetId() c
 }
 
 // A change with nothing selected (the asynchronous notice of clearing the list) applies nothing. A busy lock
-// applies nothing either, silently: the combo keeps the choice and the preset in force stays remembered.
+// applies nothing either: the user is told, and the box shows the preset in force again.
 void VxPresetControlSection::applySelectedPreset()
 {
     if (m_preset_combo.getSelectedId() == 0)
@@ -203,7 +204,11 @@ void VxPresetControlSection::applySelectedPreset()
         return;
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
+    {
+        setSelectedPreset(m_selected_preset_id);
+        VxProjectBusyNotice::show();
         return;
+    }
     m_preset_handler->applyPreset(id);
     m_selected_preset_id = id;
     lock.unlock();

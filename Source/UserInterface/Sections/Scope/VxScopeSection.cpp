@@ -12,6 +12,7 @@
 #include "UserInterface/Command/ICommand.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "Utilities/VxAssertUtils.h"
 
 namespace VX::UI
@@ -191,9 +192,10 @@ void VxScopeSection::toggleOverlay(VxCommandIdentifier command, const juce::Comp
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (!lock.tryLock(ProjectHandling::AccessType::Write))
     {
-        // Overlay, setting and tick stay together: nothing changes, and the tick is brought back to what
-        // the view really shows.
+        // Overlay, setting and tick stay together: nothing changes, the tick is brought back to what the view
+        // really shows, and the user is told.
         postScopeCommandTicked(command, overlay.isVisible());
+        VxProjectBusyNotice::show();
         return;
     }
     store(visible);
@@ -244,7 +246,10 @@ void VxScopeSection::handleCommandAnalysisToggleScopeZoom()
     {
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Write))
+        {
+            VxProjectBusyNotice::show();
             return;
+        }
         auto& zoom = lock.getAccess().getApplicationSettings().m_general.m_scope_view_ruler_zoom_factor;
         next = scopeNextZoomFactor(zoom.get());
         zoom.set(next, Ostrel::Typewrapper::NotificationOptions::SendNotification, ScopeChangeOrigin::Setter);

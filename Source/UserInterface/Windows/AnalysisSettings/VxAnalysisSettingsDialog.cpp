@@ -18,6 +18,7 @@
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Utilities/VxUnits.h"
@@ -61,7 +62,7 @@ void setUpAnalysisDialogButton(juce::Component& parent, juce::TextButton& button
 {
     parent.addAndMakeVisible(button);
     button.setButtonText(Resources::translateText(textId));
-    button.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(onClick));
+    VxPendingEdits::setClickAction(button, parent, std::move(onClick));
 }
 } // namespace
 

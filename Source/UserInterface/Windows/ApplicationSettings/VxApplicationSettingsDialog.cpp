@@ -16,6 +16,7 @@
 #include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxTryReadProjectData.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 
 namespace VX::UI
 {
@@ -73,7 +74,7 @@ VxApplicationSettingsDialog::VxApplicationSettingsDialog()
     addAndMakeVisible(m_ok_button);
     m_ok_button.setButtonText(Resources::translateText("TextIdDialogButtonsOk"));
     VxDefaultButtonKey::makeDefault(m_ok_button);
-    m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
+    VxPendingEdits::setClickAction(m_ok_button, *this, [this] {
         if (applySettings())
             closeDialog(applicationSettingsApplied);
     });

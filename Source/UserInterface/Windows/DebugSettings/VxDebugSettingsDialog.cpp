@@ -5,6 +5,7 @@
 #include "Test/Utilities/VxTestingCpuUtil.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "Utilities/VxAssertUtils.h"
 
 #include <cmath>
@@ -62,7 +63,7 @@ VxDebugSettingsDialog::VxDebugSettingsDialog()
 
     addAndMakeVisible(m_ok_button);
     m_ok_button.setButtonText(Resources::translateText("TextIdDialogButtonsOk"));
-    m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
+    VxPendingEdits::setClickAction(m_ok_button, *this, [this] {
         if (applySettings())
             closeDialog(debugSettingsApplied);
     });

@@ -13,6 +13,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "UserInterface/Appearance/VxStyleIds.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "UserInterface/Controls/VxSteppedRotaryControl.h"
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "Utilities/VxAssertUtils.h"
@@ -117,7 +118,7 @@ VxEffectsDialog::VxEffectsDialog(const juce::String& title, std::shared_ptr<Data
 
     addAndMakeVisible(m_ok_button);
     m_ok_button.setButtonText(Resources::translateText("TextIdDialogButtonsOk"));
-    m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { closeWithResult(1); });
+    VxPendingEdits::setClickAction(m_ok_button, *this, [this] { closeWithResult(1); });
     addAndMakeVisible(m_cancel_button);
     m_cancel_button.setButtonText(Resources::translateText("TextIdDialogButtonsCancel"));
     m_cancel_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] { closeWithResult(2); });

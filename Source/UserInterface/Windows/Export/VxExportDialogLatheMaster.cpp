@@ -65,7 +65,7 @@ VxExportDialogLatheMaster::VxExportDialogLatheMaster()
     addAndMakeVisible(m_export_button);
     addAndMakeVisible(m_back_button);
 
-    VxExportFiles::setUpPageButtons(m_export_button, [this] { exportAction(); }, m_back_button, [this] {
+    VxExportFiles::setUpPageButtons(*this, m_export_button, [this] { exportAction(); }, m_back_button, [this] {
         if (onBack)
             onBack();
     });

@@ -12,6 +12,7 @@
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
 #include <vector>
@@ -117,12 +118,13 @@ void VxExportFiles::abandonBusy()
     throw ProjectBusy{};
 }
 
-void VxExportFiles::setUpPageButtons(juce::TextButton& exportButton, std::function<void()> exportAction,
-                                     juce::TextButton& backButton, std::function<void()> backAction)
+void VxExportFiles::setUpPageButtons(juce::Component& page, juce::TextButton& exportButton,
+                                     std::function<void()> exportAction, juce::TextButton& backButton,
+                                     std::function<void()> backAction)
 {
     exportButton.setButtonText(Resources::translateText(Resources::TextIdDialogButtonsExport));
     VxDefaultButtonKey::makeDefault(exportButton);
-    exportButton.onClick = ErrorHandling::VxTryCatchWrappedCallable([exportAction = std::move(exportAction)] {
+    VxPendingEdits::setClickAction(exportButton, page, [exportAction = std::move(exportAction)] {
         try
         {
             exportAction();

@@ -52,9 +52,11 @@ public:
     };
     [[noreturn]] static void abandonBusy();
 
-    // A page's Export button (also on Return) and its Back button, each click in its own error scope.
-    static void setUpPageButtons(juce::TextButton& exportButton, std::function<void()> exportAction,
-                                 juce::TextButton& backButton, std::function<void()> backAction);
+    // A page's Export button (also on Return), which first takes the page's edits, and its Back button, each
+    // click in its own error scope.
+    static void setUpPageButtons(juce::Component& page, juce::TextButton& exportButton,
+                                 std::function<void()> exportAction, juce::TextButton& backButton,
+                                 std::function<void()> backAction);
     // The audio pages rebuild their controls when the audio format or the merge switch changes: the profile
     // they listen with, and whether a change concerns them.
     static Data::VxNotificationProfile audioSettingsProfile();

@@ -14,6 +14,7 @@
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "Utilities/VxSourceLocationInfo.h"
 
@@ -60,7 +61,7 @@ VxAdvancedRecordControls::VxAdvancedRecordControls(Data::VxRecordSettings& recor
     addAndMakeVisible(m_ok_button);
     m_ok_button.setButtonText(Resources::translateText(recordDiameterOkTextId));
     VxDefaultButtonKey::makeDefault(m_ok_button);
-    m_ok_button.onClick = ErrorHandling::VxTryCatchWrappedCallable([this] {
+    VxPendingEdits::setClickAction(m_ok_button, *this, [this] {
         if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
             window->exitModalState(1);
     });

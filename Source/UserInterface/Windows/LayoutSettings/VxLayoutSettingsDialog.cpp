@@ -22,6 +22,7 @@
 #include "UserInterface/Controls/VxControlFocusKeeper.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "UserInterface/Controls/VxRadioControl.h"
 #include "UserInterface/Controls/VxRotaryControl.h"
 #include "UserInterface/Controls/VxSegmentedControl.h"
@@ -173,7 +174,7 @@ void setUpLayoutDialogButton(juce::Component& parent, juce::TextButton& button, 
 {
     parent.addAndMakeVisible(button);
     button.setButtonText(Resources::translateText(textId));
-    button.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(onClick));
+    VxPendingEdits::setClickAction(button, parent, std::move(onClick));
 }
 } // namespace
 

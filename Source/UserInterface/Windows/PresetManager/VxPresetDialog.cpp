@@ -10,6 +10,7 @@
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewComponentPreset.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewItemPreset.h"
 #include "UserInterface/Windows/PresetManager/VxPresetTreeViewItemRoot.h"
@@ -91,7 +92,7 @@ void VxPresetDialog::setUpButton(juce::TextButton& button, const juce::String& t
 {
     addAndMakeVisible(button);
     button.setButtonText(text);
-    button.onClick = ErrorHandling::VxTryCatchWrappedCallable(std::move(action));
+    VxPendingEdits::setClickAction(button, *this, std::move(action));
 }
 
 void VxPresetDialog::updateControls()
@@ -151,6 +152,11 @@ void VxPresetDialog::onSelectionChanged(std::shared_ptr<Preset::VxPreset> preset
 }
 
 void VxPresetDialog::textEditorFocusLost(juce::TextEditor& /*editor*/)
+{
+    storeDescription(m_selected_preset);
+}
+
+void VxPresetDialog::commitPendingEdit()
 {
     storeDescription(m_selected_preset);
 }

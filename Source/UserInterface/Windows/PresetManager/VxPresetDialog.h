@@ -5,6 +5,7 @@
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Controls/VxDialogTooltipWindow.h"
+#include "UserInterface/Controls/VxIPendingEdit.h"
 #include "UserInterface/Controls/VxTextEditor.h"
 #include "UserInterface/Dialogs/VxIDialogBase.h"
 #include "UserInterface/VxUIComponent.h"
@@ -23,7 +24,8 @@ class VxPresetDialog : public juce::Component,
                        public juce::TextEditor::Listener,
                        public VxUIComponent,
                        public VxMessageListener<VxPresetDialog>,
-                       public VxIDialogBase
+                       public VxIDialogBase,
+                       public VxIPendingEdit
 {
 public:
     VxPresetDialog();
@@ -32,6 +34,8 @@ public:
     void resized() override;
     void paint(juce::Graphics& g) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;
+    // The description typed into the editor, stored before a button acts.
+    void commitPendingEdit() override;
 
     void onSelectionChanged(std::shared_ptr<Preset::VxPreset> preset);
     void updateControls();

@@ -62,23 +62,30 @@ void VxPresetTreeViewComponentPreset::onTitleEdited()
     if (isUserPresetNameTaken(title))
     {
         VxUserInteraction().showAlertPresetNameAlreadyExisting(title.toStdString());
-        reopenTitleEditor();
+        reopenTitleEditor(title);
         return;
     }
-    // The typed name stays in the editor for another Return once the data are free.
+    // Busy data store nothing: the typed name stays in the editor for another Return once the data are free.
     if (!m_item.setPresetTitle(title))
     {
         VxProjectBusyNotice::show();
-        reopenTitleEditor();
+        reopenTitleEditor(title);
     }
 }
 
-void VxPresetTreeViewComponentPreset::reopenTitleEditor()
+void VxPresetTreeViewComponentPreset::reopenTitleEditor(const juce::String& typed)
 {
+    m_title_label.setText(m_item.getPresetTitle(), juce::dontSendNotification);
     juce::Component::SafePointer<VxValueLabel> label(&m_title_label);
-    Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [label] {
-        if (label != nullptr && label->isShowing())
-            label->showEditor();
+    Threading::VxMainThreadTask::callNonBlocking(VX_SOURCE_LOCATION(), [label, typed] {
+        if (label == nullptr || !label->isShowing())
+            return;
+        label->showEditor();
+        if (auto* editor = label->getCurrentTextEditor())
+        {
+            editor->setText(typed, false);
+            editor->selectAll();
+        }
     });
 }
 

@@ -31,7 +31,8 @@ public:
 
 private:
     void restMouseHandling();
-    void reopenTitleEditor();
+    // The row shows the stored name again; the typed name waits in the reopened editor for another try.
+    void reopenTitleEditor(const juce::String& typed);
 
     VxPresetTreeViewItemPreset& m_item;
     VxValueLabel m_title_label;

@@ -12,6 +12,7 @@
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
+#include "UserInterface/Controls/VxPendingEdits.h"
 #include "Utilities/VxAssertUtils.h"
 #include "Util/StringConcatCustom.h"
 
@@ -209,7 +210,7 @@ void VxTestDialog::wireCallbacks()
         [this] { m_restrict_cores_toggle.setToggleState(true, juce::dontSendNotification); });
     m_select_all_button.onClick = VxTryCatchWrappedCallable([this] { setAllDataSets(true); });
     m_clear_all_button.onClick = VxTryCatchWrappedCallable([this] { setAllDataSets(false); });
-    m_start_button->onClick = VxTryCatchWrappedCallable([this] { startTest(); });
+    VxPendingEdits::setClickAction(*m_start_button, *this, [this] { startTest(); });
 }
 
 void VxTestDialog::createToggleButton(juce::ToggleButton& button, juce::StringRef text, int radioGroupId,

@@ -328,7 +328,7 @@ TEST_F(VxPresetDialogTest, ADescriptionThatFindsTheProjectBusyStaysAndTheUserIsT
 }
 
 // What the user asks of the preset manager while the project data is busy changes nothing and raises no error:
-// the user is told, and a typed name stays in the row's editor for another try.
+// the user is told, the row shows the stored name, and a typed name waits in the row's editor for another try.
 TEST_F(VxPresetDialogTest, ChangesAskedForWhileTheProjectIsBusyChangeNothingAndTheUserIsTold)
 {
     struct BusyCase
@@ -375,7 +375,13 @@ TEST_F(VxPresetDialogTest, ChangesAskedForWhileTheProjectIsBusyChangeNothingAndT
         EXPECT_FALSE(m_log.contains("TryLockError"));
         EXPECT_TRUE(failedChecks.expressions().empty());
     }
-    EXPECT_EQ(rowOf(userPreset("Mine B")).getTitleLabel().getText(), "Renamed while busy");
+    auto& label = rowOf(userPreset("Mine B")).getTitleLabel();
+    EXPECT_EQ(label.getText(), "Mine B");
+    ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ(label.getCurrentTextEditor()->getText(), "Renamed while busy");
+    // Given up, the editor leaves the stored name on show.
+    label.hideEditor(true);
+    EXPECT_EQ(label.getText(), "Mine B");
 }
 
 TEST_F(VxPresetDialogTest, DuplicateSelectsTheCopyAndDeleteAsksFirst)
@@ -472,6 +478,9 @@ TEST_F(VxPresetDialogTest, RenamingInPlaceChecksTheNameAndKeepsTheOldOneWhenRefu
         row.onTitleEdited();
         EXPECT_EQ(dismissAlerts(), testCase.boxes);
         EXPECT_EQ(m_handler->getPresets(PresetType::User).front()->getName(), testCase.storedName);
+        // A refused name is not what the row shows once its editor is given up.
+        row.getTitleLabel().hideEditor(true);
+        EXPECT_EQ(row.getTitleLabel().getText().toStdString(), testCase.storedName);
     }
 }
 

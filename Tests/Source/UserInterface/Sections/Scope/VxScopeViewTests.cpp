@@ -8,6 +8,7 @@
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/StateMachine/VxIStateMachine.h"
 #include "Support/AudioControllerStandIn.h"
+#include "Support/BusyNoticeRecorder.h"
 #include "UserInterface/Appearance/VxIStyle.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/QuietX11Errors.h"
@@ -557,10 +558,15 @@ TEST_F(ScopeSectionFixture, ZoomCyclesThroughTheThreeFactors)
         EXPECT_EQ(section.getScopeGLComponent().getRuler().getZoomFactor(), expected);
     }
     {
-        ScopeBusyProjectData busy;
-        section.handleCommandAnalysisToggleScopeZoom();
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        {
+            ScopeBusyProjectData busy;
+            section.handleCommandAnalysisToggleScopeZoom();
+        }
+        EXPECT_EQ(notices.busyNotices(), 1) << "the user is told";
     }
     EXPECT_EQ(general().m_scope_view_ruler_zoom_factor.get(), 50) << "a busy project changes nothing";
+    EXPECT_FLOAT_EQ(section.getScopeGLComponent().getZoomFactor(), 50.0f);
 }
 
 TEST_F(ScopeSectionFixture, DetailsToggleShowsFilledValuesAndTicks)
@@ -591,8 +597,12 @@ TEST_F(ScopeSectionFixture, DetailsToggleShowsFilledValuesAndTicks)
                                           Ostrel::Typewrapper::ChangeOrigin::Setter);
     ticks.m_ticks.clear();
     {
-        ScopeBusyProjectData busy;
-        section.handleCommandAnalysisToggleScopeRuler();
+        const Quorvin::Test::BusyNoticeRecorder notices;
+        {
+            ScopeBusyProjectData busy;
+            section.handleCommandAnalysisToggleScopeRuler();
+        }
+        EXPECT_EQ(notices.busyNotices(), 1) << "the user is told";
     }
     EXPECT_FALSE(ruler.isVisible());
     EXPECT_FALSE(general().m_scope_view_show_ruler.get());
