@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,17 @@ struct PendingEditCase
     std::function<testing::AssertionResult(PendingEditsTest&)> check;
 };
 
+void PrintTo(const PendingEditCase& editCase, std::ostream* out)
+{
+    *out << editCase.name;
+}
+
 class PendingEditsTest : public DialogsFixture, public testing::WithParamInterface<PendingEditCase>
 {
 public:
     using DialogsFixture::m_dialogs;
     using DialogsFixture::m_main;
+    using DialogsFixture::pumpUntil;
     using DialogsFixture::settle;
 
     void SetUp() override
@@ -67,9 +74,9 @@ public:
         auto& cpu = VX::Test::Util::VxTestingCpuUtil::getInstance();
         cpu.stopBusyThreads();
         cpu.setAllAvailableCpuCores();
-        DialogsFixture::TearDown();
         if (m_preset != nullptr)
             withWriteAccess([this](const VxProjectDataAccess&) { presets().deletePreset(m_preset); });
+        DialogsFixture::TearDown();
         m_kept_files.reset();
     }
 
@@ -100,6 +107,15 @@ public:
         label.showEditor();
         ASSERT_NE(label.getCurrentTextEditor(), nullptr);
         typeInto(*label.getCurrentTextEditor(), text);
+    }
+
+    // A value typed and taken before the tap, so that the buttons that wait for an edit take clicks.
+    static void enterEarlier(juce::Label& label, const juce::String& text)
+    {
+        label.showEditor();
+        ASSERT_NE(label.getCurrentTextEditor(), nullptr);
+        label.getCurrentTextEditor()->setText(text, false);
+        label.hideEditor(false);
     }
 
     static VX::UI::VxRotaryControlBase& rotary(VX::UI::VxControlGroup& group, int index)
@@ -140,6 +156,15 @@ public:
             settle();
         }
         return dialog;
+    }
+
+    // The preset as the handler holds it now.
+    VX::Preset::VxPreset ownPresetNow() const
+    {
+        for (const auto& preset : presets().getPresets(VX::Preset::PresetType::User))
+            if (preset->getId() == m_preset->getId())
+                return *preset;
+        return VX::Preset::VxPreset("<gone>");
     }
 
     VX::UI::VxPresetTreeViewComponentPreset* ownPresetRow(VX::UI::VxPresetDialog& dialog)
@@ -205,12 +230,7 @@ const std::vector<PendingEditCase> pendingEditCases{
          auto* dialog = test.shown<VX::UI::VxAnalysisSettingsDialog>(
              [&test] { test.m_dialogs->showAnalysisSettings(test.m_main.get()); });
          if (dialog != nullptr)
-         {
-             auto& width = test.rotary(dialog->getThresholdGroup(), 1).getValueLabel();
-             width.showEditor();
-             width.getCurrentTextEditor()->setText("40", false);
-             width.hideEditor(false);
-         }
+             test.enterEarlier(test.rotary(dialog->getThresholdGroup(), 1).getValueLabel(), "40");
          return dialog;
      },
      [](PendingEditsTest& test, juce::Component& dialog) {
@@ -231,11 +251,8 @@ const std::vector<PendingEditCase> pendingEditCases{
              [&test] { test.m_dialogs->showLayoutSettings(test.m_main.get()); });
          if (dialog != nullptr)
          {
-             auto& width = test.rotary(dialog->getGrooveGroup(), 0).getValueLabel();
-             width.showEditor();
-             width.getCurrentTextEditor()->setText("60", false);
-             width.hideEditor(false);
-             test.settle();
+             test.enterEarlier(test.rotary(dialog->getGrooveGroup(), 0).getValueLabel(), "60");
+             test.pumpUntil([dialog] { return dialog->getOkButton().isEnabled(); }, std::chrono::seconds(10));
          }
          return dialog;
      },
@@ -306,7 +323,7 @@ const std::vector<PendingEditCase> pendingEditCases{
      [](juce::Component& dialog) -> juce::Button& {
          return dynamic_cast<VX::UI::VxPresetDialog&>(dialog).getCloseButton();
      },
-     [](PendingEditsTest& test) { return sameText(test.m_preset->getName(), "Tap Renamed"); }},
+     [](PendingEditsTest& test) { return sameText(test.ownPresetNow().getName(), "Tap Renamed"); }},
     {"PresetManagerDescriptionClose",
      [](PendingEditsTest& test) -> juce::Component* { return test.openPresetManagerOnOwnPreset(); },
      [](PendingEditsTest& test, juce::Component& dialog) {
@@ -315,7 +332,7 @@ const std::vector<PendingEditCase> pendingEditCases{
      [](juce::Component& dialog) -> juce::Button& {
          return dynamic_cast<VX::UI::VxPresetDialog&>(dialog).getCloseButton();
      },
-     [](PendingEditsTest& test) { return sameText(test.m_preset->getDescription(), "Tapped description"); }},
+     [](PendingEditsTest& test) { return sameText(test.ownPresetNow().getDescription(), "Tapped description"); }},
 };
 } // namespace
 
@@ -336,3 +353,4 @@ TEST_P(PendingEditsTest, TextTypedAndConfirmedByOneTapIsTaken)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, PendingEditsTest, testing::ValuesIn(pendingEditCases),
                          [](const testing::TestParamInfo<PendingEditCase>& info) { return info.param.name; });
+

@@ -2,6 +2,7 @@
 // and confirmed by one tap on Ok, whose press and release reach the window together.
 
 #include "Source/Main/QuorvinRunFixture.h"
+#include "Support/XWindowTool.h"
 
 #include <csignal>
 #include <string>
@@ -19,14 +20,14 @@ using Quorvin::Test::Run::visibleWindowOf;
 
 constexpr std::chrono::milliseconds tappedOkRetryPause{1000};
 
-// Places in the settings window (700 × 450, no frame of its own): inside the Studio Info editor of the General
-// page, and the middle of Ok.
+// A place inside the Studio Info editor of the General page, from the settings window's top left; and the middle
+// of Ok from its bottom right.
 const std::string studioInfoX = "470", studioInfoY = "250";
-const std::string okX = "630", okY = "427";
+constexpr int okFromRight = 70, okFromBottom = 22;
 
 std::string focusedWindow()
 {
-    const auto text = toolOutput({"xdotool", "getwindowfocus"});
+    const auto text = toolOutput({"xdotool", "getwindowfocus", "-f"});
     return text.substr(0, text.find('\n'));
 }
 } // namespace
@@ -57,6 +58,9 @@ TEST_F(QuorvinApplicationTest, StudioInfoTypedAndConfirmedByOneTapOnOkIsStored)
     toolOutput({"xdotool", "type", "--delay", "20", "Tapped Studio"});
 
     // Press and release in one go, with no pause between them: both reach the window before it runs anything else.
+    auto geometry = Quorvin::Test::windowGeometry(settings);
+    const auto okX = std::to_string(geometry["WIDTH"] - okFromRight);
+    const auto okY = std::to_string(geometry["HEIGHT"] - okFromBottom);
     toolOutput({"xdotool", "mousemove", "--window", settings, okX, okY, "mousedown", "1", "mouseup", "1"});
     ASSERT_TRUE(pollUntil([&] { return visibleWindowOf(quorvin.pid, "^Application Settings$").empty(); },
                           appStartTimeout))
