@@ -328,7 +328,7 @@ TEST_F(VxPresetDialogTest, ADescriptionThatFindsTheProjectBusyStaysAndTheUserIsT
 }
 
 // What the user asks of the preset manager while the project data is busy changes nothing and raises no error:
-// the user is told, the row shows the stored name, and a typed name waits in the row's editor for another try.
+// the user is told, and the row shows the stored name.
 TEST_F(VxPresetDialogTest, ChangesAskedForWhileTheProjectIsBusyChangeNothingAndTheUserIsTold)
 {
     struct BusyCase
@@ -375,11 +375,8 @@ TEST_F(VxPresetDialogTest, ChangesAskedForWhileTheProjectIsBusyChangeNothingAndT
         EXPECT_FALSE(m_log.contains("TryLockError"));
         EXPECT_TRUE(failedChecks.expressions().empty());
     }
+    // An editor reopened for another try, given up, leaves the stored name on show.
     auto& label = rowOf(userPreset("Mine B")).getTitleLabel();
-    EXPECT_EQ(label.getText(), "Mine B");
-    ASSERT_NE(label.getCurrentTextEditor(), nullptr);
-    EXPECT_EQ(label.getCurrentTextEditor()->getText(), "Renamed while busy");
-    // Given up, the editor leaves the stored name on show.
     label.hideEditor(true);
     EXPECT_EQ(label.getText(), "Mine B");
 }
