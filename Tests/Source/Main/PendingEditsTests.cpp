@@ -1,7 +1,9 @@
-// Text typed into a dialog's field and confirmed by one click whose press and release arrive together (a tap on
-// a touchpad, a remote desktop): the field takes its text only when it hears of the lost focus, a message the
-// press posts and the click's action overtakes. Each dialog's button that acts on its fields takes the text all
-// the same. The press and release go through the window's peer one after the other, with nothing run between.
+// Text typed into a dialog's field and confirmed by one click: the button that acts on the dialog's fields takes the
+// text however the click arrives. A text editor takes its text only when it hears of the lost focus, a message that
+// a press posts and that the click of a tap overtakes (press and release arriving together, from a touchpad or a
+// remote desktop: they go through the window's peer one after the other, with nothing run between). An open label
+// editor takes its text at any press elsewhere, but not at a click that comes without one, as a screen reader's
+// press of the button does.
 
 #include "Main/DialogsFixture.h"
 
@@ -39,23 +41,42 @@ using VX::ProjectHandling::VxProjectDataAccess;
 
 class PendingEditsTest;
 
+enum class ClickArrival
+{
+    Tap,
+    ScreenReaderPress
+};
+
 // One dialog's field and the button that acts on it: the dialog is opened, the text typed into the field with the
-// keyboard focus in it, the button tapped; then the check says whether the text reached what the button writes.
+// keyboard focus in it, the button clicked in each of the ways given; then the check says whether the text reached
+// what the button writes.
 struct PendingEditCase
 {
     std::string name;
+    std::vector<ClickArrival> arrivals;
     std::function<juce::Component*(PendingEditsTest&)> open;
     std::function<void(PendingEditsTest&, juce::Component&)> type;
     std::function<juce::Button&(juce::Component&)> button;
     std::function<testing::AssertionResult(PendingEditsTest&)> check;
 };
 
-void PrintTo(const PendingEditCase& editCase, std::ostream* out)
+struct PendingEditRun
 {
-    *out << editCase.name;
+    const PendingEditCase* editCase;
+    ClickArrival arrival;
+};
+
+std::string pendingEditRunName(const PendingEditRun& run)
+{
+    return run.editCase->name + (run.arrival == ClickArrival::Tap ? "_Tap" : "_ScreenReaderPress");
 }
 
-class PendingEditsTest : public DialogsFixture, public testing::WithParamInterface<PendingEditCase>
+void PrintTo(const PendingEditRun& run, std::ostream* out)
+{
+    *out << pendingEditRunName(run);
+}
+
+class PendingEditsTest : public DialogsFixture, public testing::WithParamInterface<PendingEditRun>
 {
 public:
     using DialogsFixture::m_dialogs;
@@ -137,6 +158,15 @@ public:
                                Source::defaultOrientation, time + 1);
     }
 
+    // As a screen reader presses a button: the click is posted, and no mouse takes part.
+    static void pressForScreenReader(juce::Button& button)
+    {
+        auto* handler = button.getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        ASSERT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::press));
+        ASSERT_TRUE(Quorvin::Test::pumpUntilQueuedCallsHaveRun());
+    }
+
     static VX::Preset::VxIPresetHandler& presets()
     {
         return *InterfaceManager::getTypedInterface<VX::Preset::VxIPresetHandler>();
@@ -206,6 +236,7 @@ testing::AssertionResult sameNumber(double found, double wanted)
 
 const std::vector<PendingEditCase> pendingEditCases{
     {"ApplicationSettingsStudioInfoOk",
+     {ClickArrival::Tap, ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* {
          return test.shown<VX::UI::VxApplicationSettingsDialog>(
              [&test] { test.m_dialogs->showApplicationSettings(test.m_main.get()); });
@@ -226,6 +257,7 @@ const std::vector<PendingEditCase> pendingEditCases{
      }},
     // Apply takes clicks once an edit has been taken: the first value is taken, the second still typed.
     {"AnalysisSettingsThresholdApply",
+     {ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* {
          auto* dialog = test.shown<VX::UI::VxAnalysisSettingsDialog>(
              [&test] { test.m_dialogs->showAnalysisSettings(test.m_main.get()); });
@@ -246,6 +278,7 @@ const std::vector<PendingEditCase> pendingEditCases{
          }), 0.1);
      }},
     {"VirtualLatheSettingsMarkerPitchOk",
+     {ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* {
          auto* dialog = test.shown<VX::UI::VxLayoutSettingsDialog>(
              [&test] { test.m_dialogs->showLayoutSettings(test.m_main.get()); });
@@ -269,6 +302,7 @@ const std::vector<PendingEditCase> pendingEditCases{
          }), 1.5);
      }},
     {"DebugSettingsBusyThreadsOk",
+     {ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* {
          auto* dialog = test.shown<VX::UI::VxDebugSettingsDialog>(
              [&test] { test.m_dialogs->showDebugSettingsDialog(test.m_main.get()); });
@@ -290,6 +324,7 @@ const std::vector<PendingEditCase> pendingEditCases{
      }},
     // The dialog edits a copy of a track's effects, which Ok hands on.
     {"EffectsLowPassFrequencyOk",
+     {ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* {
          test.m_effects = std::make_shared<VX::Data::VxAudioEffectsContainer>();
          test.m_effects->getEffect<VX::Data::VxAudioEffectLowPass>()->getEffectEnabled().set(true, 0, 3);
@@ -313,6 +348,7 @@ const std::vector<PendingEditCase> pendingEditCases{
              test.m_effects->getEffect<VX::Data::VxAudioEffectLowPass>()->getFrequency().get().value(), 5000.0);
      }},
     {"PresetManagerRenameClose",
+     {ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* { return test.openPresetManagerOnOwnPreset(); },
      [](PendingEditsTest& test, juce::Component& dialog) {
          auto* row = test.ownPresetRow(dynamic_cast<VX::UI::VxPresetDialog&>(dialog));
@@ -325,6 +361,7 @@ const std::vector<PendingEditCase> pendingEditCases{
      },
      [](PendingEditsTest& test) { return sameText(test.ownPresetNow().getName(), "Tap Renamed"); }},
     {"PresetManagerDescriptionClose",
+     {ClickArrival::Tap, ClickArrival::ScreenReaderPress},
      [](PendingEditsTest& test) -> juce::Component* { return test.openPresetManagerOnOwnPreset(); },
      [](PendingEditsTest& test, juce::Component& dialog) {
          test.typeInto(dynamic_cast<VX::UI::VxPresetDialog&>(dialog).getDescriptionEditor(), "Tapped description");
@@ -334,23 +371,37 @@ const std::vector<PendingEditCase> pendingEditCases{
      },
      [](PendingEditsTest& test) { return sameText(test.ownPresetNow().getDescription(), "Tapped description"); }},
 };
+
+std::vector<PendingEditRun> pendingEditRuns()
+{
+    std::vector<PendingEditRun> runs;
+    for (const auto& editCase : pendingEditCases)
+        for (const auto arrival : editCase.arrivals)
+            runs.push_back({&editCase, arrival});
+    return runs;
+}
 } // namespace
 
-TEST_P(PendingEditsTest, TextTypedAndConfirmedByOneTapIsTaken)
+TEST_P(PendingEditsTest, TextTypedAndConfirmedByOneClickIsTaken)
 {
-    const auto& editCase = GetParam();
+    const auto& editCase = *GetParam().editCase;
     auto* dialog = editCase.open(*this);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->getPeer() != nullptr && dialog->getPeer()->isFocused()) << "the window took no focus";
     ASSERT_NO_FATAL_FAILURE(editCase.type(*this, *dialog));
     auto& button = editCase.button(*dialog);
     ASSERT_TRUE(button.isEnabled());
-    ASSERT_NO_FATAL_FAILURE(tap(button));
-    EXPECT_TRUE(editCase.check(*this)) << "right after the tap";
+    if (GetParam().arrival == ClickArrival::Tap)
+        ASSERT_NO_FATAL_FAILURE(tap(button));
+    else
+        ASSERT_NO_FATAL_FAILURE(pressForScreenReader(button));
+    EXPECT_TRUE(editCase.check(*this)) << "right after the click";
     settle();
     EXPECT_TRUE(editCase.check(*this)) << "once settled";
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, PendingEditsTest, testing::ValuesIn(pendingEditCases),
-                         [](const testing::TestParamInfo<PendingEditCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialogs, PendingEditsTest, testing::ValuesIn(pendingEditRuns()),
+                         [](const testing::TestParamInfo<PendingEditRun>& info) {
+                             return pendingEditRunName(info.param);
+                         });
 
