@@ -9,7 +9,9 @@ namespace VX::UI
 {
 namespace
 {
-void collectPendingEditHolders(juce::Component& component, std::vector<juce::Component::SafePointer<juce::Component>>& holders)
+using PendingEditHolders = std::vector<juce::Component::SafePointer<juce::Component>>;
+
+void collectPendingEditHolders(juce::Component& component, PendingEditHolders& holders)
 {
     const auto* label = dynamic_cast<juce::Label*>(&component);
     if ((label != nullptr && label->isBeingEdited()) || dynamic_cast<VxIPendingEdit*>(&component) != nullptr)
@@ -22,13 +24,12 @@ void collectPendingEditHolders(juce::Component& component, std::vector<juce::Com
 // Collected first: a commit may rebuild the controls of a page, and a control deleted on the way is skipped.
 void VxPendingEdits::commitWithin(juce::Component& dialog)
 {
-    std::vector<juce::Component::SafePointer<juce::Component>> holders;
+    PendingEditHolders holders;
     collectPendingEditHolders(dialog, holders);
     for (auto& holder : holders)
     {
-        if (holder == nullptr)
-            continue;
-        if (auto* label = dynamic_cast<juce::Label*>(holder.getComponent()); label != nullptr && label->isBeingEdited())
+        auto* label = dynamic_cast<juce::Label*>(holder.getComponent());
+        if (label != nullptr && label->isBeingEdited())
             label->hideEditor(false);
         else if (auto* pending = dynamic_cast<VxIPendingEdit*>(holder.getComponent()))
             pending->commitPendingEdit();
