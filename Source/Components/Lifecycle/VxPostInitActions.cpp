@@ -9,6 +9,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Infrastructure/Logging/VxLogWriter.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Logging/VxSystemInformation.h"
@@ -19,6 +20,7 @@
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
+#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "Utilities/VxFile.h"
 
@@ -172,16 +174,33 @@ void VxPostInitActions::checkUncleanShutdown(juce::Component* parent)
 void VxPostInitActions::startNewProjectThenCommandLine(ProjectHandling::VxIProjectHandler& projectHandler)
 {
     auto* handler = &projectHandler;
-    const auto attempt = [handler] {
+    const auto generation = ProjectHandling::VxProjectGeneration::current();
+    const auto attempt = [handler, generation] {
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Write))
             return false;
+        // Both replace the project the start began with, never one the user has opened since.
+        if (ProjectHandling::VxProjectGeneration::current() != generation)
+        {
+            lock.unlock();
+            logPostInitLine("The start's new project and its command line's project are not opened: another "
+                            "project has been opened meanwhile.");
+            return true;
+        }
         handler->projectNew();
         lock.unlock();
         VxCommandLineHandler().runActions();
         return true;
     };
-    if (!attempt())
-        ProjectHandling::VxProjectDataRetry::retryLater(attempt);
+    if (attempt())
+        return;
+    // Until it is done, a project handed over by a later start waits, as for the start itself.
+    ProjectHandling::VxProjectDataRetry::retryLater(
+        [attempt, underWay = UI::VxWorkUnderWay::begin("the start's new project")]() mutable {
+            if (!attempt())
+                return false;
+            underWay.reset();
+            return true;
+        });
 }
 } // namespace VX::Lifecycle

@@ -101,6 +101,8 @@ bool VxAnalysisSettingsDialog::updateSettings()
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
+        if (VxProjectGeneration::current() != m_project_generation && holdsUnappliedEdits())
+            m_edits_of_replaced_project = true;
         m_analysis_settings = access.getProjectSettings().m_analysis;
         m_settings_as_read.emplace(access.getProjectSettings().m_analysis);
         m_project_generation = VxProjectGeneration::current();
@@ -138,6 +140,7 @@ bool VxAnalysisSettingsDialog::reloadOnceFree()
         if (!updateSettings())
             return false;
         updateControls();
+        tellOfEditsNotApplied();
         return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -148,6 +151,7 @@ bool VxAnalysisSettingsDialog::reloadOnceFree()
         updateSettings();
         lock.unlock();
         updateControls();
+        tellOfEditsNotApplied();
         return true;
     }
     {
@@ -217,8 +221,8 @@ bool VxAnalysisSettingsDialog::applySettings()
     {
         updateSettings();
         lock.unlock();
-        VxProjectChangedNotice::show();
         updateControls();
+        tellOfEditsNotApplied();
         return false;
     }
     bool copyFollows = false;
@@ -267,8 +271,7 @@ bool VxAnalysisSettingsDialog::dialogShouldClose()
                     return false;
                 break;
             case VxUserResponse::No:
-                updateSettings();
-                updateControls();
+                revertToProject();
                 break;
             default: return false;
         }
@@ -337,6 +340,27 @@ void VxAnalysisSettingsDialog::handleMessageAnalysisSettingsChanged(const VxMess
 {
     updateSettings();
     updateControls();
+    tellOfEditsNotApplied();
+}
+
+bool VxAnalysisSettingsDialog::holdsUnappliedEdits() const
+{
+    return m_settings_as_read.has_value() && m_analysis_settings.getHash() != m_settings_as_read->getHash();
+}
+
+// Once per replacement, and only after the window shows the settings of the project there is now.
+void VxAnalysisSettingsDialog::tellOfEditsNotApplied()
+{
+    if (m_edits_of_replaced_project.exchange(false))
+        VxProjectChangedNotice::show();
+}
+
+// The user discards the edits: nothing is left to tell about them.
+void VxAnalysisSettingsDialog::revertToProject()
+{
+    updateSettings();
+    m_edits_of_replaced_project = false;
+    updateControls();
 }
 
 void VxAnalysisSettingsDialog::updateButtonStates()
@@ -373,8 +397,7 @@ void VxAnalysisSettingsDialog::onCloseClicked()
         VxProjectBusyNotice::show();
         return;
     }
-    updateSettings();
-    updateControls();
+    revertToProject();
     hideWindow();
 }
 
@@ -403,6 +426,7 @@ void VxAnalysisSettingsDialog::postReload(bool reloadSettings)
                                                 if (reloadSettings)
                                                     (*dialog)->updateSettings();
                                                 (*dialog)->updateControls();
+                                                (*dialog)->tellOfEditsNotApplied();
                                             }});
 }
 

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,12 +70,19 @@ private:
     // Reloads the copy and rebuilds the controls on the message thread, later.
     void postReload(bool reloadSettings);
     bool reloadOnceFree();
+    // The working copy differs from the project's settings it was read from.
+    bool holdsUnappliedEdits() const;
+    // Says once that edits held for a project replaced since were not applied.
+    void tellOfEditsNotApplied();
+    void revertToProject();
 
     Data::VxAnalysisSettings m_analysis_settings;
     // The project's settings when the working copy was read: what differs from them is the user's. A copy, so
     // that it follows no edit of the dialog.
     std::optional<Data::VxAnalysisSettings> m_settings_as_read;
     std::uint64_t m_project_generation = 0;
+    // A reload replaced edits that had been made for a project replaced since; the user is still to be told.
+    std::atomic<bool> m_edits_of_replaced_project{false};
     bool m_use_metric_units = true;
     VxControlGroup m_filter_group;
     VxControlGroup m_threshold_group;

@@ -231,6 +231,8 @@ bool VxLayoutSettingsDialog::updateSettings()
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
+        if (VxProjectGeneration::current() != m_project_generation && holdsUnappliedEdits())
+            m_edits_of_replaced_project = true;
         m_layout_settings.assign(access.getProjectSettings().m_layout, Data::SettingsChangeOrigin::Unknown);
         m_debug_settings = access.getProjectSettings().m_debug;
         m_settings_as_read.emplace(access.getProjectSettings().m_layout);
@@ -274,6 +276,7 @@ bool VxLayoutSettingsDialog::reloadOnceFree()
         if (!updateSettings())
             return false;
         updateControls();
+        tellOfEditsNotApplied();
         return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -284,6 +287,7 @@ bool VxLayoutSettingsDialog::reloadOnceFree()
         updateSettings();
         lock.unlock();
         updateControls();
+        tellOfEditsNotApplied();
         return true;
     }
     {
@@ -326,8 +330,8 @@ bool VxLayoutSettingsDialog::applySettings()
     {
         updateSettings();
         lock.unlock();
-        VxProjectChangedNotice::show();
         updateControls();
+        tellOfEditsNotApplied();
         return false;
     }
     bool copyFollows = false;
@@ -651,8 +655,7 @@ bool VxLayoutSettingsDialog::dialogShouldClose()
             // Edits that could not be written keep the window open rather than vanish with it.
             return applySettings();
         case VxUserResponse::No:
-            updateSettings();
-            updateControls();
+            revertToProject();
             return true;
         default: return false;
     }
@@ -720,6 +723,27 @@ void VxLayoutSettingsDialog::handleMessageLayoutSettingsChanged(const VxMessageL
 {
     updateSettings();
     updateControls();
+    tellOfEditsNotApplied();
+}
+
+bool VxLayoutSettingsDialog::holdsUnappliedEdits() const
+{
+    return m_settings_as_read.has_value() && m_layout_settings.getHash() != m_settings_as_read->getHash();
+}
+
+// Once per replacement, and only after the window shows the settings of the project there is now.
+void VxLayoutSettingsDialog::tellOfEditsNotApplied()
+{
+    if (m_edits_of_replaced_project.exchange(false))
+        VxProjectChangedNotice::show();
+}
+
+// The user discards the edits: nothing is left to tell about them.
+void VxLayoutSettingsDialog::revertToProject()
+{
+    updateSettings();
+    m_edits_of_replaced_project = false;
+    updateControls();
 }
 
 void VxLayoutSettingsDialog::setEdited(bool edited)
@@ -746,8 +770,7 @@ void VxLayoutSettingsDialog::onCloseClicked()
         VxProjectBusyNotice::show();
         return;
     }
-    updateSettings();
-    updateControls();
+    revertToProject();
     hideWindow();
 }
 
