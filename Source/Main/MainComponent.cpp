@@ -12,13 +12,13 @@
 #include "Infrastructure/ErrorHandler/VxErrorData.h"
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxUserInteraction.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "Utilities/VxFile.h"
 #include "Components/ProjectData/VxItemId.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataAccess.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -387,7 +387,7 @@ UI::VxUserResponse MainComponent::checkAndSaveUnsavedDataSync(const std::string&
         auto* projectState = m_project_state;
         // Until the continuation has run, a project opened from outside would be asked about again and would
         // then meet what the continuation makes.
-        auto underWay = UI::VxWorkUnderWay::begin("the save asked for and what follows it");
+        auto underWay = ProjectHandling::VxWorkUnderWay::begin("the save asked for and what follows it");
         // A failed save leaves IsSaved clear: the continuation (a new project, another file) would discard
         // the work the user just asked to keep, so it is dropped then.
         m_thread_pool->launchJob(

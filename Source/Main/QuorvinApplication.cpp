@@ -4,6 +4,7 @@
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/Lifecycle/VxPostInitActions.h"
 #include "Components/Lifecycle/VxUpdateHandler.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
@@ -27,7 +28,6 @@
 #include "Typewrapper/TypewrapperTypes.h"
 #include "UserInterface/Common/VxOpenGLAttachGate.h"
 #include "UserInterface/Common/VxUserInteraction.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "Utilities/VxFile.h"
 
@@ -97,7 +97,7 @@ void QuorvinApplication::initialise(const juce::String&)
         return;
     }
     // A later start that comes while this one is still starting (a box of the start may be open) waits for its end.
-    m_start_under_way = UI::VxWorkUnderWay::begin("the start of the program");
+    m_start_under_way = ProjectHandling::VxWorkUnderWay::begin("the start of the program");
     m_single_instance->startListening([](const juce::String& commandLine) {
         juce::MessageManager::callAsync([commandLine] {
             if (auto* application = juce::JUCEApplicationBase::getInstance())

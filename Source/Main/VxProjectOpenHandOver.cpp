@@ -1,6 +1,7 @@
 #include "Main/VxProjectOpenHandOver.h"
 
 #include "Components/CommandLineHandler/VxCommandLineHandler.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -10,7 +11,6 @@
 #include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Common/VxOpenWindows.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 
 #include <utility>
 
@@ -38,7 +38,7 @@ bool isApplicationQuitting()
 
 juce::String whatHoldsTheApplicationsOpenBack()
 {
-    const auto work = UI::VxWorkUnderWay::describe();
+    const auto work = ProjectHandling::VxWorkUnderWay::describe();
     if (work.isNotEmpty())
         return work;
     const auto open = UI::VxOpenWindows::describeWhatIsOpen();

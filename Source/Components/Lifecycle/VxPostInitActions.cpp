@@ -20,7 +20,6 @@
 #include "UserInterface/Command/VxICommandHandler.h"
 #include "UserInterface/Command/VxCommandIdentifier.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "Utilities/VxFile.h"
 
@@ -192,15 +191,8 @@ void VxPostInitActions::startNewProjectThenCommandLine(ProjectHandling::VxIProje
         VxCommandLineHandler().runActions();
         return true;
     };
-    if (attempt())
-        return;
     // Until it is done, a project handed over by a later start waits, as for the start itself.
-    ProjectHandling::VxProjectDataRetry::retryLater(
-        [attempt, underWay = UI::VxWorkUnderWay::begin("the start's new project")]() mutable {
-            if (!attempt())
-                return false;
-            underWay.reset();
-            return true;
-        });
+    if (!attempt())
+        ProjectHandling::VxProjectDataRetry::retryLater(attempt, "the start's new project");
 }
 } // namespace VX::Lifecycle

@@ -204,24 +204,10 @@ protected:
     // Y loaded after the window closed; answers "Save Project?" with Save when it is asked.
     void expectYOpened(std::size_t logFrom, bool askedToSave)
     {
-        const std::string question = "^Save Project\\?$";
         if (askedToSave)
-        {
-            const auto answered = [&] {
-                return logText().find("User responds whether current project should be saved : Yes", logFrom) !=
-                       std::string::npos;
-            };
-            EXPECT_TRUE(pollUntil([&] {
-                const auto box = visibleWindowOf(m_quorvin->pid, question);
-                if (!box.empty())
-                    pressKeysIn(box, {"s"});
-                return pollUntil(answered, handOverRetryPause * 3);
-            }, appStartTimeout, handOverRetryPause)) << "Save Project? was not answered\n" << logText().substr(logFrom);
-        }
-        EXPECT_TRUE(pollUntil([&] { return countHandOverLogLines(logText(), loadFinished, logFrom) > 0; },
-                              appStartTimeout)) << "Y did not open\n" << logText().substr(logFrom);
+            answerSave(logFrom);
+        expectOpened(m_y, logFrom);
         const auto log = logText().substr(logFrom);
-        EXPECT_NE(log.find("Opening handed-over project file \"" + m_y.string() + "\""), std::string::npos) << log;
         EXPECT_EQ(log.find("User responds whether current project should be saved") != std::string::npos, askedToSave)
             << log;
     }
@@ -251,9 +237,9 @@ struct HandedOverCommandLine
 
 // Names of records as users give them, each a bundle a start opens: quotes followed by blanks, blanks, backslashes,
 // a leading dash, letters beyond ASCII, a line break.
-const char* const recordNames[] = {
-    "7\" Single.quorvin", "Album 12\" Master.quorvin", "\"Quoted\" Side.quorvin", "back\\slash\\ side.quorvin",
-    "-Side A.quorvin", "Caf\xc3\xa9 \xce\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5.quorvin", "Line\nBreak.quorvin"};
+const char* const recordNames[] = {"7\" Single.quorvin", "Album 12\" Master.quorvin",
+                                   "-Side A \\back\\slash \"B\".quorvin",
+                                   "Caf\xc3\xa9 \xce\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5\nLine Break.quorvin"};
 
 // With nothing open, each form of the command line that names a project at a start opens it when handed over, given
 // relative to the folder the later start runs in or whole as a file manager gives it, whatever its name holds; one
@@ -273,12 +259,12 @@ TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineO
         {"--project-filename and value", {"--project-filename", "U.quorvin"}, "U.quorvin"},
         {"options only", {"-l"}, ""},
     };
+    // The first relative to the later start's folder, the others whole as a file manager gives them.
     for (const char* name : recordNames)
     {
         fs::copy_file(m_y, m_folder / name);
-        cases.push_back({name, {(m_folder / name).string()}, name});
+        cases.push_back({name, {name == recordNames[0] ? std::string(name) : (m_folder / name).string()}, name});
     }
-    cases.push_back({"relative, a quote and a blank", {recordNames[0]}, recordNames[0]});
     for (const auto& handedOver : cases)
     {
         SCOPED_TRACE(handedOver.name);

@@ -6,13 +6,13 @@
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxProjectChangedNotice.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/EffectsDialog/VxEffectsDialog.h"
 
@@ -78,7 +78,7 @@ void commitTracksEffects(TracksEffectsEdit edit)
     if (juce::Time::getMillisecondCounterHiRes() < edit.deadline)
     {
         if (edit.underWay == nullptr)
-            edit.underWay = VxWorkUnderWay::begin("an effects edit to be written");
+            edit.underWay = ProjectHandling::VxWorkUnderWay::begin("an effects edit to be written");
         juce::Timer::callAfterDelay(tracksEffectsRetryInterval,
                                     ErrorHandling::VxTryCatchWrappedCallable([edit] { commitTracksEffects(edit); }));
         return;

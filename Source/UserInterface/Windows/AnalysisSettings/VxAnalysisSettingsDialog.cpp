@@ -11,9 +11,9 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
-#include "UserInterface/Common/VxProjectChangedNotice.h"
 #include "UserInterface/Common/VxSettingsEdits.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
@@ -101,8 +101,7 @@ bool VxAnalysisSettingsDialog::updateSettings()
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
-        if (VxProjectGeneration::current() != m_project_generation && holdsUnappliedEdits())
-            m_edits_of_replaced_project = true;
+        m_edits_of_replaced_project.noteReread(m_project_generation, holdsUnappliedEdits());
         m_analysis_settings = access.getProjectSettings().m_analysis;
         m_settings_as_read.emplace(access.getProjectSettings().m_analysis);
         m_project_generation = VxProjectGeneration::current();
@@ -140,7 +139,7 @@ bool VxAnalysisSettingsDialog::reloadOnceFree()
         if (!updateSettings())
             return false;
         updateControls();
-        tellOfEditsNotApplied();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -151,7 +150,7 @@ bool VxAnalysisSettingsDialog::reloadOnceFree()
         updateSettings();
         lock.unlock();
         updateControls();
-        tellOfEditsNotApplied();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     {
@@ -222,7 +221,7 @@ bool VxAnalysisSettingsDialog::applySettings()
         updateSettings();
         lock.unlock();
         updateControls();
-        tellOfEditsNotApplied();
+        m_edits_of_replaced_project.tellOnce();
         return false;
     }
     bool copyFollows = false;
@@ -340,7 +339,7 @@ void VxAnalysisSettingsDialog::handleMessageAnalysisSettingsChanged(const VxMess
 {
     updateSettings();
     updateControls();
-    tellOfEditsNotApplied();
+    m_edits_of_replaced_project.tellOnce();
 }
 
 bool VxAnalysisSettingsDialog::holdsUnappliedEdits() const
@@ -348,18 +347,11 @@ bool VxAnalysisSettingsDialog::holdsUnappliedEdits() const
     return m_settings_as_read.has_value() && m_analysis_settings.getHash() != m_settings_as_read->getHash();
 }
 
-// Once per replacement, and only after the window shows the settings of the project there is now.
-void VxAnalysisSettingsDialog::tellOfEditsNotApplied()
-{
-    if (m_edits_of_replaced_project.exchange(false))
-        VxProjectChangedNotice::show();
-}
-
 // The user discards the edits: nothing is left to tell about them.
 void VxAnalysisSettingsDialog::revertToProject()
 {
     updateSettings();
-    m_edits_of_replaced_project = false;
+    m_edits_of_replaced_project.forget();
     updateControls();
 }
 
@@ -426,7 +418,7 @@ void VxAnalysisSettingsDialog::postReload(bool reloadSettings)
                                                 if (reloadSettings)
                                                     (*dialog)->updateSettings();
                                                 (*dialog)->updateControls();
-                                                (*dialog)->tellOfEditsNotApplied();
+                                                (*dialog)->m_edits_of_replaced_project.tellOnce();
                                             }});
 }
 

@@ -5,6 +5,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
@@ -12,7 +13,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -72,8 +72,6 @@ private:
     bool reloadOnceFree();
     // The working copy differs from the project's settings it was read from.
     bool holdsUnappliedEdits() const;
-    // Says once that edits held for a project replaced since were not applied.
-    void tellOfEditsNotApplied();
     void revertToProject();
 
     Data::VxAnalysisSettings m_analysis_settings;
@@ -81,8 +79,7 @@ private:
     // that it follows no edit of the dialog.
     std::optional<Data::VxAnalysisSettings> m_settings_as_read;
     std::uint64_t m_project_generation = 0;
-    // A reload replaced edits that had been made for a project replaced since; the user is still to be told.
-    std::atomic<bool> m_edits_of_replaced_project{false};
+    VxEditsOfReplacedProject m_edits_of_replaced_project;
     bool m_use_metric_units = true;
     VxControlGroup m_filter_group;
     VxControlGroup m_threshold_group;

@@ -14,9 +14,9 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
 #include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
-#include "UserInterface/Common/VxProjectChangedNotice.h"
 #include "UserInterface/Common/VxSettingsEdits.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxControlFocusKeeper.h"
@@ -231,8 +231,7 @@ bool VxLayoutSettingsDialog::updateSettings()
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
-        if (VxProjectGeneration::current() != m_project_generation && holdsUnappliedEdits())
-            m_edits_of_replaced_project = true;
+        m_edits_of_replaced_project.noteReread(m_project_generation, holdsUnappliedEdits());
         m_layout_settings.assign(access.getProjectSettings().m_layout, Data::SettingsChangeOrigin::Unknown);
         m_debug_settings = access.getProjectSettings().m_debug;
         m_settings_as_read.emplace(access.getProjectSettings().m_layout);
@@ -276,7 +275,7 @@ bool VxLayoutSettingsDialog::reloadOnceFree()
         if (!updateSettings())
             return false;
         updateControls();
-        tellOfEditsNotApplied();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -287,7 +286,7 @@ bool VxLayoutSettingsDialog::reloadOnceFree()
         updateSettings();
         lock.unlock();
         updateControls();
-        tellOfEditsNotApplied();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     {
@@ -331,7 +330,7 @@ bool VxLayoutSettingsDialog::applySettings()
         updateSettings();
         lock.unlock();
         updateControls();
-        tellOfEditsNotApplied();
+        m_edits_of_replaced_project.tellOnce();
         return false;
     }
     bool copyFollows = false;
@@ -723,7 +722,7 @@ void VxLayoutSettingsDialog::handleMessageLayoutSettingsChanged(const VxMessageL
 {
     updateSettings();
     updateControls();
-    tellOfEditsNotApplied();
+    m_edits_of_replaced_project.tellOnce();
 }
 
 bool VxLayoutSettingsDialog::holdsUnappliedEdits() const
@@ -731,18 +730,11 @@ bool VxLayoutSettingsDialog::holdsUnappliedEdits() const
     return m_settings_as_read.has_value() && m_layout_settings.getHash() != m_settings_as_read->getHash();
 }
 
-// Once per replacement, and only after the window shows the settings of the project there is now.
-void VxLayoutSettingsDialog::tellOfEditsNotApplied()
-{
-    if (m_edits_of_replaced_project.exchange(false))
-        VxProjectChangedNotice::show();
-}
-
 // The user discards the edits: nothing is left to tell about them.
 void VxLayoutSettingsDialog::revertToProject()
 {
     updateSettings();
-    m_edits_of_replaced_project = false;
+    m_edits_of_replaced_project.forget();
     updateControls();
 }
 

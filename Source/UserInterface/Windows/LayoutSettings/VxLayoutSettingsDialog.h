@@ -8,6 +8,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
@@ -15,7 +16,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,8 +103,6 @@ private:
     bool reloadOnceFree();
     // The working copy differs from the project's settings it was read from.
     bool holdsUnappliedEdits() const;
-    // Says once that edits held for a project replaced since were not applied.
-    void tellOfEditsNotApplied();
     void revertToProject();
     // What the user changed in the working copies, carried over the settings given.
     void carryOverEditsOnto(Data::VxLayoutSettings& layout, Data::VxDebugSettings& debug) const;
@@ -119,8 +117,7 @@ private:
     std::optional<Data::VxLayoutSettings> m_settings_as_read;
     std::optional<Data::VxDebugSettings> m_debug_as_read;
     std::uint64_t m_project_generation = 0;
-    // A reload replaced edits that had been made for a project replaced since; the user is still to be told.
-    std::atomic<bool> m_edits_of_replaced_project{false};
+    VxEditsOfReplacedProject m_edits_of_replaced_project;
     bool m_use_metric_units = true;
     Data::VxProjectDataEnum<Data::VxPitchComputer> m_pitch_computer{Data::ItemId::PitchComputer};
     Data::VxProjectDataLayoutPitchRange m_marker_pitch_lpi{Data::ItemId::MarkerPitch};

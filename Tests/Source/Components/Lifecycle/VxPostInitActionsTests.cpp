@@ -5,6 +5,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Support/DialogsStandIn.h"
@@ -14,7 +15,6 @@
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/UserInteractionStandIn.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "UserInterface/Dialogs/VxIDialogs.h"
 #include "Utilities/VxFile.h"
 
@@ -173,7 +173,7 @@ TEST_F(VxPostInitActionsTest, TheFirstNewProjectWaitsForBusyProjectData)
     EXPECT_EQ(handler.started, 1);
     EXPECT_TRUE(handler.heldForWriting);
     EXPECT_FALSE(m_log.contains("TryLockError"));
-    EXPECT_FALSE(VX::UI::VxWorkUnderWay::isAnyUnderWay());
+    EXPECT_FALSE(VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay());
 }
 
 // While the start's own first project waits for busy data, a project handed over waits for it; a project opened
@@ -184,11 +184,11 @@ TEST_F(VxPostInitActionsTest, TheWaitingFirstNewProjectHoldsAHandOverAndReplaces
     {
         const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
         VX::Lifecycle::VxPostInitActions::startNewProjectThenCommandLine(handler);
-        EXPECT_EQ(VX::UI::VxWorkUnderWay::describe(), "the start's new project");
+        EXPECT_EQ(VX::ProjectHandling::VxWorkUnderWay::describe(), "the start's new project");
         // Opened under the busy hold, as a load replaces the project.
         VX::ProjectHandling::VxProjectGeneration::advance();
     }
-    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return !VX::UI::VxWorkUnderWay::isAnyUnderWay(); }));
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return !VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay(); }));
     juce::MessageManager::getInstance()->runDispatchLoopUntil(
         4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
     EXPECT_EQ(handler.started, 0);

@@ -9,9 +9,9 @@
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Support/BusyNoticeRecorder.h"
-#include "UserInterface/Common/VxWorkUnderWay.h"
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentSide.h"
 #include "UserInterface/Sections/Tracks/VxTracksTreeViewComponentTrack.h"
@@ -695,12 +695,12 @@ TEST_F(TracksEffectsDialogTest, AnEditStillRetriedHoldsAHandOverAndLandsInNoOthe
     {
         ProjectDataLockHolder busy;
         window.exitModalState(1);
-        ASSERT_TRUE(pumpMessagesUntil([] { return VX::UI::VxWorkUnderWay::isAnyUnderWay(); }));
-        EXPECT_EQ(VX::UI::VxWorkUnderWay::describe(), "an effects edit to be written");
+        ASSERT_TRUE(pumpMessagesUntil([] { return VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay(); }));
+        EXPECT_EQ(VX::ProjectHandling::VxWorkUnderWay::describe(), "an effects edit to be written");
         // Opened under the busy hold, as a load replaces the project.
         VX::ProjectHandling::VxProjectGeneration::advance();
     }
-    ASSERT_TRUE(pumpMessagesUntil([] { return !VX::UI::VxWorkUnderWay::isAnyUnderWay(); }));
+    ASSERT_TRUE(pumpMessagesUntil([] { return !VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay(); }));
     settle();
     EXPECT_EQ(trackHighPass(0, 1), before);
     EXPECT_THAT(notices.titles(), ElementsAre("Project Changed"));

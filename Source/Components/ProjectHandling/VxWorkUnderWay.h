@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace VX::UI
+namespace VX::ProjectHandling
 {
 // Work begun for the project there is now and not finished yet, which a project opened meanwhile would take over or
 // lose: the save a question's answer asked for and what was to follow it, an edit that is still being retried, the
@@ -20,4 +20,4 @@ public:
     static juce::String describe();
     static bool isAnyUnderWay() { return describe().isNotEmpty(); }
 };
-} // namespace VX::UI
+} // namespace VX::ProjectHandling

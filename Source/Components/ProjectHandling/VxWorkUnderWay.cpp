@@ -1,9 +1,9 @@
-#include "UserInterface/Common/VxWorkUnderWay.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 
 #include <list>
 #include <mutex>
 
-namespace VX::UI
+namespace VX::ProjectHandling
 {
 namespace
 {
@@ -13,7 +13,7 @@ struct WorkUnderWayList
     std::list<juce::String> descriptions;
 };
 
-WorkUnderWayList& workUnderWay()
+WorkUnderWayList& workUnderWayList()
 {
     static WorkUnderWayList list;
     return list;
@@ -25,13 +25,13 @@ class WorkUnderWayEntry
 public:
     explicit WorkUnderWayEntry(const juce::String& what)
     {
-        auto& list = workUnderWay();
+        auto& list = workUnderWayList();
         const std::lock_guard<std::mutex> lock(list.mutex);
         m_entry = list.descriptions.insert(list.descriptions.end(), what);
     }
     ~WorkUnderWayEntry()
     {
-        auto& list = workUnderWay();
+        auto& list = workUnderWayList();
         const std::lock_guard<std::mutex> lock(list.mutex);
         list.descriptions.erase(m_entry);
     }
@@ -50,8 +50,8 @@ std::shared_ptr<const void> VxWorkUnderWay::begin(const juce::String& what)
 
 juce::String VxWorkUnderWay::describe()
 {
-    auto& list = workUnderWay();
+    auto& list = workUnderWayList();
     const std::lock_guard<std::mutex> lock(list.mutex);
     return list.descriptions.empty() ? juce::String() : list.descriptions.front();
 }
-} // namespace VX::UI
+} // namespace VX::ProjectHandling
