@@ -18,6 +18,7 @@
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ConfigManagement/VxIConfigManager.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -384,15 +385,20 @@ UI::VxUserResponse MainComponent::checkAndSaveUnsavedDataSync(const std::string&
         if (!started)
             break;
         auto* projectState = m_project_state;
+        // Until the continuation has run, a project opened from outside would be asked about again and would
+        // then meet what the continuation makes.
+        auto underWay = ProjectHandling::VxWorkUnderWay::begin("the save asked for and what follows it");
         // A failed save leaves IsSaved clear: the continuation (a new project, another file) would discard
         // the work the user just asked to keep, so it is dropped then.
         m_thread_pool->launchJob(
             reason,
-            [event = event, projectState, continuation = std::move(continuation)] {
+            [event = event, projectState, continuation = std::move(continuation),
+             underWay = std::move(underWay)]() mutable {
                 if (event != nullptr)
                     event->getPromiseEvent().wait(Threading::SynchronizationId::SaveProject);
                 if (projectState->isFlagSet(ProjectHandling::VxProjectStateFlag::IsSaved))
                     continuation();
+                underWay.reset();
             },
             ThreadPool::StandAlone, nullptr);
         break;

@@ -4,6 +4,7 @@
 #include "Components/Lifecycle/VxComponentsFactory.h"
 #include "Components/Lifecycle/VxPostInitActions.h"
 #include "Components/Lifecycle/VxUpdateHandler.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Components/TextTranslationHandler/VxComponent_TextTranslationHandler.h"
 #include "ExceptionHandling/ExceptionHandlerLinux.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
@@ -95,6 +96,8 @@ void QuorvinApplication::initialise(const juce::String&)
         runAsSecondInstance();
         return;
     }
+    // A later start that comes while this one is still starting (a box of the start may be open) waits for its end.
+    m_start_under_way = ProjectHandling::VxWorkUnderWay::begin("the start of the program");
     m_single_instance->startListening([](const juce::String& commandLine) {
         juce::MessageManager::callAsync([commandLine] {
             if (auto* application = juce::JUCEApplicationBase::getInstance())
@@ -129,6 +132,7 @@ void QuorvinApplication::startupSequence()
     stepPostInitialisation(startup);
     m_initialised = true;
     startup.setStartupState(VxStartupState::UpAndRunning);
+    m_start_under_way.reset();
     startOpenGLDriverWarmUp();
     // A headless run of the automated tests, asked for through the environment, starts once the
     // application is up.
@@ -290,9 +294,8 @@ void QuorvinApplication::stopRequested()
 
 void QuorvinApplication::anotherInstanceStarted(const juce::String& commandLine)
 {
-    if (!m_initialised)
-        return;
-    logApplicationLine(VxLogCategory::General, "Command line of another instance: " + commandLine.toStdString());
+    logApplicationLine(VxLogCategory::General, "Command line of another instance: "
+                                                   + VxSingleInstance::describeHandOverText(commandLine).toStdString());
     // Through the open command, so that unsaved work is asked about before it is replaced, and only once nothing
     // open over the project could hand its answer or its text to the file handed over.
     if (m_project_open_hand_over == nullptr)

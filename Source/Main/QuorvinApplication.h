@@ -65,6 +65,8 @@ private:
     std::unique_ptr<MainWindow> m_main_window;
     std::unique_ptr<VxDispatchLoopWake> m_dispatch_loop_wake;
     std::unique_ptr<VxProjectOpenHandOver> m_project_open_hand_over;
+    // Until the start is done: a project handed over meanwhile waits for it.
+    std::shared_ptr<const void> m_start_under_way;
     bool m_initialised = false;
 };
 } // namespace VX::Main

@@ -1,6 +1,7 @@
 #include "Main/VxProjectOpenHandOver.h"
 
 #include "Components/CommandLineHandler/VxCommandLineHandler.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/ConfigManagement/VxConfigItemTypes.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Logging/VxLogging.h"
@@ -37,14 +38,20 @@ bool isApplicationQuitting()
 
 juce::String whatHoldsTheApplicationsOpenBack()
 {
+    const auto work = ProjectHandling::VxWorkUnderWay::describe();
+    if (work.isNotEmpty())
+        return work;
     const auto open = UI::VxOpenWindows::describeWhatIsOpen();
     if (open.isNotEmpty())
         return open;
-    const auto* mainComponent = MainComponent::getInstance();
+    auto* mainComponent = MainComponent::getInstance();
     if (mainComponent == nullptr)
         return "the main window to be made";
     if (mainComponent->isQuitUnderway())
         return "the quit under way";
+    // An event on its way to the state machine, or one it holds, is work for the project there is now.
+    if (!mainComponent->isApplicationIdle())
+        return "the processing under way";
     auto* commands = InterfaceManager::isInterfaceRegistered<UI::VxICommandHandler>()
                          ? InterfaceManager::getTypedInterface<UI::VxICommandHandler>()
                          : nullptr;
@@ -110,6 +117,21 @@ void VxProjectOpenHandOver::handOver(const juce::String& commandLine)
     const auto file = findProjectFile(commandLine);
     if (file == juce::File())
         return;
+    if (file == m_waiting)
+    {
+        logHandOverLine("Handed-over project file " + quotedPath(file) + " waits already");
+        return;
+    }
+    if (isOpenUnderWay(file))
+    {
+        logHandOverLine("Handed-over project file " + quotedPath(file) + " is being opened already");
+        // The latest file handed over wins, and that is the one being opened.
+        if (isWaiting())
+            logHandOverLine("Handed-over project file " + quotedPath(std::exchange(m_waiting, juce::File()))
+                            + " gives way to " + quotedPath(file));
+        lookAgainLater();
+        return;
+    }
     if (isWaiting())
         logHandOverLine("Handed-over project file " + quotedPath(m_waiting) + " gives way to " + quotedPath(file));
     m_waiting = file;
@@ -121,6 +143,7 @@ void VxProjectOpenHandOver::giveUp(const juce::String& reason)
 {
     stopTimer();
     cancelPendingUpdate();
+    m_opening = juce::File();
     if (!isWaiting())
         return;
     logHandOverLine("Handed-over project file " + quotedPath(m_waiting) + " not opened: " + reason);
@@ -128,9 +151,20 @@ void VxProjectOpenHandOver::giveUp(const juce::String& reason)
     m_logged_hold.clear();
 }
 
+// The open of that file, begun here, has not been seen to end: something still holds the way.
+bool VxProjectOpenHandOver::isOpenUnderWay(const juce::File& file)
+{
+    if (file != m_opening)
+        return false;
+    if (m_hooks.whatHoldsOpenBack().isNotEmpty())
+        return true;
+    m_opening = juce::File();
+    return false;
+}
+
 void VxProjectOpenHandOver::openWhenFree()
 {
-    if (!isWaiting())
+    if (!isWaiting() && !isOpening())
         return;
     if (m_hooks.isQuitting())
     {
@@ -140,18 +174,32 @@ void VxProjectOpenHandOver::openWhenFree()
     const auto hold = m_hooks.whatHoldsOpenBack();
     if (hold.isNotEmpty())
     {
-        if (hold != m_logged_hold)
+        if (isWaiting() && hold != m_logged_hold)
             logHandOverLine("Handed-over project file " + quotedPath(m_waiting) + " waits for " + hold);
         m_logged_hold = hold;
-        if (!isTimerRunning())
-            startTimer(retryIntervalMilliseconds);
+        lookAgainLater();
         return;
     }
     stopTimer();
+    // Whatever an earlier open began has ended.
+    m_opening = juce::File();
+    if (!isWaiting())
+        return;
     const auto file = std::exchange(m_waiting, juce::File());
     m_logged_hold.clear();
+    m_opening = file;
     logHandOverLine("Opening handed-over project file " + quotedPath(file));
     m_hooks.open(file);
+    // The open goes on after the call (a save first, the load): it is followed until the way is free again, so
+    // that the same file handed over meanwhile is not opened a second time.
+    if (isOpening())
+        lookAgainLater();
+}
+
+void VxProjectOpenHandOver::lookAgainLater()
+{
+    if (!isTimerRunning())
+        startTimer(retryIntervalMilliseconds);
 }
 
 // The open may ask about unsaved work in a box of its own: it runs from a message of its own, not inside the

@@ -8,9 +8,11 @@ namespace VX::Main
 {
 // Opens the project file that a later start of the program handed over, through the Open command as if the user
 // had chosen the file there: unsaved work is asked about first. The project is never replaced while anything is
-// open over it (a dialog, a chooser, a question, the progress window, an inline editor) or while the Open command
-// is disabled: the file waits until the way is free. Only one project can be open, so a file handed over later
-// takes the place of a waiting one. A quit gives a waiting file up. Message thread only.
+// open over it (a dialog, a chooser, a question, the progress window, an inline editor), while work begun for it
+// is under way (the start, a save and what follows it, processing) or while the Open command is disabled: the
+// file waits until the way is free. Only one project can be open, so a file handed over later takes the place of a
+// waiting one; the same file handed over again while it waits or while its open is under way is opened once. A quit
+// gives a waiting file up. Message thread only.
 class VxProjectOpenHandOver : private juce::Timer, private juce::AsyncUpdater
 {
 public:
@@ -40,6 +42,8 @@ public:
 
     bool isWaiting() const { return m_waiting != juce::File(); }
     juce::File getWaitingFile() const { return m_waiting; }
+    // An open begun here whose work has not been seen to end yet.
+    bool isOpening() const { return m_opening != juce::File(); }
 
     // The project file a handed-over command line names, read as the program reads its own; none, with the reason
     // logged, when it names no existing file by an absolute path.
@@ -51,9 +55,12 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void openWhenFree();
+    void lookAgainLater();
+    bool isOpenUnderWay(const juce::File& file);
 
     Hooks m_hooks;
     juce::File m_waiting;
+    juce::File m_opening;
     juce::String m_logged_hold;
 };
 } // namespace VX::Main

@@ -86,9 +86,40 @@ void closeIfOpen(int& fd)
     fd = -1;
 }
 
-juce::String quotedWhenItHasBlanks(const juce::String& parameter)
+// The first line of a handed-over text; a text without it comes the way the framework joins a command line.
+const juce::String handOverFormLine = "Quorvin parameters, one a line";
+
+juce::String escapedParameter(const juce::String& parameter)
 {
-    return parameter.containsChar(' ') && !parameter.isQuotedString() ? parameter.quoted('"') : parameter;
+    return parameter.replace("\\", "\\\\").replace("\n", "\\n");
+}
+
+juce::String unescapedParameter(const juce::String& line)
+{
+    juce::String parameter;
+    for (auto character = line.getCharPointer(); !character.isEmpty();)
+    {
+        auto next = character.getAndAdvance();
+        if (next == '\\' && !character.isEmpty())
+        {
+            next = character.getAndAdvance();
+            if (next == 'n')
+                next = '\n';
+        }
+        parameter += juce::String::charToString(next);
+    }
+    return parameter;
+}
+
+juce::StringArray splitAsTheFrameworkJoins(const juce::String& text)
+{
+    juce::StringArray parameters;
+    parameters.addTokens(text, " ", "\"");
+    parameters.removeEmptyStrings();
+    for (auto& parameter : parameters)
+        if (parameter.length() >= 2 && parameter.startsWithChar('"') && parameter.endsWithChar('"'))
+            parameter = parameter.substring(1, parameter.length() - 1);
+    return parameters;
 }
 } // namespace
 
@@ -182,21 +213,33 @@ bool VxSingleInstance::sendToRunningInstance(const juce::String& commandLine) co
 
 juce::String VxSingleInstance::makeHandOverText(const juce::StringArray& parameters, const juce::File& currentFolder)
 {
-    juce::StringArray handedOver;
+    auto text = handOverFormLine + "\n";
     for (const auto& parameter : Lifecycle::VxCommandLineHandler().withProjectFileFrom(parameters, currentFolder))
-        handedOver.add(quotedWhenItHasBlanks(parameter));
-    return handedOver.joinIntoString(" ");
+        text << escapedParameter(parameter) << "\n";
+    return text;
 }
 
 juce::StringArray VxSingleInstance::splitHandOverText(const juce::String& text)
 {
+    if (!text.startsWith(handOverFormLine + "\n"))
+        return splitAsTheFrameworkJoins(text);
     juce::StringArray parameters;
-    parameters.addTokens(text, " ", "\"");
-    parameters.removeEmptyStrings();
-    for (auto& parameter : parameters)
-        if (parameter.length() >= 2 && parameter.startsWithChar('"') && parameter.endsWithChar('"'))
-            parameter = parameter.substring(1, parameter.length() - 1);
+    const auto lines = text.fromFirstOccurrenceOf("\n", false, false);
+    // Every parameter ends with its line break, an empty one too.
+    for (int start = 0, end = 0; (end = lines.indexOfChar(start, '\n')) >= 0; start = end + 1)
+        parameters.add(unescapedParameter(lines.substring(start, end)));
     return parameters;
+}
+
+juce::String VxSingleInstance::describeHandOverText(const juce::String& text)
+{
+    juce::StringArray shown;
+    for (const auto& parameter : splitHandOverText(text))
+    {
+        const auto escaped = escapedParameter(parameter);
+        shown.add(escaped.isEmpty() || escaped.containsAnyOf(" \"") ? escaped.quoted() : escaped);
+    }
+    return shown.joinIntoString(" ");
 }
 
 void VxSingleInstance::run()

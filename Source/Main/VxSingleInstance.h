@@ -34,12 +34,16 @@ public:
     // Later instance: hands the text to the running instance; true when it was delivered.
     bool sendToRunningInstance(const juce::String& commandLine) const;
 
-    // The command line as one text, the way the framework joins it (blanks between the parameters, a
-    // parameter with a blank in double quotes), with the project file, in whichever form the command line gives it,
-    // made absolute from the given folder. Other option values stay as they are.
+    // The command line as one text: a first line naming the form, then each parameter on a line of its own with
+    // its backslashes and line breaks escaped, so that every parameter passes whole, whatever it holds. The project
+    // file, in whichever form the command line gives it, is made absolute from the given folder; other option
+    // values stay as they are.
     static juce::String makeHandOverText(const juce::StringArray& parameters, const juce::File& currentFolder);
-    // The parameters of a handed-over text again, each without the double quotes around it.
+    // The parameters of a handed-over text again. A text without the first line is read as the framework joins a
+    // command line: blanks between the parameters, a parameter with a blank in double quotes.
     static juce::StringArray splitHandOverText(const juce::String& text);
+    // The parameters of a handed-over text on one line for the log.
+    static juce::String describeHandOverText(const juce::String& text);
 
 private:
     void run() override;

@@ -3,6 +3,7 @@
 #include "Components/FileHandlers/VxOutputStreamMonitor.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "Utilities/VxFileReplacement.h"
+#include "Utilities/VxSourceLocationInfo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -9,6 +9,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxProjectFileVersionHandler.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
 #include "Infrastructure/Logging/VxLogWriter.h"
 #include "Infrastructure/Logging/VxLogging.h"
 #include "Infrastructure/Logging/VxSystemInformation.h"
@@ -172,16 +173,26 @@ void VxPostInitActions::checkUncleanShutdown(juce::Component* parent)
 void VxPostInitActions::startNewProjectThenCommandLine(ProjectHandling::VxIProjectHandler& projectHandler)
 {
     auto* handler = &projectHandler;
-    const auto attempt = [handler] {
+    const auto generation = ProjectHandling::VxProjectGeneration::current();
+    const auto attempt = [handler, generation] {
         ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
         if (!lock.tryLock(ProjectHandling::AccessType::Write))
             return false;
+        // Both replace the project the start began with, never one the user has opened since.
+        if (ProjectHandling::VxProjectGeneration::current() != generation)
+        {
+            lock.unlock();
+            logPostInitLine("The start's new project and its command line's project are not opened: another "
+                            "project has been opened meanwhile.");
+            return true;
+        }
         handler->projectNew();
         lock.unlock();
         VxCommandLineHandler().runActions();
         return true;
     };
+    // Until it is done, a project handed over by a later start waits, as for the start itself.
     if (!attempt())
-        ProjectHandling::VxProjectDataRetry::retryLater(attempt);
+        ProjectHandling::VxProjectDataRetry::retryLater(attempt, "the start's new project");
 }
 } // namespace VX::Lifecycle

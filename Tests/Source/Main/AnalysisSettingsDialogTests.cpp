@@ -386,4 +386,45 @@ TEST_F(AnalysisSettingsDialogTest, ApplyAfterAnotherProjectWasOpenedWritesNothin
     EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value(), 0.03);
     EXPECT_FALSE(isEdited());
 }
+
+// However the project is replaced (a new project, Open, a project handed over, a load from anywhere), the window then
+// shows the new project's settings; where it held edits made for the project before, it says once that they were not
+// applied.
+TEST_F(AnalysisSettingsDialogTest, EveryReplacementOfTheProjectShowsItsSettingsAndTellsOnceOfEditsNotApplied)
+{
+    using Settings = VX::Data::VxAnalysisSettings;
+    m_main->handleCommandProjectNew();
+    ASSERT_TRUE(settle());
+    withWriteAccess([](const VX::ProjectHandling::VxProjectDataAccess& access) {
+        access.getProjectSettings().m_analysis.m_groove_width_warning_threshold.set(
+            VX::Util::Units::millimeter_t(0.03), Ostrel::Typewrapper::NotificationOptions::None,
+            Ostrel::Typewrapper::ChangeOrigin::Setter);
+    });
+    const auto bundle = saveProjectAs("analysis");
+    auto& dialog = open();
+    for (const auto& way : projectReplacements(bundle))
+        for (const bool edited : {true, false})
+        {
+            SCOPED_TRACE(std::string(way.name) + (edited ? ", edited" : ", not edited"));
+            if (edited)
+            {
+                type(DepthRow, "100");
+                settle();
+                ASSERT_TRUE(isEdited());
+            }
+            const int notices = boxesTitled("Project Changed");
+            way.replace();
+            ASSERT_TRUE(settle());
+            EXPECT_EQ(boxesTitled("Project Changed") - notices, edited ? 1 : 0);
+            EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value(),
+                             projectMillimetres(&Settings::m_groove_width_warning_threshold));
+            if (way.opensTheBundle)
+                EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_width_warning_threshold.get().value(), 0.03);
+            EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove_depth_warning_threshold.get().value(),
+                             projectMillimetres(&Settings::m_groove_depth_warning_threshold));
+            EXPECT_EQ(row(DepthRow).getValueLabel().getText(), "75");
+            EXPECT_FALSE(isEdited());
+            EXPECT_TRUE(window().isVisible());
+        }
+}
 } // namespace

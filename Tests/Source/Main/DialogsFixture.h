@@ -14,7 +14,11 @@
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
+#include "Infrastructure/StateMachine/VxEventProjectProcessing.h"
+#include "Infrastructure/StateMachine/VxStateMachineEventSending.h"
 #include "Main/MainComponent.h"
+#include "Main/VxProjectOpenHandOver.h"
+#include "Main/VxSingleInstance.h"
 #include "UserInterface/Common/PageViewTestSupport.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
@@ -271,6 +275,48 @@ protected:
     {
         const auto* extension = VX::Config::getConfigItem<VX::Config::VxConfigItemId::ProjectFileExtension>();
         return m_folder.getChildFile(name + juce::String(extension->get()));
+    }
+
+    // Saves the project into a new bundle of that name, as Save As does; answers the bundle.
+    juce::File saveProjectAs(const juce::String& name)
+    {
+        m_user->saveChoice = bundleFile(name);
+        EXPECT_TRUE(m_main->saveProjectAsync(true).first);
+        EXPECT_TRUE(pumpUntil([this] { return m_user->saveChoice.existsAsFile(); }));
+        EXPECT_TRUE(settle());
+        return m_user->saveChoice;
+    }
+
+    // Each way the project is replaced while a settings window is open: whether it opens the bundle, and how.
+    struct ProjectReplacement
+    {
+        const char* name;
+        bool opensTheBundle;
+        std::function<void()> replace;
+    };
+    std::vector<ProjectReplacement> projectReplacements(const juce::File& bundle)
+    {
+        return {
+            {"new project", false, [this] { m_main->handleCommandProjectNew(); }},
+            {"open", true, [this, bundle] { m_main->handleCommandProjectOpen(bundle); }},
+            {"hand-over", true,
+             [this, bundle] {
+                 VX::Main::VxProjectOpenHandOver handOver;
+                 handOver.handOver(VX::Main::VxSingleInstance::makeHandOverText({bundle.getFullPathName()}, m_folder));
+                 EXPECT_TRUE(pumpUntil([&] { return !handOver.isWaiting() && !handOver.isOpening(); }));
+             }},
+            {"load from the command line", true,
+             [bundle] {
+                 VX::StateMachine::sendStateMachineEvent<VxEventLoadProject>(bundle,
+                                                                             VX::Threading::SynchronizationId::LoadProject);
+             }},
+        };
+    }
+
+    // The boxes shown with that title so far.
+    int boxesTitled(const std::string& title) const
+    {
+        return static_cast<int>(std::count(m_user->titles.begin(), m_user->titles.end(), title));
     }
 
     // Runs a python program on the given file; answers its standard output.

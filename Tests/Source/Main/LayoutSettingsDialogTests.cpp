@@ -831,6 +831,41 @@ TEST_F(LayoutSettingsDialogTest, ApplyAfterAnotherProjectWasOpenedWritesNothingA
     EXPECT_TRUE(window().isVisible());
 }
 
+// However the project is replaced (a new project, Open, a project handed over, a load from anywhere), the window then
+// shows the new project's settings; where it held edits made for the project before, it says once that they were not
+// applied.
+TEST_F(LayoutSettingsDialogTest, EveryReplacementOfTheProjectShowsItsSettingsAndTellsOnceOfEditsNotApplied)
+{
+    m_main->handleCommandProjectNew();
+    ASSERT_TRUE(settleAll());
+    changeProject([](VX::Data::VxLayoutSettings& layout) {
+        layout.m_groove.m_second_width.set(VX::Util::Units::millimeter_t(0.1),
+                                           Ostrel::Typewrapper::NotificationOptions::None, Setter);
+    });
+    const auto bundle = saveProjectAs("layout");
+    auto& dialog = open();
+    for (const auto& way : projectReplacements(bundle))
+        for (const bool edited : {true, false})
+        {
+            SCOPED_TRACE(std::string(way.name) + (edited ? ", edited" : ", not edited"));
+            if (edited)
+            {
+                type(dialog.getGrooveGroup(), 0, "45");
+                settleAll();
+                ASSERT_TRUE(isEdited());
+            }
+            const int notices = boxesTitled("Project Changed");
+            way.replace();
+            ASSERT_TRUE(settleAll());
+            EXPECT_EQ(boxesTitled("Project Changed") - notices, edited ? 1 : 0);
+            EXPECT_EQ(dialog.getWorkingCopy().getHash(), fromProject([](const auto& layout) { return layout.getHash(); }));
+            if (way.opensTheBundle)
+                EXPECT_DOUBLE_EQ(dialog.getWorkingCopy().m_groove.m_second_width.get().value(), 0.1);
+            EXPECT_FALSE(isEdited());
+            EXPECT_TRUE(window().isVisible());
+        }
+}
+
 TEST_F(LayoutSettingsDialogTest, TheSubWindowsEditTheWorkingCopiesThatTheNextApplyWrites)
 {
     auto& dialog = open();

@@ -3,6 +3,7 @@
 // the playback toggle, the view and quit commands, and the help pages.
 
 #include "Components/Lifecycle/VxComponentsFactory.h"
+#include "Components/ProjectHandling/VxIProjectHandler.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/AudioController/VxIAudioController.h"
 #include "Components/AudioDevice/VxIAudioDeviceHandler.h"
@@ -16,7 +17,9 @@
 #include "Infrastructure/ThreadPool/VxIThreadPool.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
+#include "Main/VxProjectOpenHandOver.h"
 #include "Main/VxShutDownHandler.h"
+#include "Main/VxSingleInstance.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/PumpMessages.h"
@@ -427,6 +430,53 @@ TEST_F(MainComponentCommandTest, NewProjectAsksAboutUnsavedWorkAndGoesOnOnlyAfte
         {
             EXPECT_FALSE(m_state->isFlagSet(Flag::IsSaved)) << "the work was not kept, so it must not be replaced";
         }
+    }
+}
+
+// A project handed over by a later start just after the user answered Save in a command's question, or chose the
+// target in the Save As chooser: it waits until what the answer set going (the save, then the new project or the
+// other file) has finished, then opens without asking again.
+TEST_F(MainComponentCommandTest, AProjectHandedOverAfterASaveAnswerWaitsForWhatTheAnswerStartedAndAsksNoMore)
+{
+    ASSERT_NO_FATAL_FAILURE(giveTheProjectABundle());
+    const auto handedOver = bundleFile("handed over");
+    const auto dropped = bundleFile("dropped");
+    ASSERT_TRUE(bundleFile("kept").copyFileTo(handedOver));
+    ASSERT_TRUE(bundleFile("kept").copyFileTo(dropped));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> command;
+        int questions;
+        std::vector<EventId> events;
+    };
+    const Case cases[] = {
+        {"Save Project? of New", [this] { m_commands->executeCommand(VX::UI::ProjectNew); }, 1,
+         {EventId::SaveProject, EventId::NewProject, EventId::LoadProject}},
+        {"Save Project? of a dropped file", [&] { m_main->handleCommandProjectOpen(dropped); }, 1,
+         {EventId::SaveProject, EventId::LoadProject, EventId::LoadProject}},
+        {"Save As chooser", [this] { m_commands->executeCommand(VX::UI::ProjectSaveAs); }, 0,
+         {EventId::SaveProject, EventId::LoadProject}},
+    };
+    auto* projects = InterfaceManager::getTypedInterface<VX::ProjectHandling::VxIProjectHandler>();
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        m_state->removeFlag(Flag::IsSaved);
+        m_user->reset();
+        m_user->answer = VxUserResponse::Yes;
+        m_user->saveChoice = bundleFile(testCase.name);
+        m_recorder->events.clear();
+
+        testCase.command();
+        VX::Main::VxProjectOpenHandOver handOver;
+        handOver.handOver(VX::Main::VxSingleInstance::makeHandOverText({handedOver.getFullPathName()}, m_folder));
+        EXPECT_TRUE(handOver.isWaiting());
+        ASSERT_TRUE(pumpUntil([&] { return !handOver.isWaiting() && !handOver.isOpening(); }));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(m_user->questions, testCase.questions);
+        EXPECT_EQ(m_recorder->events, testCase.events);
+        EXPECT_EQ(projects->getProjectName(), handedOver.getFileName());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -74,11 +75,18 @@ std::string windowNamed(pid_t process, const std::string& name)
     return {};
 }
 
+bool typeKeys(const std::vector<std::string>& xdotoolArguments)
+{
+    std::vector<std::string> arguments{"xdotool"};
+    arguments.insert(arguments.end(), xdotoolArguments.begin(), xdotoolArguments.end());
+    return Quorvin::Test::runTool(std::move(arguments)).exitCode == 0;
+}
+
 class QuorvinHandOverTest : public QuorvinApplicationTest
 {
 protected:
-    // X ("Album X") open and saved, Y ("Album Y") beside it.
-    void openX()
+    // X ("Album X") and Y ("Album Y") in the test's folder, and the settings an earlier run leaves.
+    void makeProjects()
     {
         const auto tone = m_folder / "tone.wav";
         ASSERT_TRUE(writeStereoTone(tone, 3, 220.0, 0.5f));
@@ -89,8 +97,74 @@ protected:
         ASSERT_TRUE(fs::exists(m_x) && fs::exists(m_y));
         m_y_before = handedOverDocumentOf(m_y);
         writeSettingsOfAnEarlierRun();
+    }
+
+    // X open and saved, Y beside it.
+    void openX()
+    {
+        makeProjects();
+        ASSERT_FALSE(HasFatalFailure());
         m_window = startOnLoadedProject(m_x, m_quorvin);
         ASSERT_FALSE(m_window.empty());
+    }
+
+    // Types the keys into the main window until the command has run and a window of that name shows.
+    bool openWithKeys(const std::string& keys, const std::string& command, const std::string& windowName)
+    {
+        return openUntilShown([&] { pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", keys}); }, command,
+                              windowName);
+    }
+
+    // Types an artist into Project Info and closes it with Ok: the project has unsaved changes.
+    void leaveUnsavedChanges(const std::string& artist)
+    {
+        ASSERT_TRUE(openWithKeys("ctrl+i", "ProjectInfo", "Project Info")) << logText();
+        ASSERT_TRUE(typeKeys({"key", "Tab", "Tab", "type", "--delay", "20", artist}));
+        ASSERT_TRUE(pollUntil([&] {
+            const auto info = windowNamed(m_quorvin->pid, "Project Info");
+            if (!info.empty())
+                typeKeys({"windowfocus", info, "key", "Return"});
+            return info.empty() && !visibleWindowOf(m_quorvin->pid, "\\*$").empty();
+        }, handOverEffectTimeout, handOverRetryPause)) << logText();
+    }
+
+    // Answers Save in the open "Save Project?" box once it shows, until the answer is logged after the point.
+    void answerSave(std::size_t logFrom)
+    {
+        const auto answered = [&] {
+            return logText().find("User responds whether current project should be saved : Yes", logFrom) !=
+                   std::string::npos;
+        };
+        EXPECT_TRUE(pollUntil([&] {
+            const auto box = windowNamed(m_quorvin->pid, "Save Project?");
+            if (!box.empty())
+                pressKeysIn(box, {"s"});
+            return pollUntil(answered, handOverRetryPause * 3);
+        }, appStartTimeout, handOverRetryPause)) << "Save Project? was not answered\n" << logText().substr(logFrom);
+    }
+
+    // The file's handed-over open has run, and a load has finished after it.
+    void expectOpened(const fs::path& file, std::size_t logFrom)
+    {
+        const auto opening = "Opening handed-over project file \"" + file.string() + "\"";
+        EXPECT_TRUE(pollUntil([&] {
+            const auto log = logText();
+            const auto at = log.find(opening, logFrom);
+            return at != std::string::npos && countHandOverLogLines(log, loadFinished, at) > 0;
+        }, appStartTimeout)) << file << " did not open\n" << logText().substr(logFrom);
+    }
+
+    bool openUntilShown(const std::function<void()>& action, const std::string& command, const std::string& windowName)
+    {
+        const auto shown = [&] {
+            const auto window = windowNamed(m_quorvin->pid, windowName);
+            return countHandOverLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
+                   Quorvin::Test::windowGeometry(window)["WIDTH"] > 0;
+        };
+        return pollUntil([&] {
+            action();
+            return pollUntil(shown, handOverRetryPause * 3);
+        }, appStartTimeout, handOverRetryPause);
     }
 
     // Starts Quorvin again with the arguments in the folder and answers its box until it has ended.
@@ -113,36 +187,27 @@ protected:
     // closed itself meanwhile.
     void expectWaiting(std::size_t logFrom, const std::string& openThing, bool mayHaveClosed)
     {
-        EXPECT_TRUE(pollUntil([&] {
-            return logText().find("Handed-over project file \"" + m_y.string() + "\" waits for " + openThing,
-                                  logFrom) != std::string::npos;
-        }, handOverEffectTimeout)) << logText().substr(logFrom);
+        expectWaiting(m_y, logFrom, openThing);
         if (!mayHaveClosed)
             EXPECT_EQ(countHandOverLogLines(logText(), "Event:<LoadProject>", logFrom), 0)
                 << logText().substr(logFrom);
     }
 
+    void expectWaiting(const fs::path& file, std::size_t logFrom, const std::string& openThing)
+    {
+        EXPECT_TRUE(pollUntil([&] {
+            return logText().find("Handed-over project file \"" + file.string() + "\" waits for " + openThing,
+                                  logFrom) != std::string::npos;
+        }, handOverEffectTimeout)) << logText().substr(logFrom);
+    }
+
     // Y loaded after the window closed; answers "Save Project?" with Save when it is asked.
     void expectYOpened(std::size_t logFrom, bool askedToSave)
     {
-        const std::string question = "^Save Project\\?$";
         if (askedToSave)
-        {
-            const auto answered = [&] {
-                return logText().find("User responds whether current project should be saved : Yes", logFrom) !=
-                       std::string::npos;
-            };
-            EXPECT_TRUE(pollUntil([&] {
-                const auto box = visibleWindowOf(m_quorvin->pid, question);
-                if (!box.empty())
-                    pressKeysIn(box, {"s"});
-                return pollUntil(answered, handOverRetryPause * 3);
-            }, appStartTimeout, handOverRetryPause)) << "Save Project? was not answered\n" << logText().substr(logFrom);
-        }
-        EXPECT_TRUE(pollUntil([&] { return countHandOverLogLines(logText(), loadFinished, logFrom) > 0; },
-                              appStartTimeout)) << "Y did not open\n" << logText().substr(logFrom);
+            answerSave(logFrom);
+        expectOpened(m_y, logFrom);
         const auto log = logText().substr(logFrom);
-        EXPECT_NE(log.find("Opening handed-over project file \"" + m_y.string() + "\""), std::string::npos) << log;
         EXPECT_EQ(log.find("User responds whether current project should be saved") != std::string::npos, askedToSave)
             << log;
     }
@@ -164,14 +229,21 @@ protected:
 
 struct HandedOverCommandLine
 {
-    const char* name;
+    std::string name;
     std::vector<std::string> arguments;
     // Below the test's folder; empty when nothing opens.
     const char* opened;
 };
 
+// Names of records as users give them, each a bundle a start opens: quotes followed by blanks, blanks, backslashes,
+// a leading dash, letters beyond ASCII, a line break.
+const char* const recordNames[] = {"7\" Single.quorvin", "Album 12\" Master.quorvin",
+                                   "-Side A \\back\\slash \"B\".quorvin",
+                                   "Caf\xc3\xa9 \xce\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5\nLine Break.quorvin"};
+
 // With nothing open, each form of the command line that names a project at a start opens it when handed over, given
-// relative to the folder the later start runs in; one without a project opens nothing and says so in the log.
+// relative to the folder the later start runs in or whole as a file manager gives it, whatever its name holds; one
+// without a project opens nothing and says so in the log.
 TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineOpensIt)
 {
     openX();
@@ -179,7 +251,7 @@ TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineO
     fs::create_directories(m_folder / "my projects");
     for (const char* copy : {"my projects/Side B.quorvin", "W.quorvin", "V.quorvin", "U.quorvin"})
         fs::copy_file(m_y, m_folder / copy);
-    const HandedOverCommandLine cases[] = {
+    std::vector<HandedOverCommandLine> cases{
         {"bare", {"Y.quorvin"}, "Y.quorvin"},
         {"bare with a blank", {"my projects/Side B.quorvin"}, "my projects/Side B.quorvin"},
         {"after -l", {"-l", "W.quorvin"}, "W.quorvin"},
@@ -187,6 +259,12 @@ TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineO
         {"--project-filename and value", {"--project-filename", "U.quorvin"}, "U.quorvin"},
         {"options only", {"-l"}, ""},
     };
+    // The first relative to the later start's folder, the others whole as a file manager gives them.
+    for (const char* name : recordNames)
+    {
+        fs::copy_file(m_y, m_folder / name);
+        cases.push_back({name, {name == recordNames[0] ? std::string(name) : (m_folder / name).string()}, name});
+    }
     for (const auto& handedOver : cases)
     {
         SCOPED_TRACE(handedOver.name);
@@ -213,6 +291,78 @@ TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineO
     EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(*m_quorvin), 0)) << logText();
 }
 
+// Later starts while the first is still starting (its crash question open), right after Save in the question of
+// Ctrl+N, and twice for the same file while the open of the first asks about unsaved work: each file opens once the
+// way is free, and once, and "Save Project?" is asked only where the user's own command asked it.
+TEST_F(QuorvinHandOverTest, LaterStartsDuringTheStartAndAroundAnsweredQuestionsOpenEachFileOnce)
+{
+    makeProjects();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto w = m_folder / "W.quorvin";
+    const auto v = m_folder / "V.quorvin";
+    fs::copy_file(m_y, w);
+    fs::copy_file(m_y, v);
+    // The last run crashed: this start asks about it before it is done.
+    fs::create_directories(startCookie().parent_path());
+    ::chmod(startCookie().parent_path().c_str(), 0700);
+    std::ofstream(startCookie()) << "";
+    m_quorvin = &start({m_x.string()});
+    ASSERT_TRUE(pollUntil([&] { return !visibleWindowOf(m_quorvin->pid, "^Oh no").empty(); }, appStartTimeout))
+        << logText();
+
+    auto logFrom = logText().size();
+    startAgainWith({m_y.string()});
+    ASSERT_TRUE(pollUntil([&] {
+        return logText().find("Handed-over project file \"" + m_y.string() + "\" waits for the start of the program",
+                              logFrom) != std::string::npos;
+    }, handOverEffectTimeout)) << logText().substr(logFrom);
+    ASSERT_FALSE(isUpAndRunning());
+    ASSERT_TRUE(pollUntil([&] {
+        pressKeyInVisibleWindow(m_quorvin->pid, "^Oh no", "Escape");
+        return isUpAndRunning();
+    }, appStartTimeout, std::chrono::milliseconds(200))) << logText();
+    expectOpened(m_y, logText().find("Current startup state : UpAndRunning"));
+    ASSERT_FALSE(HasFailure());
+
+    // Ctrl+N on unsaved work asks; W comes while it asks, and waits for the answer and for what Save set going.
+    leaveUnsavedChanges("Pending Artist");
+    ASSERT_FALSE(HasFatalFailure());
+    logFrom = logText().size();
+    ASSERT_TRUE(pollUntil([&] {
+        pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", "ctrl+n"});
+        return pollUntil([&] { return !windowNamed(m_quorvin->pid, "Save Project?").empty(); }, handOverRetryPause * 3);
+    }, appStartTimeout, handOverRetryPause)) << logText().substr(logFrom);
+    startAgainWith({w.string()});
+    expectWaiting(w, logFrom, "the modal window \"Save Project?\"");
+    answerSave(logFrom);
+    expectOpened(w, logFrom);
+    auto log = logText().substr(logFrom);
+    EXPECT_EQ(countHandOverLogLines(log, "User responds whether current project should be saved"), 1) << log;
+    EXPECT_LT(log.find("Event:<NewProject>"), log.find("Opening handed-over project file")) << log;
+    EXPECT_THAT(handedOverDocumentOf(m_y), testing::HasSubstr("\"Pending Artist\""));
+
+    // V's open asks about W's unsaved work, and V comes again meanwhile: it opens once.
+    leaveUnsavedChanges("Second Artist");
+    ASSERT_FALSE(HasFatalFailure());
+    logFrom = logText().size();
+    startAgainWith({v.string()});
+    ASSERT_TRUE(pollUntil([&] { return !windowNamed(m_quorvin->pid, "Save Project?").empty(); }, appStartTimeout))
+        << logText().substr(logFrom);
+    startAgainWith({v.string()});
+    EXPECT_TRUE(pollUntil([&] {
+        return logText().find("Handed-over project file \"" + v.string() + "\" is being opened already", logFrom) !=
+               std::string::npos;
+    }, handOverEffectTimeout)) << logText().substr(logFrom);
+    answerSave(logFrom);
+    expectOpened(v, logFrom);
+    ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
+    EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(*m_quorvin), 0)) << logText();
+    log = logText().substr(logFrom);
+    EXPECT_EQ(countHandOverLogLines(log, "Opening handed-over project file"), 1) << log;
+    EXPECT_EQ(countHandOverLogLines(log, "State transition finished triggered by event <LoadProject>"), 1) << log;
+    EXPECT_THAT(handedOverDocumentOf(w), testing::HasSubstr("\"Second Artist\""));
+}
+
 // One window open over X when Y is handed over: how the user opens it and what is typed there, the keys that
 // close it once Y waits, and where X's work is found at the end.
 struct OpenWindow
@@ -234,22 +384,10 @@ struct OpenWindow
     const char* savedText;
 };
 
-bool typeKeys(const std::vector<std::string>& xdotoolArguments)
-{
-    std::vector<std::string> arguments{"xdotool"};
-    arguments.insert(arguments.end(), xdotoolArguments.begin(), xdotoolArguments.end());
-    return Quorvin::Test::runTool(std::move(arguments)).exitCode == 0;
-}
-
 class QuorvinHandOverWindowTest : public QuorvinHandOverTest, public testing::WithParamInterface<OpenWindow>
 {
 public:
-    // Types the keys into the main window until the command has run and a window of that name shows.
-    bool openWithKeys(const std::string& keys, const std::string& command, const std::string& windowName)
-    {
-        return openUntilShown([&] { pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", keys}); }, command,
-                              windowName);
-    }
+    using QuorvinHandOverTest::openWithKeys;
 
     // Clicks the place in the main window until the command has run and a window of that name shows.
     bool openWithClick(const std::string& x, const std::string& y, const std::string& command,
@@ -301,19 +439,6 @@ private:
     // The first track's title in the track list, in the main window at its first size.
     static constexpr const char* trackTitleX = "66";
     static constexpr const char* trackTitleY = "151";
-
-    bool openUntilShown(const std::function<void()>& action, const std::string& command, const std::string& windowName)
-    {
-        const auto shown = [&] {
-            const auto window = windowNamed(m_quorvin->pid, windowName);
-            return countHandOverLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
-                   Quorvin::Test::windowGeometry(window)["WIDTH"] > 0;
-        };
-        return pollUntil([&] {
-            action();
-            return pollUntil(shown, handOverRetryPause * 3);
-        }, appStartTimeout, handOverRetryPause);
-    }
 };
 
 TEST_P(QuorvinHandOverWindowTest, TheProjectHandedOverOpensOnlyOnceTheWindowIsClosed)

@@ -99,22 +99,53 @@ TEST(VxSingleInstanceTest, HandOverTextMakesPathsAbsoluteAndKeepsOptionValues)
     struct Case
     {
         juce::StringArray parameters;
-        juce::String expected;
+        juce::StringArray expected;
     };
     const Case cases[] = {
-        {{"side.vxp"}, "/home/user/work/side.vxp"},
-        {{"../my projects/side a.vxp"}, "\"/home/user/my projects/side a.vxp\""},
-        {{"/abs/side.vxp"}, "/abs/side.vxp"},
-        {{"--project-filename", "p.vxp"}, "--project-filename /home/user/work/p.vxp"},
-        {{"--project-filename=p.vxp"}, "--project-filename=/home/user/work/p.vxp"},
-        {{"-a", "disabled", "-C", "2,1", "p.vxp"}, "-a disabled -C 2,1 /home/user/work/p.vxp"},
-        {{"-l", "p.vxp"}, "-l /home/user/work/p.vxp"},
-        {{"-c", "c.cfg", "--project-filename=../q r.vxp"}, "-c c.cfg \"--project-filename=/home/user/q r.vxp\""},
-        {{}, ""},
+        {{"side.vxp"}, {"/home/user/work/side.vxp"}},
+        {{"../my projects/side a.vxp"}, {"/home/user/my projects/side a.vxp"}},
+        {{"/abs/side.vxp"}, {"/abs/side.vxp"}},
+        {{"--project-filename", "p.vxp"}, {"--project-filename", "/home/user/work/p.vxp"}},
+        {{"--project-filename=p.vxp"}, {"--project-filename=/home/user/work/p.vxp"}},
+        {{"-a", "disabled", "-C", "2,1", "p.vxp"}, {"-a", "disabled", "-C", "2,1", "/home/user/work/p.vxp"}},
+        {{"-l", "p.vxp"}, {"-l", "/home/user/work/p.vxp"}},
+        {{"-c", "c.cfg", "--project-filename=../q r.vxp"}, {"-c", "c.cfg", "--project-filename=/home/user/q r.vxp"}},
+        {{}, {}},
     };
     for (const auto& testCase : cases)
-        EXPECT_EQ(VX::Main::VxSingleInstance::makeHandOverText(testCase.parameters, folder), testCase.expected)
+        EXPECT_EQ(VX::Main::VxSingleInstance::splitHandOverText(
+                      VX::Main::VxSingleInstance::makeHandOverText(testCase.parameters, folder)),
+                  testCase.expected)
             << testCase.parameters.joinIntoString("|");
+}
+
+// Whatever a parameter holds, it comes out of the hand-over as it went in, and the log shows it on one line.
+TEST(VxSingleInstanceTest, EveryParameterPassesTheHandOverWhole)
+{
+    using VX::Main::VxSingleInstance;
+    const juce::File folder("/records");
+    const juce::StringArray names{
+        "7\" Single.quorvin", "Album 12\" Master.quorvin", "\"quoted whole\".quorvin", "a  b .quorvin",
+        "back\\slash\\.quorvin", "back\\n not a line break.quorvin", "-dash.quorvin", "--two dashes.quorvin",
+        "line\nbreak\n.quorvin", "\r\t.quorvin", "\\\"\\\"",
+        juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9 \xc3\x9c\xce\xa9 \xe2\x99\xab \xf0\x9f\x8e\xb5.quorvin"))};
+    for (const auto& name : names)
+    {
+        const auto path = folder.getChildFile(name).getFullPathName();
+        const auto text = VxSingleInstance::makeHandOverText({path}, folder);
+        EXPECT_EQ(VxSingleInstance::splitHandOverText(text), juce::StringArray{path}) << name;
+        // Given relative, as a start takes it: a name with a leading dash only as the option's value.
+        const auto relative = name.startsWithChar('-') ? "--project-filename=" + name : name;
+        const auto absolute = name.startsWithChar('-') ? "--project-filename=" + path : path;
+        EXPECT_EQ(VxSingleInstance::splitHandOverText(VxSingleInstance::makeHandOverText({relative}, folder)),
+                  juce::StringArray{absolute})
+            << name;
+        EXPECT_FALSE(VxSingleInstance::describeHandOverText(text).containsChar('\n')) << name;
+    }
+    // Several parameters, empty and blank ones among them, stay apart.
+    juce::StringArray parameters{"-l", "", " ", "\"", "\\"};
+    parameters.addArray(names);
+    EXPECT_EQ(VxSingleInstance::splitHandOverText(VxSingleInstance::makeHandOverText(parameters, folder)), parameters);
 }
 
 TEST(VxSingleInstanceTest, SplittingAHandOverTextGivesItsParametersBackWithoutQuotes)

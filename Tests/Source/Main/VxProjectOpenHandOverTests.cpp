@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,11 @@ public:
                     return m_hold;
                 },
                 [this] { return m_quitting; },
-                [this](const juce::File& file) { m_opened.push_back(file); }};
+                [this](const juce::File& file) {
+                    m_opened.push_back(file);
+                    if (m_while_opening)
+                        m_while_opening();
+                }};
     }
 
     // Runs the message loop until the hand-over has looked again a few times.
@@ -135,6 +140,8 @@ public:
     bool m_quitting = false;
     int m_checks = 0;
     std::vector<juce::File> m_opened;
+    // What happens inside the open, as a question asked there.
+    std::function<void()> m_while_opening;
 };
 
 class VxProjectOpenHandOverWaitTest : public testing::Test
@@ -169,10 +176,48 @@ TEST_F(VxProjectOpenHandOverWaitTest, WaitsWhileAWindowIsOpenThenOpensOnce)
 
     m_probe.m_hold.clear();
     ASSERT_TRUE(pumpMessagesUntil([&] { return !m_probe.m_opened.empty(); }));
+    // It looks once more, to see the open's work end, then no more.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !m_hand_over.isOpening(); }));
     const int checks = m_probe.m_checks;
     pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(3 * VxProjectOpenHandOver::retryIntervalMilliseconds));
     EXPECT_THAT(m_probe.m_opened, ElementsAre(m_x));
     EXPECT_EQ(m_probe.m_checks, checks) << "it went on looking after the open";
+}
+
+// A user who double-clicks again because a window hid the first try: the file opens once, whether the second comes
+// while the first waits, while the open asks its question, or while the work the open began goes on.
+TEST_F(VxProjectOpenHandOverWaitTest, TheSameFileHandedOverAgainOpensOnce)
+{
+    Quorvin::Test::LogCapture log;
+    m_probe.m_hold = "the modal window \"Project Info\"";
+    m_hand_over.handOver(commandLineOf(m_x));
+    m_hand_over.handOver(commandLineOf(m_x));
+    EXPECT_TRUE(log.contains("Handed-over project file " + m_x.getFullPathName().quoted().toStdString()
+                             + " waits already"));
+
+    // The open asks about unsaved work; meanwhile the file comes again. After the answer the save and the load go
+    // on, and the file comes once more.
+    m_probe.m_while_opening = [this] {
+        m_probe.m_hold = "the modal window \"Save Project?\"";
+        m_hand_over.handOver(commandLineOf(m_x));
+        m_probe.m_hold = "the processing under way";
+    };
+    m_probe.m_hold.clear();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !m_probe.m_opened.empty(); }));
+    m_probe.m_while_opening = nullptr;
+    ASSERT_TRUE(m_probe.letItLookAgain());
+    m_hand_over.handOver(commandLineOf(m_x));
+    EXPECT_TRUE(log.contains("Handed-over project file " + m_x.getFullPathName().quoted().toStdString()
+                             + " is being opened already"));
+    m_probe.m_hold.clear();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !m_hand_over.isOpening(); }));
+    pumpMessagesUntil([] { return false; }, std::chrono::milliseconds(3 * VxProjectOpenHandOver::retryIntervalMilliseconds));
+    EXPECT_THAT(m_probe.m_opened, ElementsAre(m_x));
+    EXPECT_FALSE(m_hand_over.isWaiting());
+
+    // Once that open has ended, the file handed over again is a new request.
+    m_hand_over.handOver(commandLineOf(m_x));
+    EXPECT_THAT(m_probe.m_opened, ElementsAre(m_x, m_x));
 }
 
 TEST_F(VxProjectOpenHandOverWaitTest, TheLatestFileHandedOverWhileWaitingIsTheOneOpened)

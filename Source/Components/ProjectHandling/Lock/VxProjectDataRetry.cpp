@@ -1,5 +1,6 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 
 #include <utility>
@@ -46,8 +47,15 @@ void VxProjectDataRetry::timerCallback()
         stopTimer();
 }
 
-void VxProjectDataRetry::retryLater(std::function<bool()> attempt)
+void VxProjectDataRetry::retryLater(std::function<bool()> attempt, const juce::String& workUnderWay)
 {
+    if (workUnderWay.isNotEmpty())
+        attempt = [attempt = std::move(attempt), underWay = VxWorkUnderWay::begin(workUnderWay)]() mutable {
+            const bool done = attempt();
+            if (done)
+                underWay.reset();
+            return done;
+        };
     juce::Timer::callAfterDelay(retryIntervalMilliseconds, [attempt = std::move(attempt)]() mutable {
         if (!runRetryAttempt(attempt))
             retryLater(std::move(attempt));

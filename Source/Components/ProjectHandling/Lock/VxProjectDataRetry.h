@@ -23,8 +23,9 @@ public:
     void cancel();
     bool isPending() const { return isTimerRunning(); }
 
-    // The same for an attempt that belongs to no object: it lives until it is done.
-    static void retryLater(std::function<bool()> attempt);
+    // The same for an attempt that belongs to no object: it lives until it is done. With words naming it, it counts
+    // as work under way for the project until then.
+    static void retryLater(std::function<bool()> attempt, const juce::String& workUnderWay = {});
 
     static constexpr int retryIntervalMilliseconds = 50;
 

@@ -5,15 +5,19 @@
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Components/TextTranslationHandler/VxTextTranslation.h"
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
+#include "UserInterface/Common/VxProjectChangedNotice.h"
 #include "UserInterface/Dialogs/VxModalDialogTracker.h"
 #include "UserInterface/Windows/EffectsDialog/VxEffectsDialog.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -37,28 +41,46 @@ Data::VxAudioEffectsContainer* findTracksEffectsOwner(Data::VxProjectData& proje
     return nullptr;
 }
 
+// What a confirmed effects edit carries until it is written: the copy, the side or track it is for and the project
+// that was open when the dialog opened.
+struct TracksEffectsEdit
+{
+    std::shared_ptr<Data::VxAudioEffectsContainer> copy;
+    Util::VxUuid identifier;
+    std::uint64_t projectGeneration = 0;
+    double deadline = 0.0;
+    // While it is retried, a project handed over waits for it.
+    std::shared_ptr<const void> underWay;
+};
+
 // Writes the confirmed copy into the side or track with the identifier. A busy project is tried again by
-// posted tasks until the deadline, then the user is told that it was not written; a side or track that is gone by then takes nothing.
-void commitTracksEffects(std::shared_ptr<Data::VxAudioEffectsContainer> copy, Util::VxUuid identifier,
-                         double deadline)
+// posted tasks until the deadline, then the user is told that it was not written; a side or track that is gone by
+// then takes nothing, and a project opened since takes nothing either: the user is told so.
+void commitTracksEffects(TracksEffectsEdit edit)
 {
     ProjectHandling::VxProjectDataLock lock(ProjectHandling::LockFlags::DeferLock, VX_SOURCE_LOCATION());
     if (lock.tryLock(ProjectHandling::AccessType::Write))
     {
-        auto* target = findTracksEffectsOwner(lock.getAccess().getProjectData(), identifier);
+        if (ProjectHandling::VxProjectGeneration::current() != edit.projectGeneration)
+        {
+            lock.unlock();
+            VxProjectChangedNotice::show();
+            return;
+        }
+        auto* target = findTracksEffectsOwner(lock.getAccess().getProjectData(), edit.identifier);
         if (target != nullptr)
-            *target = *copy;
+            *target = *edit.copy;
         lock.unlock();
         if (target != nullptr)
             VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageEffectSettingsChanged>());
         return;
     }
-    if (juce::Time::getMillisecondCounterHiRes() < deadline)
+    if (juce::Time::getMillisecondCounterHiRes() < edit.deadline)
     {
+        if (edit.underWay == nullptr)
+            edit.underWay = ProjectHandling::VxWorkUnderWay::begin("an effects edit to be written");
         juce::Timer::callAfterDelay(tracksEffectsRetryInterval,
-                                    ErrorHandling::VxTryCatchWrappedCallable([copy, identifier, deadline] {
-                                        commitTracksEffects(copy, identifier, deadline);
-                                    }));
+                                    ErrorHandling::VxTryCatchWrappedCallable([edit] { commitTracksEffects(edit); }));
         return;
     }
     VxProjectBusyNotice::show();
@@ -114,11 +136,13 @@ void VxTracksTreeViewComponentBase::launchEffectsDialog(const Data::VxAudioEffec
     auto* window = options.create();
 
     // The row may be gone when the dialog closes: the answer reaches the project by the identifier alone.
-    auto onDismissal = ErrorHandling::VxTryCatchWrappedCallable([copy, identifier](int result) {
+    const auto generation = ProjectHandling::VxProjectGeneration::current();
+    auto onDismissal = ErrorHandling::VxTryCatchWrappedCallable([copy, identifier, generation](int result) {
         VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessageResumeAllCommands>());
         if (result == 1)
-            commitTracksEffects(copy, identifier,
-                                juce::Time::getMillisecondCounterHiRes() + tracksEffectsRetryMilliseconds.load());
+            commitTracksEffects({copy, identifier, generation,
+                                 juce::Time::getMillisecondCounterHiRes() + tracksEffectsRetryMilliseconds.load(),
+                                 nullptr});
     });
     VxModalDialogTracker::enterModalState(window, juce::ModalCallbackFunction::create(std::move(onDismissal)));
     VxMessageHandler::postMessageAsync(VxMessageHandler::createMessage<VxMessagePauseAllCommands>());

@@ -11,9 +11,9 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
 #include "Infrastructure/Messaging/VxMessageHandler.h"
 #include "Infrastructure/Threading/VxMainThreadTask.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
-#include "UserInterface/Common/VxProjectChangedNotice.h"
 #include "UserInterface/Common/VxSettingsEdits.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxDefaultButtonKey.h"
@@ -102,6 +102,7 @@ bool VxAnalysisSettingsDialog::updateSettings()
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo changeInfo(analysisDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
+        m_edits_of_replaced_project.noteReread(m_project_generation, holdsUnappliedEdits());
         m_analysis_settings = access.getProjectSettings().m_analysis;
         m_settings_as_read.emplace(access.getProjectSettings().m_analysis);
         m_project_generation = VxProjectGeneration::current();
@@ -139,6 +140,7 @@ bool VxAnalysisSettingsDialog::reloadOnceFree()
         if (!updateSettings())
             return false;
         updateControls();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -149,6 +151,7 @@ bool VxAnalysisSettingsDialog::reloadOnceFree()
         updateSettings();
         lock.unlock();
         updateControls();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     {
@@ -218,8 +221,8 @@ bool VxAnalysisSettingsDialog::applySettings()
     {
         updateSettings();
         lock.unlock();
-        VxProjectChangedNotice::show();
         updateControls();
+        m_edits_of_replaced_project.tellOnce();
         return false;
     }
     bool copyFollows = false;
@@ -268,8 +271,7 @@ bool VxAnalysisSettingsDialog::dialogShouldClose()
                     return false;
                 break;
             case VxUserResponse::No:
-                updateSettings();
-                updateControls();
+                revertToProject();
                 break;
             default: return false;
         }
@@ -338,6 +340,20 @@ void VxAnalysisSettingsDialog::handleMessageAnalysisSettingsChanged(const VxMess
 {
     updateSettings();
     updateControls();
+    m_edits_of_replaced_project.tellOnce();
+}
+
+bool VxAnalysisSettingsDialog::holdsUnappliedEdits() const
+{
+    return m_settings_as_read.has_value() && m_analysis_settings.getHash() != m_settings_as_read->getHash();
+}
+
+// The user discards the edits: nothing is left to tell about them.
+void VxAnalysisSettingsDialog::revertToProject()
+{
+    updateSettings();
+    m_edits_of_replaced_project.forget();
+    updateControls();
 }
 
 void VxAnalysisSettingsDialog::updateButtonStates()
@@ -374,8 +390,7 @@ void VxAnalysisSettingsDialog::onCloseClicked()
         VxProjectBusyNotice::show();
         return;
     }
-    updateSettings();
-    updateControls();
+    revertToProject();
     hideWindow();
 }
 
@@ -404,6 +419,7 @@ void VxAnalysisSettingsDialog::postReload(bool reloadSettings)
                                                 if (reloadSettings)
                                                     (*dialog)->updateSettings();
                                                 (*dialog)->updateControls();
+                                                (*dialog)->m_edits_of_replaced_project.tellOnce();
                                             }});
 }
 

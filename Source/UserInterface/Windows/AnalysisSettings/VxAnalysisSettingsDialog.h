@@ -5,6 +5,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
@@ -69,12 +70,16 @@ private:
     // Reloads the copy and rebuilds the controls on the message thread, later.
     void postReload(bool reloadSettings);
     bool reloadOnceFree();
+    // The working copy differs from the project's settings it was read from.
+    bool holdsUnappliedEdits() const;
+    void revertToProject();
 
     Data::VxAnalysisSettings m_analysis_settings;
     // The project's settings when the working copy was read: what differs from them is the user's. A copy, so
     // that it follows no edit of the dialog.
     std::optional<Data::VxAnalysisSettings> m_settings_as_read;
     std::uint64_t m_project_generation = 0;
+    VxEditsOfReplacedProject m_edits_of_replaced_project;
     bool m_use_metric_units = true;
     VxControlGroup m_filter_group;
     VxControlGroup m_threshold_group;

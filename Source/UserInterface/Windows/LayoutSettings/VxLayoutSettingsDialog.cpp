@@ -14,9 +14,9 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Test/Utilities/VxTestDialogData_LayoutSettings.h"
 #include "UserInterface/Appearance/VxIStyle.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Common/VxLayout.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
-#include "UserInterface/Common/VxProjectChangedNotice.h"
 #include "UserInterface/Common/VxSettingsEdits.h"
 #include "UserInterface/Common/VxUserInteraction.h"
 #include "UserInterface/Controls/VxControlFocusKeeper.h"
@@ -232,6 +232,7 @@ bool VxLayoutSettingsDialog::updateSettings()
     Data::VxProjectDataChangePropagationInhibitor inhibitor;
     const Data::VxNotificationChangeInfo scope(layoutDialogChangeInfo);
     const auto copyFrom = [this](const VxProjectDataAccess& access) {
+        m_edits_of_replaced_project.noteReread(m_project_generation, holdsUnappliedEdits());
         m_layout_settings.assign(access.getProjectSettings().m_layout, Data::SettingsChangeOrigin::Unknown);
         m_debug_settings = access.getProjectSettings().m_debug;
         m_settings_as_read.emplace(access.getProjectSettings().m_layout);
@@ -275,6 +276,7 @@ bool VxLayoutSettingsDialog::reloadOnceFree()
         if (!updateSettings())
             return false;
         updateControls();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     VxProjectDataLock lock(LockFlags::DeferLock, VX_SOURCE_LOCATION());
@@ -285,6 +287,7 @@ bool VxLayoutSettingsDialog::reloadOnceFree()
         updateSettings();
         lock.unlock();
         updateControls();
+        m_edits_of_replaced_project.tellOnce();
         return true;
     }
     {
@@ -327,8 +330,8 @@ bool VxLayoutSettingsDialog::applySettings()
     {
         updateSettings();
         lock.unlock();
-        VxProjectChangedNotice::show();
         updateControls();
+        m_edits_of_replaced_project.tellOnce();
         return false;
     }
     bool copyFollows = false;
@@ -652,8 +655,7 @@ bool VxLayoutSettingsDialog::dialogShouldClose()
             // Edits that could not be written keep the window open rather than vanish with it.
             return applySettings();
         case VxUserResponse::No:
-            updateSettings();
-            updateControls();
+            revertToProject();
             return true;
         default: return false;
     }
@@ -721,6 +723,20 @@ void VxLayoutSettingsDialog::handleMessageLayoutSettingsChanged(const VxMessageL
 {
     updateSettings();
     updateControls();
+    m_edits_of_replaced_project.tellOnce();
+}
+
+bool VxLayoutSettingsDialog::holdsUnappliedEdits() const
+{
+    return m_settings_as_read.has_value() && m_layout_settings.getHash() != m_settings_as_read->getHash();
+}
+
+// The user discards the edits: nothing is left to tell about them.
+void VxLayoutSettingsDialog::revertToProject()
+{
+    updateSettings();
+    m_edits_of_replaced_project.forget();
+    updateControls();
 }
 
 void VxLayoutSettingsDialog::setEdited(bool edited)
@@ -747,8 +763,7 @@ void VxLayoutSettingsDialog::onCloseClicked()
         VxProjectBusyNotice::show();
         return;
     }
-    updateSettings();
-    updateControls();
+    revertToProject();
     hideWindow();
 }
 

@@ -8,6 +8,7 @@
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
 #include "Infrastructure/Messaging/VxMessageListener.h"
 #include "Infrastructure/Messaging/VxMessageTypes.h"
+#include "UserInterface/Common/VxEditsOfReplacedProject.h"
 #include "UserInterface/Controls/VxControlGroup.h"
 #include "UserInterface/Controls/VxControlSet.h"
 #include "UserInterface/Dialogs/VxDialogWindowComponent.h"
@@ -100,6 +101,9 @@ private:
     void showWindow();
     void launchSubWindow(std::unique_ptr<juce::Component> content, const juce::String& title);
     bool reloadOnceFree();
+    // The working copy differs from the project's settings it was read from.
+    bool holdsUnappliedEdits() const;
+    void revertToProject();
     // What the user changed in the working copies, carried over the settings given.
     void carryOverEditsOnto(Data::VxLayoutSettings& layout, Data::VxDebugSettings& debug) const;
 
@@ -113,6 +117,7 @@ private:
     std::optional<Data::VxLayoutSettings> m_settings_as_read;
     std::optional<Data::VxDebugSettings> m_debug_as_read;
     std::uint64_t m_project_generation = 0;
+    VxEditsOfReplacedProject m_edits_of_replaced_project;
     bool m_use_metric_units = true;
     Data::VxProjectDataEnum<Data::VxPitchComputer> m_pitch_computer{Data::ItemId::PitchComputer};
     Data::VxProjectDataLayoutPitchRange m_marker_pitch_lpi{Data::ItemId::MarkerPitch};

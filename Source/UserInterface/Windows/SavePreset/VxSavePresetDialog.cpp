@@ -203,7 +203,8 @@ void VxSavePresetDialog::saveAsNew(const juce::String& title, bool& closeOnExit)
     const auto generation = m_project_generation;
     if (!applySavedPresetOnceFree(*presets, presetId, generation))
         ProjectHandling::VxProjectDataRetry::retryLater(
-            [presets, presetId, generation] { return applySavedPresetOnceFree(*presets, presetId, generation); });
+            [presets, presetId, generation] { return applySavedPresetOnceFree(*presets, presetId, generation); },
+            "the saved preset to be applied");
 }
 
 void VxSavePresetDialog::paint(juce::Graphics&)

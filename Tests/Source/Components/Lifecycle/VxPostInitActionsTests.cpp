@@ -4,6 +4,8 @@
 #include "Components/Lifecycle/VxPostInitActions.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataRetry.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/Components/ProjectHandling/ProjectHandlerStandIn.h"
 #include "Support/DialogsStandIn.h"
@@ -171,5 +173,25 @@ TEST_F(VxPostInitActionsTest, TheFirstNewProjectWaitsForBusyProjectData)
     EXPECT_EQ(handler.started, 1);
     EXPECT_TRUE(handler.heldForWriting);
     EXPECT_FALSE(m_log.contains("TryLockError"));
+    EXPECT_FALSE(VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay());
+}
+
+// While the start's own first project waits for busy data, a project handed over waits for it; a project opened
+// meanwhile is neither replaced by it nor by the command line's project.
+TEST_F(VxPostInitActionsTest, TheWaitingFirstNewProjectHoldsAHandOverAndReplacesNoProjectOpenedMeanwhile)
+{
+    NewProjectCounter handler;
+    {
+        const Quorvin::Test::ProjectLockHolder writer(VX::ProjectHandling::LockFlags::AccessWrite);
+        VX::Lifecycle::VxPostInitActions::startNewProjectThenCommandLine(handler);
+        EXPECT_EQ(VX::ProjectHandling::VxWorkUnderWay::describe(), "the start's new project");
+        // Opened under the busy hold, as a load replaces the project.
+        VX::ProjectHandling::VxProjectGeneration::advance();
+    }
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([] { return !VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay(); }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(
+        4 * VX::ProjectHandling::VxProjectDataRetry::retryIntervalMilliseconds);
+    EXPECT_EQ(handler.started, 0);
+    EXPECT_TRUE(m_log.contains("another project has been opened meanwhile"));
 }
 } // namespace

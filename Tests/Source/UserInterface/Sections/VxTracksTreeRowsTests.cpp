@@ -8,6 +8,8 @@
 #include "Components/ProjectData/Sides/VxSide.h"
 #include "Components/ProjectData/Tracks/VxTrack.h"
 #include "Components/ProjectData/VxProjectData.h"
+#include "Components/ProjectHandling/VxProjectGeneration.h"
+#include "Components/ProjectHandling/VxWorkUnderWay.h"
 #include "Infrastructure/Lifecycle/VxProjectSampleRate.h"
 #include "Support/BusyNoticeRecorder.h"
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
@@ -679,6 +681,29 @@ TEST_F(TracksEffectsDialogTest, OkWaitsForABusyProjectAndGivesUpTellingTheUser)
     }
     EXPECT_FALSE(m_log.contains("TryLockError"));
     EXPECT_EQ(trackHighPass(0, 1), before);
+    EXPECT_THAT(posted(), ElementsAre("39", "40"));
+}
+
+// An edit still retried after its dialog closed is work under way for the project it was made for: a project handed
+// over waits for it, and a project opened meanwhile, even the same bundle again with the same track, takes nothing.
+TEST_F(TracksEffectsDialogTest, AnEditStillRetriedHoldsAHandOverAndLandsInNoOtherProject)
+{
+    showSides({2});
+    const auto* before = trackHighPass(0, 1);
+    auto& window = openTrackEffects();
+    const Quorvin::Test::BusyNoticeRecorder notices;
+    {
+        ProjectDataLockHolder busy;
+        window.exitModalState(1);
+        ASSERT_TRUE(pumpMessagesUntil([] { return VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay(); }));
+        EXPECT_EQ(VX::ProjectHandling::VxWorkUnderWay::describe(), "an effects edit to be written");
+        // Opened under the busy hold, as a load replaces the project.
+        VX::ProjectHandling::VxProjectGeneration::advance();
+    }
+    ASSERT_TRUE(pumpMessagesUntil([] { return !VX::ProjectHandling::VxWorkUnderWay::isAnyUnderWay(); }));
+    settle();
+    EXPECT_EQ(trackHighPass(0, 1), before);
+    EXPECT_THAT(notices.titles(), ElementsAre("Project Changed"));
     EXPECT_THAT(posted(), ElementsAre("39", "40"));
 }
 
