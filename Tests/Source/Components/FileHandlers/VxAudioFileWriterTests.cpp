@@ -100,21 +100,6 @@ void writeByTheFormatLibrary(const juce::File& target, int bits, const juce::Str
     EXPECT_TRUE(writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples()));
 }
 
-// The samples of a file as ffmpeg decodes them, interleaved, as 32-bit floats.
-std::vector<float> samplesByFfmpeg(const juce::File& file)
-{
-    const auto raw = file.getSiblingFile(file.getFileName() + ".ffmpeg.f32");
-    const auto result = runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", file.getFullPathName(), "-f", "f32le",
-                                 "-acodec", "pcm_f32le", "-y", raw.getFullPathName()});
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output, "");
-    const auto bytes = bytesOf(raw);
-    raw.deleteFile();
-    std::vector<float> samples(bytes.getSize() / sizeof(float));
-    std::memcpy(samples.data(), bytes.getData(), samples.size() * sizeof(float));
-    return samples;
-}
-
 std::vector<float> interleaved(const juce::AudioBuffer<float>& buffer)
 {
     std::vector<float> samples;
