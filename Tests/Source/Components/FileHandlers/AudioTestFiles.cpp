@@ -3,6 +3,11 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 
 #include <cstring>
+#include <new>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace AudioTestFiles
 {
@@ -96,7 +101,8 @@ void writeLameDecodedThroughAPipe(const juce::File& source, const juce::File& wa
 {
     const auto mp3 = wav.withFileExtension(".mp3");
     ASSERT_EQ(runTool({"lame", "--quiet", source.getFullPathName(), mp3.getFullPathName()}).exitCode, 0);
-    const auto command = "lame --quiet --decode '" + mp3.getFullPathName() + "' - | cat > '" + wav.getFullPathName() + "'";
+    const auto command =
+        "lame --quiet --decode '" + mp3.getFullPathName() + "' - | cat > '" + wav.getFullPathName() + "'";
     ASSERT_EQ(runTool({"sh", "-c", command}).exitCode, 0);
     mp3.deleteFile();
     const auto bytes = bytesOf(wav);
@@ -123,6 +129,37 @@ void writeRf64DeclaringAnAbsentTable(const juce::File& source, const juce::File&
     const auto count = juce::ByteOrder::swapIfBigEndian(tableCount);
     bytes.copyFrom(&count, static_cast<int>(tableCountAt), 4);
     writeBytes(rf64, bytes);
+}
+
+int outcomeWithLittleMemory(const std::function<void()>& action)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 3;
+    if (child == 0)
+    {
+        const auto pages = juce::File("/proc/self/statm").loadFileAsString().getLargeIntValue();
+        const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (juce::int64(256) << 20));
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        int outcome = 2;
+        try
+        {
+            action();
+            outcome = 1;
+        }
+        catch (const std::bad_alloc&)
+        {
+            outcome = 0;
+        }
+        catch (...)
+        {
+        }
+        ::_exit(outcome);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::MemoryBlock& data,

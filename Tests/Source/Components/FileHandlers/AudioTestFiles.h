@@ -61,6 +61,11 @@ void writeLameDecodedThroughAPipe(const juce::File& source, const juce::File& wa
 // tableCount entries that it does not hold.
 void writeRf64DeclaringAnAbsentTable(const juce::File& source, const juce::File& rf64, juce::uint32 tableCount);
 
+// How an action ends in a child process whose address space has room for what the process holds and 256 MiB more,
+// as where memory runs short: 0 when it threw std::bad_alloc, 1 when it returned, 2 for another exception, and the
+// signal's number as a negative value when the child ended by a signal.
+int outcomeWithLittleMemory(const std::function<void()>& action);
+
 // The bytes of an MPEG Layer III file, with or without an ID3v2 tag before its frames, cut before its last frames.
 juce::MemoryBlock withoutLastMpegFrames(const juce::MemoryBlock& bytes, int frames);
 

@@ -7,17 +7,12 @@
 
 #include <gmock/gmock.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -810,34 +805,8 @@ TEST_F(VxAudioFileReaderTest, AnAllocationThatFailsWhileAFileOpensDeletesItsStre
         out << chunk("data", rampFrames());
     }
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        // Room for what the process holds and more, not for the text.
-        const auto pages = juce::File("/proc/self/statm").loadFileAsString().getLargeIntValue();
-        const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (juce::int64(256) << 20));
-        const rlimit limit{room, room};
-        ::setrlimit(RLIMIT_AS, &limit);
-        int outcome = 2;
-        try
-        {
-            const VxAudioFileReader reader(large);
-            outcome = 1;
-        }
-        catch (const std::bad_alloc&)
-        {
-            outcome = 0;
-        }
-        catch (...)
-        {
-        }
-        ::_exit(outcome);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the file opened, the allocation did not fail";
+    EXPECT_EQ(outcomeWithLittleMemory([&large] { const VxAudioFileReader reader(large); }), 0)
+        << "0: the failure reached the caller; 1: the allocation did not fail; negative: ended by that signal";
 }
 
 namespace

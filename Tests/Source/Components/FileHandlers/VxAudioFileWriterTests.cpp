@@ -393,6 +393,24 @@ TEST_F(VxAudioFileWriterTest, AWriterDestroyedByAnErrorGivesItsFileUp)
     expectFolderHolds({"calibration.wav"});
 }
 
+// Where an allocation fails while the format library makes a writer (here for the cue chunk of a hundred million
+// points), the writer's constructor throws and the base of that writer deletes the stream as it is unwound: the
+// stream is deleted once, and the failure reaches the caller.
+TEST_F(VxAudioFileWriterTest, AnAllocationThatFailsWhileAWriterIsMadeDeletesItsStreamOnce)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators reserve more address space than the limit leaves";
+#endif
+    juce::StringPairArray metadata(true);
+    metadata.set("NumCuePoints", "100000000");
+    const auto target = file("cues.wav");
+    const auto makeWriter = [&] {
+        const VxAudioFileWriter writer(target, 44100, VxExportAudioFormat::WAV24, metadata);
+    };
+    EXPECT_EQ(outcomeWithLittleMemory(makeWriter), 0)
+        << "0: the failure reached the caller; 1: the allocation did not fail; negative: ended by that signal";
+}
+
 TEST_F(VxAudioFileWriterTest, WavKeepsCueMetadataAndFlacLeavesItOut)
 {
     juce::StringPairArray metadata(true);

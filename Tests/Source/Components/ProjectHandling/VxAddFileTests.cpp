@@ -406,8 +406,8 @@ TEST_F(VxAddFileTest, AWavFileOfUnknownSizeWrittenToAPipeBecomesATrackOfAllItHol
     const auto command = "ffmpeg -v error -nostdin -i '" + source.getFullPathName() + "' -f wav - | cat > '"
                          + ffmpegPiped.getFullPathName() + "'";
     ASSERT_EQ(AudioTestFiles::runTool({"sh", "-c", command}).exitCode, 0);
-    ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(AudioTestFiles::bytesOf(ffmpegPiped).getData()) + 4),
-              0xffffffffu);
+    const auto ffmpegBytes = AudioTestFiles::bytesOf(ffmpegPiped);
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(ffmpegBytes.getData()) + 4), 0xffffffffu);
     const auto lamePiped = m_root.getChildFile("lame-piped.wav");
     ASSERT_NO_FATAL_FAILURE(AudioTestFiles::writeLameDecodedThroughAPipe(source, lamePiped));
 
@@ -420,7 +420,8 @@ TEST_F(VxAddFileTest, AWavFileOfUnknownSizeWrittenToAPipeBecomesATrackOfAllItHol
         SCOPED_TRACE(piped.getFileName());
         const auto bySox = AudioTestFiles::samplesBySox(piped);
         const auto frames = static_cast<int>(bySox.size() / 2);
-        EXPECT_EQ(tracksOf(0)[index], (TrackSeen{piped.getFileNameWithoutExtension().toStdString(), 0, frames, frames}));
+        const auto title = piped.getFileNameWithoutExtension().toStdString();
+        EXPECT_EQ(tracksOf(0)[index], (TrackSeen{title, 0, frames, frames}));
         const auto& read = tracks[index].getMasterAudio();
         ASSERT_EQ(read.getNumSamples(), frames);
         int mismatches = 0;
