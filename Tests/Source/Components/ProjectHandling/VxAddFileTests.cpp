@@ -393,11 +393,9 @@ TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
     }
 }
 
-// A WAV file written to a pipe gives its sizes as unknown: it is added whole, as long as it is, and its track reads
-// its copy, which is opened by content, to the end.
 // WAV files written to a pipe carry a stand-in for their unknown data size: ffmpeg's 0xFFFFFFFF, lame's 0x7FFFFFFF.
 // Each becomes a track of every frame it holds, as sox reads it, instead of being refused as holding fewer samples
-// than it declares.
+// than it declares, and its track reads its copy, which is opened by content, to the end.
 TEST_F(VxAddFileTest, AWavFileOfUnknownSizeWrittenToAPipeBecomesATrackOfAllItHolds)
 {
     constexpr int length = 88200;
