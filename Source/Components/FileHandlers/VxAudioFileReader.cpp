@@ -1,5 +1,6 @@
 #include "Components/FileHandlers/VxAudioFileReader.h"
 
+#include "Components/FileHandlers/VxChunkIdOverlay.h"
 #include "Components/FileHandlers/VxCountedMpegReader.h"
 #include "Components/FileHandlers/VxMpegInformationFrame.h"
 #include "Components/FileHandlers/VxReadShortfallRecorder.h"
@@ -9,6 +10,7 @@
 #include <ogg/ogg.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -225,10 +227,13 @@ std::optional<Ds64Sizes> readDs64(juce::FileInputStream& stream)
     sizes.riff = stream.readInt64();
     sizes.data = stream.readInt64();
     stream.readInt64(); // the sample count, which the data size gives too
-    const auto tableEntries = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
+    const auto tableCount = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
     if (size < fixedPart || stream.isExhausted() || sizes.riff < 0 || sizes.riff > largestDs64Size || sizes.data < 0
-        || sizes.data > largestDs64Size || tableEntries > (size - fixedPart) / tableEntryBytes
-        || tableEntries * tableEntryBytes > stream.getTotalLength() - stream.getPosition())
+        || sizes.data > largestDs64Size)
+        return std::nullopt;
+    // The format library reads no table at all: entries the count declares beyond the chunk's size are not there.
+    const auto tableEntries = std::min(tableCount, (size - fixedPart) / tableEntryBytes);
+    if (tableEntries * tableEntryBytes > stream.getTotalLength() - stream.getPosition())
         return std::nullopt;
     for (juce::int64 entry = 0; entry < tableEntries; ++entry)
     {
@@ -299,13 +304,96 @@ bool declaresChunkBeyondItsEnd(const juce::File& file)
     });
 }
 
+// The format library numbers the channels without a speaker of their own on from its first discrete channel type,
+// and its channel types end 128 numbers after that.
+constexpr int mostChannelsLaidOut = 128;
+
+// Whether a RIFF file has a format chunk that is corrupt: samples in frames (PCM, floats, WAVE_FORMAT_EXTENSIBLE)
+// whose block align is not the channels times the bytes of a sample, its bits rounded up to whole bytes (the bits of
+// the container: an extensible format keeps the valid bits apart), or more channels than the format library can lay
+// out. The format library reads the frames by channels and bits alone, and lays out the channels of an extensible
+// format as it opens the file, past the range of its channel types for such a count.
+bool declaresCorruptFormat(const juce::File& file)
+{
+    return anyChunkRefused(file, false, [](const char* id, juce::int64, juce::FileInputStream& stream) {
+        if (std::memcmp(id, "fmt ", 4) != 0)
+            return false;
+        const auto tag = static_cast<juce::uint16>(stream.readShort());
+        const auto channels = static_cast<juce::uint16>(stream.readShort());
+        stream.skipNextBytes(8); // the sample rate and the bytes per second
+        const auto blockAlign = static_cast<juce::uint16>(stream.readShort());
+        const auto bits = static_cast<juce::uint16>(stream.readShort());
+        const bool samplesInFrames = tag == 1 || tag == 3 || tag == 0xfffe;
+        return channels > mostChannelsLaidOut || (samplesInFrames && blockAlign != channels * ((bits + 7) / 8));
+    });
+}
+
+// The bytes before the text of a label or note (a cue point's identifier) and of a labelled text (its identifier,
+// length, purpose, country, language, dialect and code page); -1 for other chunks of an associated-data list.
+int fixedPartOfCueText(const char* id)
+{
+    if (std::memcmp(id, "labl", 4) == 0 || std::memcmp(id, "note", 4) == 0)
+        return 4;
+    if (std::memcmp(id, "ltxt", 4) == 0)
+        return 20;
+    return -1;
+}
+
+// Where the identifiers lie of the labels, notes and labelled texts in the associated-data lists of a RIFF file that
+// are shorter than their fixed part or run past the end of their list, walked as the format library walks them. It
+// reads the text of such a chunk up to the size it declares, or for a size shorter than the fixed part up to the end
+// of the file: gigabytes of samples read into memory. Passed over, they leave the file's other texts. Where the
+// format library would read such an identifier partly past the end of its list, the list's own type stands for it.
+std::vector<juce::int64> malformedCueTextIds(const juce::File& file)
+{
+    std::vector<juce::int64> positions;
+    anyChunkRefused(file, false, [&positions](const char* id, juce::int64 size, juce::FileInputStream& stream) {
+        const auto listStart = stream.getPosition();
+        char listType[4] = {};
+        if (std::memcmp(id, "LIST", 4) != 0 || size < 4 || stream.read(listType, 4) != 4
+            || std::memcmp(listType, "adtl", 4) != 0)
+            return false;
+        const auto listEnd = listStart + size;
+        // The format library's walk of a list goes on through its padding byte.
+        for (auto position = listStart + 4; position < listEnd + (size & 1);)
+        {
+            stream.setPosition(position);
+            char textId[4] = {};
+            if (stream.read(textId, 4) != 4)
+                break;
+            const auto textSize = static_cast<juce::int64>(static_cast<juce::uint32>(stream.readInt()));
+            const auto fixedPart = fixedPartOfCueText(textId);
+            const auto textEnd = position + 8 + textSize;
+            if (fixedPart >= 0
+                && (textSize < fixedPart || textSize > std::numeric_limits<int>::max() || textEnd > listEnd))
+            {
+                if (position + 4 > listEnd)
+                {
+                    positions.push_back(listStart);
+                    break;
+                }
+                positions.push_back(position);
+            }
+            position = textEnd + (textSize & 1);
+        }
+        return false;
+    });
+    return positions;
+}
+
 // The data sizes that writers put in a header they cannot come back to: 0xFFFFFFFF (ffmpeg to a pipe, recorders
-// stopped before they completed the header), and sox's stand-in for an unknown length, 0x7FFFF000 rounded down to
-// whole frames.
-bool isUnknownDataSize(juce::int64 size, juce::int64 frameBytes)
+// stopped before they completed the header), lame's 0x7FFFFFFF, and sox's stand-in for an unknown length,
+// 0x7FFFF000 rounded down to whole frames.
+std::array<juce::int64, 3> unknownDataSizes(juce::int64 frameBytes)
 {
     constexpr juce::int64 soxUnknownSize = 0x7ffff000;
-    return size == 0xffffffff || size == soxUnknownSize / frameBytes * frameBytes;
+    return {0xffffffff, 0x7fffffff, soxUnknownSize / frameBytes * frameBytes};
+}
+
+bool isUnknownDataSize(juce::int64 size, juce::int64 frameBytes)
+{
+    const auto sizes = unknownDataSizes(frameBytes);
+    return std::find(sizes.begin(), sizes.end(), size) != sizes.end();
 }
 
 // Where the sample data of a RIFF file begins when its data chunk gives its size as unknown, as tools writing to a
@@ -333,9 +421,11 @@ void endUnknownSizeDataWithTheFile(juce::AudioFormatReader& reader, const juce::
     if (reader.getFormatName() != "WAV file")
         return;
     const juce::int64 frameBytes = static_cast<juce::int64>(reader.numChannels) * reader.bitsPerSample / 8;
-    if (frameBytes <= 0
-        || (reader.lengthInSamples != 0xffffffff / frameBytes
-            && !isUnknownDataSize(reader.lengthInSamples * frameBytes, frameBytes)))
+    if (frameBytes <= 0)
+        return;
+    const auto sizes = unknownDataSizes(frameBytes);
+    if (std::none_of(sizes.begin(), sizes.end(),
+                     [&reader, frameBytes](juce::int64 size) { return reader.lengthInSamples == size / frameBytes; }))
         return;
     const auto start = unknownSizeDataStart(file, frameBytes);
     if (start >= 0)
@@ -838,8 +928,9 @@ VxAudioFileReader::~VxAudioFileReader()
 // an extension, as the copies in a project's working folder are, is tried with every format.
 void VxAudioFileReader::openReader(const juce::File& file)
 {
-    if (declaresChunkBeyondItsEnd(file) || declaresMoreMarkersThanItHolds(file))
+    if (declaresChunkBeyondItsEnd(file) || declaresCorruptFormat(file) || declaresMoreMarkersThanItHolds(file))
         return;
+    const auto malformedTextIds = malformedCueTextIds(file);
     const bool byContentOnly = file.getFileExtension().isEmpty();
     for (int index = 0; index < m_format_manager.getNumKnownFormats(); ++index)
     {
@@ -851,13 +942,17 @@ void VxAudioFileReader::openReader(const juce::File& file)
         const auto scan = mpeg ? scanMpegFile(file) : MpegScan{};
         if (scan.intensityStereo || (mpeg && scan.chainedFrames < leastChainedMpegFrames))
             continue;
-        auto fileStream = file.createInputStream();
+        std::unique_ptr<juce::InputStream> fileStream = file.createInputStream();
         if (fileStream == nullptr)
             return;
-        auto stream = std::make_unique<VxReadShortfallRecorder>(std::move(fileStream));
-        if (auto* reader = format->createReaderFor(stream.get(), false))
+        if (!malformedTextIds.empty())
+            fileStream = std::make_unique<VxChunkIdOverlay>(std::move(fileStream), malformedTextIds);
+        // The format owns the stream from here on, also when it cannot open the file or its reader's constructor
+        // throws: the base of that reader deletes the stream as it is unwound.
+        auto* stream = new VxReadShortfallRecorder(std::move(fileStream));
+        if (auto* reader = format->createReaderFor(stream, true))
         {
-            m_shortfall = stream.release();
+            m_shortfall = stream;
             m_reader.reset(reader);
             endUnknownSizeDataWithTheFile(*m_reader, file);
             if (mpeg)

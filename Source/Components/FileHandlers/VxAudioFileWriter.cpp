@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,15 @@ VxAudioFileWriter::~VxAudioFileWriter()
 void VxAudioFileWriter::createWriter(VxExportAudioFormat format, const juce::StringPairArray& metadata)
 {
     auto monitor = std::make_unique<VxOutputStreamMonitor>(m_replacement->getStream(), m_stream_record);
+    // A writer owns the stream from the moment it is made, also when its constructor throws: the base of that writer
+    // deletes the stream as it is unwound. A format that makes no writer gives the stream back.
+    const auto writerOver = [&monitor](const std::function<juce::AudioFormatWriter*(juce::OutputStream*)>& create) {
+        auto* stream = monitor.release();
+        std::unique_ptr<juce::AudioFormatWriter> writer(create(stream));
+        if (writer == nullptr)
+            monitor.reset(stream);
+        return writer;
+    };
     switch (format)
     {
         case VxExportAudioFormat::WAV32:
@@ -94,20 +105,22 @@ void VxAudioFileWriter::createWriter(VxExportAudioFormat format, const juce::Str
         {
             const int bits = format == VxExportAudioFormat::WAV32 ? 32 : 24;
             juce::WavAudioFormat wav;
-            m_writer.reset(wav.createWriterFor(monitor.get(), m_sample_rate, 2, bits, metadata, 0));
+            m_writer = writerOver([&](juce::OutputStream* stream) {
+                return wav.createWriterFor(stream, m_sample_rate, 2, bits, metadata, 0);
+            });
             break;
         }
         case VxExportAudioFormat::FLAC:
         {
             juce::FlacAudioFormat flac;
             if (flac.getPossibleBitDepths().contains(24))
-                m_writer.reset(flac.createWriterFor(monitor.get(), m_sample_rate, 2, 24, {}, flacCompressionLevel));
+                m_writer = writerOver([&](juce::OutputStream* stream) {
+                    return flac.createWriterFor(stream, m_sample_rate, 2, 24, {}, flacCompressionLevel);
+                });
             break;
         }
         default: VX_ASSERT(!"Unhandled Audio Format"); break;
     }
-    if (m_writer != nullptr)
-        monitor.release();
 }
 
 void VxAudioFileWriter::write(const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)

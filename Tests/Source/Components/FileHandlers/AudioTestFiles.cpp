@@ -3,6 +3,11 @@
 #include "Infrastructure/ErrorHandler/VxErrorHandler.h"
 
 #include <cstring>
+#include <new>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace AudioTestFiles
 {
@@ -31,16 +36,35 @@ void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, i
     ASSERT_EQ(result.exitCode, 0) << result.output;
 }
 
-std::vector<float> samplesBySox(const juce::File& file)
+namespace
 {
-    const auto raw = file.getSiblingFile(file.getFileName() + ".f32");
-    const auto result = runTool({"sox", "-D", file.getFullPathName(), "-t", "f32", raw.getFullPathName()});
-    EXPECT_EQ(result.exitCode, 0) << result.output;
+// The native 32-bit floats a decoder wrote to the file, which goes.
+std::vector<float> takeFloats(const juce::File& raw)
+{
     const auto bytes = bytesOf(raw);
     raw.deleteFile();
     std::vector<float> samples(bytes.getSize() / sizeof(float));
     std::memcpy(samples.data(), bytes.getData(), samples.size() * sizeof(float));
     return samples;
+}
+} // namespace
+
+std::vector<float> samplesBySox(const juce::File& file)
+{
+    const auto raw = file.getSiblingFile(file.getFileName() + ".f32");
+    const auto result = runTool({"sox", "-D", file.getFullPathName(), "-t", "f32", raw.getFullPathName()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return takeFloats(raw);
+}
+
+std::vector<float> samplesByFfmpeg(const juce::File& file)
+{
+    const auto raw = file.getSiblingFile(file.getFileName() + ".ffmpeg.f32");
+    const auto result = runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", file.getFullPathName(), "-f", "f32le",
+                                 "-acodec", "pcm_f32le", "-y", raw.getFullPathName()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "");
+    return takeFloats(raw);
 }
 
 std::string soxInfo(const juce::File& file, const char* field)
@@ -71,6 +95,71 @@ juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body)
     if (body.getSize() % 2 != 0)
         out.writeByte(0);
     return out.getMemoryBlock();
+}
+
+void writeLameDecodedThroughAPipe(const juce::File& source, const juce::File& wav)
+{
+    const auto mp3 = wav.withFileExtension(".mp3");
+    ASSERT_EQ(runTool({"lame", "--quiet", source.getFullPathName(), mp3.getFullPathName()}).exitCode, 0);
+    const auto command =
+        "lame --quiet --decode '" + mp3.getFullPathName() + "' - | cat > '" + wav.getFullPathName() + "'";
+    ASSERT_EQ(runTool({"sh", "-c", command}).exitCode, 0);
+    mp3.deleteFile();
+    const auto bytes = bytesOf(wav);
+    ASSERT_GT(bytes.getSize(), 44u);
+    const auto* header = static_cast<const char*>(bytes.getData());
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(header + 4), 0x80000023u);
+    ASSERT_EQ(std::memcmp(header + 36, "data", 4), 0);
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(header + 40), 0x7fffffffu);
+}
+
+void writeRf64DeclaringAnAbsentTable(const juce::File& source, const juce::File& rf64, juce::uint32 tableCount)
+{
+    ASSERT_EQ(runTool({"ffmpeg", "-v", "error", "-nostdin", "-y", "-i", source.getFullPathName(), "-c:a", "pcm_s16le",
+                       "-rf64", "always", "-f", "wav", rf64.getFullPathName()})
+                  .exitCode,
+              0);
+    auto bytes = bytesOf(rf64);
+    constexpr size_t ds64SizeAt = 16;
+    constexpr size_t tableCountAt = 44;
+    ASSERT_GT(bytes.getSize(), tableCountAt + 4);
+    const auto* header = static_cast<const char*>(bytes.getData());
+    ASSERT_EQ(std::memcmp(header + 12, "ds64", 4), 0);
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(header + ds64SizeAt), 28u);
+    const auto count = juce::ByteOrder::swapIfBigEndian(tableCount);
+    bytes.copyFrom(&count, static_cast<int>(tableCountAt), 4);
+    writeBytes(rf64, bytes);
+}
+
+int outcomeWithLittleMemory(const std::function<void()>& action)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return 3;
+    if (child == 0)
+    {
+        const auto pages = juce::File("/proc/self/statm").loadFileAsString().getLargeIntValue();
+        const auto room = static_cast<rlim_t>(pages * ::sysconf(_SC_PAGESIZE) + (juce::int64(256) << 20));
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        int outcome = 2;
+        try
+        {
+            action();
+            outcome = 1;
+        }
+        catch (const std::bad_alloc&)
+        {
+            outcome = 0;
+        }
+        catch (...)
+        {
+        }
+        ::_exit(outcome);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::MemoryBlock& data,

@@ -36,6 +36,9 @@ void makeNoise(const juce::File& file, int sampleRate, int channels, int bits, i
 // The samples of a file as sox decodes them, interleaved, as 32-bit floats.
 std::vector<float> samplesBySox(const juce::File& file);
 
+// The samples of a file as ffmpeg decodes them, interleaved, as 32-bit floats.
+std::vector<float> samplesByFfmpeg(const juce::File& file);
+
 // One field of soxi: "-r" sample rate, "-b" bits, "-c" channels, "-s" samples.
 std::string soxInfo(const juce::File& file, const char* field);
 
@@ -50,6 +53,18 @@ juce::MemoryBlock chunk(const char* id, const juce::MemoryBlock& body);
 juce::MemoryBlock pcmWav(int channels, int sampleRate, int bits, const juce::MemoryBlock& data,
                          const std::vector<juce::MemoryBlock>& extraChunks = {},
                          std::optional<juce::uint32> declaredDataSize = {});
+
+// The source encoded to MP3 by lame and decoded again by lame into a pipe, as "lame --decode in.mp3 - | cat > out.wav"
+// writes it: its RIFF and data sizes are lame's stand-ins for an unknown length.
+void writeLameDecodedThroughAPipe(const juce::File& source, const juce::File& wav);
+// The source in 16 bits as ffmpeg writes it with -rf64 always, its ds64 chunk of 28 bytes declaring a table of
+// tableCount entries that it does not hold.
+void writeRf64DeclaringAnAbsentTable(const juce::File& source, const juce::File& rf64, juce::uint32 tableCount);
+
+// How an action ends in a child process whose address space has room for what the process holds and 256 MiB more,
+// as where memory runs short: 0 when it threw std::bad_alloc, 1 when it returned, 2 for another exception, and the
+// signal's number as a negative value when the child ended by a signal.
+int outcomeWithLittleMemory(const std::function<void()>& action);
 
 // The bytes of an MPEG Layer III file, with or without an ID3v2 tag before its frames, cut before its last frames.
 juce::MemoryBlock withoutLastMpegFrames(const juce::MemoryBlock& bytes, int frames);

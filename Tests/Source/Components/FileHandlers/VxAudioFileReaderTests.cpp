@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,8 +305,9 @@ TEST_F(VxAudioFileReaderTest, LengthsFrom2To31SamplesOnAreUnknownFormat)
     const juce::MemoryBlock fewBytes(64, true);
     const auto huge = file("huge.wav");
     writeBytes(huge, pcmWav(1, 8000, 8, fewBytes, {}, 0x80000000u));
+    // 0x7FFFFFFF bytes of 8-bit samples would be lame's stand-in for an unknown size.
     const auto largest = file("largest.wav");
-    writeBytes(largest, pcmWav(1, 8000, 8, fewBytes, {}, 0x7fffffffu));
+    writeBytes(largest, pcmWav(1, 8000, 16, fewBytes, {}, 0xfffffffeu));
 
     VxAudioFileReader hugeReader(huge);
     EXPECT_EQ(hugeReader.getSampleRate(), 8000.0);
@@ -564,6 +568,245 @@ TEST_F(VxAudioFileReaderTest, Rf64FilesWhoseDs64ChunkIsMissingOrOutOfBoundsAreUn
         expectUnopenable(file(name));
     }
     EXPECT_EQ(VxAudioFileReader(rf64).getLengthInSamples(), 100);
+}
+
+namespace
+{
+// A chunk whose header declares a size of its own, whatever its body holds.
+juce::MemoryBlock chunkDeclaring(const char* id, juce::uint32 declaredSize, const juce::MemoryBlock& body = {})
+{
+    juce::MemoryOutputStream out;
+    out.write(id, 4);
+    out.writeInt(static_cast<int>(declaredSize));
+    out << body;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock cueText(juce::uint32 identifier, const char* text)
+{
+    juce::MemoryOutputStream body;
+    body.writeInt(static_cast<int>(identifier));
+    body.write(text, std::strlen(text) + 1);
+    return body.getMemoryBlock();
+}
+
+juce::MemoryBlock associatedData(const std::vector<juce::MemoryBlock>& texts, const char* tail = "")
+{
+    juce::MemoryOutputStream body;
+    body.write("adtl", 4);
+    for (const auto& text : texts)
+        body << text;
+    body.write(tail, std::strlen(tail));
+    return chunk("LIST", body.getMemoryBlock());
+}
+
+// 100 stereo 16-bit frames that are not silent, so that a reader that takes them for text or headers shows.
+juce::MemoryBlock rampFrames()
+{
+    juce::MemoryOutputStream data;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        data.writeShort(static_cast<short>(frame * 301));
+        data.writeShort(static_cast<short>(-frame * 301));
+    }
+    return data.getMemoryBlock();
+}
+
+struct FormatFields
+{
+    int tag;
+    int channels;
+    int blockAlign;
+    int bits;
+    juce::uint32 channelMask = 0; // written with a WAVE_FORMAT_EXTENSIBLE tag, and the PCM sub-format
+    int validBits = 0;
+};
+
+// A WAV file of the given format chunk at 48 kHz and the given data bytes, whose data chunk declares its size or
+// declaredDataSize.
+juce::MemoryBlock wavOfFormat(const FormatFields& fields, const juce::MemoryBlock& data,
+                              std::optional<juce::uint32> declaredDataSize = {})
+{
+    juce::MemoryOutputStream format;
+    format.writeShort(static_cast<short>(fields.tag));
+    format.writeShort(static_cast<short>(fields.channels));
+    format.writeInt(48000);
+    format.writeInt(48000 * fields.blockAlign);
+    format.writeShort(static_cast<short>(fields.blockAlign));
+    format.writeShort(static_cast<short>(fields.bits));
+    if (fields.tag == 0xfffe)
+    {
+        format.writeShort(22);
+        format.writeShort(static_cast<short>(fields.validBits));
+        format.writeInt(static_cast<int>(fields.channelMask));
+        format.write("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71", 16);
+    }
+    juce::MemoryOutputStream body;
+    body.write("WAVE", 4);
+    body << chunk("fmt ", format.getMemoryBlock());
+    body << chunkDeclaring("data", declaredDataSize.value_or(static_cast<juce::uint32>(data.getSize())), data);
+    return chunk("RIFF", body.getMemoryBlock());
+}
+} // namespace
+
+// WAV files as other tools write them, and chunks the format library would misread, each against what sox reads:
+// lame's stand-in for an unknown data size, written to a pipe, runs to the end of the file; an RF64 file's ds64 chunk
+// of 28 bytes whose table count declares entries it does not hold reads as sox and ffmpeg read it; labels, notes and
+// labelled texts shorter than their fixed part or longer than their list are passed over, where the format library
+// took the rest of the file for their text, and the file's other labels stay.
+TEST_F(VxAudioFileReaderTest, WavFilesOfOtherToolsAndMisshapenCueTextsReadAsSoxReadsThem)
+{
+    const auto source = file("source.wav");
+    makeNoise(source, 44100, 2, 16, 6000);
+    const auto lame = file("lame-piped.wav");
+    ASSERT_NO_FATAL_FAILURE(writeLameDecodedThroughAPipe(source, lame));
+    const auto rf64Counted = file("rf64-table-count-1.wav");
+    ASSERT_NO_FATAL_FAILURE(writeRf64DeclaringAnAbsentTable(source, rf64Counted, 1));
+    const auto rf64CountedAll = file("rf64-table-count-all.wav");
+    ASSERT_NO_FATAL_FAILURE(writeRf64DeclaringAnAbsentTable(source, rf64CountedAll, 0xffffffffu));
+
+    const auto cues = RiffChunks::cueChunk({{1, 0, "data", 0, 0, 0}, {2, 50, "data", 0, 0, 50}});
+    const auto goodLabel = chunk("labl", cueText(1, "Side A"));
+    const auto shortTexts = file("short-cue-texts.wav");
+    const std::vector<juce::MemoryBlock> texts{
+        goodLabel,
+        chunkDeclaring("ltxt", 4, juce::MemoryBlock("\x02\x00\x00\x00", 4)),
+        chunkDeclaring("labl", 2, juce::MemoryBlock("\x02\x00", 2)),
+        chunkDeclaring("note", 0),
+        chunkDeclaring("ltxt", 16, juce::MemoryBlock(16, true)),
+        chunk("labl", cueText(2, "Side B")),
+        chunkDeclaring("labl", 0x10000, cueText(2, "Runs on")), // past the end of the list
+    };
+    writeBytes(shortTexts, pcmWav(2, 44100, 16, rampFrames(), {cues, associatedData(texts)}));
+    // The list ends inside the identifier of a label: its last bytes and the next chunk's first read "labl", and the
+    // next bytes a size that runs far past the list.
+    const auto acrossTheEnd = file("label-across-the-list-end.wav");
+    writeBytes(acrossTheEnd, pcmWav(2, 44100, 16, rampFrames(),
+                                    {cues, associatedData({goodLabel}, "la"),
+                                     chunkDeclaring("bl\x01\x00", 2, juce::MemoryBlock(2, true))}));
+
+    struct Case
+    {
+        juce::File audio;
+        juce::StringPairArray metadata; // of the cue labels, notes and regions
+    };
+    juce::StringPairArray sideALabelled;
+    sideALabelled.set("NumCueLabels", "2");
+    sideALabelled.set("CueLabel0Text", "Side A");
+    sideALabelled.set("CueLabel1Text", "Side B");
+    for (const auto& [audio, cueMetadata] : std::vector<Case>{
+             {lame, {}}, {rf64Counted, {}}, {rf64CountedAll, {}}, {shortTexts, sideALabelled}, {acrossTheEnd, {}}})
+    {
+        SCOPED_TRACE(audio.getFileName());
+        const auto sox = samplesBySox(audio);
+        const auto frames = static_cast<juce::int64>(sox.size() / 2);
+        ASSERT_GT(frames, 0);
+        EXPECT_EQ(samplesByFfmpeg(audio), sox);
+        VxAudioFileReader reader(audio);
+        EXPECT_EQ(reader.getLengthInSamples(), frames);
+        EXPECT_EQ(reader.getReadableLengthInSamples(), frames);
+        juce::AudioBuffer<float> buffer;
+        const auto error = readError(reader, buffer, 0, 0);
+        EXPECT_EQ(error, nullptr) << error->getPublicText();
+        if (error == nullptr)
+            expectSoxSamples(buffer, sox, 2, 0, static_cast<int>(frames), 0.0f);
+
+        const auto metadata = reader.getMetadata();
+        juce::StringPairArray cueTexts;
+        for (const auto& key : metadata.getAllKeys())
+            if (key.startsWith("NumCueLabels") || key.startsWith("NumCueNotes") || key.startsWith("NumCueRegions")
+                || key.endsWith("Text"))
+                cueTexts.set(key, metadata[key]);
+        EXPECT_EQ(cueTexts, cueMetadata) << cueTexts.getDescription();
+    }
+    EXPECT_EQ(samplesBySox(rf64Counted), samplesBySox(source));
+}
+
+// A format chunk is corrupt when its block align is not its channels times the bytes of a sample (its bits rounded
+// up to whole bytes), or when it declares more channels than the format library can lay out: the format library lays
+// out those of an extensible format as it opens the file, past the range of its channel types (an extensible header
+// of 255 channels, 24 bits in a block align of 6, sox's stand-in for an unknown data size). sox and ffmpeg refuse
+// such a file or read a block align that does not fit the samples as if it did. 24 bits in containers of 32, 8 bits
+// and floats fit and read as before.
+TEST_F(VxAudioFileReaderTest, FormatChunksWhoseBlockAlignMisfitsTheirSamplesOrWhoseChannelsCannotBeLaidOutAreCorrupt)
+{
+    const auto frames = rampFrames();
+    juce::MemoryBlock manyChannels(300, false);
+    for (size_t index = 0; index < manyChannels.getSize(); ++index)
+        manyChannels[index] = static_cast<char>(index * 37);
+    struct Refused
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    const std::vector<Refused> refused{
+        {"extensible-255-channels.wav", wavOfFormat({0xfffe, 255, 6, 24, 0x3b0003, 24}, manyChannels, 0x7fffeffcu)},
+        {"extensible-255-channels-known-size.wav", wavOfFormat({0xfffe, 255, 6, 24, 0x3b0003, 24}, manyChannels)},
+        {"stereo16-block-align-6.wav", wavOfFormat({1, 2, 6, 16}, frames)},
+        {"stereo16-block-align-2.wav", wavOfFormat({1, 2, 2, 16}, frames)},
+        {"float-block-align-4.wav", wavOfFormat({3, 2, 4, 32}, frames)},
+        {"extensible-24-bit-block-align-8.wav", wavOfFormat({0xfffe, 2, 8, 24, 3, 24}, frames)},
+        {"pcm-130-channels.wav", wavOfFormat({1, 130, 260, 16}, juce::MemoryBlock(260 * 2, true))},
+    };
+    for (const auto& [name, bytes] : refused)
+    {
+        SCOPED_TRACE(name);
+        writeBytes(file(name), bytes);
+        expectUnopenable(file(name));
+    }
+
+    // 24-bit samples at the top of 32-bit containers, as the extensible format's valid bits say (sox refuses such a
+    // file): the format library reads the containers.
+    juce::MemoryOutputStream padded;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        padded.writeInt(frame * 1000 * 256);
+        padded.writeInt(-frame * 1000 * 256);
+    }
+    const auto containers = file("extensible-24-in-32.wav");
+    writeBytes(containers, wavOfFormat({0xfffe, 2, 8, 32, 3, 24}, padded.getMemoryBlock()));
+    VxAudioFileReader reader(containers);
+    EXPECT_EQ(reader.getLengthInSamples(), 100);
+    juce::AudioBuffer<float> buffer;
+    ASSERT_EQ(readError(reader, buffer, 0, 0), nullptr);
+    EXPECT_EQ(buffer.getSample(0, 99), 99 * 1000 / 8388608.0f);
+    EXPECT_EQ(buffer.getSample(1, 99), -99 * 1000 / 8388608.0f);
+
+    const auto eightBit = file("mono8.wav");
+    makeNoise(eightBit, 8000, 1, 8, 500);
+    VxAudioFileReader eightBitReader(eightBit);
+    ASSERT_EQ(readError(eightBitReader, buffer, 0, 0), nullptr);
+    expectSoxSamples(buffer, samplesBySox(eightBit), 1, 0, 500, 0.0f);
+}
+
+// Where an allocation fails while the format library opens a file (here a large iXML chunk, whose text it reads
+// whole), its reader's constructor throws and the base of that reader deletes the stream as it is unwound: the stream
+// is deleted once, and the failure reaches the caller.
+TEST_F(VxAudioFileReaderTest, AnAllocationThatFailsWhileAFileOpensDeletesItsStreamOnce)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators reserve more address space than the limit leaves";
+#endif
+    constexpr juce::int64 textBytes = juce::int64(1) << 30;
+    auto head = pcmWav(2, 44100, 16, {});
+    head.setSize(head.getSize() - 8); // the data chunk follows the text
+    const auto riffSize = static_cast<juce::uint32>(head.getSize() + 8 + textBytes + 8 + 400 - 8);
+    head.copyFrom(&riffSize, 4, 4);
+    head.append("iXML", 4);
+    const auto textSize = static_cast<juce::uint32>(textBytes);
+    head.append(&textSize, 4);
+    const auto large = file("large-ixml.wav");
+    writeBytes(large, head);
+    std::filesystem::resize_file(large.getFullPathName().toStdString(),
+                                 static_cast<std::uintmax_t>(large.getSize() + textBytes));
+    {
+        juce::FileOutputStream out(large);
+        ASSERT_TRUE(out.openedOk());
+        out << chunk("data", rampFrames());
+    }
+
+    EXPECT_EQ(outcomeWithLittleMemory([&large] { const VxAudioFileReader reader(large); }), 0)
+        << "0: the failure reached the caller; 1: the allocation did not fail; negative: ended by that signal";
 }
 
 namespace

@@ -100,21 +100,6 @@ void writeByTheFormatLibrary(const juce::File& target, int bits, const juce::Str
     EXPECT_TRUE(writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples()));
 }
 
-// The samples of a file as ffmpeg decodes them, interleaved, as 32-bit floats.
-std::vector<float> samplesByFfmpeg(const juce::File& file)
-{
-    const auto raw = file.getSiblingFile(file.getFileName() + ".ffmpeg.f32");
-    const auto result = runTool({"ffmpeg", "-v", "error", "-nostdin", "-i", file.getFullPathName(), "-f", "f32le",
-                                 "-acodec", "pcm_f32le", "-y", raw.getFullPathName()});
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output, "");
-    const auto bytes = bytesOf(raw);
-    raw.deleteFile();
-    std::vector<float> samples(bytes.getSize() / sizeof(float));
-    std::memcpy(samples.data(), bytes.getData(), samples.size() * sizeof(float));
-    return samples;
-}
-
 std::vector<float> interleaved(const juce::AudioBuffer<float>& buffer)
 {
     std::vector<float> samples;
@@ -406,6 +391,24 @@ TEST_F(VxAudioFileWriterTest, AWriterDestroyedByAnErrorGivesItsFileUp)
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(target.loadFileAsString(), "the previous tone");
     expectFolderHolds({"calibration.wav"});
+}
+
+// Where an allocation fails while the format library makes a writer (here for the cue chunk of a hundred million
+// points), the writer's constructor throws and the base of that writer deletes the stream as it is unwound: the
+// stream is deleted once, and the failure reaches the caller.
+TEST_F(VxAudioFileWriterTest, AnAllocationThatFailsWhileAWriterIsMadeDeletesItsStreamOnce)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators reserve more address space than the limit leaves";
+#endif
+    juce::StringPairArray metadata(true);
+    metadata.set("NumCuePoints", "100000000");
+    const auto target = file("cues.wav");
+    const auto makeWriter = [&] {
+        const VxAudioFileWriter writer(target, 44100, VxExportAudioFormat::WAV24, metadata);
+    };
+    EXPECT_EQ(outcomeWithLittleMemory(makeWriter), 0)
+        << "0: the failure reached the caller; 1: the allocation did not fail; negative: ended by that signal";
 }
 
 TEST_F(VxAudioFileWriterTest, WavKeepsCueMetadataAndFlacLeavesItOut)

@@ -393,26 +393,42 @@ TEST_F(VxAddFileTest, FilesTooLongForASideOrUnreadableLeaveNeitherTrackNorCopy)
     }
 }
 
-// A WAV file written to a pipe gives its sizes as unknown: it is added whole, as long as it is, and its track reads
-// its copy, which is opened by content, to the end.
+// WAV files written to a pipe carry a stand-in for their unknown data size: ffmpeg's 0xFFFFFFFF, lame's 0x7FFFFFFF.
+// Each becomes a track of every frame it holds, as sox reads it, instead of being refused as holding fewer samples
+// than it declares, and its track reads its copy, which is opened by content, to the end.
 TEST_F(VxAddFileTest, AWavFileOfUnknownSizeWrittenToAPipeBecomesATrackOfAllItHolds)
 {
     constexpr int length = 88200;
     const auto source = noise("source.wav", 44100, length);
-    const auto piped = m_root.getChildFile("piped.wav");
+    const auto ffmpegPiped = m_root.getChildFile("ffmpeg-piped.wav");
     const auto command = "ffmpeg -v error -nostdin -i '" + source.getFullPathName() + "' -f wav - | cat > '"
-                         + piped.getFullPathName() + "'";
+                         + ffmpegPiped.getFullPathName() + "'";
     ASSERT_EQ(AudioTestFiles::runTool({"sh", "-c", command}).exitCode, 0);
-    ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(AudioTestFiles::bytesOf(piped).getData()) + 4),
-              0xffffffffu);
+    const auto ffmpegBytes = AudioTestFiles::bytesOf(ffmpegPiped);
+    ASSERT_EQ(juce::ByteOrder::littleEndianInt(static_cast<const char*>(ffmpegBytes.getData()) + 4), 0xffffffffu);
+    const auto lamePiped = m_root.getChildFile("lame-piped.wav");
+    ASSERT_NO_FATAL_FAILURE(AudioTestFiles::writeLameDecodedThroughAPipe(source, lamePiped));
 
-    ASSERT_EQ(add({piped}), nullptr);
-    EXPECT_THAT(tracksOf(0), ElementsAre(TrackSeen{"piped", 0, length, length}));
-    juce::AudioBuffer<float> expected;
-    VX::FileHandling::VxAudioFileReader(source).read(expected, 0, 0);
-    const auto& read = m_handler->m_project.getSideRefConst(0).getTracks().front().getMasterAudio();
-    for (int channel = 0; channel < 2; ++channel)
-        EXPECT_EQ(std::memcmp(read.getReadPointer(channel), expected.getReadPointer(channel), length * sizeof(float)), 0);
+    ASSERT_EQ(add({ffmpegPiped, lamePiped}), nullptr);
+    const auto& tracks = m_handler->m_project.getSideRefConst(0).getTracks();
+    ASSERT_EQ(tracks.size(), 2u);
+    for (std::size_t index = 0; index < 2; ++index)
+    {
+        const auto& piped = index == 0 ? ffmpegPiped : lamePiped;
+        SCOPED_TRACE(piped.getFileName());
+        const auto bySox = AudioTestFiles::samplesBySox(piped);
+        const auto frames = static_cast<int>(bySox.size() / 2);
+        const auto title = piped.getFileNameWithoutExtension().toStdString();
+        EXPECT_EQ(tracksOf(0)[index], (TrackSeen{title, 0, frames, frames}));
+        const auto& read = tracks[index].getMasterAudio();
+        ASSERT_EQ(read.getNumSamples(), frames);
+        int mismatches = 0;
+        for (int frame = 0; frame < frames; ++frame)
+            for (int channel = 0; channel < 2; ++channel)
+                mismatches += read.getSample(channel, frame) != bySox[static_cast<std::size_t>(2 * frame + channel)];
+        EXPECT_EQ(mismatches, 0);
+    }
+    EXPECT_EQ(AudioTestFiles::samplesBySox(ffmpegPiped).size(), static_cast<std::size_t>(2 * length));
 }
 
 namespace

@@ -326,6 +326,39 @@ TEST_F(VxProjectProcessingTest, ASavedBundleHoldsTheWorkingFolderStoredAndLoadsB
     }
 }
 
+// An RF64 master whose ds64 chunk of 28 bytes declares table entries it does not hold reads as sox and ffmpeg read
+// it: a project saved with such a master opens with its track read whole.
+TEST_F(VxProjectProcessingTest, AProjectWhoseMasterIsAnRf64FileDeclaringAnAbsentTableOpens)
+{
+    ASSERT_TRUE(VX::Lifecycle::setProjectSampleRate(48000.0));
+    const auto source = m_root.getChildFile("source.wav");
+    AudioTestFiles::makeNoise(source, 48000, 2, 16, 1000);
+    const auto rf64 = m_root.getChildFile("master.wav");
+    ASSERT_NO_FATAL_FAILURE(AudioTestFiles::writeRf64DeclaringAnAbsentTable(source, rf64, 1));
+    const auto name = VX::Util::VxUuid::createRandom().toString();
+    handler().getProjectFileHandler().addFile(rf64, name);
+    handler().getProjectData().getSideRef(0).addTrack(VX::Data::VxTrack(name, "Long Play", 0, 1000));
+    const auto bundle = bundleFile("Long Play.quorvin");
+    ASSERT_TRUE(save(bundle));
+
+    ASSERT_TRUE(runThroughMachine(VX::StateMachine::createStateMachineEvent<VxEvent<9>>(), 1));
+    const auto eventsBefore = m_journal->size();
+    ASSERT_TRUE(load(bundle, 1));
+    EXPECT_THAT(m_journal->eventsSince(eventsBefore), testing::ElementsAre(10, DidFinish));
+    EXPECT_EQ(handler().getProjectName(), bundle.getFileName());
+    const auto& side = handler().getProjectData().getSideRefConst(0);
+    ASSERT_EQ(side.getTrackCount(), 1);
+    const auto& audio = side.getTrackRefConst(0).getMasterAudio();
+    const auto bySox = AudioTestFiles::samplesBySox(rf64);
+    ASSERT_EQ(bySox.size(), 2000u);
+    ASSERT_EQ(audio.getNumSamples(), 1000);
+    int mismatches = 0;
+    for (int frame = 0; frame < 1000; ++frame)
+        for (int channel = 0; channel < 2; ++channel)
+            mismatches += audio.getSample(channel, frame) != bySox[static_cast<std::size_t>(2 * frame + channel)];
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(VxProjectProcessingTest, BundlesThatCannotBeLoadedLeaveANewEmptyTemporaryProject)
 {
     const auto notZip = bundleFile("notes.quorvin");
