@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace VX::UI
@@ -37,8 +38,12 @@ std::vector<Atom> windowStateOf(Display* display, ::Window window, Atom statePro
 
 void VxAlwaysOnTopState::renewBeforeShowing(juce::Component& window)
 {
-    if (!window.isAlwaysOnTop() || !window.isVisible())
-        return;
+    if (window.isAlwaysOnTop() && window.isVisible())
+        addState(window, "_NET_WM_STATE_ABOVE");
+}
+
+void VxAlwaysOnTopState::addState(juce::Component& window, const char* state)
+{
     auto* peer = window.getPeer();
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
     auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
@@ -50,13 +55,24 @@ void VxAlwaysOnTopState::renewBeforeShowing(juce::Component& window)
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;
     const Atom stateProperty = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    const Atom added = XInternAtom(display, state, False);
+    // Read by a window manager that takes the window after this.
     auto states = windowStateOf(display, handle, stateProperty);
-    for (const auto state : states)
-        if (state == above)
-            return;
-    states.push_back(above);
-    XChangeProperty(display, handle, stateProperty, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    if (std::find(states.begin(), states.end(), added) == states.end())
+    {
+        states.push_back(added);
+        XChangeProperty(display, handle, stateProperty, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    }
+    // Asked of a window manager that has already taken it (one that has not yet ignores the request).
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = handle;
+    request.xclient.message_type = stateProperty;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1; // add
+    request.xclient.data.l[1] = static_cast<long>(added);
+    request.xclient.data.l[3] = 1; // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
 }
 } // namespace VX::UI

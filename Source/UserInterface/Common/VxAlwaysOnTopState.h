@@ -13,5 +13,8 @@ class VxAlwaysOnTopState
 {
 public:
     static void renewBeforeShowing(juce::Component& window);
+    // Adds the state ("_NET_WM_STATE_MODAL") to those of the window that has a desktop window: for the window
+    // manager to read as it takes the window, or to set at once where it has taken it already.
+    static void addState(juce::Component& window, const char* state);
 };
 } // namespace VX::UI

@@ -19,6 +19,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::countLogLines;
 using Quorvin::Test::Run::appEndTimeout;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
@@ -33,14 +34,6 @@ constexpr std::chrono::milliseconds handOverRetryPause{1000};
 constexpr std::chrono::seconds handOverEffectTimeout{20};
 const std::string loadFinished = "State transition finished triggered by event <ProjectProcessingDidFinish>";
 const std::string saveSucceeded = "Save project: End saving zipped project file: Success";
-
-int countHandOverLogLines(const std::string& text, const std::string& line, std::size_t from = 0)
-{
-    int count = 0;
-    for (auto at = text.find(line, from); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
 
 // The project's documents inside a saved bundle: its texts and its tracks.
 std::string handedOverDocumentOf(const fs::path& bundle)
@@ -118,7 +111,7 @@ protected:
                                   logFrom) != std::string::npos;
         }, handOverEffectTimeout)) << logText().substr(logFrom);
         if (!mayHaveClosed)
-            EXPECT_EQ(countHandOverLogLines(logText(), "Event:<LoadProject>", logFrom), 0)
+            EXPECT_EQ(countLogLines(logText(), "Event:<LoadProject>", logFrom), 0)
                 << logText().substr(logFrom);
     }
 
@@ -139,7 +132,7 @@ protected:
                 return pollUntil(answered, handOverRetryPause * 3);
             }, appStartTimeout, handOverRetryPause)) << "Save Project? was not answered\n" << logText().substr(logFrom);
         }
-        EXPECT_TRUE(pollUntil([&] { return countHandOverLogLines(logText(), loadFinished, logFrom) > 0; },
+        EXPECT_TRUE(pollUntil([&] { return countLogLines(logText(), loadFinished, logFrom) > 0; },
                               appStartTimeout)) << "Y did not open\n" << logText().substr(logFrom);
         const auto log = logText().substr(logFrom);
         EXPECT_NE(log.find("Opening handed-over project file \"" + m_y.string() + "\""), std::string::npos) << log;
@@ -206,7 +199,7 @@ TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineO
         EXPECT_TRUE(pollUntil([&] {
             const auto log = logText();
             return log.find("Opening handed-over project file \"" + file + "\"", logFrom) != std::string::npos &&
-                   countHandOverLogLines(log, loadFinished, logFrom) > 0;
+                   countLogLines(log, loadFinished, logFrom) > 0;
         }, appStartTimeout)) << logText().substr(logFrom);
     }
     ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
@@ -264,11 +257,11 @@ public:
     bool openTitleEditor()
     {
         return pollUntil([&] {
-            const auto pauses = countHandOverLogLines(logText(), "Post async message <PauseAllCommands>");
+            const auto pauses = countLogLines(logText(), "Post async message <PauseAllCommands>");
             toolOutput({"xdotool", "mousemove", "--window", visibleWindowOf(m_quorvin->pid), trackTitleX, trackTitleY,
                         "click", "--repeat", "2", "--delay", "80", "1"});
             return pollUntil([&] {
-                return countHandOverLogLines(logText(), "Post async message <PauseAllCommands>") > pauses;
+                return countLogLines(logText(), "Post async message <PauseAllCommands>") > pauses;
             }, handOverRetryPause * 3);
         }, appStartTimeout, handOverRetryPause);
     }
@@ -279,7 +272,7 @@ public:
         const auto chooser = windowNamed(m_quorvin->pid, windowName);
         auto geometry = Quorvin::Test::windowGeometry(chooser);
         toolOutput({"xdotool", "mousemove", "--window", chooser, std::to_string(geometry["WIDTH"] / 2),
-                    std::to_string(geometry["HEIGHT"] - chooserFileNameFromBottom), "click", "1"});
+                    std::to_string(geometry["HEIGHT"] - Quorvin::Test::Run::chooserFileNameFromBottom), "click", "1"});
         return !chooser.empty();
     }
 
@@ -297,7 +290,6 @@ public:
     }
 
 private:
-    static constexpr int chooserFileNameFromBottom = 64;
     // The first track's title in the track list, in the main window at its first size.
     static constexpr const char* trackTitleX = "66";
     static constexpr const char* trackTitleY = "151";
@@ -306,7 +298,7 @@ private:
     {
         const auto shown = [&] {
             const auto window = windowNamed(m_quorvin->pid, windowName);
-            return countHandOverLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
+            return countLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
                    Quorvin::Test::windowGeometry(window)["WIDTH"] > 0;
         };
         return pollUntil([&] {
@@ -353,9 +345,6 @@ TEST_P(QuorvinHandOverWindowTest, TheProjectHandedOverOpensOnlyOnceTheWindowIsCl
     EXPECT_THAT(handedOverDocumentOf(m_y), testing::Not(testing::HasSubstr(open.savedText)));
 }
 
-// The save button beside the preset list, in the main window at its first size.
-const std::string savePresetButtonX = "284", savePresetButtonY = "591";
-
 const OpenWindow open_windows[] = {
     {"ProjectInfo",
      [](QuorvinHandOverTest& test, const std::string&) {
@@ -374,8 +363,9 @@ const OpenWindow open_windows[] = {
      {"type", "--delay", "20", "X copy"}, {"key", "Return"}, false, "X copy.quorvin", "\"Album X\""},
     {"SaveUserPreset",
      [](QuorvinHandOverTest& test, const std::string&) {
-         return static_cast<QuorvinHandOverWindowTest&>(test).openWithClick(savePresetButtonX, savePresetButtonY,
-                                                                            "PresetSave", "Save User Preset");
+         return static_cast<QuorvinHandOverWindowTest&>(test).openWithClick(
+             Quorvin::Test::Run::savePresetButtonX, Quorvin::Test::Run::savePresetButtonY, "PresetSave",
+             "Save User Preset");
      },
      "Save User Preset",
      {"type", "--delay", "20", "Pending Preset"}, {"key", "Return"}, true, "UserPresets", "Pending Preset"},
