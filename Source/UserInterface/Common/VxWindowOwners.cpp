@@ -123,25 +123,6 @@ bool hasShowingOwner(::Display* display, ::Window window)
     return peer != nullptr && peer->getComponent().isVisible();
 }
 
-// The types the window holds now; none when it holds none.
-std::vector<Atom> windowTypesOf(::Display* display, ::Window window, Atom typeProperty)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<Atom> types;
-    if (XGetWindowProperty(display, window, typeProperty, 0, 16, False, XA_ATOM, &type, &format, &count, &remaining,
-                           &data)
-            == Success
-        && type == XA_ATOM && format == 32 && data != nullptr)
-        types.assign(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + count);
-    if (data != nullptr)
-        XFree(data);
-    return types;
-}
-
 // A dialog for the window managers that know the type; KDE's type for a window without a frame, which JUCE gives
 // a box drawn by itself, stays in front for those that know that one.
 void makeModalDialog(::Display* display, ::Window window, juce::Component& component)
@@ -149,7 +130,7 @@ void makeModalDialog(::Display* display, ::Window window, juce::Component& compo
     const Atom typeProperty = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     const Atom frameless = XInternAtom(display, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", False);
-    const auto held = windowTypesOf(display, window, typeProperty);
+    const auto held = VxAlwaysOnTopState::atomsOf(component, "_NET_WM_WINDOW_TYPE");
     std::vector<Atom> types;
     if (std::find(held.begin(), held.end(), frameless) != held.end())
         types.push_back(frameless);

@@ -119,6 +119,17 @@ TEST_F(VxWindowOwnersTest, TheFirstModalWindowStandsOverTheWindowWithTheKeysAndA
     settings->clearContentComponent();
 }
 
+// A box of the start, shown before the main window is, stands over the main window once that shows.
+TEST_F(VxWindowOwnersTest, ABoxShownBeforeTheMainWindowStandsOverItOnceItShows)
+{
+    m_main.setVisible(false);
+    auto box = makeOwnedTestWindow("Box");
+    box->enterModalState(false);
+    EXPECT_EQ(ownerOf(xWindowOf(*box)), "");
+    m_main.setVisible(true);
+    EXPECT_EQ(ownerOf(xWindowOf(*box)), xWindowOf(m_main));
+}
+
 // The lower window goes directly below the upper one, never the upper below the lower (XRestackWindows keeps its
 // first window where it is); under a window manager, which stacks the frames it puts the windows in, through it.
 TEST(JuceWindowRestackTest, AWindowPutBehindAnotherGoesDirectlyBelowIt)
@@ -137,19 +148,29 @@ TEST(JuceWindowRestackTest, AWindowPutBehindAnotherGoesDirectlyBelowIt)
             return managed ? Quorvin::Test::Run::isManagedAbove(upper, lower)
                            : Quorvin::Test::Run::isStackedAbove(upper, lower);
         };
-        auto lower = makeOwnedTestWindow("Lower");
-        lower->setVisible(true);
-        auto upper = makeOwnedTestWindow("Upper");
-        upper->setVisible(true);
-        const auto lowerWindow = xWindowOf(*lower);
-        const auto upperWindow = xWindowOf(*upper);
-        ASSERT_TRUE(pumpMessagesUntil([&] { return isAbove(upperWindow, lowerWindow); }, std::chrono::seconds(10)));
+        auto first = makeOwnedTestWindow("First");
+        first->setVisible(true);
+        auto second = makeOwnedTestWindow("Second");
+        second->setVisible(true);
+        // A window manager may keep a new window that does not get the keys below the one that has them.
+        std::string firstWindow;
+        std::string secondWindow;
+        ASSERT_TRUE(pumpMessagesUntil([&] {
+            firstWindow = xWindowOf(*first);
+            secondWindow = xWindowOf(*second);
+            return isAbove(firstWindow, secondWindow) || isAbove(secondWindow, firstWindow);
+        }, std::chrono::seconds(10)));
+        const bool secondOnTop = isAbove(secondWindow, firstWindow);
+        auto& upper = secondOnTop ? *second : *first;
+        auto& lower = secondOnTop ? *first : *second;
+        const auto upperWindow = secondOnTop ? secondWindow : firstWindow;
+        const auto lowerWindow = secondOnTop ? firstWindow : secondWindow;
 
-        lower->getPeer()->toBehind(upper->getPeer());
+        lower.getPeer()->toBehind(upper.getPeer());
         EXPECT_FALSE(pumpMessagesUntil([&] { return isAbove(lowerWindow, upperWindow); }, std::chrono::seconds(1)))
             << "the upper window went below the lower one";
 
-        upper->getPeer()->toBehind(lower->getPeer());
+        upper.getPeer()->toBehind(lower.getPeer());
         EXPECT_TRUE(pumpMessagesUntil([&] { return isAbove(lowerWindow, upperWindow); }, std::chrono::seconds(10)))
             << "the window did not go below the other";
     }
