@@ -30,44 +30,48 @@ pkg_check_modules(QUORVIN_JUCE_LINKED_LIBS REQUIRED
 set_property(TARGET PkgConfig::QUORVIN_JUCE_SYSTEM_LIBS PROPERTY
     INTERFACE_LINK_LIBRARIES "${QUORVIN_JUCE_LINKED_LIBS_LINK_LIBRARIES}")
 
-# JUCE's Linux dispatch loop lets a modal loop run by a descriptor's callback (every synchronous box) release the
-# callbacks its outer pass is still calling: a rare crash when a box closes. juce_events is compiled from a copy
-# of Debian's module, made in the build folder at configure time, with that one function mended by the patch
-# (cmake/patches, which says more). Its headers are unchanged: every other module keeps including Debian's.
-set(QUORVIN_JUCE_EVENTS_PATCH "${CMAKE_SOURCE_DIR}/cmake/patches/juce_events-nested-dispatch.patch")
+# Two of JUCE's modules are compiled from copies of Debian's module, made in the build folder at configure time,
+# each with a few functions mended by a patch (cmake/patches, whose heads say more). Their headers are unchanged:
+# every other module keeps including Debian's.
+# - juce_events: the Linux dispatch loop lets a modal loop run by a descriptor's callback (every synchronous box)
+#   release the callbacks its outer pass is still calling: a rare crash when a box closes.
+# - juce_gui_basics: putting a window behind another on X11 stacks the two the wrong way round and past the window
+#   manager: a click into a blocked window hides the open dialogs.
 set(QUORVIN_PATCHED_JUCE_MODULES "${CMAKE_BINARY_DIR}/juce-patched-modules")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${QUORVIN_JUCE_EVENTS_PATCH}")
 
-function(quorvin_patch_juce_events)
-    file(SHA256 "${QUORVIN_JUCE_EVENTS_PATCH}" patch_hash)
-    set(stamp "${QUORVIN_PATCHED_JUCE_MODULES}/patched.stamp")
+function(quorvin_patch_juce_module module patch_file)
+    set(patch "${CMAKE_SOURCE_DIR}/cmake/patches/${patch_file}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+    file(SHA256 "${patch}" patch_hash)
+    set(copy "${QUORVIN_PATCHED_JUCE_MODULES}/${module}")
+    set(stamp "${QUORVIN_PATCHED_JUCE_MODULES}/${module}.stamp")
     set(stamp_text "${JUCE_MODULES_DIR} ${patch_hash}")
+    set(done_text "")
     if(EXISTS "${stamp}")
         file(READ "${stamp}" done_text)
-        if(done_text STREQUAL stamp_text)
-            return()
+    endif()
+    if(NOT done_text STREQUAL stamp_text)
+        find_program(QUORVIN_PATCH_PROGRAM patch REQUIRED)
+        file(REMOVE_RECURSE "${copy}")
+        file(COPY "${JUCE_MODULES_DIR}/${module}" DESTINATION "${QUORVIN_PATCHED_JUCE_MODULES}")
+        execute_process(
+            COMMAND "${QUORVIN_PATCH_PROGRAM}" -p1 --forward --batch --input "${patch}"
+            WORKING_DIRECTORY "${QUORVIN_PATCHED_JUCE_MODULES}"
+            RESULT_VARIABLE result
+            OUTPUT_VARIABLE output
+            ERROR_VARIABLE output)
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "The patch of JUCE's ${module} module did not apply:\n${output}")
         endif()
+        file(WRITE "${stamp}" "${stamp_text}")
     endif()
-    find_program(QUORVIN_PATCH_PROGRAM patch REQUIRED)
-    file(REMOVE_RECURSE "${QUORVIN_PATCHED_JUCE_MODULES}")
-    file(COPY "${JUCE_MODULES_DIR}/juce_events" DESTINATION "${QUORVIN_PATCHED_JUCE_MODULES}")
-    execute_process(
-        COMMAND "${QUORVIN_PATCH_PROGRAM}" -p1 --forward --batch --input "${QUORVIN_JUCE_EVENTS_PATCH}"
-        WORKING_DIRECTORY "${QUORVIN_PATCHED_JUCE_MODULES}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "The patch of JUCE's juce_events module did not apply:\n${output}")
-    endif()
-    file(WRITE "${stamp}" "${stamp_text}")
+    get_target_property(sources ${module} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${copy}/")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${sources})
 endfunction()
 
-quorvin_patch_juce_events()
-get_target_property(QUORVIN_JUCE_EVENTS_SOURCES juce_events INTERFACE_SOURCES)
-list(TRANSFORM QUORVIN_JUCE_EVENTS_SOURCES REPLACE "^${JUCE_MODULES_DIR}/juce_events/"
-    "${QUORVIN_PATCHED_JUCE_MODULES}/juce_events/")
-set_property(TARGET juce_events PROPERTY INTERFACE_SOURCES ${QUORVIN_JUCE_EVENTS_SOURCES})
+quorvin_patch_juce_module(juce_events juce_events-nested-dispatch.patch)
+quorvin_patch_juce_module(juce_gui_basics juce_gui_basics-window-restack.patch)
 
 add_library(quorvin_juce STATIC)
 

@@ -15,8 +15,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     libavcodec-dev libavutil-dev
     mesa-utils libgl1-mesa-dri sox flac xdotool zip unzip
-    # a window manager for the tests of which window stays above another
-    openbox
+    # window managers for the tests of which window stays above another
+    openbox metacity
     # ffprobe: a second, independent reader of the WAV files the exports write
     ffmpeg
     # MP3 files as an encoder writes them, for the audio import tests

@@ -1,5 +1,6 @@
 #include "Main/MainWindow.h"
 
+#include "Infrastructure/ErrorHandler/VxCrashAlert.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Main/MainComponent.h"
 #include "UserInterface/Appearance/VxIStyle.h"
@@ -39,6 +40,7 @@ MainWindow::MainWindow(const juce::String& name)
 
 MainWindow::~MainWindow()
 {
+    ErrorHandling::setCrashAlertOwnerWindow(0);
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     removeMouseListener(&m_clicked_control_focus);
     if (auto* content = dynamic_cast<MainComponent*>(getContentComponent()))
@@ -69,6 +71,15 @@ void MainWindow::focusOfChildComponentChanged(FocusChangeType cause)
     juce::DocumentWindow::focusOfChildComponentChanged(cause);
     if (cause == focusChangedDirectly && hasKeyboardFocus(true))
         handKeysBack();
+}
+
+void MainWindow::visibilityChanged()
+{
+    juce::DocumentWindow::visibilityChanged();
+    auto* peer = isVisible() ? getPeer() : nullptr;
+    ErrorHandling::setCrashAlertOwnerWindow(
+        peer != nullptr ? static_cast<unsigned long>(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()))
+                        : 0UL);
 }
 
 void MainWindow::handKeysBack()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UserInterface/Appearance/VxLookAndFeel.h"
+#include "UserInterface/Common/VxWindowOwners.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +22,8 @@ public:
     // Keys that come back from another window go where they were last in the window, never to a button or
     // drop-down: those hand them on to the content.
     void focusOfChildComponentChanged(FocusChangeType cause) override;
+    // A crash's alert stands over the window.
+    void visibilityChanged() override;
 
     // The smallest size the window can take: the style's default width and that width over its aspect ratio.
     static juce::Point<int> getMinimumWindowSize();
@@ -48,6 +51,8 @@ private:
     UI::VxLookAndFeel m_look_and_feel;
     ClickedControlFocus m_clicked_control_focus{*this};
     juce::Component::SafePointer<juce::Component> m_last_keys_holder;
+    // The dialogs and the windows kept on top stand over this window.
+    UI::VxWindowOwners m_window_owners{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
 };

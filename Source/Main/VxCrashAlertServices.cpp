@@ -9,6 +9,7 @@
 #include "Infrastructure/ThreadPool/VxComponent_ThreadPool.h"
 #include "UserInterface/Appearance/VxLookAndFeel.h"
 #include "UserInterface/Appearance/VxStyle.h"
+#include "UserInterface/Common/VxWindowOwners.h"
 #include "UserInterface/Windows/SendCrashLog/VxSendCrashLogDialog.h"
 
 #include <memory>
@@ -39,6 +40,21 @@ public:
     CrashAlertLook() : UI::VxLookAndFeel(style) {}
 };
 
+std::unique_ptr<UI::VxWindowOwners>& alertWindowOwners()
+{
+    static std::unique_ptr<UI::VxWindowOwners> owners;
+    return owners;
+}
+
+// The alert and the crash-log dialog stand over the crashed window: made once JUCE has opened its display, when
+// the first of them is made.
+void standOverTheCrashedWindow()
+{
+    auto& owners = alertWindowOwners();
+    if (owners == nullptr)
+        owners = std::make_unique<UI::VxWindowOwners>(ErrorHandling::getCrashAlertOwnerWindow());
+}
+
 void startAlertServices()
 {
     auto& factory = alertServices();
@@ -57,6 +73,7 @@ void startAlertServices()
 void VxCrashAlertServices::installSendCrashLogDialog()
 {
     ErrorHandling::setSendCrashLogDialogFactory([]() -> std::unique_ptr<juce::Component> {
+        standOverTheCrashedWindow();
         startAlertServices();
         UI::VxSendCrashLogDialog::setCrashDumpFile(juce::File(ErrorHandling::getCrashAlertDumpPath()));
         return std::make_unique<UI::VxSendCrashLogDialog>();
@@ -65,14 +82,17 @@ void VxCrashAlertServices::installSendCrashLogDialog()
 
 void VxCrashAlertServices::installCrashAlertLook()
 {
-    ErrorHandling::setCrashAlertLookFactory(
-        []() -> std::unique_ptr<juce::LookAndFeel> { return std::make_unique<CrashAlertLook>(); });
+    ErrorHandling::setCrashAlertLookFactory([]() -> std::unique_ptr<juce::LookAndFeel> {
+        standOverTheCrashedWindow();
+        return std::make_unique<CrashAlertLook>();
+    });
 }
 
 void VxCrashAlertServices::stopAlertServices()
 {
     ErrorHandling::setCrashAlertLookFactory(nullptr);
     ErrorHandling::setSendCrashLogDialogFactory(nullptr);
+    alertWindowOwners().reset();
     auto& factory = alertServices();
     if (factory == nullptr)
         return;

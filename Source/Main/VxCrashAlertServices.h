@@ -5,7 +5,7 @@ namespace VX::Main
 // For the process that shows a crashed Quorvin's crash alert: the send-crash-log dialog behind its
 // "Send..." button, with the few services the dialog works with (messages, texts, errors, configuration,
 // the thread pool). They start when the dialog is first made and never open a log file of their own; the
-// crashed process's log is what gets sent.
+// crashed process's log is what gets sent. The alert and the dialog stand over the crashed main window.
 class VxCrashAlertServices
 {
 public:

@@ -1,5 +1,7 @@
 #include "Support/XWindowTool.h"
 
+#include "Support/WaitUntil.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -110,5 +112,20 @@ int runToolUntilItSucceeds(const std::vector<std::string>& arguments)
             return exitCode;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+bool sendInputUntil(const std::vector<std::string>& input, const std::function<bool()>& tookEffect,
+                    std::chrono::milliseconds timeout)
+{
+    // A tool that failed part-way, on a window that closed on the input, may still have delivered it: the effect
+    // decides.
+    runToolUntilItSucceeds(input);
+    int step = 1;
+    return pollUntil([&] {
+        if (tookEffect())
+            return true;
+        runTool({"xdotool", "mousemove_relative", "--", std::to_string(step), "0"});
+        step = -step;
+        return false;
+    }, timeout, std::chrono::milliseconds(200));
 }
 } // namespace Quorvin::Test

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +31,15 @@ std::map<std::string, int> windowGeometry(const std::string& window);
 // waits for the pointer to leave where it stood: a pointer already at the point never does, and xdotool gives up
 // only after about 16 s. A step beside the point first makes every move a move.
 std::vector<std::string> xdotoolAt(int x, int y, const std::vector<std::string>& then, const std::string& window = {});
+
+// Sends input through the X server, as a user's keyboard and mouse do (xdotool's arguments, starting with a move of
+// the pointer to the window the input goes to), then waits until it has taken effect. JUCE reads the events of its X
+// connection only when the connection has new data: events that a call on its message thread read into the client's
+// queue meanwhile (a paint's completion check, a query of the pointer) wait there for the next event of that
+// process, and after a click with no motion behind it none may come. A user's hand goes on moving: so does the
+// pointer here, by a pixel over the window the input went to, until the effect shows; a motion clicks nothing.
+bool sendInputUntil(const std::vector<std::string>& input, const std::function<bool()>& tookEffect,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 // A window found by a search may not answer or take events at once (just mapped, or its peer being rebuilt):
 // the tool is asked again until it succeeds or two seconds have passed. Answers the last exit code.

@@ -46,6 +46,9 @@ juce::String& alertProcessDumpPath()
     return path;
 }
 
+// In the crashed process the window its alert stands over; in the alert process the window handed over.
+std::atomic<unsigned long> alertOwnerWindow{0};
+
 SendCrashLogDialogFactory& sendCrashLogDialogFactory()
 {
     static SendCrashLogDialogFactory factory;
@@ -99,7 +102,8 @@ struct AlertCommandLine
     char program[8] = "Quorvin";
     char alertArgument[32] = {};
     char dumpOption[32 + Ostrel::Lib::ExceptionHandling::ExceptionHandlerLinux::MaximumPathLength] = {};
-    char* arguments[5] = {};
+    char ownerOption[64] = {};
+    char* arguments[6] = {};
 };
 
 AlertCommandLine alertCommandLine;
@@ -113,6 +117,22 @@ std::size_t copyText(char* target, std::size_t targetSize, const char* source)
     return length;
 }
 
+// The number in decimal digits after the text already in the target, as far as it fits.
+void appendNumber(char* target, std::size_t targetSize, unsigned long number)
+{
+    char digits[24] = {};
+    std::size_t count = 0;
+    do
+    {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0 && count < sizeof(digits));
+    std::size_t length = std::strlen(target);
+    while (count > 0 && length + 1 < targetSize)
+        target[length++] = digits[--count];
+    target[length] = '\0';
+}
+
 char* const* fillAlertCommandLine(const char* description)
 {
     auto& commandLine = alertCommandLine;
@@ -124,6 +144,12 @@ char* const* fillAlertCommandLine(const char* description)
     commandLine.arguments[count++] = commandLine.program;
     commandLine.arguments[count++] = commandLine.alertArgument;
     commandLine.arguments[count++] = commandLine.dumpOption;
+    if (const unsigned long owner = alertOwnerWindow.load(); owner != 0)
+    {
+        copyText(commandLine.ownerOption, sizeof(commandLine.ownerOption), CrashAlertOwnerOption);
+        appendNumber(commandLine.ownerOption, sizeof(commandLine.ownerOption), owner);
+        commandLine.arguments[count++] = commandLine.ownerOption;
+    }
     // The description stays where the caller keeps it until the alert process has replaced itself.
     if (description != nullptr && *description != '\0')
         commandLine.arguments[count++] = const_cast<char*>(description);
@@ -233,6 +259,8 @@ int runCrashAlertProcess(int argc, char** argv)
     int next = 2;
     if (argc > next && std::strncmp(argv[next], CrashAlertDumpOption, std::strlen(CrashAlertDumpOption)) == 0)
         alertProcessDumpPath() = juce::String::fromUTF8(argv[next++] + std::strlen(CrashAlertDumpOption));
+    if (argc > next && std::strncmp(argv[next], CrashAlertOwnerOption, std::strlen(CrashAlertOwnerOption)) == 0)
+        alertOwnerWindow.store(std::strtoul(argv[next++] + std::strlen(CrashAlertOwnerOption), nullptr, 10));
     alertProcessDescription() = argc > next ? juce::String::fromUTF8(argv[next]) : juce::String();
     juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* {
         return new VxCrashAlertApplication(alertProcessDescription());
@@ -243,6 +271,16 @@ int runCrashAlertProcess(int argc, char** argv)
 juce::String getCrashAlertDumpPath()
 {
     return alertProcessDumpPath();
+}
+
+void setCrashAlertOwnerWindow(unsigned long window)
+{
+    alertOwnerWindow.store(window);
+}
+
+unsigned long getCrashAlertOwnerWindow()
+{
+    return alertOwnerWindow.load();
 }
 
 bool runCrashAlert(const juce::String& description)

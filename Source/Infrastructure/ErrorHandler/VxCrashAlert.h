@@ -22,6 +22,8 @@ namespace VX::ErrorHandling
 constexpr const char* CrashAlertArgument = "--quorvin-crash-alert";
 // Follows CrashAlertArgument: the crashed process's dump file, for the crash log.
 constexpr const char* CrashAlertDumpOption = "--crash-dump=";
+// Follows the dump option: the X window of the crashed process's main window, which the alert stands over.
+constexpr const char* CrashAlertOwnerOption = "--owner-window=";
 
 // Shows the crash alert and, on "Send...", the send-crash-log dialog; returns when the user is done or the
 // time-out has passed. Shows nothing when the environment variable QUORVIN_CRASH_ALERT is "off" or when
@@ -35,6 +37,9 @@ pid_t startCrashAlert(const char* description);
 // Waits until the alert process has ended, at most for the crash-alert time-out, then kills it.
 void waitForCrashAlert(pid_t alertProcess);
 
+// The window the alert of a crash of this process stands over (an X window; 0 for none). Any thread.
+void setCrashAlertOwnerWindow(unsigned long window);
+
 void setCrashAlertTimeout(std::chrono::milliseconds timeout);
 std::chrono::milliseconds getCrashAlertTimeout();
 
@@ -44,6 +49,8 @@ bool isCrashAlertProcessRequest(int argc, char** argv);
 int runCrashAlertProcess(int argc, char** argv);
 // In the alert process: the crashed process's dump file as it was handed over; empty elsewhere.
 juce::String getCrashAlertDumpPath();
+// The window set above; in the alert process the crashed process's main window as it was handed over.
+unsigned long getCrashAlertOwnerWindow();
 
 // Shows the alert in this process on the message thread; true when the user chose "Send...".
 bool runCrashAlert(const juce::String& description);

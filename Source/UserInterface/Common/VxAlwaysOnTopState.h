@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace VX::UI
 {
 // JUCE tells the window manager that a window stays on top only when it makes the window's X window. The window
@@ -13,5 +15,11 @@ class VxAlwaysOnTopState
 {
 public:
     static void renewBeforeShowing(juce::Component& window);
+    // Adds the state ("_NET_WM_STATE_MODAL") to those of the window that has a desktop window: for the window
+    // manager to read as it takes the window, or to set at once where it has taken it already.
+    static void addState(juce::Component& window, const char* state);
+    // The atoms of an atom list property ("_NET_WM_WINDOW_TYPE") of the window's desktop window; none when it has no
+    // desktop window or the property is not set.
+    static std::vector<unsigned long> atomsOf(juce::Component& window, const char* property);
 };
 } // namespace VX::UI

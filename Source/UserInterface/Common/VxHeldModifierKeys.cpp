@@ -1,32 +1,17 @@
 // Compiled on its own (not batched): JUCE's X window system header brings Xlib's macros (None, Status, Bool).
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "UserInterface/Common/VxXlibCallHook.h"
 
 #include "UserInterface/Common/VxHeldModifierKeys.h"
 
 namespace VX::UI
 {
-VxHeldModifierKeys::VxHeldModifierKeys()
+namespace
 {
-    juce::Desktop::getInstance().addFocusChangeListener(this);
-}
+using NextEventHook = VxXlibCallHook<juce::X11Symbols::XNextEvent, &juce::X11Symbols::xNextEvent>;
 
-VxHeldModifierKeys::~VxHeldModifierKeys()
+// Takes the held Shift, Ctrl and Alt from the X server into JUCE's record, keeping the mouse buttons.
+void readHeldKeys(::Display* display)
 {
-    juce::Desktop::getInstance().removeFocusChangeListener(this);
-}
-
-void VxHeldModifierKeys::globalFocusChanged(juce::Component*)
-{
-    readFromDisplay();
-}
-
-void VxHeldModifierKeys::readFromDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
-    if (display == nullptr)
-        return;
     ::Window root = 0;
     ::Window child = 0;
     int rootX = 0;
@@ -48,5 +33,52 @@ void VxHeldModifierKeys::readFromDisplay()
         held |= juce::ModifierKeys::altModifier;
     auto& current = juce::ModifierKeys::currentModifiers;
     current = current.withOnlyMouseButtons().withFlags(held);
+}
+
+::Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+}
+
+// JUCE reads its window events here, one at a time, and handles each before it reads the next: keys that came
+// right behind the focus-in find the held keys read.
+int nextEventReadingHeldKeys(::Display* display, XEvent* event)
+{
+    const int result = NextEventHook::replaced()(display, event);
+    if (event->type == FocusIn && juce::MessageManager::existsAndIsCurrentThread())
+        readHeldKeys(display);
+    return result;
+}
+} // namespace
+
+class VxHeldModifierKeys::FocusInWatch
+{
+private:
+    NextEventHook m_hook{&nextEventReadingHeldKeys};
+};
+
+VxHeldModifierKeys::VxHeldModifierKeys()
+{
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+    watchFocusIns();
+}
+
+VxHeldModifierKeys::~VxHeldModifierKeys()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+}
+
+void VxHeldModifierKeys::globalFocusChanged(juce::Component*)
+{
+    watchFocusIns();
+    if (auto* display = juceDisplay())
+        readHeldKeys(display);
+}
+
+void VxHeldModifierKeys::watchFocusIns()
+{
+    if (m_focus_in_watch == nullptr && juceDisplay() != nullptr)
+        m_focus_in_watch = std::make_unique<FocusInWatch>();
 }
 } // namespace VX::UI

@@ -19,6 +19,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::countLogLines;
 using Quorvin::Test::windowGeometry;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::countWindowPixelsOf;
@@ -37,14 +38,6 @@ const std::string saveQuestionName = "^Save Project\\?$";
 // The label in the middle of the record, in the style's colour.
 const juce::Colour questionRecordLabelColour(40, 110, 140);
 
-
-int countQuestionLogLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
 
 class QuorvinAfterQuestionTest : public QuorvinApplicationTest
 {
@@ -66,7 +59,7 @@ protected:
     // Ctrl+G, typed until its command has run, and the groove pass to its end: the project has unsaved changes.
     bool generateGroove(const std::string& window)
     {
-        const auto commandRan = [&] { return countQuestionLogLines(logText(), "Executing command ProjectGenerate") > 0; };
+        const auto commandRan = [&] { return countLogLines(logText(), "Executing command ProjectGenerate") > 0; };
         const bool ran = pollUntil([&] {
             toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
             return pressKeysIn(window, {"ctrl", "ctrl+g"}) && pollUntil(commandRan, questionKeyEffectTimeout);
@@ -201,7 +194,7 @@ TEST_F(QuorvinAfterQuestionTest, SigtermWhileSaveProjectIsOpenEndsWithExitCodeZe
     EXPECT_TRUE(endedWithCode(unattendedEnd(), 0)) << logText();
     const auto log = logText();
     EXPECT_THAT(log, testing::HasSubstr("User responds whether current project should be saved : Cancel\n"));
-    EXPECT_EQ(countQuestionLogLines(log, "User responds whether current project should be saved"), 1)
+    EXPECT_EQ(countLogLines(log, "User responds whether current project should be saved"), 1)
         << "the stop asked again";
     EXPECT_THAT(log, testing::HasSubstr("Quorvin is shutting down. Exit code : 0 (Success)\n"));
 }

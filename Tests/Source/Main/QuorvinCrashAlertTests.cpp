@@ -93,29 +93,9 @@ using Quorvin::Test::findWindow;
 using Quorvin::Test::Run::countWindowPixelsOf;
 using Quorvin::Test::runTool;
 using Quorvin::Test::runToolUntilItSucceeds;
+using Quorvin::Test::sendInputUntil;
 using Quorvin::Test::windowGeometry;
 
-
-// Sends input through the X server, as a user's keyboard and mouse do, then waits until it has taken effect.
-// JUCE reads the events of its X connection only when the connection has new data: events that a call on its
-// message thread read into the client's queue meanwhile (a paint's completion check, a query of the pointer)
-// wait there for the next event of that process, and after a click with no motion behind it none may come. A
-// user's hand goes on moving: so does the pointer here, by a pixel over the window the input went to, until the
-// effect shows. The input starts by moving the pointer there; a motion clicks nothing.
-bool sendInputUntil(const std::vector<std::string>& input, const std::function<bool()>& tookEffect)
-{
-    // A tool that failed part-way, on a window that closed on the input, may still have delivered it: the effect
-    // decides.
-    runToolUntilItSucceeds(input);
-    int step = 1;
-    return pollUntil([&] {
-        if (tookEffect())
-            return true;
-        runTool({"xdotool", "mousemove_relative", "--", std::to_string(step), "0"});
-        step = -step;
-        return false;
-    }, startTimeout, std::chrono::milliseconds(200));
-}
 
 // Moves the pointer to the point of the window and clicks there through the server: the click goes to the
 // window on top at that point, which on the test's own display is the one just shown.

@@ -21,6 +21,7 @@ namespace
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appEndTimeout;
+using Quorvin::Test::Run::countLogLines;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeyInVisibleWindow;
@@ -34,14 +35,6 @@ constexpr std::chrono::milliseconds handOverRetryPause{1000};
 constexpr std::chrono::seconds handOverEffectTimeout{20};
 const std::string loadFinished = "State transition finished triggered by event <ProjectProcessingDidFinish>";
 const std::string saveSucceeded = "Save project: End saving zipped project file: Success";
-
-int countHandOverLogLines(const std::string& text, const std::string& line, std::size_t from = 0)
-{
-    int count = 0;
-    for (auto at = text.find(line, from); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
 
 // The project's documents inside a saved bundle: its texts and its tracks.
 std::string handedOverDocumentOf(const fs::path& bundle)
@@ -150,7 +143,7 @@ protected:
         EXPECT_TRUE(pollUntil([&] {
             const auto log = logText();
             const auto at = log.find(opening, logFrom);
-            return at != std::string::npos && countHandOverLogLines(log, loadFinished, at) > 0;
+            return at != std::string::npos && countLogLines(log, loadFinished, at) > 0;
         }, appStartTimeout)) << file << " did not open\n" << logText().substr(logFrom);
     }
 
@@ -158,7 +151,7 @@ protected:
     {
         const auto shown = [&] {
             const auto window = windowNamed(m_quorvin->pid, windowName);
-            return countHandOverLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
+            return countLogLines(logText(), "Executing command " + command) > 0 && !window.empty() &&
                    Quorvin::Test::windowGeometry(window)["WIDTH"] > 0;
         };
         return pollUntil([&] {
@@ -189,7 +182,7 @@ protected:
     {
         expectWaiting(m_y, logFrom, openThing);
         if (!mayHaveClosed)
-            EXPECT_EQ(countHandOverLogLines(logText(), "Event:<LoadProject>", logFrom), 0)
+            EXPECT_EQ(countLogLines(logText(), "Event:<LoadProject>", logFrom), 0)
                 << logText().substr(logFrom);
     }
 
@@ -284,7 +277,7 @@ TEST_F(QuorvinHandOverTest, EachFormOfTheProjectFileOnTheLaterStartsCommandLineO
         EXPECT_TRUE(pollUntil([&] {
             const auto log = logText();
             return log.find("Opening handed-over project file \"" + file + "\"", logFrom) != std::string::npos &&
-                   countHandOverLogLines(log, loadFinished, logFrom) > 0;
+                   countLogLines(log, loadFinished, logFrom) > 0;
         }, appStartTimeout)) << logText().substr(logFrom);
     }
     ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
@@ -337,7 +330,7 @@ TEST_F(QuorvinHandOverTest, LaterStartsDuringTheStartAndAroundAnsweredQuestionsO
     answerSave(logFrom);
     expectOpened(w, logFrom);
     auto log = logText().substr(logFrom);
-    EXPECT_EQ(countHandOverLogLines(log, "User responds whether current project should be saved"), 1) << log;
+    EXPECT_EQ(countLogLines(log, "User responds whether current project should be saved"), 1) << log;
     EXPECT_LT(log.find("Event:<NewProject>"), log.find("Opening handed-over project file")) << log;
     EXPECT_THAT(handedOverDocumentOf(m_y), testing::HasSubstr("\"Pending Artist\""));
 
@@ -358,8 +351,8 @@ TEST_F(QuorvinHandOverTest, LaterStartsDuringTheStartAndAroundAnsweredQuestionsO
     ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(*m_quorvin), 0)) << logText();
     log = logText().substr(logFrom);
-    EXPECT_EQ(countHandOverLogLines(log, "Opening handed-over project file"), 1) << log;
-    EXPECT_EQ(countHandOverLogLines(log, "State transition finished triggered by event <LoadProject>"), 1) << log;
+    EXPECT_EQ(countLogLines(log, "Opening handed-over project file"), 1) << log;
+    EXPECT_EQ(countLogLines(log, "State transition finished triggered by event <LoadProject>"), 1) << log;
     EXPECT_THAT(handedOverDocumentOf(w), testing::HasSubstr("\"Second Artist\""));
 }
 
@@ -402,11 +395,11 @@ public:
     bool openTitleEditor()
     {
         return pollUntil([&] {
-            const auto pauses = countHandOverLogLines(logText(), "Post async message <PauseAllCommands>");
+            const auto pauses = countLogLines(logText(), "Post async message <PauseAllCommands>");
             toolOutput({"xdotool", "mousemove", "--window", visibleWindowOf(m_quorvin->pid), trackTitleX, trackTitleY,
                         "click", "--repeat", "2", "--delay", "80", "1"});
             return pollUntil([&] {
-                return countHandOverLogLines(logText(), "Post async message <PauseAllCommands>") > pauses;
+                return countLogLines(logText(), "Post async message <PauseAllCommands>") > pauses;
             }, handOverRetryPause * 3);
         }, appStartTimeout, handOverRetryPause);
     }
@@ -417,7 +410,7 @@ public:
         const auto chooser = windowNamed(m_quorvin->pid, windowName);
         auto geometry = Quorvin::Test::windowGeometry(chooser);
         toolOutput({"xdotool", "mousemove", "--window", chooser, std::to_string(geometry["WIDTH"] / 2),
-                    std::to_string(geometry["HEIGHT"] - chooserFileNameFromBottom), "click", "1"});
+                    std::to_string(geometry["HEIGHT"] - Quorvin::Test::Run::chooserFileNameFromBottom), "click", "1"});
         return !chooser.empty();
     }
 
@@ -435,7 +428,6 @@ public:
     }
 
 private:
-    static constexpr int chooserFileNameFromBottom = 64;
     // The first track's title in the track list, in the main window at its first size.
     static constexpr const char* trackTitleX = "66";
     static constexpr const char* trackTitleY = "151";
@@ -478,9 +470,6 @@ TEST_P(QuorvinHandOverWindowTest, TheProjectHandedOverOpensOnlyOnceTheWindowIsCl
     EXPECT_THAT(handedOverDocumentOf(m_y), testing::Not(testing::HasSubstr(open.savedText)));
 }
 
-// The save button beside the preset list, in the main window at its first size.
-const std::string savePresetButtonX = "284", savePresetButtonY = "591";
-
 const OpenWindow open_windows[] = {
     {"ProjectInfo",
      [](QuorvinHandOverTest& test, const std::string&) {
@@ -499,7 +488,7 @@ const OpenWindow open_windows[] = {
      {"type", "--delay", "20", "X copy"}, {"key", "Return"}, false, "X copy.quorvin", "\"Album X\""},
     {"SaveUserPreset",
      [](QuorvinHandOverTest& test, const std::string&) {
-         return static_cast<QuorvinHandOverWindowTest&>(test).openWithClick(savePresetButtonX, savePresetButtonY,
+         return static_cast<QuorvinHandOverWindowTest&>(test).openWithClick(Quorvin::Test::Run::savePresetButtonX, Quorvin::Test::Run::savePresetButtonY,
                                                                             "PresetSave", "Save User Preset");
      },
      "Save User Preset",

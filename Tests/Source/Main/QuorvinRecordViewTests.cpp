@@ -18,6 +18,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::countLogLines;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::writeStereoTone;
@@ -122,14 +123,6 @@ double toneArmAngle(const juce::Image& image, const RecordArea& record)
     const double xy = sumXY / count - meanX * meanY;
     return 0.5 * std::atan2(2.0 * xy, xx - yy) * 180.0 / juce::MathConstants<double>::pi;
 }
-
-int countLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
 } // namespace
 
 TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesTheToneArm)
@@ -165,8 +158,8 @@ TEST_F(QuorvinApplicationTest, CtrlGDrawsTheGrooveOnTheRecordAndPlaybackMovesThe
     // machine the command may run more than a second after its key, and a second key would stop the playback
     // the first one started.
     const auto press = [&](const std::string& key, const std::string& command) {
-        const int before = countLines(logText(), "Executing command " + command);
-        const auto commandRan = [&] { return countLines(logText(), "Executing command " + command) > before; };
+        const int before = countLogLines(logText(), "Executing command " + command);
+        const auto commandRan = [&] { return countLogLines(logText(), "Executing command " + command) > before; };
         return pollUntil([&] {
             toolOutput({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
             return pressKeysIn(window, {"ctrl", key}) && pollUntil(commandRan, keyEffectTimeout);

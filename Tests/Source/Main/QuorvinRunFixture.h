@@ -44,6 +44,21 @@ using Quorvin::Test::pollUntil;
 inline constexpr std::chrono::milliseconds appStartTimeout{60000};
 inline constexpr std::chrono::milliseconds appEndTimeout{30000};
 
+// Places in Quorvin's windows at their first size, for clicks: the save button beside the preset list in the main
+// window, and the file name field of JUCE's file chooser, at its middle this far up from the bottom.
+inline constexpr const char* savePresetButtonX = "284";
+inline constexpr const char* savePresetButtonY = "591";
+inline constexpr int chooserFileNameFromBottom = 64;
+
+// How often the line occurs in the text from the place on.
+inline int countLogLines(const std::string& text, const std::string& line, std::size_t from = 0)
+{
+    int count = 0;
+    for (auto at = text.find(line, from); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    return count;
+}
+
 // A sine tone of the given length, frequency and amplitude, stereo, 48 kHz, 24 bit.
 inline bool writeStereoTone(const fs::path& file, int seconds, double frequency, float amplitude)
 {

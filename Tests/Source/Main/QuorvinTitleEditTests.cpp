@@ -17,6 +17,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::countLogLines;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeysIn;
@@ -36,14 +37,6 @@ constexpr int rowMarginX = 35, rowMarginY = 160;
 const std::string editMenuX = "69", editMenuY = "14";
 const std::string editTitleItemX = "46", editTitleItemY = "115";
 constexpr int itemMarginX = 10;
-
-int countTitleEditLogLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
-}
 
 // The project document inside a saved bundle.
 std::string projectDocumentOf(const fs::path& bundle)
@@ -68,7 +61,7 @@ protected:
                 std::chrono::milliseconds timeout = std::chrono::duration_cast<std::chrono::milliseconds>(
                     titleEditEffectTimeout))
     {
-        return pollUntil([&] { return countTitleEditLogLines(logText(), line) >= count; }, timeout);
+        return pollUntil([&] { return countLogLines(logText(), line) >= count; }, timeout);
     }
 };
 } // namespace
@@ -141,7 +134,7 @@ TEST_F(QuorvinTitleEditTest, EditTitleFromTheMenuTakesTheTypedTitleAndReturnComm
     toolOutput({"xdotool", "key", "Return"});
     ASSERT_TRUE(logged("Post async message <TrackTitlesChanged>", 1)) << "the typed title was not committed";
 
-    const auto saved = countTitleEditLogLines(logText(), "Save project: End saving zipped project file: Success");
+    const auto saved = countLogLines(logText(), "Save project: End saving zipped project file: Success");
     ASSERT_TRUE(pollUntil([&] {
         pressKeysIn(window, {"ctrl", "ctrl+s"});
         return logged("Save project: End saving zipped project file: Success", saved + 1);

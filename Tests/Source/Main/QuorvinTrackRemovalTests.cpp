@@ -19,6 +19,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
+using Quorvin::Test::Run::countLogLines;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
 using Quorvin::Test::Run::pressKeysIn;
@@ -59,14 +60,6 @@ int removalRowMiddle(const std::vector<int>& trackCounts, int side, int track)
         top += trackCounts[static_cast<std::size_t>(index)] * trackRowHeight;
     }
     return top;
-}
-
-int countRemovalLogLines(const std::string& text, const std::string& line)
-{
-    int count = 0;
-    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++count;
-    return count;
 }
 
 // The values of one key of the bundle's data.json, in document order.
@@ -156,17 +149,17 @@ protected:
     void removeSelectionAndSave()
     {
         const std::string finished = "State transition finished triggered by event <TracksProcessingDidFinish>";
-        const int removals = countRemovalLogLines(logText(), finished);
+        const int removals = countLogLines(logText(), finished);
         const auto window = visibleWindowOf(m_quorvin->pid);
         ASSERT_TRUE(pressKeysIn(window, {"ctrl", "ctrl+Delete"}));
-        ASSERT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), finished) > removals; },
+        ASSERT_TRUE(pollUntil([&] { return countLogLines(logText(), finished) > removals; },
                               removalEffectTimeout)) << "nothing was removed\n" << logText();
 
         const std::string saved = "Save project: End saving zipped project file: Success";
-        const int saves = countRemovalLogLines(logText(), saved);
+        const int saves = countLogLines(logText(), saved);
         ASSERT_TRUE(pollUntil([&] {
             pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", "ctrl+s"});
-            return pollUntil([&] { return countRemovalLogLines(logText(), saved) > saves; }, removalRetryPause * 3);
+            return pollUntil([&] { return countLogLines(logText(), saved) > saves; }, removalRetryPause * 3);
         }, appStartTimeout, removalRetryPause)) << logText();
         ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
         EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(*m_quorvin), 0)) << logText();
@@ -285,12 +278,12 @@ protected:
     // Ctrl+G, typed until its command has run, and the groove pass to its end.
     void generateGroove()
     {
-        const auto commandRan = [&] { return countRemovalLogLines(logText(), "Executing command ProjectGenerate") > 0; };
+        const auto commandRan = [&] { return countLogLines(logText(), "Executing command ProjectGenerate") > 0; };
         ASSERT_TRUE(pollUntil([&] {
             return pressKeysIn(visibleWindowOf(m_quorvin->pid), {"ctrl", "ctrl+g"}) &&
                    pollUntil(commandRan, removalRetryPause * 3);
         }, appStartTimeout, removalRetryPause)) << logText();
-        ASSERT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), grooveDone) == 1; }, appStartTimeout))
+        ASSERT_TRUE(pollUntil([&] { return countLogLines(logText(), grooveDone) == 1; }, appStartTimeout))
             << logText();
     }
 
@@ -339,26 +332,26 @@ TEST_P(QuorvinTrackMoveTest, ATrackDraggedToAnotherSideAfterTheGrooveTakesTheAns
     const std::vector<int> counts{2, 2};
     selectRow(counts, 1, 0, false);
     ASSERT_FALSE(HasFatalFailure());
-    const int moves = countRemovalLogLines(logText(), tracksDone);
+    const int moves = countLogLines(logText(), tracksDone);
     // Into the upper part of side A's second track: the place between A's two tracks.
     dragRow(removalRowMiddle(counts, 1, 0), removalRowMiddle(counts, 0, 1) - trackRowHeight / 2 + 3);
-    ASSERT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), tracksDone) > moves; }, removalEffectTimeout))
+    ASSERT_TRUE(pollUntil([&] { return countLogLines(logText(), tracksDone) > moves; }, removalEffectTimeout))
         << "the track was not moved\n" << logText();
 
     auto question = waitForQuestion();
     ASSERT_FALSE(question.empty()) << "no question\n" << logText();
-    const int commandsBefore = countRemovalLogLines(logText(), GetParam().command);
-    const auto answered = [&] { return countRemovalLogLines(logText(), GetParam().command) > commandsBefore; };
+    const int commandsBefore = countLogLines(logText(), GetParam().command);
+    const auto answered = [&] { return countLogLines(logText(), GetParam().command) > commandsBefore; };
     EXPECT_TRUE(pollUntil([&] {
         question = visibleWindowOf(m_quorvin->pid, "^Track Layout Changed$");
         if (!question.empty())
             pressKeysIn(question, {GetParam().key});
         return pollUntil(answered, removalRetryPause * 3);
     }, removalEffectTimeout, removalRetryPause)) << "the question took no answer\n" << logText();
-    EXPECT_TRUE(pollUntil([&] { return countRemovalLogLines(logText(), grooveDone) == 2; }, appStartTimeout))
+    EXPECT_TRUE(pollUntil([&] { return countLogLines(logText(), grooveDone) == 2; }, appStartTimeout))
         << logText();
-    EXPECT_EQ(countRemovalLogLines(logText(), "Executing command ProjectGenerate"), GetParam().grooveStarts);
-    EXPECT_EQ(countRemovalLogLines(logText(), "Lock held while a modal loop runs"), 0);
+    EXPECT_EQ(countLogLines(logText(), "Executing command ProjectGenerate"), GetParam().grooveStarts);
+    EXPECT_EQ(countLogLines(logText(), "Lock held while a modal loop runs"), 0);
 
     ASSERT_EQ(::kill(m_quorvin->pid, SIGTERM), 0);
     EXPECT_TRUE(endedWithCode(terminateAndWaitForEnd(*m_quorvin), 0)) << logText();

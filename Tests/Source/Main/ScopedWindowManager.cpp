@@ -41,9 +41,12 @@ bool hasEnded(pid_t process)
 }
 } // namespace
 
-ScopedWindowManager::ScopedWindowManager()
+ScopedWindowManager::ScopedWindowManager(WindowManager kind)
 {
-    std::vector<std::string> arguments{"openbox", "--sm-disable"};
+    // Without a session manager; metacity draws no composite either, which only slows a virtual display down.
+    std::vector<std::string> arguments{nameOf(kind), "--sm-disable"};
+    if (kind == WindowManager::Metacity)
+        arguments.emplace_back("--no-composite");
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
@@ -70,6 +73,11 @@ ScopedWindowManager::~ScopedWindowManager()
         int status = 0;
         ::waitpid(m_process, &status, 0);
     }
+}
+
+const char* ScopedWindowManager::nameOf(WindowManager kind)
+{
+    return kind == WindowManager::Metacity ? "metacity" : "openbox";
 }
 
 bool ScopedWindowManager::isRunning() const

@@ -4,20 +4,30 @@
 
 namespace Quorvin::Test::Run
 {
-// Runs openbox on the test's display for the life of the object, as users run a window manager: it frames,
-// focuses and stacks the windows, and keeps windows in the on-top state above the others. The display is left
-// without a window manager again at the end, as the other tests expect it.
+// The window managers the tests run, both Debian's, as users' desktops run them.
+enum class WindowManager
+{
+    Openbox,
+    Metacity
+};
+
+// Runs a window manager on the test's display for the life of the object, as users run one: it frames, focuses
+// and stacks the windows, and keeps windows in the on-top state above the others. The display is left without a
+// window manager again at the end, as the other tests expect it.
 class ScopedWindowManager
 {
 public:
-    ScopedWindowManager();
+    explicit ScopedWindowManager(WindowManager kind = WindowManager::Openbox);
     ~ScopedWindowManager();
 
     ScopedWindowManager(const ScopedWindowManager&) = delete;
     ScopedWindowManager& operator=(const ScopedWindowManager&) = delete;
 
-    // Whether openbox manages the display's screen.
+    // Whether the window manager manages the display's screen.
     bool isRunning() const;
+
+    // Its program's name.
+    static const char* nameOf(WindowManager kind);
 
 private:
     pid_t m_process = -1;

@@ -87,20 +87,45 @@ bool isManagedAbove(const std::string& upper, const std::string& lower)
     return upperPlace >= 0 && lowerPlace >= 0 && upperPlace > lowerPlace;
 }
 
-bool holdsWindowState(const std::string& window, const std::string& state)
+namespace
+{
+bool holdsAtom(const std::string& window, const char* property, const std::string& atom)
 {
     if (window.empty())
         return false;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;
-    const auto states = propertyValues(display, static_cast<Window>(std::stoul(window)), "_NET_WM_STATE", XA_ATOM);
-    const auto wanted = XInternAtom(display, state.c_str(), False);
+    const auto held = propertyValues(display, static_cast<Window>(std::stoul(window)), property, XA_ATOM);
+    const auto wanted = XInternAtom(display, atom.c_str(), False);
     XCloseDisplay(display);
-    for (const auto held : states)
-        if (held == wanted)
+    for (const auto value : held)
+        if (value == wanted)
             return true;
     return false;
+}
+} // namespace
+
+bool holdsWindowState(const std::string& window, const std::string& state)
+{
+    return holdsAtom(window, "_NET_WM_STATE", state);
+}
+
+bool holdsWindowType(const std::string& window, const std::string& type)
+{
+    return holdsAtom(window, "_NET_WM_WINDOW_TYPE", type);
+}
+
+std::string ownerOf(const std::string& window)
+{
+    if (window.empty())
+        return {};
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return {};
+    const auto owner = propertyValues(display, static_cast<Window>(std::stoul(window)), "WM_TRANSIENT_FOR", XA_WINDOW);
+    XCloseDisplay(display);
+    return owner.empty() || owner.front() == None ? std::string() : std::to_string(owner.front());
 }
 
 std::string activeWindow()

@@ -17,4 +17,11 @@ bool holdsWindowState(const std::string& window, const std::string& state);
 
 // The window that the window manager names the active one; empty when it names none.
 std::string activeWindow();
+
+// The window the window is transient for (WM_TRANSIENT_FOR), which a window manager keeps it above; empty when it
+// names none.
+std::string ownerOf(const std::string& window);
+
+// Whether the window's types (_NET_WM_WINDOW_TYPE) hold the type named ("_NET_WM_WINDOW_TYPE_DIALOG").
+bool holdsWindowType(const std::string& window, const std::string& type);
 } // namespace Quorvin::Test::Run
