@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +26,19 @@ std::vector<char*> xWindowToolArgumentPointers(std::vector<std::string>& texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+pid_t parentProcessOf(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name in parentheses may hold blanks: the fields go on after the last ')'.
+    const auto nameEnd = text.rfind(')');
+    char state = 0;
+    long parent = 0;
+    if (nameEnd == std::string::npos || std::sscanf(text.c_str() + nameEnd + 1, " %c %ld", &state, &parent) != 2)
+        return 0;
+    return static_cast<pid_t>(parent);
 }
 } // namespace
 
@@ -70,6 +85,19 @@ std::string findWindow(pid_t process, const std::string& namePattern)
     std::string window;
     std::getline(lines, window);
     return window;
+}
+
+std::string findWindowOfProcessTree(pid_t process, const std::string& namePattern)
+{
+    const auto result = runTool({"xdotool", "search", "--onlyvisible", "--name", namePattern});
+    std::istringstream lines(result.output);
+    for (std::string window; std::getline(lines, window);)
+    {
+        const auto owner = std::atoi(runTool({"xdotool", "getwindowpid", window}).output.c_str());
+        if (owner > 0 && (owner == process || parentProcessOf(owner) == process))
+            return window;
+    }
+    return {};
 }
 
 std::map<std::string, int> windowGeometry(const std::string& window)

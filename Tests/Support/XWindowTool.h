@@ -21,6 +21,10 @@ ToolResult runTool(std::vector<std::string> arguments);
 // empty while there is none.
 std::string findWindow(pid_t process, const std::string& namePattern);
 
+// The same for a window of the process or of a process it started: a desktop file chooser (zenity, kdialog) is a
+// process of its own.
+std::string findWindowOfProcessTree(pid_t process, const std::string& namePattern);
+
 // The window's X, Y, WIDTH and HEIGHT as xdotool reports them.
 std::map<std::string, int> windowGeometry(const std::string& window);
 

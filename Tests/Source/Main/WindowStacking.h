@@ -17,4 +17,7 @@ bool holdsWindowState(const std::string& window, const std::string& state);
 
 // The window that the window manager names the active one; empty when it names none.
 std::string activeWindow();
+
+// Asks the window to close as a window manager does when the user clicks its close button (WM_DELETE_WINDOW).
+bool askToClose(const std::string& window);
 } // namespace Quorvin::Test::Run
