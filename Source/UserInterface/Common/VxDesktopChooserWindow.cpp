@@ -166,18 +166,19 @@ VxDesktopChooserWindow::VxDesktopChooserWindow(std::vector<pid_t> processes)
 {
 }
 
-bool VxDesktopChooserWindow::findShownWindow()
+bool VxDesktopChooserWindow::hasShown()
 {
+    if (m_window != 0)
+        return true;
     auto* display = chooserDisplay();
     if (display == nullptr || m_processes.empty())
         return false;
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (m_window != 0 && isShownClientWindow(display, m_window))
-        return true;
     m_window = findWindowOf(display, DefaultRootWindow(display), m_processes, chooserWindowDepth);
     return m_window != 0;
 }
 
+// A window manager also shows the window again when the user minimised it: the application would look frozen.
 void VxDesktopChooserWindow::bringToFront()
 {
     auto* display = chooserDisplay();
@@ -189,7 +190,7 @@ void VxDesktopChooserWindow::bringToFront()
         makeTransientFor(display, m_window, owner);
     if (windowManagerRuns(display))
         askWindowManagerToActivate(display, m_window, owner);
-    else
+    else if (isShownClientWindow(display, m_window))
     {
         XRaiseWindow(display, m_window);
         XSetInputFocus(display, m_window, RevertToParent, CurrentTime);

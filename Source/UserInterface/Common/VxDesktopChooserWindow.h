@@ -16,8 +16,8 @@ public:
     // The processes that may be the chooser: those the application started for it.
     explicit VxDesktopChooserWindow(std::vector<pid_t> processes);
 
-    // Looks for the chooser's window among the windows shown; once it shows, answers true.
-    bool findShownWindow();
+    // Looks for the chooser's window among the windows shown until it is found; answers whether it has shown.
+    bool hasShown();
     // Makes the window transient for the topmost window of the application and gives it the keyboard focus above
     // them. Nothing before the window shows.
     void bringToFront();

@@ -162,6 +162,10 @@ VxModalFileChooser::~VxModalFileChooser()
 juce::Array<juce::File> VxModalFileChooser::run()
 {
     const juce::Component::SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
+    // The keys leave the window before a desktop chooser takes the system's focus, as they leave it for a dialog:
+    // a window that loses the system's focus with keys in it gives them back there the next time it gets it, also
+    // after a later dialog has taken them from elsewhere.
+    juce::Component::unfocusAllComponents();
     openFileChooser() = this;
     // Blocks every window of the application; the keys that reach a blocked window come here and go no further.
     // Ending the modal state, as a quit does, ends the chooser unanswered.
@@ -220,13 +224,11 @@ void VxModalFileChooser::handKeysToOwnChooser()
 // no window of the application takes keys while the chooser is open.
 void VxModalFileChooser::timerCallback()
 {
-    if (m_desktop_window == nullptr)
+    if (m_desktop_window == nullptr || !m_desktop_window->hasShown())
         return;
-    if (!m_desktop_window->findShownWindow())
-        return;
-    if (!m_shown || VxDesktopChooserWindow::applicationHasTheFocus())
+    if (!m_placed || VxDesktopChooserWindow::applicationHasTheFocus())
     {
-        m_shown = true;
+        m_placed = true;
         m_desktop_window->bringToFront();
     }
 }
@@ -234,7 +236,7 @@ void VxModalFileChooser::timerCallback()
 void VxModalFileChooser::inputAttemptWhenModal()
 {
     juce::ModalComponentManager::getInstance()->bringModalComponentsToFront(false);
-    if (m_desktop_window != nullptr && m_desktop_window->findShownWindow())
+    if (m_desktop_window != nullptr && m_desktop_window->hasShown())
         m_desktop_window->bringToFront();
 }
 

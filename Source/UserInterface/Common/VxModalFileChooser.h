@@ -53,6 +53,6 @@ private:
     std::unique_ptr<VxDesktopChooserWindow> m_desktop_window;
     juce::Array<juce::File> m_chosen;
     bool m_answered = false;
-    bool m_shown = false;
+    bool m_placed = false;
 };
 } // namespace VX::UI

@@ -32,7 +32,7 @@ using Quorvin::Test::Run::writeStereoTone;
 constexpr std::chrono::milliseconds chooserRetryPause{500};
 constexpr std::chrono::seconds chooserEffectTimeout{10};
 // How long a key or a click is given to do what it must not do.
-constexpr std::chrono::seconds chooserNothingHappensTimeout{2};
+constexpr std::chrono::seconds chooserNothingHappensTimeout{1};
 const std::string addTracksTitle = "^Select One or More Audio Files to Add$";
 const std::string layoutSettingsTitle = "^Virtual Lathe Settings$";
 

@@ -279,23 +279,24 @@ protected:
     // Runs the step on the message thread, inside the chooser's loop, once the stand-in has started.
     void onceTheChooserHasStarted(std::function<void()> step)
     {
-        m_watch.m_poll = [this, step = std::move(step)] {
-            if (starts().isEmpty())
-                return false;
-            step();
-            return true;
-        };
+        m_watch.m_ready = [this] { return !starts().isEmpty(); };
+        m_watch.m_step = std::move(step);
         m_watch.startTimer(20);
     }
 
+    // Stops before the step runs: a step that opens a chooser runs a loop that would call it again.
     struct Watch : juce::Timer
     {
         void timerCallback() override
         {
-            if (m_poll())
+            if (m_ready())
+            {
                 stopTimer();
+                m_step();
+            }
         }
-        std::function<bool()> m_poll;
+        std::function<bool()> m_ready;
+        std::function<void()> m_step;
     };
 
     juce::File m_folder;
@@ -323,9 +324,9 @@ TEST_F(DesktopFolderChooserTest, TheChooserIsModalOneAtATimeAndLeavesTheWorkingF
     control.getBrowseButton().onClick();
     EXPECT_EQ(m_item.get(), chosen);
     EXPECT_EQ(blocked, std::optional<bool>(true)) << "the application took input while the chooser was open";
-    ASSERT_EQ(starts().size(), 1) << "a second chooser opened";
-    EXPECT_EQ(starts()[0].fromFirstOccurrenceOf(" ", false, false), m_start.getFullPathName());
     EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), m_working_folder);
+    EXPECT_EQ(starts()[0].fromFirstOccurrenceOf(" ", false, false), m_start.getFullPathName());
+    EXPECT_EQ(starts().size(), 1) << "a second chooser opened";
 }
 
 // A quit that nobody may answer closes the open questions: the chooser ends unanswered with its process, and what
