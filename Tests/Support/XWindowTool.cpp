@@ -27,20 +27,23 @@ std::vector<char*> xWindowToolArgumentPointers(std::vector<std::string>& texts)
     pointers.push_back(nullptr);
     return pointers;
 }
-pid_t parentProcessOf(pid_t process)
+} // namespace
+
+ProcessStatus processStatusOf(pid_t process)
 {
     std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
     std::string text;
     std::getline(stat, text);
     // The command name in parentheses may hold blanks: the fields go on after the last ')'.
     const auto nameEnd = text.rfind(')');
-    char state = 0;
+    ProcessStatus status;
     long parent = 0;
-    if (nameEnd == std::string::npos || std::sscanf(text.c_str() + nameEnd + 1, " %c %ld", &state, &parent) != 2)
-        return 0;
-    return static_cast<pid_t>(parent);
+    if (nameEnd == std::string::npos
+        || std::sscanf(text.c_str() + nameEnd + 1, " %c %ld", &status.state, &parent) != 2)
+        return {};
+    status.parent = static_cast<pid_t>(parent);
+    return status;
 }
-} // namespace
 
 ToolResult runTool(std::vector<std::string> arguments)
 {
@@ -94,7 +97,7 @@ std::string findWindowOfProcessTree(pid_t process, const std::string& namePatter
     for (std::string window; std::getline(lines, window);)
     {
         const auto owner = std::atoi(runTool({"xdotool", "getwindowpid", window}).output.c_str());
-        if (owner > 0 && (owner == process || parentProcessOf(owner) == process))
+        if (owner > 0 && (owner == process || processStatusOf(owner).parent == process))
             return window;
     }
     return {};

@@ -14,6 +14,15 @@ struct ToolResult
     std::string output;
 };
 
+// A process as /proc tells it: its state ('Z' once it has ended and waits to be reaped) and its parent; state 0 when
+// there is no such process.
+struct ProcessStatus
+{
+    char state = 0;
+    pid_t parent = 0;
+};
+ProcessStatus processStatusOf(pid_t process);
+
 // Runs a program found on the search path to its end and collects its standard output.
 ToolResult runTool(std::vector<std::string> arguments);
 

@@ -75,14 +75,11 @@ std::string focusedWindow()
     return window;
 }
 
+// Gone, or ended and waiting only to be reaped.
 bool processIsGone(pid_t process)
 {
-    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const auto nameEnd = text.rfind(')');
-    // Gone, or ended and waiting only to be reaped.
-    return text.empty() || (nameEnd != std::string::npos && text.find(" Z ", nameEnd) == nameEnd + 1);
+    const auto state = Quorvin::Test::processStatusOf(process).state;
+    return state == 0 || state == 'Z';
 }
 
 // Quorvin on a saved project of one track, under openbox when the case says so; the desktop's chooser is zenity
@@ -92,12 +89,6 @@ class QuorvinFileChooserTest : public QuorvinApplicationTest
 protected:
     void startOnProject(bool windowManager, ChooserKind kind)
     {
-        m_window_manager_runs = windowManager;
-        if (windowManager)
-        {
-            m_window_manager.emplace();
-            ASSERT_TRUE(m_window_manager->isRunning()) << "openbox did not start (scripts/install-deps.sh installs it)";
-        }
         std::map<std::string, std::string> environment;
         if (kind == ChooserKind::Own)
         {
@@ -106,6 +97,12 @@ protected:
         }
         else if (toolOutput({"sh", "-c", "command -v zenity"}).empty())
             GTEST_SKIP() << "zenity is not installed (scripts/install-deps.sh installs it)";
+        m_window_manager_runs = windowManager;
+        if (windowManager)
+        {
+            m_window_manager.emplace();
+            ASSERT_TRUE(m_window_manager->isRunning()) << "openbox did not start (scripts/install-deps.sh installs it)";
+        }
 
         const auto tone = m_folder / "tone.wav";
         ASSERT_TRUE(writeStereoTone(tone, 2, 440.0, 0.25f));

@@ -1,5 +1,6 @@
 #include "UserInterface/Controls/BoundControlFixture.h"
 
+#include "Components/Lifecycle/RunlevelHandler/VxRunlevelHandler.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
@@ -258,6 +259,8 @@ protected:
         m_start.createDirectory();
         m_item.set(m_start, 0, 3);
         m_heard_before = heard().size();
+        // An earlier test's teardown may have left the shut-down run level, under which no chooser opens.
+        VX::Lifecycle::VxRunlevelHandler::getInstance().setRunLevel(Interfaceable::Running);
     }
 
     ~DesktopFolderChooserTest() override
