@@ -17,6 +17,8 @@ packages=(
     mesa-utils libgl1-mesa-dri sox flac xdotool zip unzip
     # window managers for the tests of which window stays above another
     openbox metacity
+    # the desktop's file chooser, which JUCE uses where it is installed, as on users' desktops
+    zenity
     # ffprobe: a second, independent reader of the WAV files the exports write
     ffmpeg
     # MP3 files as an encoder writes them, for the audio import tests

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +30,22 @@ std::vector<char*> xWindowToolArgumentPointers(std::vector<std::string>& texts)
     return pointers;
 }
 } // namespace
+
+ProcessStatus processStatusOf(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name in parentheses may hold blanks: the fields go on after the last ')'.
+    const auto nameEnd = text.rfind(')');
+    ProcessStatus status;
+    long parent = 0;
+    if (nameEnd == std::string::npos
+        || std::sscanf(text.c_str() + nameEnd + 1, " %c %ld", &status.state, &parent) != 2)
+        return {};
+    status.parent = static_cast<pid_t>(parent);
+    return status;
+}
 
 ToolResult runTool(std::vector<std::string> arguments)
 {
@@ -72,6 +90,19 @@ std::string findWindow(pid_t process, const std::string& namePattern)
     std::string window;
     std::getline(lines, window);
     return window;
+}
+
+std::string findWindowOfProcessTree(pid_t process, const std::string& namePattern)
+{
+    const auto result = runTool({"xdotool", "search", "--onlyvisible", "--name", namePattern});
+    std::istringstream lines(result.output);
+    for (std::string window; std::getline(lines, window);)
+    {
+        const auto owner = std::atoi(runTool({"xdotool", "getwindowpid", window}).output.c_str());
+        if (owner > 0 && (owner == process || processStatusOf(owner).parent == process))
+            return window;
+    }
+    return {};
 }
 
 std::map<std::string, int> windowGeometry(const std::string& window)

@@ -16,12 +16,25 @@ struct ToolResult
     std::string output;
 };
 
+// A process as /proc tells it: its state ('Z' once it has ended and waits to be reaped) and its parent; state 0 when
+// there is no such process.
+struct ProcessStatus
+{
+    char state = 0;
+    pid_t parent = 0;
+};
+ProcessStatus processStatusOf(pid_t process);
+
 // Runs a program found on the search path to its end and collects its standard output.
 ToolResult runTool(std::vector<std::string> arguments);
 
 // The first visible window of the process whose name matches the pattern (xdotool's regular expression);
 // empty while there is none.
 std::string findWindow(pid_t process, const std::string& namePattern);
+
+// The same for a window of the process or of a process it started: a desktop file chooser (zenity, kdialog) is a
+// process of its own.
+std::string findWindowOfProcessTree(pid_t process, const std::string& namePattern);
 
 // The window's X, Y, WIDTH and HEIGHT as xdotool reports them.
 std::map<std::string, int> windowGeometry(const std::string& window);

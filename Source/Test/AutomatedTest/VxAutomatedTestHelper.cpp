@@ -35,6 +35,7 @@
 #include "Test/VxITestManager.h"
 #include "UserInterface/Command/ICommand.h"
 #include "UserInterface/Command/VxICommandHandler.h"
+#include "UserInterface/Common/VxModalFileChooser.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxSourceLocationInfo.h"
 #include "Utilities/VxUuid.h"
@@ -477,17 +478,14 @@ juce::File VxAutomatedTestHelper::browseForFileObject(FileObjectToBrowse kind, s
     }
     juce::File chosen;
     const auto chooserTitle = juce::String(std::string(title));
-    Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [kind, &chooserTitle, &startingFile, &chosen] {
-        juce::FileChooser chooser(chooserTitle, startingFile, "*.*", true);
-        bool accepted = false;
-        switch (kind)
-        {
-            case FileToSave: accepted = chooser.browseForFileToSave(true); break;
-            case FileToOpen: accepted = chooser.browseForFileToOpen(); break;
-            case Directory: accepted = chooser.browseForDirectory(); break;
-        }
-        if (accepted && !chooser.getResults().isEmpty())
-            chosen = chooser.getResults().getFirst();
+    using Browser = juce::FileBrowserComponent;
+    int flags = Browser::openMode | Browser::canSelectDirectories;
+    if (kind == FileToSave)
+        flags = Browser::saveMode | Browser::canSelectFiles | Browser::warnAboutOverwriting;
+    else if (kind == FileToOpen)
+        flags = Browser::openMode | Browser::canSelectFiles;
+    Threading::VxMainThreadTask::callBlocking(VX_SOURCE_LOCATION(), [flags, &chooserTitle, &startingFile, &chosen] {
+        chosen = UI::VxModalFileChooser::choose({chooserTitle, startingFile, "*.*", flags, true}).getFirst();
     });
     return chosen;
 }

@@ -11,6 +11,7 @@
 #include "InterfaceManagement/Interfaceable.h"
 #include "Resources/VxTextIds.h"
 #include "UserInterface/Common/VxChosenFileName.h"
+#include "UserInterface/Common/VxModalFileChooser.h"
 #include "UserInterface/Common/VxProjectBusyNotice.h"
 #include "UserInterface/Common/VxRememberedFolderStore.h"
 #include "UserInterface/Common/VxUserInteractionRegistry.h"
@@ -227,12 +228,9 @@ void showOneButtonBox(juce::Component* parent, juce::MessageBoxIconType icon, co
 
 juce::File runJuceFileChooser(const VxUserInteraction::FileChooserRequest& request)
 {
-    const VxUserInteraction::UnansweredScope unanswered;
     // JUCE's own chooser: the same on every desktop, without depending on helper programs.
-    juce::FileChooser chooser(request.title, request.startFolder, request.pattern, false);
-    if (!chooser.showDialog(request.flags, nullptr))
-        return {};
-    return chooser.getResult();
+    return VxModalFileChooser::choose({request.title, request.startFolder, request.pattern, request.flags, false})
+        .getFirst();
 }
 
 juce::String projectFileExtension()
@@ -327,6 +325,18 @@ void VxUserInteraction::closeOpenQuestions(std::function<void()> whenAnswered)
     for (int index = modalComponents.getNumModalComponents(); --index >= 0;)
         if (auto* box = dynamic_cast<juce::AlertWindow*>(modalComponents.getModalComponent(index)))
             box->exitModalState(0);
+    VxModalFileChooser::cancelOpenChooser();
+}
+
+bool VxUserInteraction::askAsQuestion(const std::function<void()>& ask)
+{
+    return askOnThisMessageThread(
+               [&ask] {
+                   ask();
+                   return 1;
+               },
+               0)
+           == 1;
 }
 
 bool VxUserInteraction::isQuestionUnanswered()

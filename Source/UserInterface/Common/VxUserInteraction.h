@@ -43,6 +43,10 @@ public:
     // Whether a question asked on any thread has not yet returned to its asker, also one still waiting to be shown.
     // A file chooser counts as a question.
     static bool isQuestionUnanswered();
+    // Runs a question that shows its window elsewhere (a file chooser) as the boxes are run: not once quitting has
+    // begun, and counted as open until it has returned, so that closeOpenQuestions waits for it. Answers whether the
+    // question stands: false when it was not asked, or when quitting began before it returned. Message thread only.
+    static bool askAsQuestion(const std::function<void()>& ask);
     // Counts as an unanswered question while it lives: around a synchronous box or chooser shown elsewhere. Its
     // modal loop goes on handling messages for a moment after the box has closed, before the asker has the answer.
     class UnansweredScope

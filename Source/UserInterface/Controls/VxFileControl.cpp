@@ -1,7 +1,7 @@
 #include "UserInterface/Controls/VxFileControl.h"
 
 #include "Infrastructure/ErrorHandler/VxErrorHandlerTryCatch.h"
-#include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Common/VxModalFileChooser.h"
 #include "UserInterface/Common/VxLayout.h"
 
 #include <utility>
@@ -33,11 +33,12 @@ void VxFileControl::setDirectoryChooser(DirectoryChooser chooser)
 
 std::optional<juce::File> VxFileControl::chooseWithFramework(const juce::String& title, const juce::File& start)
 {
-    const VxUserInteraction::UnansweredScope unanswered;
-    juce::FileChooser chooser(title, start, {});
-    if (!chooser.browseForDirectory())
+    const auto chosen = VxModalFileChooser::choose(
+        {title, start, {}, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+         true});
+    if (chosen.isEmpty())
         return std::nullopt;
-    return chooser.getResult();
+    return chosen.getFirst();
 }
 
 void VxFileControl::browse()

@@ -133,4 +133,23 @@ std::string activeWindow()
     const auto active = rootPropertyValues("_NET_ACTIVE_WINDOW", XA_WINDOW);
     return active.empty() || active.front() == None ? std::string() : std::to_string(active.front());
 }
+
+bool askToClose(const std::string& window)
+{
+    if (window.empty())
+        return false;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(std::stoul(window));
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event) != 0;
+    XCloseDisplay(display);
+    return sent;
+}
 } // namespace Quorvin::Test::Run

@@ -24,4 +24,7 @@ std::string ownerOf(const std::string& window);
 
 // Whether the window's types (_NET_WM_WINDOW_TYPE) hold the type named ("_NET_WM_WINDOW_TYPE_DIALOG").
 bool holdsWindowType(const std::string& window, const std::string& type);
+
+// Asks the window to close as a window manager does when the user clicks its close button (WM_DELETE_WINDOW).
+bool askToClose(const std::string& window);
 } // namespace Quorvin::Test::Run

@@ -1,7 +1,7 @@
 #include "UserInterface/Sections/Tracks/VxTracksSection.h"
 
 #include "Components/ProjectData/ApplicationSettings/VxApplicationSettings.h"
-#include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Common/VxModalFileChooser.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/VxIProjectState.h"
 #include "Components/ProjectHandling/VxProjectStateFlag.h"
@@ -44,11 +44,7 @@ namespace
 juce::Array<juce::File> runTracksFileChooser(const juce::String& title, const juce::File& startFolder,
                                              const juce::String& patterns, int flags)
 {
-    const VxUserInteraction::UnansweredScope unanswered;
-    juce::FileChooser chooser(title, startFolder, patterns, true);
-    if (!chooser.showDialog(flags, nullptr))
-        return {};
-    return chooser.getResults();
+    return VxModalFileChooser::choose({title, startFolder, patterns, flags, true});
 }
 
 // The folder the add-tracks chooser starts in; none while the project data is busy.
@@ -395,13 +391,10 @@ void VxTracksSection::handleCommandAddTracks()
         VxProjectBusyNotice::show();
         return;
     }
-    juce::Component::SafePointer<juce::Component> focused(juce::Component::getCurrentlyFocusedComponent());
     const auto flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
                        juce::FileBrowserComponent::canSelectMultipleItems;
     const auto files = m_run_file_chooser(Resources::translateText("TextIdDialogFileChooserAddTrackTitle"),
                                           *startFolder, VxTracksAudioFiles::chooserPatterns, flags);
-    if (focused != nullptr && focused->isShowing())
-        focused->grabKeyboardFocus();
     if (files.isEmpty())
         return;
     const auto target = getAddTracksTarget();

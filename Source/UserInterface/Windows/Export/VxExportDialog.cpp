@@ -2,7 +2,7 @@
 
 #include "Components/FileHandlers/VxGrooveFileWriter.h"
 #include "Components/FileHandlers/VxWorkingFolderTarget.h"
-#include "UserInterface/Common/VxUserInteraction.h"
+#include "UserInterface/Common/VxModalFileChooser.h"
 #include "Components/ProjectData/ProjectSettings/VxProjectSettings.h"
 #include "Components/ProjectData/VxProjectData.h"
 #include "Components/ProjectHandling/Lock/VxProjectDataLock.h"
@@ -33,13 +33,9 @@ constexpr int kestraneDefaultNameLength = 250;
 
 juce::File runExportSaveChooser(const juce::String& title, const juce::File& initial, const juce::String& pattern)
 {
-    const VxUserInteraction::UnansweredScope unanswered;
-    juce::FileChooser chooser(title, initial, pattern);
     const int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                       | juce::FileBrowserComponent::warnAboutOverwriting;
-    if (!chooser.showDialog(flags, nullptr))
-        return {};
-    return chooser.getResult();
+    return VxModalFileChooser::choose({title, initial, pattern, flags, true}).getFirst();
 }
 
 // The project title (read under a read try-lock); nothing while the project data is busy.

@@ -13,6 +13,7 @@
 #include "Infrastructure/Threading/VxMainThreadTask.h"
 #include "InterfaceManagement/InterfaceManager.h"
 #include "UserInterface/Common/VxLayout.h"
+#include "UserInterface/Common/VxModalFileChooser.h"
 #include "Utilities/VxFile.h"
 #include "Utilities/VxFileReplacement.h"
 #include "Utilities/VxWebAddress.h"
@@ -355,11 +356,12 @@ void VxSendCrashLogDialog::saveCrashLog()
     if (m_save_chooser)
         chosen = m_save_chooser(proposal);
     else
-    {
-        juce::FileChooser chooser("Save Crash File...", proposal, "*.zip");
-        if (chooser.browseForFileToSave(true))
-            chosen = chooser.getResult();
-    }
+        chosen = VxModalFileChooser::choose({"Save Crash File...", proposal, "*.zip",
+                                             juce::FileBrowserComponent::saveMode
+                                                 | juce::FileBrowserComponent::canSelectFiles
+                                                 | juce::FileBrowserComponent::warnAboutOverwriting,
+                                             true})
+                     .getFirst();
     if (chosen == juce::File())
         return;
 

@@ -60,9 +60,10 @@ inline bool holdReturnUntil(const std::function<bool()>& done)
     return pumpUntilQueuedCallsHaveRun() && typed && arrived;
 }
 
-// Answers a window of this process through the X server: waits (bounded) for a visible window whose title
-// matches the pattern and sends it a key in xdotool's notation ("s", "Return", "Escape"). When no window
-// appears or the key does not close it, it ends the modal loop of the message thread instead, so that the test fails rather than hangs.
+// Answers a window of this process, or of a desktop file chooser it started, through the X server: waits (bounded)
+// for a visible window whose title matches the pattern and sends it a key in xdotool's notation ("s", "Return",
+// "Escape"). When no window appears or the key does not close it, it ends the modal loop of the message thread
+// instead, so that the test fails rather than hangs.
 class WindowAnswerer
 {
 public:
@@ -106,7 +107,7 @@ private:
     {
         while (std::chrono::steady_clock::now() < deadline)
         {
-            const auto window = findWindow(::getpid(), pattern);
+            const auto window = findWindowOfProcessTree(::getpid(), pattern);
             if (!window.empty())
             {
                 if (runTool({"xdotool", "windowfocus", window, "key", key}).exitCode == 0)
@@ -116,7 +117,7 @@ private:
                 }
                 // The window may close on the key before xdotool is done with it: xdotool then fails on the window
                 // it no longer finds, although the key has arrived.
-                if (findWindow(::getpid(), pattern).empty())
+                if (findWindowOfProcessTree(::getpid(), pattern).empty())
                 {
                     m_failure.clear();
                     return window;
@@ -147,16 +148,16 @@ private:
             // again, with the focus given first, until the window closes.
             const auto closeDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             auto nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-            while (!findWindow(::getpid(), pattern).empty() && std::chrono::steady_clock::now() < closeDeadline)
+            while (!findWindowOfProcessTree(::getpid(), pattern).empty() && std::chrono::steady_clock::now() < closeDeadline)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 if (std::chrono::steady_clock::now() < nextPress)
                     continue;
-                if (const auto current = findWindow(::getpid(), pattern); !current.empty())
+                if (const auto current = findWindowOfProcessTree(::getpid(), pattern); !current.empty())
                     runTool(focusAndPress(current, key));
                 nextPress = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
             }
-            m_answered = findWindow(::getpid(), pattern).empty();
+            m_answered = findWindowOfProcessTree(::getpid(), pattern).empty();
             if (m_answered)
                 return;
             m_failure = "window " + window + " still open";

@@ -1,5 +1,6 @@
 #include "UserInterface/Controls/BoundControlFixture.h"
 
+#include "Components/Lifecycle/RunlevelHandler/VxRunlevelHandler.h"
 #include "Components/ProjectData/VxProjectSettingsEnums.h"
 #include "UserInterface/Common/UserInterfaceTestSupport.h"
 #include "UserInterface/Controls/VxDropdownControl.h"
@@ -9,7 +10,12 @@
 #include "UserInterface/Controls/VxSwitchControl.h"
 #include "UserInterface/Controls/VxTextByteLimit.h"
 #include "UserInterface/Controls/VxTextControl.h"
+#include "Support/ScopedEnvironmentValue.h"
+#include "UserInterface/Common/VxUserInteraction.h"
 
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -221,6 +227,128 @@ TEST_F(FileControlTest, AFolderOtherThanTheDefaultShowsItsPathAndTheResetButton)
     VX::UI::VxFileControl control(m_item, "Choose a folder");
     EXPECT_EQ(control.getPathLabel().getText(), m_default.getChildFile("inner").getFullPathName());
     EXPECT_TRUE(control.getResetButton().isVisible());
+}
+
+// The folder chooser of the desktop, which JUCE runs as a program of its own where the search path finds zenity: a
+// stand-in for zenity notes where it was started and answers the folder once the test lets it. Left unanswered it
+// ends by itself after 20 s, so that a chooser nobody ends fails the test instead of hanging it.
+class DesktopFolderChooserTest : public FileControlTest
+{
+protected:
+    DesktopFolderChooserTest()
+        : m_folder(juce::File::createTempFile("desktop-chooser")),
+          m_working_folder(juce::File::getCurrentWorkingDirectory())
+    {
+        const auto program = m_folder.getChildFile("programs/zenity");
+        program.getParentDirectory().createDirectory();
+        program.replaceWithText("#!/bin/sh\n"
+                                "folder='" + m_folder.getFullPathName() + "'\n"
+                                "echo \"$$ $(pwd)\" >> \"$folder/started\"\n"
+                                "waited=0\n"
+                                "while [ ! -e \"$folder/answer\" ]; do\n"
+                                "    if [ $waited -ge 400 ]; then touch \"$folder/ended-unanswered\"; exit 1; fi\n"
+                                "    sleep 0.05\n"
+                                "    waited=$((waited + 1))\n"
+                                "done\n"
+                                "cat \"$folder/answer\"\n",
+                                false, false, "\n");
+        program.setExecutePermission(true);
+        const auto* path = std::getenv("PATH");
+        m_path.emplace("PATH", (program.getParentDirectory().getFullPathName() + ":" + (path != nullptr ? path : ""))
+                                   .toRawUTF8());
+        m_start.createDirectory();
+        m_item.set(m_start, 0, 3);
+        m_heard_before = heard().size();
+        // An earlier test's teardown may have left the shut-down run level, under which no chooser opens.
+        VX::Lifecycle::VxRunlevelHandler::getInstance().setRunLevel(Interfaceable::Running);
+    }
+
+    ~DesktopFolderChooserTest() override
+    {
+        m_watch.stopTimer();
+        m_working_folder.setAsCurrentWorkingDirectory();
+        m_folder.deleteRecursively();
+    }
+
+    // The stand-in's starts: its process and its working folder, one line each.
+    juce::StringArray starts() const
+    {
+        juce::StringArray lines;
+        lines.addLines(m_folder.getChildFile("started").loadFileAsString().trim());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    // Runs the step on the message thread, inside the chooser's loop, once the stand-in has started.
+    void onceTheChooserHasStarted(std::function<void()> step)
+    {
+        m_watch.m_ready = [this] { return !starts().isEmpty(); };
+        m_watch.m_step = std::move(step);
+        m_watch.startTimer(20);
+    }
+
+    // Stops before the step runs: a step that opens a chooser runs a loop that would call it again.
+    struct Watch : juce::Timer
+    {
+        void timerCallback() override
+        {
+            if (m_ready())
+            {
+                stopTimer();
+                m_step();
+            }
+        }
+        std::function<bool()> m_ready;
+        std::function<void()> m_step;
+    };
+
+    juce::File m_folder;
+    juce::File m_working_folder;
+    juce::File m_start{m_folder.getChildFile("start")};
+    std::optional<Quorvin::Test::ScopedEnvironmentValue> m_path;
+    std::size_t m_heard_before = 0;
+    Watch m_watch;
+};
+
+// While the chooser is open the application takes no input and a second chooser does not open; the folder chosen is
+// written, and the working folder, which JUCE makes the chooser's start folder, is the one it was.
+TEST_F(DesktopFolderChooserTest, TheChooserIsModalOneAtATimeAndLeavesTheWorkingFolder)
+{
+    ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable()) << "JUCE took no desktop chooser in this process";
+    const auto chosen = m_folder.getChildFile("chosen");
+    VX::UI::VxFileControl control(m_item, "Choose a folder");
+    VX::UI::VxFileControl other(m_item, "Choose another folder");
+    std::optional<bool> blocked;
+    onceTheChooserHasStarted([&] {
+        blocked = control.isCurrentlyBlockedByAnotherModalComponent();
+        other.getBrowseButton().onClick();
+        m_folder.getChildFile("answer").replaceWithText(chosen.getFullPathName() + "\n");
+    });
+    control.getBrowseButton().onClick();
+    EXPECT_EQ(m_item.get(), chosen);
+    EXPECT_EQ(blocked, std::optional<bool>(true)) << "the application took input while the chooser was open";
+    EXPECT_EQ(juce::File::getCurrentWorkingDirectory(), m_working_folder);
+    EXPECT_EQ(starts()[0].fromFirstOccurrenceOf(" ", false, false), m_start.getFullPathName());
+    EXPECT_EQ(starts().size(), 1) << "a second chooser opened";
+}
+
+// A quit that nobody may answer closes the open questions: the chooser ends unanswered with its process, and what
+// waits for the questions runs once the chooser has returned.
+TEST_F(DesktopFolderChooserTest, ClosingTheOpenQuestionsEndsTheChooserAndItsProcessFirst)
+{
+    ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable()) << "JUCE took no desktop chooser in this process";
+    VX::UI::VxFileControl control(m_item, "Choose a folder");
+    std::vector<std::string> order;
+    onceTheChooserHasStarted(
+        [&] { VX::UI::VxUserInteraction::closeOpenQuestions([&] { order.emplace_back("what waited"); }); });
+    control.getBrowseButton().onClick();
+    order.emplace_back("the chooser returned");
+
+    EXPECT_TRUE(Quorvin::Test::pumpMessagesUntil([&] { return order.size() == 2; }, std::chrono::seconds(30)));
+    EXPECT_EQ(order, (std::vector<std::string>{"the chooser returned", "what waited"}));
+    EXPECT_EQ(m_item.get(), m_start);
+    EXPECT_EQ(heard().size(), m_heard_before);
+    EXPECT_FALSE(m_folder.getChildFile("ended-unanswered").exists()) << "the chooser's process was left running";
 }
 
 // The pool holds Timestamp and Relevance; an item outside it holds a value the pool lacks.
