@@ -21,6 +21,7 @@ using Quorvin::Test::findWindowOfProcessTree;
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::focusedWindow;
 using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::QuorvinProcess;
@@ -64,15 +65,6 @@ std::size_t countVisibleWindows(const std::string& namePattern)
     for (std::string line; std::getline(lines, line);)
         count += line.empty() ? 0 : 1;
     return count;
-}
-
-// The window that has the keyboard focus of the X server.
-std::string focusedWindow()
-{
-    auto window = toolOutput({"xdotool", "getwindowfocus"});
-    while (!window.empty() && (window.back() == '\n' || window.back() == ' '))
-        window.pop_back();
-    return window;
 }
 
 // Gone, or ended and waiting only to be reaped.

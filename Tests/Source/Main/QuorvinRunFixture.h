@@ -136,6 +136,17 @@ inline std::string toolOutput(std::vector<std::string> arguments)
     return output;
 }
 
+// The window that has the X server's keyboard focus: the top-level window holding it, or with exactWindow the very
+// window xdotool finds focused.
+inline std::string focusedWindow(bool exactWindow = false)
+{
+    auto window = exactWindow ? toolOutput({"xdotool", "getwindowfocus", "-f"})
+                              : toolOutput({"xdotool", "getwindowfocus"});
+    while (!window.empty() && (window.back() == '\n' || window.back() == ' '))
+        window.pop_back();
+    return window;
+}
+
 // The pixels of the window in the colour, as the X server shows them now; -1 when the grab failed.
 inline int countWindowPixelsOf(const std::string& window, juce::Colour colour)
 {

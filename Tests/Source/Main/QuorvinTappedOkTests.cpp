@@ -12,6 +12,7 @@ namespace
 using Quorvin::Test::pollUntil;
 using Quorvin::Test::Run::appStartTimeout;
 using Quorvin::Test::Run::endedWithCode;
+using Quorvin::Test::Run::focusedWindow;
 using Quorvin::Test::Run::pressKeysIn;
 using Quorvin::Test::Run::QuorvinApplicationTest;
 using Quorvin::Test::Run::readWholeFile;
@@ -24,12 +25,6 @@ constexpr std::chrono::milliseconds tappedOkRetryPause{1000};
 // of Ok from its bottom right.
 const std::string studioInfoX = "470", studioInfoY = "250";
 constexpr int okFromRight = 70, okFromBottom = 22;
-
-std::string focusedWindow()
-{
-    const auto text = toolOutput({"xdotool", "getwindowfocus", "-f"});
-    return text.substr(0, text.find('\n'));
-}
 } // namespace
 
 TEST_F(QuorvinApplicationTest, StudioInfoTypedAndConfirmedByOneTapOnOkIsStored)
@@ -53,7 +48,7 @@ TEST_F(QuorvinApplicationTest, StudioInfoTypedAndConfirmedByOneTapOnOkIsStored)
     ASSERT_TRUE(pollUntil([&] {
         settings = visibleWindowOf(quorvin.pid, "^Application Settings$");
         toolOutput({"xdotool", "mousemove", "--window", settings, studioInfoX, studioInfoY, "click", "1"});
-        return pollUntil([&] { return focusedWindow() == settings; }, tappedOkRetryPause);
+        return pollUntil([&] { return focusedWindow(true) == settings; }, tappedOkRetryPause);
     }, appStartTimeout, tappedOkRetryPause)) << "the settings window took no focus";
     toolOutput({"xdotool", "type", "--delay", "20", "Tapped Studio"});
 
