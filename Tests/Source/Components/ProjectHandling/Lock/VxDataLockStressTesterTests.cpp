@@ -71,7 +71,11 @@ TEST_F(VxDataLockStressTesterTest, StopWithoutThreadsReturnsAtOnceAndAWriterAlon
 
     const auto before = tester.getDataChecker().calculateChecksum();
     tester.startWriterThreads(1, false, false);
-    runFor(std::chrono::milliseconds(100));
+    // The writer may start late on a busy machine: the payload is read under the lock it writes under.
+    EXPECT_TRUE(Quorvin::Test::pollUntil([&] {
+        VX::ProjectHandling::VxProjectDataLock lock(VX::ProjectHandling::LockFlags::AccessRead, VX_SOURCE_LOCATION());
+        return tester.getDataChecker().calculateChecksum() != before;
+    }, std::chrono::seconds(10), std::chrono::milliseconds(1)));
     tester.stop();
 
     EXPECT_EQ(tester.getRunningThreadCount(), 0);
