@@ -164,6 +164,9 @@ protected:
     void startAgainWith(const std::vector<std::string>& arguments, const fs::path& folder = {})
     {
         auto& second = start(arguments, folder);
+        // It gets a start's time to show its box, and then an end's time to take the answer and end.
+        ASSERT_TRUE(pollUntil([&] { return !visibleWindowOf(second.pid, "^Quorvin$").empty(); }, appStartTimeout))
+            << Quorvin::Test::Run::readWholeFile(second.output);
         std::optional<int> status;
         ASSERT_TRUE(pollUntil([&] {
             pressKeyInVisibleWindow(second.pid, "^Quorvin$", "Return");

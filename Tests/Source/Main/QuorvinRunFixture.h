@@ -41,7 +41,10 @@ namespace Quorvin::Test::Run
 namespace fs = std::filesystem;
 using Quorvin::Test::pollUntil;
 
-inline constexpr std::chrono::milliseconds appStartTimeout{60000};
+// A start, and any reaction of the application to the tests' input. A first start opens What's New, whose page view
+// holds the main thread until it replies, on a loaded machine up to the application's bound of 60 s; what the test
+// sent meanwhile is taken after that: the time given is that bound and as much again.
+inline constexpr std::chrono::milliseconds appStartTimeout{120000};
 inline constexpr std::chrono::milliseconds appEndTimeout{30000};
 
 // Places in Quorvin's windows at their first size, for clicks: the save button beside the preset list in the main
