@@ -22,6 +22,9 @@ using Quorvin::Test::Run::QuorvinProcess;
 using Quorvin::Test::Run::readWholeFile;
 using Quorvin::Test::Run::visibleWindowOf;
 
+// How long a quit key is given to be taken before it is sent again.
+constexpr std::chrono::seconds quitKeyRepeat{5};
+
 enum class Disk
 {
     ReadOnly,
@@ -157,6 +160,7 @@ protected:
             return waitForEnd(quorvin);
         }
         std::optional<int> status;
+        auto nextQuitKey = std::chrono::steady_clock::now();
         pollUntil([&] {
             if (!visibleWindowOf(quorvin.pid, "^Error$").empty())
             {
@@ -165,9 +169,15 @@ protected:
                               std::chrono::milliseconds(200)))
                     ++boxes;
             }
-            // Once the quit has begun, a further quit key would reach the box the quit is about to open.
-            else if (!contains(logText(), "Application shut down initiated."))
+            // One quit key, sent again only while none has been taken: a second one still queued behind the first
+            // would be a second quit request, which ends the run under the box the first one opened. A slow run
+            // takes a key within seconds.
+            else if (!contains(logText(), "Executing command ApplicationQuit")
+                     && std::chrono::steady_clock::now() >= nextQuitKey)
+            {
                 pressKeysIn(visibleWindowOf(quorvin.pid), {"alt+F4"});
+                nextQuitKey = std::chrono::steady_clock::now() + quitKeyRepeat;
+            }
             int value = 0;
             if (::waitpid(quorvin.pid, &value, WNOHANG) == quorvin.pid)
                 status = value;
