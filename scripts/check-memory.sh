@@ -81,6 +81,9 @@ mkdir -p "$report_dir" "$output_dir"
 # first, which the crash handler then keeps). alloc_dealloc_mismatch=0: AddressSanitizer takes the temporary buffer of this standard library's
 # std::stable_sort for one allocated with operator new and released with free, a known false report.
 export ASAN_OPTIONS="detect_leaks=0 alloc_dealloc_mismatch=0 handle_segv=0 handle_sigbus=0 handle_sigfpe=0 handle_sigill=0 handle_abort=0 use_sigaltstack=0 log_path=$report_dir/asan"
+# The automated runs' time limits are set for the optimised build; under the sanitizers the application runs about
+# three times slower (a page view's start alone takes tens of seconds).
+export QUORVIN_AUTOMATED_RUN_TIME_FACTOR=3
 # The suppressions name single checks in third-party code, each with its reason.
 export UBSAN_OPTIONS="print_stacktrace=1 suppressions=$root/scripts/check-memory-ubsan.supp log_path=$report_dir/ubsan"
 

@@ -9,8 +9,8 @@
 # application except its main window and its first-start What's New page fails the run: nobody is there to
 # answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
 # header is overwritten, so that it is no audio file any more. "sets=" gives QUORVIN_TEST_SETS, "seconds=" the
-# time the application may take (150 s unless given). With "own-display" the run gets a virtual display of its
-# own, so that it needs no turn on the shared one. After the expected exit code, check-run-log.sh looks for
+# time the application may take (150 s unless given, times QUORVIN_AUTOMATED_RUN_TIME_FACTOR). With "own-display"
+# the run gets a virtual display of its own, so that it needs no turn on the shared one. After the expected exit code, check-run-log.sh looks for
 # assertions, errors and progress above a job's maximum in the log: "injected-errors" expects those of the
 # error-handling tests, each "allow=" a record (an extended regular expression) that a run meant to fail reports.
 # Each "line=" text must be found in the application's log after a run that ended as expected, no "no-line=" text
@@ -48,6 +48,11 @@ for option in "${@:5}"; do
         *) echo "unknown option $option"; exit 2 ;;
     esac
 done
+# A build under the sanitizers runs several times slower than the optimised one the limits are set for:
+# scripts/check-memory.sh multiplies them by QUORVIN_AUTOMATED_RUN_TIME_FACTOR (a whole number, 1 unless set).
+time_factor="${QUORVIN_AUTOMATED_RUN_TIME_FACTOR:-1}"
+[[ "$time_factor" =~ ^[1-9][0-9]*$ ]] || { echo "QUORVIN_AUTOMATED_RUN_TIME_FACTOR must be a whole number"; exit 2; }
+seconds=$((seconds * time_factor))
 
 if [ -n "$own_display" ]; then
     command -v Xvfb >/dev/null || { echo "needs Xvfb (scripts/install-deps.sh installs it)"; exit 77; }
