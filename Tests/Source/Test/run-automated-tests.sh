@@ -10,11 +10,11 @@
 # answer a box or a chooser. With "corrupt=" the run gets a copy of the test data folder in which that file's
 # header is overwritten, so that it is no audio file any more. "sets=" gives QUORVIN_TEST_SETS, "seconds=" the
 # time the application may take (150 s unless given, times QUORVIN_AUTOMATED_RUN_TIME_FACTOR). With "own-display"
-# the run gets a virtual display of its own, so that it needs no turn on the shared one. After the expected exit code, check-run-log.sh looks for
-# assertions, errors and progress above a job's maximum in the log: "injected-errors" expects those of the
-# error-handling tests, each "allow=" a record (an extended regular expression) that a run meant to fail reports.
-# Each "line=" text must be found in the application's log after a run that ended as expected, no "no-line=" text
-# may be.
+# the run gets a virtual display of its own, so that it needs no turn on the shared one. After the expected exit
+# code, check-run-log.sh looks for assertions, errors and progress above a job's maximum in the log:
+# "injected-errors" expects those of the error-handling tests, each "allow=" a record (an extended regular
+# expression) that a run meant to fail reports. Each "line=" text must be found in the application's log after a run
+# that ended as expected, no "no-line=" text may be.
 # A failed run's output and log are copied to a folder of their own below QUORVIN_FAILED_RUNS (unset: the
 # folder "failed-runs" in the working folder) and the folder is named.
 # A script named by QUORVIN_RUN_LOG_CHECK is run on the application's log after the expected exit code; its
