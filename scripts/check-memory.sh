@@ -88,19 +88,13 @@ export QUORVIN_AUTOMATED_RUN_TIME_FACTOR=3
 export UBSAN_OPTIONS="print_stacktrace=1 suppressions=$root/scripts/check-memory-ubsan.supp log_path=$report_dir/ubsan"
 
 # Runs the command under a virtual display of its own; answers the command's exit status.
+. "$root/scripts/xvfb.sh"
 run_on_own_display() {
-    local number_file xvfb status=0
-    number_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 1 100); do
-        [ -s "$number_file" ] && break
-        sleep 0.1
-    done
-    DISPLAY=":$(head -n 1 "$number_file")" "$@" || status=$?
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    rm -f "$number_file"
+    local status=0
+    start_xvfb || { echo "Xvfb did not start"; return 1; }
+    DISPLAY=":$display_number" "$@" || status=$?
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
     return "$status"
 }
 

@@ -89,6 +89,13 @@ if [ -d "$test_data" ]; then
     find "$from_test_data" -type f -empty -delete
 fi
 
+# Whole seconds since the machine started: a step of the wall clock moves no deadline.
+monotonic_seconds() {
+    local uptime
+    read -r uptime _ </proc/uptime
+    echo "${uptime%.*}"
+}
+
 # One in-process fuzzer per worker, all on the target's corpus folder (each takes in what the others add). A fuzzer
 # ends at its first crash, whose input it keeps, and is started again until the time is up: libFuzzer's fork mode
 # would go on by itself, but it starts a new process every few seconds, which costs these targets more than the
@@ -97,7 +104,7 @@ fuzz_worker() {
     local target="$1" worker="$2" until="$3" corpus="$4" artifacts="$5"
     shift 5
     local run=0 left
-    while left=$((until - $(date +%s))) && [ "$left" -gt 0 ]; do
+    while left=$((until - $(monotonic_seconds))) && [ "$left" -gt 0 ]; do
         run=$((run + 1))
         TMPDIR="$fuzz_tmp" ASAN_OPTIONS="detect_leaks=1" \
             UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/Tests/Fuzz/ubsan-suppressions.txt" \
@@ -133,7 +140,7 @@ for target in "${targets[@]}"; do
     fi
     echo "== $target: $seconds s on $workers processes (logs: $work/$target.<worker>.<run>.log)"
     touch "$work/$target.start"
-    until=$(( $(date +%s) + seconds ))
+    until=$(( $(monotonic_seconds) + seconds ))
     for worker in $(seq 1 "$workers"); do
         fuzz_worker "$target" "$worker" "$until" "$corpus" "$artifacts" "${seeds[@]}" &
     done

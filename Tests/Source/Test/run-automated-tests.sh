@@ -75,12 +75,8 @@ chmod 700 "$root/runtime"
 
 xvfb_pid=""
 if [ -n "$own_display" ]; then
-    # Xvfb picks a free display number and writes it to the pipe once it accepts clients.
-    exec {display_pipe}<> <(:)
-    Xvfb -displayfd "$display_pipe" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    read -r -t 30 -u "$display_pipe" display_number || { echo "Xvfb did not start"; kill "$xvfb_pid"; exit 1; }
-    exec {display_pipe}<&-
+    . "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/xvfb.sh"
+    start_xvfb || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$display_number"
     trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; [ -n "${QUORVIN_RUN_ROOT:-}" ] || rm -rf "$root"' EXIT
 fi
