@@ -30,6 +30,18 @@ display_ends() {
     return 1
 }
 
+# The output of a run that printed its DISPLAY, then the display's geometry: the run saw the display, and the
+# display ended after the run.
+check_run() {
+    local what="$1" status="$2" output="$3" display
+    display=$(head -n 1 <<<"$output")
+    if [ "$status" -ne 0 ] || [ "$(tail -n 1 <<<"$output")" != "1920 1080" ]; then
+        fail "$what under a stepping wall clock ended with $status: $output"
+    elif ! display_ends "$display"; then
+        fail "the display $display outlived $what"
+    fi
+}
+
 # Without the clock steps in effect, the runs below would show nothing.
 steps=$(LD_PRELOAD="$step_library" bash -c 'first=$EPOCHSECONDS; echo $((EPOCHSECONDS - first))')
 [ "$steps" -ge 60 ] || fail "the preloaded library does not step the wall clock (two readings $steps s apart)"
@@ -37,13 +49,7 @@ steps=$(LD_PRELOAD="$step_library" bash -c 'first=$EPOCHSECONDS; echo $((EPOCHSE
 # The command sees a display of its own, and the display ends with it.
 output=$(LD_PRELOAD="$step_library" "$support/run-on-own-display.sh" \
     env -u LD_PRELOAD sh -c 'echo "$DISPLAY"; xdotool getdisplaygeometry' 2>&1)
-status=$?
-display=$(head -n 1 <<<"$output")
-if [ "$status" -ne 0 ] || [ "$(tail -n 1 <<<"$output")" != "1920 1080" ]; then
-    fail "run-on-own-display.sh under a stepping wall clock ended with $status: $output"
-elif ! display_ends "$display"; then
-    fail "the display $display outlived run-on-own-display.sh"
-fi
+check_run run-on-own-display.sh $? "$output"
 
 "$support/run-on-own-display.sh" sh -c 'exit 7'
 status=$?
@@ -69,13 +75,7 @@ fi
 # The shared display of test.sh starts the same way and ends with the script that sourced it.
 output=$(env -u DISPLAY LD_PRELOAD="$step_library" bash -c \
     ". '$scripts/virtual-display.sh' && echo \"\$DISPLAY\" && env -u LD_PRELOAD xdotool getdisplaygeometry" 2>&1)
-status=$?
-display=$(head -n 1 <<<"$output")
-if [ "$status" -ne 0 ] || [ "$(tail -n 1 <<<"$output")" != "1920 1080" ]; then
-    fail "virtual-display.sh under a stepping wall clock ended with $status: $output"
-elif ! display_ends "$display"; then
-    fail "the display $display outlived the script that sourced virtual-display.sh"
-fi
+check_run "the script that sourced virtual-display.sh" $? "$output"
 
 [ "$failures" -eq 0 ] && echo "passed"
 exit "$((failures > 0))"
