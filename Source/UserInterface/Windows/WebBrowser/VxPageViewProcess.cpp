@@ -149,6 +149,12 @@ std::vector<pid_t> VxPageViewProcess::findReaderThreads() const
     return readers;
 }
 
+bool VxPageViewProcess::areReadersIdle() const
+{
+    const auto readers = findReaderThreads();
+    return std::all_of(readers.begin(), readers.end(), VxPageViewReaderCalls::isReaderIdle);
+}
+
 bool VxPageViewProcess::isViewRunning() const
 {
     return m_view == 0 || isProcessRunning(m_view);

@@ -43,6 +43,9 @@ public:
     bool isViewPaused() const { return m_paused; }
     // The report reader's threads that still run.
     std::vector<pid_t> findReaderThreads() const;
+    // Whether each of them waits for the view's next report with nothing to read: none holds a report that
+    // waits for the message thread.
+    bool areReadersIdle() const;
 
     // Whether the process exists and has not ended (a zombie has).
     static bool isProcessRunning(pid_t pid);

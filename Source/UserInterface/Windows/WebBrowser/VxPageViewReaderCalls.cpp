@@ -2,11 +2,13 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -61,6 +63,55 @@ void noteEnded(int descriptor)
 {
     if (!hasEnded(descriptor) && readerCallsEndedCount < maxEndedDescriptors)
         readerCallsEndedDescriptors[readerCallsEndedCount++] = descriptor;
+}
+
+// The published waits of the readers, one slot per reader thread. A slot whose thread has ended is taken over by
+// the next reader that needs one.
+struct ReaderWait
+{
+    std::atomic<pid_t> thread{0};
+    // Odd while the thread waits in its poll; each wait counts twice, so a change shows a new wait.
+    std::atomic<unsigned> waits{0};
+    std::atomic<int> count{0};
+    std::atomic<int> descriptors[maxEndedDescriptors] = {};
+};
+constexpr int readerWaitSlots = 32;
+ReaderWait readerWaits[readerWaitSlots];
+thread_local ReaderWait* readerCallsOwnWait = nullptr;
+
+bool threadRuns(pid_t thread)
+{
+    return ::syscall(SYS_tgkill, ::getpid(), thread, 0) == 0;
+}
+
+ReaderWait* ownReaderWait()
+{
+    if (readerCallsOwnWait != nullptr)
+        return readerCallsOwnWait;
+    const auto self = static_cast<pid_t>(::syscall(SYS_gettid));
+    for (auto& slot : readerWaits)
+        if (slot.thread.load() == self)
+            return readerCallsOwnWait = &slot;
+    for (auto& slot : readerWaits)
+    {
+        pid_t holder = slot.thread.load();
+        if ((holder == 0 || !threadRuns(holder)) && slot.thread.compare_exchange_strong(holder, self))
+        {
+            slot.waits.store(0);
+            return readerCallsOwnWait = &slot;
+        }
+    }
+    return nullptr;
+}
+
+// Publishes the descriptors of the wait that begins.
+void beginWait(ReaderWait& wait, const pollfd* descriptors, nfds_t count)
+{
+    const int published = static_cast<int>(std::min<nfds_t>(count, maxEndedDescriptors));
+    for (int index = 0; index < published; ++index)
+        wait.descriptors[index].store(descriptors[index].fd);
+    wait.count.store(published);
+    wait.waits.fetch_add(1);
 }
 
 // The bound of the calling thread's wait for a view's first reply (0: none), and the view it started.
@@ -160,12 +211,37 @@ int VxPageViewReaderCalls::poll(pollfd* descriptors, nfds_t count, int timeoutMs
             descriptors[index].fd = ~descriptors[index].fd;
             hidden[hiddenCount++] = index;
         }
+    auto* wait = count <= maxEndedDescriptors ? ownReaderWait() : nullptr;
+    if (wait != nullptr)
+        beginWait(*wait, descriptors, count);
     const int result = __real_poll(descriptors, count, -1);
     const int error = errno;
+    if (wait != nullptr)
+        wait->waits.fetch_add(1);
     for (int entry = 0; entry < hiddenCount; ++entry)
         descriptors[hidden[entry]].fd = ~descriptors[hidden[entry]].fd;
     errno = error;
     return result;
+}
+
+bool VxPageViewReaderCalls::isReaderIdle(pid_t readerThread)
+{
+    for (const auto& wait : readerWaits)
+    {
+        if (readerThread == 0 || wait.thread.load() != readerThread)
+            continue;
+        const unsigned waitBefore = wait.waits.load();
+        if (waitBefore % 2 == 0)
+            return false;
+        pollfd descriptors[maxEndedDescriptors] = {};
+        const int count = wait.count.load();
+        for (int index = 0; index < count; ++index)
+            descriptors[index] = {wait.descriptors[index].load(), POLLIN, 0};
+        const int ready = __real_poll(descriptors, static_cast<nfds_t>(count), 0);
+        // Unchanged: the descriptors read belong to the wait that is still going on.
+        return ready == 0 && wait.waits.load() == waitBefore;
+    }
+    return false;
 }
 
 ssize_t VxPageViewReaderCalls::read(int descriptor, void* buffer, std::size_t size)

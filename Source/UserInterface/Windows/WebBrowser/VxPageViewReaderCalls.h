@@ -21,6 +21,9 @@ namespace VX::UI
 // noted, and the thread's next read of a window number waits for it at most that long: a view that ends first
 // ends the wait at once (read as the end of the pipe), and once the bound has passed the view is ended and the
 // read fails with ETIMEDOUT. JUCE then gives the view up.
+// Each reader's wait is published, so that the message thread can tell a reader that waits for reports from one
+// that holds a report: JUCE hands a report to the message thread and waits there until it has been handled, and
+// JUCE destroys a browser on the message thread by waiting for its reader to end.
 class VxPageViewReaderCalls
 {
 public:
@@ -38,5 +41,10 @@ public:
 
     // Whether the calling thread is a page view's report reader.
     static bool isReaderThread();
+
+    // Whether the reader thread waits in its poll with none of its descriptors ready. It then stays in that
+    // wait until one of them becomes ready: it hands no report to the message thread meanwhile. False for a
+    // thread not seen waiting.
+    static bool isReaderIdle(pid_t readerThread);
 };
 } // namespace VX::UI

@@ -89,7 +89,9 @@ bool VxWebBrowserComponent::canBeDestroyed() const
         return true;
     const auto silentMs = juce::Time::getMillisecondCounter() - m_last_report_ms;
     const int neededMs = isViewPaused() ? drainTimeMs : unpausedQuietTimeMs;
-    return isViewRunning() && silentMs >= static_cast<juce::uint32>(neededMs);
+    // A report read before the pause may still wait for the message thread (a starved reader reads late): the
+    // reader must be back in its wait with nothing left to read.
+    return isViewRunning() && silentMs >= static_cast<juce::uint32>(neededMs) && areReadersIdle();
 }
 
 bool VxWebBrowserComponent::pageAboutToLoad(const juce::String& /*newURL*/)

@@ -145,6 +145,36 @@ TEST(VxPageViewReaderCallsTest, TheEndOfTheViewsPipeIsReadOnceAndThenLeftOutOfTh
     }).join();
 }
 
+// A reader that waits with nothing to read is idle, and stays so until one of its descriptors is ready: from then
+// on it counts as busy, before it has even woken. Other threads and a reader that returned are not idle.
+TEST(VxPageViewReaderCallsTest, AReaderIsIdleOnlyWhileItWaitsWithNothingToRead)
+{
+    ReaderTestPipe control;
+    ReaderTestPipe view;
+    std::atomic<pid_t> readerId{0};
+    std::atomic<bool> returned{false};
+    std::thread reader([&] {
+        ::prctl(PR_SET_NAME, VxPageViewReaderCalls::readerThreadName);
+        readerId = ::gettid();
+        pollfd descriptors[2] = {{control.readEnd, POLLIN, 0}, {view.readEnd, POLLIN, 0}};
+        EXPECT_EQ(::poll(descriptors, 2, 0), 1);
+        returned = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(readerId != 0 && VxPageViewReaderCalls::isReaderIdle(readerId)) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(VxPageViewReaderCalls::isReaderIdle(readerId)) << "waiting with nothing to read";
+    EXPECT_FALSE(VxPageViewReaderCalls::isReaderIdle(::gettid())) << "a thread that is no reader";
+    EXPECT_FALSE(VxPageViewReaderCalls::isReaderIdle(0));
+
+    view.send();
+    EXPECT_FALSE(VxPageViewReaderCalls::isReaderIdle(readerId)) << "a report to read";
+    reader.join();
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(VxPageViewReaderCalls::isReaderIdle(readerId)) << "returned";
+}
+
 // Disarms the calling thread's bound at the end, however the test ends.
 struct ArmedFirstReplyBound
 {

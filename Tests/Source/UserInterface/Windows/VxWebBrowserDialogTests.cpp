@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -665,6 +666,40 @@ TEST_F(WebBrowserDialogTest, ARetiredBrowserWaitsForItsPausedViewAndEndsIt)
 
     VxPageViewRetirement::retire(nullptr);
     EXPECT_TRUE(VxPageViewRetirement::isEmpty());
+}
+
+// The system call a thread waits in, by number (-1 while it runs or when it is gone).
+long waitingSystemCall(pid_t tid)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    return file >> number ? number : -1;
+}
+
+// A reader starved long enough reads a report sent before the pause only after the drain time: it then waits for
+// the message thread with that report, and JUCE's destruction on the message thread would wait for the reader
+// without end. The browser may go only once the report has been handled and the reader waits again.
+TEST_F(WebBrowserDialogTest, ABrowserWhoseReaderHoldsAReportGoesOnlyOnceTheReportIsHandled)
+{
+    bool destroyed = false;
+    auto owned = std::make_unique<RecordingBrowser>();
+    owned->destroyed = &destroyed;
+    ASSERT_TRUE(owned->hasPageView());
+    waitUntilSettled(*owned);
+    const auto readers = owned->findReaderThreads();
+    ASSERT_EQ(readers.size(), 1u);
+
+    // No message is delivered until the reader holds the view's report of the new page.
+    owned->loadPage(pageAddress("held.html", "<html><body>held</body></html>"));
+    ASSERT_TRUE(Quorvin::Test::pollUntil([&] { return waitingSystemCall(readers.front()) == SYS_futex; },
+                                         std::chrono::seconds(60), std::chrono::milliseconds(5)));
+    owned->pauseView();
+    std::this_thread::sleep_for(std::chrono::milliseconds(VxWebBrowserComponent::drainTimeMs + 100));
+    EXPECT_FALSE(owned->canBeDestroyed()) << "the reader still holds a report";
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return owned->canBeDestroyed(); }, std::chrono::seconds(60)));
+    VxPageViewRetirement::retire(std::move(owned));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return destroyed; }, std::chrono::seconds(60)));
 }
 
 // The page view's process is the child started with the browser; its end is seen even before it is
