@@ -30,13 +30,15 @@ pkg_check_modules(QUORVIN_JUCE_LINKED_LIBS REQUIRED
 set_property(TARGET PkgConfig::QUORVIN_JUCE_SYSTEM_LIBS PROPERTY
     INTERFACE_LINK_LIBRARIES "${QUORVIN_JUCE_LINKED_LIBS_LINK_LIBRARIES}")
 
-# Two of JUCE's modules are compiled from copies of Debian's module, made in the build folder at configure time,
+# Three of JUCE's modules are compiled from copies of Debian's module, made in the build folder at configure time,
 # each with a few functions mended by a patch (cmake/patches, whose heads say more). Their headers are unchanged:
 # every other module keeps including Debian's.
 # - juce_events: the Linux dispatch loop lets a modal loop run by a descriptor's callback (every synchronous box)
 #   release the callbacks its outer pass is still calling: a rare crash when a box closes.
 # - juce_gui_basics: putting a window behind another on X11 stacks the two the wrong way round and past the window
 #   manager: a click into a blocked window hides the open dialogs.
+# - juce_gui_extra: a web browser's page view that ended by a signal is never collected: the message thread spins
+#   for ever in the browser's destructor.
 set(QUORVIN_PATCHED_JUCE_MODULES "${CMAKE_BINARY_DIR}/juce-patched-modules")
 
 function(quorvin_patch_juce_module module patch_file)
@@ -72,6 +74,7 @@ endfunction()
 
 quorvin_patch_juce_module(juce_events juce_events-nested-dispatch.patch)
 quorvin_patch_juce_module(juce_gui_basics juce_gui_basics-window-restack.patch)
+quorvin_patch_juce_module(juce_gui_extra juce_gui_extra-page-view-end.patch)
 
 add_library(quorvin_juce STATIC)
 

@@ -110,8 +110,8 @@ void VxPageViewRetirement::destroy(std::unique_ptr<VxWebBrowserComponent> browse
         while (readerRuns() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ::kill(view, SIGCONT);
-        // JUCE gives the view 1.5 s to follow its request to quit and then waits without end for one ended
-        // by a signal of its own: a view that has not ended well within that time is ended here.
+        // JUCE gives the view 1.5 s to follow its request to quit, then sends SIGTERM and waits for its end
+        // without a bound: a view that has not ended well within that time is ended here.
         const auto quitDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(quitTimeMs);
         while (VxPageViewProcess::isProcessRunning(view) && std::chrono::steady_clock::now() < quitDeadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -5,6 +5,7 @@
 #include "InterfaceManagement/InterfaceManager.h"
 #include "Source/UserInterface/Common/PageViewTestSupport.h"
 #include "Source/UserInterface/Common/UserInterfaceTestSupport.h"
+#include "Support/HangGuard.h"
 #include "Support/LogCapture.h"
 #include "Support/ScopedEnvironmentValue.h"
 #include "Support/WaitUntil.h"
@@ -700,6 +701,32 @@ TEST_F(WebBrowserDialogTest, ABrowserWhoseReaderHoldsAReportGoesOnlyOnceTheRepor
     ASSERT_TRUE(pumpMessagesUntil([&] { return owned->canBeDestroyed(); }, std::chrono::seconds(60)));
     VxPageViewRetirement::retire(std::move(owned));
     EXPECT_TRUE(pumpMessagesUntil([&] { return destroyed; }, std::chrono::seconds(60)));
+}
+
+// A view that does not follow the request to quit within JUCE's grace time, and then ends by a signal, is
+// collected: the destruction returns.
+TEST_F(WebBrowserDialogTest, ABrowserWhoseViewEndsByASignalAfterTheGraceTimeIsDestroyed)
+{
+    auto owned = std::make_unique<RecordingBrowser>();
+    ASSERT_TRUE(owned->hasPageView());
+    waitUntilSettled(*owned);
+    const pid_t view = owned->getViewProcessId();
+    ASSERT_NE(view, 0);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return owned->canBeDestroyed(); }, std::chrono::seconds(60)));
+
+    // Stopped, the view cannot follow the request to quit; it is killed once the grace time has passed.
+    ASSERT_EQ(::kill(view, SIGSTOP), 0);
+    std::thread killer([view] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        ::kill(view, SIGKILL);
+    });
+    {
+        const Quorvin::Test::HangGuard guard("destroying a browser whose view ended by a signal",
+                                             std::chrono::seconds(60));
+        owned.reset();
+    }
+    killer.join();
+    EXPECT_EQ(VxPageViewProcess::listChildren().count(view), 0u);
 }
 
 // The page view's process is the child started with the browser; its end is seen even before it is
