@@ -18,4 +18,3 @@ trap 'exit 143' TERM
 trap 'exit 130' INT
 
 DISPLAY=":$display_number" "$@"
-

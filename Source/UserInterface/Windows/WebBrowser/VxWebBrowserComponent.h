@@ -37,7 +37,8 @@ public:
     // Stops the view where it is: it sends no more reports. Counts as the last report.
     void pauseView();
     // Whether no report can be under way: the view is paused, its earlier reports delivered and its reader
-    // waits with nothing to read, or there is no view at all. A view whose process has ended can never be destroyed: see isViewRunning.
+    // waits with nothing to read, or there is no view at all. A view whose process has ended can never be
+    // destroyed: see isViewRunning.
     bool canBeDestroyed() const;
     bool hasPageView() const { return getNativeView() != nullptr; }
     using VxPageViewProcess::findReaderThreads;
